@@ -2,6 +2,7 @@
 
 // The whole public engine. Engine code never includes this header.
 #include "core/AutoreleasePool.h"
+#include "core/Color.h"
 #include "core/Data.h"
 #include "core/Log.h"
 #include "core/Map.h"
@@ -9,3 +10,12 @@
 #include "core/ScriptEngineManager.h"
 #include "core/Vector.h"
 #include "core/Version.h"
+#include "math/AffineTransform.h"
+#include "math/Mat4.h"
+#include "math/MathUtil.h"
+#include "math/Quaternion.h"
+#include "math/Rect.h"
+#include "math/Size.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+#include "math/Vec4.h"
