@@ -24,8 +24,7 @@ Decoded decode(const std::string& text, unsigned int length)
     unsigned char* buffer = reinterpret_cast<unsigned char*>(0x1);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const unsigned int size =
-        e2d::base64Decode(reinterpret_cast<const unsigned char*>(text.data()), length, &buffer);
+    const unsigned int size = e2d::base64Decode(reinterpret_cast<const unsigned char*>(text.data()), length, &buffer);
     result.err = ::testing::internal::GetCapturedStderr();
     result.out = ::testing::internal::GetCapturedStdout();
     result.hasBuffer = buffer != nullptr;

@@ -18,7 +18,7 @@ class ArrayTest : public ::testing::Test
 protected:
     void TearDown() override { e2d::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
-    RefProbe::Log log_;  // outlives the pool clear in TearDown
+    RefProbe::Log log_; // outlives the pool clear in TearDown
 };
 
 } // namespace

@@ -29,10 +29,8 @@ TEST_F(StringTest, EqualOnlyToAStringWithTheSameBytes)
         bool equal;
     };
     const Case kCases[] = {
-        {"same text", "abc", "abc", true},
-        {"prefix", "ab", "abc", false},
-        {"longer", "abc", "ab", false},
-        {"embedded nul", std::string("a\0b", 3), "a", false},
+        {"same text", "abc", "abc", true}, {"prefix", "ab", "abc", false},
+        {"longer", "abc", "ab", false},    {"embedded nul", std::string("a\0b", 3), "a", false},
         {"both empty", "", "", true},
     };
     for (const Case& c : kCases)
