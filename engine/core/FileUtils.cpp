@@ -40,19 +40,19 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 }
 
 // Reads a whole open file into a malloc'ed buffer with extra zeroed bytes after it. Null when
-// the file is empty or cannot be read.
+// the file is empty, is not a regular file (a folder opens, but has no bytes to give) or cannot
+// be read.
 unsigned char* readWholeFile(FILE* file, size_t extra, int64_t* size)
 {
     *size = 0;
-    if (fseek(file, 0, SEEK_END) != 0)
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
         return nullptr;
-    const long length = ftell(file);
-    if (length <= 0 || fseek(file, 0, SEEK_SET) != 0)
-        return nullptr;
-    auto* buffer = static_cast<unsigned char*>(malloc(static_cast<size_t>(length) + extra));
+    const auto length = static_cast<size_t>(info.st_size);
+    auto* buffer = static_cast<unsigned char*>(malloc(length + extra));
     if (!buffer)
         return nullptr;
-    const size_t read = fread(buffer, 1, static_cast<size_t>(length), file);
+    const size_t read = fread(buffer, 1, length, file);
     if (read == 0)
     {
         free(buffer);
