@@ -1,10 +1,11 @@
 #include "core/Value.h"
 
+#include "core/Utils.h"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <iomanip>
 #include <sstream>
 
@@ -66,21 +67,6 @@ int textToInt(const std::string& text)
         return INT_MIN;
     }
     return static_cast<int>(v);
-}
-
-// Reads at most the first 255 characters and at most 7 digits after the first '.'.
-// TODO: use the shared utils::atof once it lands; the two must agree.
-double textToDouble(const std::string& text)
-{
-    char buffer[256];
-    std::strncpy(buffer, text.c_str(), sizeof(buffer) - 1);
-    buffer[sizeof(buffer) - 1] = '\0';
-    char* dot = std::strchr(buffer, '.');
-    if (dot != nullptr && dot - buffer + 8 < static_cast<std::ptrdiff_t>(sizeof(buffer)))
-    {
-        dot[8] = '\0';
-    }
-    return std::atof(buffer);
 }
 
 unsigned char lowByte(int v)
@@ -473,7 +459,7 @@ float Value::asFloat() const
     case Type::BOOLEAN:
         return field_.boolVal ? 1.0f : 0.0f;
     case Type::STRING:
-        return narrowToFloat(textToDouble(*field_.strVal));
+        return narrowToFloat(utils::atof(field_.strVal->c_str()));
     default:
         return 0.0f;
     }
@@ -494,7 +480,7 @@ double Value::asDouble() const
     case Type::BOOLEAN:
         return field_.boolVal ? 1.0 : 0.0;
     case Type::STRING:
-        return textToDouble(*field_.strVal);
+        return utils::atof(field_.strVal->c_str());
     default:
         return 0.0;
     }
