@@ -1,10 +1,9 @@
 #include "core/Value.h"
 
+#include "core/NumberConversion.h"
 #include "core/Utils.h"
 
-#include <cfloat>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
@@ -17,42 +16,6 @@ const ValueMap ValueMapNull;
 const ValueMapIntKey ValueMapIntKeyNull;
 
 namespace {
-
-// Truncates toward zero; out-of-range values clamp to the int range and NaN reads 0, where
-// a plain cast would be undefined.
-int clampToInt(double v)
-{
-    if (std::isnan(v))
-    {
-        return 0;
-    }
-    if (v >= static_cast<double>(INT_MAX))
-    {
-        return INT_MAX;
-    }
-    if (v <= static_cast<double>(INT_MIN))
-    {
-        return INT_MIN;
-    }
-    return static_cast<int>(v);
-}
-
-// Finite doubles beyond the float range clamp to the largest float; infinities and NaN stay.
-float narrowToFloat(double v)
-{
-    if (std::isfinite(v))
-    {
-        if (v > static_cast<double>(FLT_MAX))
-        {
-            return FLT_MAX;
-        }
-        if (v < -static_cast<double>(FLT_MAX))
-        {
-            return -FLT_MAX;
-        }
-    }
-    return static_cast<float>(v);
-}
 
 // C atoi semantics (leading spaces, sign, digits, 0 when none) without its undefined overflow.
 int textToInt(const std::string& text)
