@@ -126,7 +126,7 @@ private:
 
     void onMain(std::function<void()> function);
 
-    int listenfd_ = -1;
+    // Nothing listens, so there is no listening descriptor or bind address.
     std::vector<int> fds_;
     std::set<int> readSet_;
     std::thread thread_;
@@ -136,7 +136,6 @@ private:
     bool sendDebugStrings_ = false; // guarded by debugStringsMutex_
     std::mutex debugStringsMutex_;
     std::vector<std::string> debugStrings_;
-    std::string bindAddress_;
 
     ConsoleHost* host_ = nullptr; // not owned; the Director outlives its console
     Channel channel_;
