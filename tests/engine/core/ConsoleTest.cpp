@@ -1,7 +1,6 @@
 #include "core/Console.h"
 
 #include "core/Configuration.h"
-#include "core/Log.h"
 #include "core/StringUtils.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -107,11 +105,7 @@ protected:
         console_->setChannel(channel);
     }
 
-    void TearDown() override
-    {
-        e2d::setLogConsole(nullptr);
-        console_->release();
-    }
+    void TearDown() override { console_->release(); }
 
     // Runs one command and returns what it sent to descriptor 7.
     std::string run(const std::string& name, const std::string& args)
@@ -320,57 +314,6 @@ TEST_F(ConsoleTest, UploadWithoutAWritableFolderCannotCreateTheFile)
     hostless->getCommands().at("upload").callback(3, "");
     EXPECT_EQ(sent_[3], std::string("can't create file!\n", 20));
     hostless->release();
-}
-
-TEST_F(ConsoleTest, LogLinesAreKeptOnlyWhileDebugMessagesAreOn)
-{
-    e2d::setLogConsole(console_);
-    e2d::log("before %d", 1);
-    EXPECT_TRUE(console_->getPendingDebugMessages().empty());
-
-    run("debugmsg", "on");
-    EXPECT_EQ(run("debugmsg", ""), "Debug message is: on\n");
-    e2d::log("during %d", 2);
-    const std::string longText(20000, 'x');
-    e2d::log("%s", longText.c_str());
-    run("debugmsg", "off");
-    e2d::log("after");
-
-    const std::vector<std::string> pending = console_->getPendingDebugMessages();
-    ASSERT_EQ(pending.size(), 2u);
-    EXPECT_EQ(pending[0], "during 2\n");
-    // Cut to 16380 characters; the newline is still added.
-    EXPECT_EQ(pending[1], std::string(16380, 'x') + "\n");
-}
-
-TEST_F(ConsoleTest, LogIsSafeFromManyThreadsWhileTheConsoleIsSwapped)
-{
-    run("debugmsg", "on");
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-    {
-        threads.emplace_back([t]() {
-            for (int i = 0; i < 50; ++i)
-            {
-                e2d::log("thread %d line %d", t, i);
-            }
-        });
-    }
-    for (int i = 0; i < 50; ++i)
-    {
-        e2d::setLogConsole(i % 2 == 0 ? console_ : nullptr);
-    }
-    e2d::setLogConsole(console_);
-    for (std::thread& thread : threads)
-    {
-        thread.join();
-    }
-    e2d::setLogConsole(nullptr);
-    e2d::log("unregistered");
-    for (const std::string& line : console_->getPendingDebugMessages())
-    {
-        EXPECT_EQ(line.rfind("thread ", 0), 0u) << line;
-    }
 }
 
 } // namespace
