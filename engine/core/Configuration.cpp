@@ -6,9 +6,11 @@
 #include <cstring>
 #include <new>
 
-namespace e2d {
+namespace e2d
+{
 
-namespace {
+namespace
+{
 
 Configuration* gSharedConfiguration = nullptr;
 

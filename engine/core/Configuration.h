@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace e2d {
+namespace e2d
+{
 
 // What the current GL context reports, read in one place (renderer/GPUInfo.cpp). Texts are the
 // context's own and may be null.

@@ -15,9 +15,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace e2d {
+namespace e2d
+{
 
-namespace {
+namespace
+{
 
 constexpr size_t kSendBufferLength = 16386;
 constexpr size_t kMaxUploadNameLength = 511;
@@ -177,10 +179,12 @@ void Console::commandAllocator(int fd, const std::string&)
 
 void Console::commandConfig(int fd, const std::string&)
 {
-    onMain([this, fd]() {
-        sendText(fd, Configuration::getInstance()->getInfo());
-        sendText(fd, "> ");
-    });
+    onMain(
+        [this, fd]()
+        {
+            sendText(fd, Configuration::getInstance()->getInfo());
+            sendText(fd, "> ");
+        });
 }
 
 void Console::commandDebugMsg(int fd, const std::string& args)
@@ -261,26 +265,28 @@ void Console::commandFileUtils(int fd, const std::string& args)
         {
             return;
         }
-        onMain([this, fd]() {
-            sendText(fd, "\nSearch Paths:\n");
-            for (const std::string& path : host_->getSearchPaths())
+        onMain(
+            [this, fd]()
             {
-                sendFormatted(fd, "%s\n", path.c_str());
-            }
-            sendText(fd, "\nResolution Order:\n");
-            for (const std::string& order : host_->getSearchResolutionsOrder())
-            {
-                sendFormatted(fd, "%s\n", order.c_str());
-            }
-            sendText(fd, "\nWriteble Path:\n");
-            sendFormatted(fd, "%s\n", host_->getWritablePath().c_str());
-            sendText(fd, "\nFull Path Cache:\n");
-            for (const auto& [name, fullPath] : host_->getFullPathCache())
-            {
-                sendFormatted(fd, "%s -> %s\n", name.c_str(), fullPath.c_str());
-            }
-            sendText(fd, "> ");
-        });
+                sendText(fd, "\nSearch Paths:\n");
+                for (const std::string& path : host_->getSearchPaths())
+                {
+                    sendFormatted(fd, "%s\n", path.c_str());
+                }
+                sendText(fd, "\nResolution Order:\n");
+                for (const std::string& order : host_->getSearchResolutionsOrder())
+                {
+                    sendFormatted(fd, "%s\n", order.c_str());
+                }
+                sendText(fd, "\nWriteble Path:\n");
+                sendFormatted(fd, "%s\n", host_->getWritablePath().c_str());
+                sendText(fd, "\nFull Path Cache:\n");
+                for (const auto& [name, fullPath] : host_->getFullPathCache())
+                {
+                    sendFormatted(fd, "%s -> %s\n", name.c_str(), fullPath.c_str());
+                }
+                sendText(fd, "> ");
+            });
     }
     else
     {
@@ -375,15 +381,19 @@ void Console::commandSceneGraph(int fd, const std::string&)
     {
         return;
     }
-    onMain([this, fd]() {
-        sendText(fd, "\n");
-        const int total = host_->visitSceneGraph([this, fd](int depth, const std::string& description) {
-            sendText(fd, std::string(static_cast<size_t>(std::max(depth, 0)), '-'));
-            sendFormatted(fd, " %s\n", description.c_str());
+    onMain(
+        [this, fd]()
+        {
+            sendText(fd, "\n");
+            const int total = host_->visitSceneGraph(
+                [this, fd](int depth, const std::string& description)
+                {
+                    sendText(fd, std::string(static_cast<size_t>(std::max(depth, 0)), '-'));
+                    sendFormatted(fd, " %s\n", description.c_str());
+                });
+            sendFormatted(fd, "Total Nodes: %d\n", total);
+            sendText(fd, "> ");
         });
-        sendFormatted(fd, "Total Nodes: %d\n", total);
-        sendText(fd, "> ");
-    });
 }
 
 void Console::commandTexture(int fd, const std::string& args)
@@ -399,10 +409,12 @@ void Console::commandTexture(int fd, const std::string& args)
     {
         if (host_ != nullptr)
         {
-            onMain([this, fd]() {
-                sendText(fd, host_->getCachedTextureInfo());
-                sendText(fd, "> ");
-            });
+            onMain(
+                [this, fd]()
+                {
+                    sendText(fd, host_->getCachedTextureInfo());
+                    sendText(fd, "> ");
+                });
         }
     }
     else
@@ -428,10 +440,12 @@ void Console::commandTouch(int fd, const std::string& args)
         float y = toFloat(words[2]);
         if (host_ != nullptr)
         {
-            onMain([this, id, x, y]() mutable {
-                host_->handleTouchesBegin(1, &id, &x, &y);
-                host_->handleTouchesEnd(1, &id, &x, &y);
-            });
+            onMain(
+                [this, id, x, y]() mutable
+                {
+                    host_->handleTouchesBegin(1, &id, &x, &y);
+                    host_->handleTouchesEnd(1, &id, &x, &y);
+                });
         }
         return;
     }
@@ -447,35 +461,37 @@ void Console::commandTouch(int fd, const std::string& args)
         {
             return;
         }
-        onMain([this, id, x1, y1, x2, y2]() mutable {
-            float x = x1;
-            float y = y1;
-            host_->handleTouchesBegin(1, &id, &x, &y);
-            // Step one point along the longer axis; the other advances by its distance over what
-            // remains of the longer one.
-            float dx = std::fabs(x1 - x2);
-            float dy = std::fabs(y1 - y2);
-            float& longer = dx > dy ? dx : dy;
-            const bool alongX = dx > dy;
-            while (longer > 1.0f && longer - 1.0f != longer)
+        onMain(
+            [this, id, x1, y1, x2, y2]() mutable
             {
-                if (alongX)
+                float x = x1;
+                float y = y1;
+                host_->handleTouchesBegin(1, &id, &x, &y);
+                // Step one point along the longer axis; the other advances by its distance over what
+                // remains of the longer one.
+                float dx = std::fabs(x1 - x2);
+                float dy = std::fabs(y1 - y2);
+                float& longer = dx > dy ? dx : dy;
+                const bool alongX = dx > dy;
+                while (longer > 1.0f && longer - 1.0f != longer)
                 {
-                    x += x1 < x2 ? 1.0f : (x1 > x2 ? -1.0f : 0.0f);
-                    y += y1 < y2 ? dy / dx : (y1 > y2 ? -dy / dx : 0.0f);
+                    if (alongX)
+                    {
+                        x += x1 < x2 ? 1.0f : (x1 > x2 ? -1.0f : 0.0f);
+                        y += y1 < y2 ? dy / dx : (y1 > y2 ? -dy / dx : 0.0f);
+                    }
+                    else
+                    {
+                        y += y1 < y2 ? 1.0f : (y1 > y2 ? -1.0f : 0.0f);
+                        x += x1 < x2 ? dx / dy : (x1 > x2 ? -dx / dy : 0.0f);
+                    }
+                    host_->handleTouchesMove(1, &id, &x, &y);
+                    longer -= 1.0f;
                 }
-                else
-                {
-                    y += y1 < y2 ? 1.0f : (y1 > y2 ? -1.0f : 0.0f);
-                    x += x1 < x2 ? dx / dy : (x1 > x2 ? -dx / dy : 0.0f);
-                }
-                host_->handleTouchesMove(1, &id, &x, &y);
-                longer -= 1.0f;
-            }
-            x = x2;
-            y = y2;
-            host_->handleTouchesEnd(1, &id, &x, &y);
-        });
+                x = x2;
+                y = y2;
+                host_->handleTouchesEnd(1, &id, &x, &y);
+            });
         return;
     }
     sendText(fd, "touch: invalid arguments.\n");

@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-namespace e2d {
+namespace e2d
+{
 
 // What the console's commands reach outside themselves: the Director, its Scheduler, GL view,
 // texture cache and the file utilities. The Director supplies the real one; without a host those

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-namespace e2d {
+namespace e2d
+{
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kReplacementChar = 0xFFFD;
 constexpr uint32_t kMaxBmp = 0xFFFF;
@@ -182,25 +184,28 @@ ConversionResult convertUTF8toUTF16(const uint8_t** sourceStart, const uint8_t* 
                                     uint16_t* targetEnd, ConversionFlags flags)
 {
     uint16_t* target = *targetStart;
-    ConversionResult result = decodeUTF8(sourceStart, sourceEnd, flags, [&](uint32_t ch) {
-        if (ch <= kMaxBmp)
-        {
-            if (target >= targetEnd)
-            {
-                return false;
-            }
-            *target++ = static_cast<uint16_t>(ch);
-            return true;
-        }
-        if (targetEnd - target < 2)
-        {
-            return false;
-        }
-        ch -= kHalfBase;
-        *target++ = static_cast<uint16_t>((ch >> kHalfShift) + kSurrogateHighStart);
-        *target++ = static_cast<uint16_t>((ch & kHalfMask) + kSurrogateLowStart);
-        return true;
-    });
+    ConversionResult result = decodeUTF8(sourceStart, sourceEnd, flags,
+                                         [&](uint32_t ch)
+                                         {
+                                             if (ch <= kMaxBmp)
+                                             {
+                                                 if (target >= targetEnd)
+                                                 {
+                                                     return false;
+                                                 }
+                                                 *target++ = static_cast<uint16_t>(ch);
+                                                 return true;
+                                             }
+                                             if (targetEnd - target < 2)
+                                             {
+                                                 return false;
+                                             }
+                                             ch -= kHalfBase;
+                                             *target++ =
+                                                 static_cast<uint16_t>((ch >> kHalfShift) + kSurrogateHighStart);
+                                             *target++ = static_cast<uint16_t>((ch & kHalfMask) + kSurrogateLowStart);
+                                             return true;
+                                         });
     *targetStart = target;
     return result;
 }
@@ -209,14 +214,16 @@ ConversionResult convertUTF8toUTF32(const uint8_t** sourceStart, const uint8_t* 
                                     uint32_t* targetEnd, ConversionFlags flags)
 {
     uint32_t* target = *targetStart;
-    ConversionResult result = decodeUTF8(sourceStart, sourceEnd, flags, [&](uint32_t ch) {
-        if (target >= targetEnd)
-        {
-            return false;
-        }
-        *target++ = ch;
-        return true;
-    });
+    ConversionResult result = decodeUTF8(sourceStart, sourceEnd, flags,
+                                         [&](uint32_t ch)
+                                         {
+                                             if (target >= targetEnd)
+                                             {
+                                                 return false;
+                                             }
+                                             *target++ = ch;
+                                             return true;
+                                         });
     *targetStart = target;
     return result;
 }

@@ -6,7 +6,8 @@
 // Conversions between the UTF-8, UTF-16 and UTF-32 encoding forms. Each converter advances
 // *sourceStart and *targetStart past what it consumed and wrote, and stops at the first
 // problem with the source left at the sequence that caused it.
-namespace e2d {
+namespace e2d
+{
 
 enum ConversionResult
 {

@@ -3,12 +3,15 @@
 #include "core/Log.h"
 
 #include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 
-namespace e2d {
+namespace e2d
+{
 
-namespace {
+namespace
+{
 
 constexpr double kSqrt2 = 1.4142136;
 constexpr double kUnreached = 1000000.0;
@@ -55,10 +58,10 @@ void computeGradient(const double* img, int w, int h, double* gx, double* gy)
             const int k = y * w + x;
             if (img[k] > 0.0 && img[k] < 1.0)
             {
-                gx[k] = -img[k - w - 1] - kSqrt2 * img[k - 1] - img[k + w - 1] + img[k - w + 1] +
-                        kSqrt2 * img[k + 1] + img[k + w + 1];
-                gy[k] = -img[k - w - 1] - kSqrt2 * img[k - w] - img[k - w + 1] + img[k + w - 1] +
-                        kSqrt2 * img[k + w] + img[k + w + 1];
+                gx[k] = -img[k - w - 1] - kSqrt2 * img[k - 1] - img[k + w - 1] + img[k - w + 1] + kSqrt2 * img[k + 1] +
+                        img[k + w + 1];
+                gy[k] = -img[k - w - 1] - kSqrt2 * img[k - w] - img[k - w + 1] + img[k + w - 1] + kSqrt2 * img[k + w] +
+                        img[k + w + 1];
                 const double length = std::sqrt(gx[k] * gx[k] + gy[k] * gy[k]);
                 if (length > 0.0)
                 {

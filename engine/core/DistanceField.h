@@ -4,7 +4,8 @@
 
 // Anti-aliased Euclidean distance transform for signed-distance-field glyphs. Images are
 // w x h doubles in row order with values in [0, 1] (0 outside, 1 inside, between on edges).
-namespace e2d {
+namespace e2d
+{
 
 // Fills the gradient of every interior pixel strictly between 0 and 1, normalised to unit
 // length; other entries keep what the caller put there (zero).

@@ -5,9 +5,11 @@
 
 #include <vector>
 
-namespace e2d {
+namespace e2d
+{
 
-namespace {
+namespace
+{
 
 // Splits a "{a,b}" text into its two non-empty pieces; false when the text has another form.
 // The pieces are not trimmed: the number reader skips leading spaces.

@@ -8,7 +8,8 @@
 
 // Readers of the "{x,y}" and "{{x,y},{w,h}}" texts that property lists store geometry in.
 // Each number reads at most 7 digits after its point; a text of the wrong form gives zero.
-namespace e2d {
+namespace e2d
+{
 
 Vec2 PointFromString(const std::string& str);
 Size SizeFromString(const std::string& str);

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <mutex>
 
-namespace e2d {
+namespace e2d
+{
 
-namespace {
+namespace
+{
 
 constexpr int kMaxLogLength = 16384;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace e2d {
+namespace e2d
+{
 
 class Console;
 

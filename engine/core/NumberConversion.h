@@ -5,7 +5,8 @@
 #include <cmath>
 
 // Conversions between number types that a plain cast would leave undefined for some inputs.
-namespace e2d {
+namespace e2d
+{
 
 // Truncates toward zero; out-of-range values clamp to the int range and NaN gives 0.
 inline int clampToInt(double v)

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace e2d::StringUtils {
+namespace e2d::StringUtils
+{
 
-namespace {
+namespace
+{
 
 constexpr size_t kMaxFormatLength = 100 * 1024;
 

@@ -4,7 +4,8 @@
 #include <vector>
 
 // Text helpers: formatting, UTF-8/UTF-16 conversion and Unicode character classes.
-namespace e2d::StringUtils {
+namespace e2d::StringUtils
+{
 
 // printf-style formatting; output beyond 102399 characters is cut.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -8,14 +8,16 @@
 #include <iomanip>
 #include <sstream>
 
-namespace e2d {
+namespace e2d
+{
 
 const Value Value::Null;
 const ValueVector ValueVectorNull;
 const ValueMap ValueMapNull;
 const ValueMapIntKey ValueMapIntKeyNull;
 
-namespace {
+namespace
+{
 
 // C atoi semantics (leading spaces, sign, digits, 0 when none) without its undefined overflow.
 int textToInt(const std::string& text)
@@ -75,7 +77,8 @@ void dump(const Value& v, int depth, std::string& out)
         }
         appendTabs(out, depth);
         out += "{\n";
-        auto entry = [&](const std::string& key, const Value& element) {
+        auto entry = [&](const std::string& key, const Value& element)
+        {
             appendTabs(out, depth + 1);
             out += key;
             out += ": ";

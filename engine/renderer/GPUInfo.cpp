@@ -2,9 +2,11 @@
 
 #include "renderer/GLFunctions.h"
 
-namespace e2d {
+namespace e2d
+{
 
-namespace {
+namespace
+{
 
 constexpr GLenum kMaxSamplesApple = 0x8D57;
 constexpr int kMaxDrainedErrors = 32;

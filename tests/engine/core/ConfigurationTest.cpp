@@ -8,7 +8,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 using e2d::Configuration;
 using e2d::GPUInfo;
@@ -63,10 +64,10 @@ TEST_F(ConfigurationTest, ExtensionTextSetsTheCapabilities)
         {"null text", nullptr, false, false, false, false, false, false, false},
         {"empty text", "", false, false, false, false, false, false, false},
         {"four-8 BGRA name", "GL_IMG_texture_format_BGRA8888", false, false, false, false, true, false, false},
-        {"ETC1 listed", "GL_OES_compressed_ETC1_RGB8_texture GL_EXT_texture_compression_s3tc", true, true, false,
-         false, false, false, false},
-        {"any vertex array object", "GL_OES_vertex_array_object GL_EXT_discard_framebuffer", false, false, false,
-         false, false, true, true},
+        {"ETC1 listed", "GL_OES_compressed_ETC1_RGB8_texture GL_EXT_texture_compression_s3tc", true, true, false, false,
+         false, false, false},
+        {"any vertex array object", "GL_OES_vertex_array_object GL_EXT_discard_framebuffer", false, false, false, false,
+         false, true, true},
         {"ATC and PVRTC", "GL_AMD_compressed_ATC_texture GL_IMG_texture_compression_pvrtc", false, false, true, true,
          false, false, false},
     };

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using e2d::Console;
 
@@ -36,7 +37,10 @@ public:
         }
     }
 
-    void performFunctionInMainThread(std::function<void()> function) override { mainQueue.push_back(std::move(function)); }
+    void performFunctionInMainThread(std::function<void()> function) override
+    {
+        mainQueue.push_back(std::move(function));
+    }
     void pause() override { events.push_back("pause"); }
     void resume() override { events.push_back("resume"); }
     void stopAnimation() override { events.push_back("stopAnimation"); }
@@ -55,8 +59,14 @@ public:
     {
         events.push_back(e2d::StringUtils::format("resolution %gx%g policy %d", w, h, policy));
     }
-    void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) override { touch("begin", num, ids, xs, ys); }
-    void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) override { touch("move", num, ids, xs, ys); }
+    void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) override
+    {
+        touch("begin", num, ids, xs, ys);
+    }
+    void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) override
+    {
+        touch("move", num, ids, xs, ys);
+    }
     void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) override { touch("end", num, ids, xs, ys); }
     void removeAllTextures() override { events.push_back("removeAllTextures"); }
     std::string getCachedTextureInfo() override { return "textures: 0\n"; }
@@ -89,10 +99,10 @@ protected:
     {
         console_ = new Console();
         Console::Channel channel;
-        channel.send = [this](int fd, const void* data, size_t size) {
-            sent_[fd].append(static_cast<const char*>(data), size);
-        };
-        channel.receive = [this](int, void* data, size_t size) -> ssize_t {
+        channel.send = [this](int fd, const void* data, size_t size)
+        { sent_[fd].append(static_cast<const char*>(data), size); };
+        channel.receive = [this](int, void* data, size_t size) -> ssize_t
+        {
             if (size == 0 || input_.empty())
             {
                 return 0;
@@ -123,7 +133,8 @@ protected:
 
 TEST_F(ConsoleTest, HelpListsEveryCommandInNameOrder)
 {
-    const std::string expected = std::string("\nAvailable commands:\n", 22) +
+    const std::string expected =
+        std::string("\nAvailable commands:\n", 22) +
         "\tallocator\t\tDisplay allocator diagnostics for all allocators\n"
         "\tconfig\t\t\tPrint the Configuration object\n"
         "\tdebugmsg\t\tWhether or not to forward the debug messages on the console. Args: [on | off]\n"
@@ -152,7 +163,8 @@ struct ReplyCase
 TEST_F(ConsoleTest, RepliesWithoutAHost)
 {
     const ReplyCase kCases[] = {
-        {"allocator", "", "allocator diagnostics not available. E2D_ENABLE_ALLOCATOR_DIAGNOSTICS must be set to 1 in e2dConfig"},
+        {"allocator", "",
+         "allocator diagnostics not available. E2D_ENABLE_ALLOCATOR_DIAGNOSTICS must be set to 1 in e2dConfig"},
         {"debugmsg", "", "Debug message is: off\n"},
         {"debugmsg", "ON", "Debug message is: off\n"},
         {"fileutils", "purge", "Unsupported argument: 'purge'. Supported arguments: 'flush' or nothing"},
@@ -210,9 +222,9 @@ TEST_F(ConsoleTest, DirectorWorkWaitsForTheMainThreadExceptTheImmediateOnes)
     EXPECT_EQ(host.events, (std::vector<std::string>{"resume", "startAnimation", "end", "purgeCachedEntries"}));
     host.events.clear();
     host.runMainQueue();
-    EXPECT_EQ(host.events, (std::vector<std::string>{"pause", "stopAnimation", "setDisplayStats(0)",
-                                                     "setProjection(2d)", "removeAllTextures",
-                                                     "resolution 320x480 policy 2"}));
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"pause", "stopAnimation", "setDisplayStats(0)", "setProjection(2d)",
+                                        "removeAllTextures", "resolution 320x480 policy 2"}));
     EXPECT_EQ(run("fps", ""), "FPS is: on\n");
     EXPECT_EQ(run("projection", ""), "Current projection: 3d\n");
 }
@@ -254,13 +266,12 @@ TEST_F(ConsoleTest, TouchCommandsDeliverTouchesOnTheMainThread)
     run("touch", "swipe 5 5 5 2");
     EXPECT_TRUE(host.events.empty());
     host.runMainQueue();
-    EXPECT_EQ(host.events, (std::vector<std::string>{
-                               "begin 1 (10.500,-3.000)", "end 1 (10.500,-3.000)",
-                               // Along x; y advances by 1/3, then by 1/2 of what remains along x.
-                               "begin 1 (0.000,0.000)", "move 1 (1.000,0.333)", "move 1 (2.000,0.833)",
-                               "end 1 (3.000,1.000)",
-                               "begin 1 (5.000,5.000)", "move 1 (5.000,4.000)", "move 1 (5.000,3.000)",
-                               "end 1 (5.000,2.000)"}));
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"begin 1 (10.500,-3.000)", "end 1 (10.500,-3.000)",
+                                        // Along x; y advances by 1/3, then by 1/2 of what remains along x.
+                                        "begin 1 (0.000,0.000)", "move 1 (1.000,0.333)", "move 1 (2.000,0.833)",
+                                        "end 1 (3.000,1.000)", "begin 1 (5.000,5.000)", "move 1 (5.000,4.000)",
+                                        "move 1 (5.000,3.000)", "end 1 (5.000,2.000)"}));
 }
 
 TEST_F(ConsoleTest, ExitClosesTheDescriptor)
@@ -308,7 +319,8 @@ TEST_F(ConsoleTest, UploadWithoutAWritableFolderCannotCreateTheFile)
     EXPECT_EQ(run("upload", ""), std::string("can't create file!\n", 20));
 
     Console* hostless = new Console();
-    hostless->setChannel({[this](int fd, const void* data, size_t size) { sent_[fd].append(static_cast<const char*>(data), size); },
+    hostless->setChannel({[this](int fd, const void* data, size_t size)
+                          { sent_[fd].append(static_cast<const char*>(data), size); },
                           [](int, void*, size_t) -> ssize_t { return 0; }, [](int) {}});
     sent_[3].clear();
     hostless->getCommands().at("upload").callback(3, "");

@@ -1,14 +1,15 @@
 #include "core/DistanceField.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr double kUnreached = 1000000.0;
 
@@ -24,8 +25,8 @@ struct Field
     std::vector<double> dist;
 
     Field(int width, int height, const std::function<double(int, int)>& coverage)
-        : w(width), h(height), img(static_cast<size_t>(w * h)), gx(img.size()), gy(img.size()),
-          distx(img.size()), disty(img.size()), dist(img.size())
+        : w(width), h(height), img(static_cast<size_t>(w * h)), gx(img.size()), gy(img.size()), distx(img.size()),
+          disty(img.size()), dist(img.size())
     {
         for (int y = 0; y < h; ++y)
         {
@@ -93,7 +94,8 @@ TEST(DistanceField, MatchesBruteForceNearestEdgeOnSmallShapes)
     } kShapes[] = {
         {"single pixel", 7, 7, [](int x, int y) { return x == 3 && y == 3 ? 1.0 : 0.0; }},
         {"rectangle", 9, 8, [](int x, int y) { return x >= 2 && x <= 5 && y >= 3 && y <= 4 ? 1.0 : 0.0; }},
-        {"L shape", 10, 10, [](int x, int y) { return (x == 2 && y >= 2 && y <= 7) || (y == 7 && x >= 2 && x <= 7) ? 1.0 : 0.0; }},
+        {"L shape", 10, 10,
+         [](int x, int y) { return (x == 2 && y >= 2 && y <= 7) || (y == 7 && x >= 2 && x <= 7) ? 1.0 : 0.0; }},
         {"anti-aliased disk", 12, 12, [](int x, int y) { return diskCoverage(x, y, 6.0, 6.0, 3.3); }},
         {"off-centre disk", 11, 9, [](int x, int y) { return diskCoverage(x, y, 3.7, 4.2, 2.1); }},
         {"corner pixel", 6, 6, [](int x, int y) { return x == 5 && y == 0 ? 1.0 : 0.0; }},
@@ -105,7 +107,8 @@ TEST(DistanceField, MatchesBruteForceNearestEdgeOnSmallShapes)
         const Field f(shape.w, shape.h, shape.coverage);
         for (int p = 0; p < shape.w * shape.h; ++p)
         {
-            EXPECT_NEAR(f.dist[static_cast<size_t>(p)], f.bruteForce(p), 0.01) << "pixel " << p % shape.w << "," << p / shape.w;
+            EXPECT_NEAR(f.dist[static_cast<size_t>(p)], f.bruteForce(p), 0.01)
+                << "pixel " << p % shape.w << "," << p / shape.w;
         }
     }
 }
@@ -147,12 +150,9 @@ TEST(DistanceField, EdgeEstimateFollowsCoverage)
         double a;
         double expected;
     } kCases[] = {
-        {1.0, 0.0, 0.25, 0.25},
-        {0.0, 0.0, 0.5, 0.0},
-        {1.0, 1.0, 0.5, 0.0},                                   // diagonal, half covered
-        {1.0, 1.0, 0.0, std::sqrt(0.5)},                        // diagonal, corner just touched
-        {1.0, 1.0, 1.0, -std::sqrt(0.5)},
-        {2.0, 1.0, 0.5, 0.0},
+        {1.0, 0.0, 0.25, 0.25},           {0.0, 0.0, 0.5, 0.0}, {1.0, 1.0, 0.5, 0.0}, // diagonal, half covered
+        {1.0, 1.0, 0.0, std::sqrt(0.5)},                                              // diagonal, corner just touched
+        {1.0, 1.0, 1.0, -std::sqrt(0.5)}, {2.0, 1.0, 0.5, 0.0},
     };
     for (const auto& c : kCases)
     {

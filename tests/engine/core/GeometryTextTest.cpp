@@ -6,7 +6,8 @@
 
 #include <cfloat>
 
-namespace {
+namespace
+{
 
 using e2d::Rect;
 using e2d::Size;

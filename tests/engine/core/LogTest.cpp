@@ -8,7 +8,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A console with debug messages switched as the "debugmsg" command does, replies dropped.
 class LogTest : public ::testing::Test
@@ -17,8 +18,8 @@ protected:
     void SetUp() override
     {
         console_ = new e2d::Console();
-        console_->setChannel({[](int, const void*, size_t) {}, [](int, void*, size_t) -> ssize_t { return 0; },
-                              [](int) {}});
+        console_->setChannel(
+            {[](int, const void*, size_t) {}, [](int, void*, size_t) -> ssize_t { return 0; }, [](int) {}});
     }
 
     void TearDown() override
@@ -69,12 +70,14 @@ TEST_F(LogTest, SafeFromManyThreadsWhileTheConsoleIsSwapped)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([t]() {
-            for (int i = 0; i < 50; ++i)
+        threads.emplace_back(
+            [t]()
             {
-                e2d::log("thread %d line %d", t, i);
-            }
-        });
+                for (int i = 0; i < 50; ++i)
+                {
+                    e2d::log("thread %d line %d", t, i);
+                }
+            });
     }
     for (int i = 0; i < 50; ++i)
     {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace e2d::StringUtils;
 
@@ -158,7 +159,9 @@ TEST(StringUtils, CharacterCount)
         {"", 0},
         {"abc", 3},
         {"\xE4\xB8\xAD", 1},
-        {"a\xE4\xB8\xAD" "b", 3},
+        {"a\xE4\xB8\xAD"
+         "b",
+         3},
         {"\xF0\x9F\x98\x80", 1},
         {"a\xE4\xB8", 0},
         {"\xC3\x28", 0},
@@ -174,7 +177,8 @@ TEST(StringUtils, CharacterCount)
 
 TEST(StringUtils, CharacterClassesAtRangeEdges)
 {
-    const char16_t kSpaces[] = {0x9, 0xD, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    const char16_t kSpaces[] = {0x9,    0xD,    0x20,   0x85,   0xA0,   0x1680, 0x2000,
+                                0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
     const char16_t kNotSpaces[] = {0x8, 0xE, 0x1F, 0x21, 0x84, 0x200B, 0x2027, 0x3001};
     for (char16_t ch : kSpaces)
     {
@@ -184,8 +188,8 @@ TEST(StringUtils, CharacterClassesAtRangeEdges)
     {
         EXPECT_FALSE(isUnicodeSpace(ch)) << std::hex << static_cast<int>(ch);
     }
-    const char16_t kCjk[] = {0x2E80, 0x2FDF, 0x2FF0, 0x30FF, 0x3100, 0x31BF, 0x31C0, 0x4DFF, 0x4E00, 0x9FBF,
-                             0xAC00, 0xD7AF, 0xF900, 0xFAFF, 0xFE30, 0xFE4F};
+    const char16_t kCjk[] = {0x2E80, 0x2FDF, 0x2FF0, 0x30FF, 0x3100, 0x31BF, 0x31C0, 0x4DFF,
+                             0x4E00, 0x9FBF, 0xAC00, 0xD7AF, 0xF900, 0xFAFF, 0xFE30, 0xFE4F};
     const char16_t kNotCjk[] = {0x2E7F, 0x2FE0, 0x2FEF, 0x9FC0, 0xABFF, 0xD7B0, 0xF8FF, 0xFB00, 0xFE2F, 0xFE50};
     for (char16_t ch : kCjk)
     {

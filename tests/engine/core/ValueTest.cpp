@@ -9,7 +9,8 @@
 #include <limits>
 #include <type_traits>
 
-namespace {
+namespace
+{
 
 using e2d::Value;
 using e2d::ValueMap;
@@ -162,11 +163,9 @@ TEST(Value, DescriptionDump)
         {"map with one entry", Value(ValueMap{{"a", Value(1)}}), "\n{\n\ta: 1\n}\n"},
         {"vector in a map", Value(ValueMap{{"a", Value(ValueVector{Value("x")})}}),
          "\n{\n\ta: \n\t[\n\t\t0: x\n\t]\n}\n"},
-        {"top-level vector", Value(ValueVector{Value(true), Value(1.5f)}),
-         "\n[\n\t0: true\n\t1: 1.5000000\n]\n"},
+        {"top-level vector", Value(ValueVector{Value(true), Value(1.5f)}), "\n[\n\t0: true\n\t1: 1.5000000\n]\n"},
         {"int key map", Value(ValueMapIntKey{{-3, Value("v")}}), "\n{\n\t-3: v\n}\n"},
-        {"map in a vector in a map",
-         Value(ValueMap{{"k", Value(ValueVector{Value(ValueMap{{"z", Value(0)}})})}}),
+        {"map in a vector in a map", Value(ValueMap{{"k", Value(ValueVector{Value(ValueMap{{"z", Value(0)}})})}}),
          "\n{\n\tk: \n\t[\n\t\t0: \n\t\t{\n\t\t\tz: 0\n\t\t}\n\t]\n}\n"},
         {"empty vector", Value(ValueVector{}), "\n[\n]\n"},
     };
