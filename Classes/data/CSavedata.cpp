@@ -10,8 +10,7 @@
 
 namespace {
 
-template <typename T>
-void releasePart(T*& part)
+template <typename T> void releasePart(T*& part)
 {
     if (part != nullptr)
     {

@@ -1,7 +1,6 @@
+#include "TableFixture.h"
 #include "data/CDatabaseStory.h"
 #include "data/CDatabaseTalk.h"
-
-#include "TableFixture.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataStory.h"
 #include "data/CSavedataTalk.h"
