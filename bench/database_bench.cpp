@@ -10,8 +10,7 @@
 
 namespace {
 
-template <typename Table>
-class GeneratedTable : public Table
+template <typename Table> class GeneratedTable : public Table
 {
 public:
     explicit GeneratedTable(const std::string& text) : text_(text)

@@ -12,8 +12,7 @@
 
 namespace {
 
-template <typename Table>
-class FuzzTable : public Table
+template <typename Table> class FuzzTable : public Table
 {
 public:
     explicit FuzzTable(const std::string& text) : text_(text)

@@ -32,8 +32,7 @@ inline std::string multiline(const std::vector<std::string>& row, std::size_t co
 
 // Base of every keyed master table: the CSV text held in the program, parsed once into records in
 // file order (duplicates kept) and a map from ID to the last record with that ID.
-template <typename T>
-class CDatabaseBase
+template <typename T> class CDatabaseBase
 {
 public:
     CDatabaseBase() = default;
@@ -105,8 +104,7 @@ public:
 
 protected:
     // Filters scan the rows in file order and return copies of every match.
-    template <typename Pred>
-    std::vector<T> filterRows(Pred pred) const
+    template <typename Pred> std::vector<T> filterRows(Pred pred) const
     {
         std::vector<T> result;
         for (const T& record : rows)
@@ -120,8 +118,7 @@ protected:
     }
 
     // The first match in file order, or the default record.
-    template <typename Pred>
-    T findFirst(Pred pred) const
+    template <typename Pred> T findFirst(Pred pred) const
     {
         for (const T& record : rows)
         {

@@ -1,10 +1,11 @@
 #include "data/CDatabaseBasicStuff.h"
 
+#include "core/StringUtils.h"
 #include "data/MasterDataText.h"
 
 std::string CBasicStuffData::getImageFileName() const
 {
-    return formatText("basic_stuff_%u.png", id);
+    return e2d::StringUtils::format("basic_stuff_%u.png", id);
 }
 
 std::string CBasicStuffData::getPriceText() const

@@ -1,21 +1,22 @@
 #include "data/CDatabaseDungeon.h"
 
+#include "core/StringUtils.h"
 #include "data/CSavedataUtility.h"
 #include "data/MasterDataText.h"
 
 std::string CDungeonData::getBackgroundFileName() const
 {
-    return formatText("dungeon_bg_%u_%u.png", kind, level);
+    return e2d::StringUtils::format("dungeon_bg_%u_%u.png", kind, level);
 }
 
 std::string CDungeonData::getForegroundFileName() const
 {
-    return formatText("dungeon_fg_%u_%u.png", kind, level);
+    return e2d::StringUtils::format("dungeon_fg_%u_%u.png", kind, level);
 }
 
 std::string CDungeonData::getTableFileName() const
 {
-    return formatText("dungeon_table_%u.png", kind);
+    return e2d::StringUtils::format("dungeon_table_%u.png", kind);
 }
 
 std::uint32_t CDungeonData::getContinueStamina() const

@@ -1,5 +1,6 @@
 #include "data/CDatabaseEvent.h"
 
+#include "core/StringUtils.h"
 #include "data/CDatabaseBase.h"
 #include "data/MasterDataText.h"
 
@@ -32,7 +33,7 @@ std::string CDatabaseEvent::getCSVTextWithIndex(std::uint32_t index) const
     {
         return std::string();
     }
-    return getMasterDataText(formatText("event_list_%u", table).c_str());
+    return getMasterDataText(e2d::StringUtils::format("event_list_%u", table).c_str());
 }
 
 void CDatabaseEvent::loadEventData()

@@ -1,5 +1,6 @@
 #include "data/CDatabaseFood.h"
 
+#include "core/StringUtils.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataFood.h"
 #include "data/CSavedataUtility.h"
@@ -71,7 +72,7 @@ ShopCategory CFoodData::getChefCategory() const
 
 std::string CFoodData::getNumberText() const
 {
-    return isRainbow() ? std::string("No.???") : formatText("No.%u", no);
+    return isRainbow() ? std::string("No.???") : e2d::StringUtils::format("No.%u", no);
 }
 
 std::string CFoodData::getPriceText() const
@@ -91,7 +92,7 @@ std::string CFoodData::getRarityStars() const
 
 std::string CFoodData::getMPText() const
 {
-    return formatText("%.1f", static_cast<double>(static_cast<float>(mp) * 0.5f));
+    return e2d::StringUtils::format("%.1f", static_cast<double>(static_cast<float>(mp) * 0.5f));
 }
 
 std::string CFoodData::getSaleStateLabel() const
@@ -134,17 +135,17 @@ std::string CFoodData::getSaleStateDescription() const
 
 std::string CFoodData::getImageFileName() const
 {
-    return formatText("food_%u.png", id);
+    return e2d::StringUtils::format("food_%u.png", id);
 }
 
 std::string CFoodData::getSmallImageFileName() const
 {
-    return formatText("food_%u_small.png", id);
+    return e2d::StringUtils::format("food_%u_small.png", id);
 }
 
 std::string CFoodData::getEffectImageFileName() const
 {
-    return formatText("food_effect_%u_0.png", id);
+    return e2d::StringUtils::format("food_effect_%u_0.png", id);
 }
 
 std::vector<CFoodData> CDatabaseFood::getDataWithShopCategory(ShopCategory category) const

@@ -1,5 +1,6 @@
 #include "data/CDatabaseGameParameter.h"
 
+#include "core/StringUtils.h"
 #include "data/CDatabase.h"
 
 namespace {
@@ -10,8 +11,7 @@ constexpr std::uint32_t kDishOpenCP[] = {0, 0, 0, 300, 450, 600, 0, 0};
 constexpr std::uint32_t kFriendshipThreshold[] = {0, 50, 200, 400, 600, 800, 1000, 1200, 1300, 1400, 0};
 const char* const kTasteNames[] = {"", "甜", "辣", "浓厚", "清爽", "苦", "果味"};
 
-template <typename T, std::size_t N>
-T lookup(const T (&table)[N], std::uint32_t index, T fallback)
+template <typename T, std::size_t N> T lookup(const T (&table)[N], std::uint32_t index, T fallback)
 {
     return index < N ? table[index] : fallback;
 }
@@ -46,7 +46,8 @@ std::vector<std::string> CDatabaseGameParameter::getRankUpMessages(std::uint32_t
     const CMainCharacterData chef = characters->getDataWithUnlockRank(rank);
     if (chef.id != 0)
     {
-        messages.push_back(formatText("%s的店\n「%s」新开张了！", chef.name.c_str(), chef.shopName.c_str()));
+        messages.push_back(
+            e2d::StringUtils::format("%s的店\n「%s」新开张了！", chef.name.c_str(), chef.shopName.c_str()));
     }
     if (rank > 6)
     {
@@ -54,7 +55,7 @@ std::vector<std::string> CDatabaseGameParameter::getRankUpMessages(std::uint32_t
         {
             const std::string area = characters->getDataWithDungeonKind(dungeon.kind).dungeonName;
             messages.push_back(
-                formatText("新的进货地点\n「%s\n%s」\n可以去了！", area.c_str(), dungeon.name.c_str()));
+                e2d::StringUtils::format("新的进货地点\n「%s\n%s」\n可以去了！", area.c_str(), dungeon.name.c_str()));
         }
         if (rank > 12)
         {
@@ -64,7 +65,8 @@ std::vector<std::string> CDatabaseGameParameter::getRankUpMessages(std::uint32_t
     if (rank != 0 && rank != 12)
     {
         const char* prefix = rank == 1 ? "首先，" : "其次，";
-        messages.push_back(prefix + formatText("目标市场资金\n%sG！", formatWithCommas(getTargetMoney(rank)).c_str()));
+        messages.push_back(
+            prefix + e2d::StringUtils::format("目标市场资金\n%sG！", formatWithCommas(getTargetMoney(rank)).c_str()));
     }
     return messages;
 }

@@ -1,12 +1,13 @@
 #include "data/CDatabaseMainCharacter.h"
 
+#include "core/StringUtils.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
 #include "data/MasterDataText.h"
 
 std::string CMainCharacterData::getPictureFileName(std::uint32_t expression) const
 {
-    return formatText("chara_pic_%u_%u.png", id, expression);
+    return e2d::StringUtils::format("chara_pic_%u_%u.png", id, expression);
 }
 
 std::string CMainCharacterData::getPictureFileNameWithRarity(std::uint32_t rarity) const
@@ -17,12 +18,12 @@ std::string CMainCharacterData::getPictureFileNameWithRarity(std::uint32_t rarit
 
 std::string CMainCharacterData::getShopBoardFileName() const
 {
-    return formatText("shop_board_%u_2.png", id);
+    return e2d::StringUtils::format("shop_board_%u_2.png", id);
 }
 
 std::string CMainCharacterData::getCategoryIconFileName() const
 {
-    return formatText("icon_category_%u_2.png", id);
+    return e2d::StringUtils::format("icon_category_%u_2.png", id);
 }
 
 CMainCharacterData CDatabaseMainCharacter::getDataWithID(std::uint32_t id) const

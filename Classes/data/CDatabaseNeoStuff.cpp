@@ -1,11 +1,12 @@
 #include "data/CDatabaseNeoStuff.h"
 
+#include "core/StringUtils.h"
 #include "data/CDatabase.h"
 #include "data/MasterDataText.h"
 
 std::string CNeoStuffData::getImageFileName() const
 {
-    return formatText("neo_stuff_%u.png", id);
+    return e2d::StringUtils::format("neo_stuff_%u.png", id);
 }
 
 std::string CNeoStuffData::getDungeonAreaName() const

@@ -13,8 +13,8 @@ std::vector<CVisitorTalkData> CDatabaseVisitorTalk::getDataWithCondition(std::ui
     });
 }
 
-CVisitorTalkData CDatabaseVisitorTalk::getRandomData(std::uint32_t visitorKind, std::uint32_t gender,
-                                                     ShopCategory shop, std::uint32_t timing) const
+CVisitorTalkData CDatabaseVisitorTalk::getRandomData(std::uint32_t visitorKind, std::uint32_t gender, ShopCategory shop,
+                                                     std::uint32_t timing) const
 {
     const std::vector<CVisitorTalkData> candidates = getDataWithCondition(visitorKind, gender, shop, timing);
     if (candidates.empty())

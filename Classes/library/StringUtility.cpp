@@ -2,7 +2,6 @@
 
 #include "common/CommonDefines.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -83,23 +82,4 @@ std::string formatWithCommas(unsigned long long number)
         result.push_back(digits[i]);
     }
     return result;
-}
-
-std::string formatText(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0)
-    {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(static_cast<std::size_t>(length));
-    }
-    va_end(args);
-    return text;
 }

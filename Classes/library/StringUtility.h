@@ -17,8 +17,7 @@ std::vector<std::vector<std::string>> splitCSV(const std::string& text, const ch
 // Text to number by formatted stream extraction, starting from 0: leading white space is skipped,
 // reading stops at the first character that cannot continue the number, and a text that does not
 // begin with a number gives 0.
-template <typename T>
-T string2value(const std::string& text)
+template <typename T> T string2value(const std::string& text)
 {
     // One stream reused per thread: the tables convert hundreds of thousands of cells at start-up.
     thread_local std::istringstream stream;
@@ -31,8 +30,7 @@ T string2value(const std::string& text)
 }
 
 // Number to its decimal text, without grouping.
-template <typename T>
-std::string value2string(T value)
+template <typename T> std::string value2string(T value)
 {
     std::ostringstream stream;
     stream << value;
@@ -45,10 +43,6 @@ std::string replaceAll(std::string text, const std::string& search, const std::s
 
 // "%02d:%02d" below an hour, "%d:%02d:%02d" from an hour on.
 std::string getTimeText(int seconds);
-
-// printf-style formatting into a text.
-// TODO: use e2d::StringUtils::format once the engine's text utilities exist.
-std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The decimal text with a comma before every group of three digits from the right.
 std::string formatWithCommas(unsigned long long number);

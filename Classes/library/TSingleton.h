@@ -2,8 +2,7 @@
 
 // Base of the game's lazily created singletons. The instance is created on the first getInstance
 // and lives until the process ends; only tests destroy it, to start the next test afresh.
-template <typename T>
-class TSingleton
+template <typename T> class TSingleton
 {
 public:
     static T* getInstance()

@@ -61,7 +61,8 @@ void SHA1::process()
     std::uint32_t w[80];
     for (int i = 0; i < 16; ++i)
     {
-        w[i] = (static_cast<std::uint32_t>(bytes_[i * 4]) << 24) | (static_cast<std::uint32_t>(bytes_[i * 4 + 1]) << 16) |
+        w[i] = (static_cast<std::uint32_t>(bytes_[i * 4]) << 24) |
+               (static_cast<std::uint32_t>(bytes_[i * 4 + 1]) << 16) |
                (static_cast<std::uint32_t>(bytes_[i * 4 + 2]) << 8) | static_cast<std::uint32_t>(bytes_[i * 4 + 3]);
     }
     for (int i = 16; i < 80; ++i)

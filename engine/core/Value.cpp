@@ -1,57 +1,23 @@
 #include "core/Value.h"
 
-#include <cfloat>
+#include "core/NumberConversion.h"
+#include "core/Utils.h"
+
 #include <climits>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <iomanip>
 #include <sstream>
 
-namespace e2d {
+namespace e2d
+{
 
 const Value Value::Null;
 const ValueVector ValueVectorNull;
 const ValueMap ValueMapNull;
 const ValueMapIntKey ValueMapIntKeyNull;
 
-namespace {
-
-// Truncates toward zero; out-of-range values clamp to the int range and NaN reads 0, where
-// a plain cast would be undefined.
-int clampToInt(double v)
+namespace
 {
-    if (std::isnan(v))
-    {
-        return 0;
-    }
-    if (v >= static_cast<double>(INT_MAX))
-    {
-        return INT_MAX;
-    }
-    if (v <= static_cast<double>(INT_MIN))
-    {
-        return INT_MIN;
-    }
-    return static_cast<int>(v);
-}
-
-// Finite doubles beyond the float range clamp to the largest float; infinities and NaN stay.
-float narrowToFloat(double v)
-{
-    if (std::isfinite(v))
-    {
-        if (v > static_cast<double>(FLT_MAX))
-        {
-            return FLT_MAX;
-        }
-        if (v < -static_cast<double>(FLT_MAX))
-        {
-            return -FLT_MAX;
-        }
-    }
-    return static_cast<float>(v);
-}
 
 // C atoi semantics (leading spaces, sign, digits, 0 when none) without its undefined overflow.
 int textToInt(const std::string& text)
@@ -66,21 +32,6 @@ int textToInt(const std::string& text)
         return INT_MIN;
     }
     return static_cast<int>(v);
-}
-
-// Reads at most the first 255 characters and at most 7 digits after the first '.'.
-// TODO: use the shared utils::atof once it lands; the two must agree.
-double textToDouble(const std::string& text)
-{
-    char buffer[256];
-    std::strncpy(buffer, text.c_str(), sizeof(buffer) - 1);
-    buffer[sizeof(buffer) - 1] = '\0';
-    char* dot = std::strchr(buffer, '.');
-    if (dot != nullptr && dot - buffer + 8 < static_cast<std::ptrdiff_t>(sizeof(buffer)))
-    {
-        dot[8] = '\0';
-    }
-    return std::atof(buffer);
 }
 
 unsigned char lowByte(int v)
@@ -126,7 +77,8 @@ void dump(const Value& v, int depth, std::string& out)
         }
         appendTabs(out, depth);
         out += "{\n";
-        auto entry = [&](const std::string& key, const Value& element) {
+        auto entry = [&](const std::string& key, const Value& element)
+        {
             appendTabs(out, depth + 1);
             out += key;
             out += ": ";
@@ -473,7 +425,7 @@ float Value::asFloat() const
     case Type::BOOLEAN:
         return field_.boolVal ? 1.0f : 0.0f;
     case Type::STRING:
-        return narrowToFloat(textToDouble(*field_.strVal));
+        return narrowToFloat(utils::atof(field_.strVal->c_str()));
     default:
         return 0.0f;
     }
@@ -494,7 +446,7 @@ double Value::asDouble() const
     case Type::BOOLEAN:
         return field_.boolVal ? 1.0 : 0.0;
     case Type::STRING:
-        return textToDouble(*field_.strVal);
+        return utils::atof(field_.strVal->c_str());
     default:
         return 0.0;
     }

@@ -5,7 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace e2d {
+namespace e2d
+{
 
 class Value;
 

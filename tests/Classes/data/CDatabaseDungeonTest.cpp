@@ -1,7 +1,7 @@
 #include "data/CDatabaseDungeon.h"
-#include "data/CDatabasePunyon.h"
 
 #include "TableFixture.h"
+#include "data/CDatabasePunyon.h"
 #include "data/CSavedataUpgrade.h"
 
 using Ids = std::vector<unsigned>;

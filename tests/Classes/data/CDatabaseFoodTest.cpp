@@ -38,8 +38,7 @@ class CDatabaseFoodTest : public GameDataTest
 TEST_F(CDatabaseFoodTest, ShopAndTasteFilters)
 {
     FixtureTable<CDatabaseFood> table(foodText());
-    EXPECT_EQ(idsOf(table.getDataWithShopCategoryAndTaste(0, CFoodData::kTasteNone)),
-              (Ids{101, 1, 102, 103, 201, 2}));
+    EXPECT_EQ(idsOf(table.getDataWithShopCategoryAndTaste(0, CFoodData::kTasteNone)), (Ids{101, 1, 102, 103, 201, 2}));
     EXPECT_EQ(idsOf(table.getDataWithShopCategoryAndTaste(1, CFoodData::kTasteSweet)), (Ids{101, 1, 103}));
     EXPECT_EQ(idsOf(table.getDataWithShopCategoryAndTaste(1, CFoodData::kTasteFresh)), (Ids{1, 102}));
     EXPECT_EQ(idsOf(table.getDataWithShopCategory(2)), (Ids{201, 2}));

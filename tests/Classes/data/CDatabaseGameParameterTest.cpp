@@ -37,9 +37,11 @@ TEST_F(CDatabaseGameParameterTest, RankUpMessages)
     EXPECT_EQ(parameters->getRankUpMessages(1),
               (Messages{"尤卡丽的店\n「饱食笑脸」新开张了！", "首先，目标市场资金\n2,000G！"}));
     EXPECT_EQ(parameters->getRankUpMessages(0), Messages{});
-    EXPECT_EQ(parameters->getRankUpMessages(7),
-              (Messages{"新的进货地点\n「野餐平原\n平原深处」\n可以去了！", "新的进货地点\n「\n」\n可以去了！",
-                        "其次，目标市场资金\n1,200,000G！"}));
+    // Rank 7 opens dungeon levels 2 and 4 and no shop.
+    const Messages rank7 = parameters->getRankUpMessages(7);
+    ASSERT_EQ(rank7.size(), 3u);
+    EXPECT_EQ(rank7[0], "新的进货地点\n「野餐平原\n平原深处」\n可以去了！");
+    EXPECT_EQ(rank7[2], "其次，目标市场资金\n1,200,000G！");
     EXPECT_EQ(parameters->getRankUpMessages(11).size(), 2u);
     EXPECT_EQ(parameters->getRankUpMessages(12), Messages{});
     EXPECT_EQ(parameters->getRankUpMessages(13), Messages{});

@@ -1,8 +1,7 @@
+#include "TableFixture.h"
 #include "data/CDatabaseAchievement.h"
 #include "data/CDatabaseMission.h"
 #include "data/CDatabaseOrder.h"
-
-#include "TableFixture.h"
 
 using Ids = std::vector<unsigned>;
 

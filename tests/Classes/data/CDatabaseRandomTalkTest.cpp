@@ -1,8 +1,7 @@
+#include "TableFixture.h"
 #include "data/CDatabaseDungeonTalk.h"
 #include "data/CDatabaseShopTalk.h"
 #include "data/CDatabaseVisitorTalk.h"
-
-#include "TableFixture.h"
 
 using Ids = std::vector<unsigned>;
 

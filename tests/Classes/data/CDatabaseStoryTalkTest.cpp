@@ -1,7 +1,6 @@
+#include "TableFixture.h"
 #include "data/CDatabaseStory.h"
 #include "data/CDatabaseTalk.h"
-
-#include "TableFixture.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataStory.h"
 #include "data/CSavedataTalk.h"
@@ -63,7 +62,7 @@ TEST_F(CDatabaseStoryTalkTest, TalkRowsParsePreconditionsAndFlags)
 
 TEST_F(CDatabaseStoryTalkTest, TalkConditionsReadTheSaveData)
 {
-    // The embedded tables hold chapter 2 (event 101) and talks 200, 313, 532 and 733.
+    // The embedded tables hold chapter 2 (event 101) and talks 200 and 532.
     CDatabaseTalk* table = CDatabase::getTalkDatabase();
 
     const CTalkData opening = table->getDataWithID(200);
@@ -71,26 +70,25 @@ TEST_F(CDatabaseStoryTalkTest, TalkConditionsReadTheSaveData)
     CSavedataUtility::getSavedataStory()->setPlayed(2, true);
     EXPECT_TRUE(opening.isConditionMet());
 
-    const CTalkData both = table->getDataWithID(313);
-    CSavedataUtility::getSavedataShop()->addFriendship(2, 1);
-    EXPECT_FALSE(both.isConditionMet());
-    CTalkData oneOfTwo = both;
-    oneOfTwo.preconditions = {200};
-    CSavedataUtility::getSavedataTalk()->setPlayed(200, true);
-    EXPECT_TRUE(oneOfTwo.isConditionMet());
-    oneOfTwo.friendshipCondition = 3;
-    EXPECT_FALSE(oneOfTwo.isConditionMet());
-
     const CTalkData bonus = table->getDataWithID(532);
     EXPECT_FALSE(bonus.isConditionMet());
     CSavedataUtility::getSavedataShop()->addBonusEventCount(4, 1);
     EXPECT_TRUE(bonus.isConditionMet());
+}
 
-    // A precondition in another shop that was not played blocks the talk.
-    EXPECT_FALSE(table->getDataWithID(733).isConditionMet());
-    CSavedataUtility::getSavedataTalk()->setPlayed(533, true);
-    // Talk 533 is not in the embedded table, so the save part has no record to mark.
-    EXPECT_FALSE(table->getDataWithID(733).isConditionMet());
+TEST_F(CDatabaseStoryTalkTest, TalkNeedsEveryPreconditionAndTheFriendshipLevel)
+{
+    CTalkData talk;
+    talk.shopCategory = 2;
+    talk.preconditions = {200, 532};
+    talk.friendshipCondition = 2;
+    CSavedataUtility::getSavedataShop()->addFriendship(2, 1);
+    CSavedataUtility::getSavedataTalk()->setPlayed(532, true);
+    EXPECT_FALSE(talk.isConditionMet());
+    CSavedataUtility::getSavedataTalk()->setPlayed(200, true);
+    EXPECT_TRUE(talk.isConditionMet());
+    talk.friendshipCondition = 3;
+    EXPECT_FALSE(talk.isConditionMet());
 }
 
 TEST_F(CDatabaseStoryTalkTest, StoryConditionWithoutAChapterTestsChapterZero)

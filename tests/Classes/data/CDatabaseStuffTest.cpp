@@ -1,7 +1,6 @@
+#include "TableFixture.h"
 #include "data/CDatabaseBasicStuff.h"
 #include "data/CDatabaseNeoStuff.h"
-
-#include "TableFixture.h"
 
 using Ids = std::vector<unsigned>;
 

@@ -1,7 +1,6 @@
+#include "TableFixture.h"
 #include "data/CDatabaseUpgrade.h"
 #include "data/CDatabaseVisitor.h"
-
-#include "TableFixture.h"
 
 using Ids = std::vector<unsigned>;
 

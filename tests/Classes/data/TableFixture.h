@@ -10,8 +10,7 @@
 #include <vector>
 
 // A master table loaded from a test's own CSV text instead of the embedded one.
-template <typename Table>
-class FixtureTable : public Table
+template <typename Table> class FixtureTable : public Table
 {
 public:
     explicit FixtureTable(std::string text) : text_(std::move(text))
@@ -38,8 +37,7 @@ inline std::string csvText(const std::vector<std::string>& dataRows)
     return text;
 }
 
-template <typename Record>
-std::vector<unsigned> idsOf(const std::vector<Record>& records)
+template <typename Record> std::vector<unsigned> idsOf(const std::vector<Record>& records)
 {
     std::vector<unsigned> ids;
     for (const Record& r : records)

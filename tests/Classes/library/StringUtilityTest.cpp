@@ -16,11 +16,7 @@ TEST(StringUtility, SplitStringKeepsEmptyPiecesAndTheFinalOne)
         Pieces pieces;
     };
     const Case kCases[] = {
-        {"a<EOL><EOL>b", {"a", "", "b"}},
-        {"a<EOL>", {"a", ""}},
-        {"abc", {"abc"}},
-        {"", {""}},
-        {"<EOL>", {"", ""}},
+        {"a<EOL><EOL>b", {"a", "", "b"}}, {"a<EOL>", {"a", ""}}, {"abc", {"abc"}}, {"", {""}}, {"<EOL>", {"", ""}},
     };
     for (const Case& c : kCases)
     {
@@ -78,8 +74,8 @@ TEST(StringUtility, TimeTextShowsHoursFromOneHourOn)
         int seconds;
         const char* text;
     };
-    const Case kCases[] = {{0, "00:00"}, {59, "00:59"}, {3599, "59:59"}, {3600, "1:00:00"},
-                           {86399, "23:59:59"}, {90000, "25:00:00"}};
+    const Case kCases[] = {{0, "00:00"},      {59, "00:59"},       {3599, "59:59"},
+                           {3600, "1:00:00"}, {86399, "23:59:59"}, {90000, "25:00:00"}};
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.seconds);
