@@ -12,8 +12,7 @@ ObjectFactory* gObjectFactory = nullptr;
 
 } // namespace
 
-ObjectFactory::TypeEntry::TypeEntry(std::string name, Instance creator)
-    : className(std::move(name)), creator(creator)
+ObjectFactory::TypeEntry::TypeEntry(std::string name, Instance creator) : className(std::move(name)), creator(creator)
 {
     if (ObjectFactory* factory = ObjectFactory::getInstance())
         factory->registerType(*this);

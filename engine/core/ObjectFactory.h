@@ -27,7 +27,7 @@ public:
 
         std::string className;
         Instance creator = nullptr;
-        InstanceFunc creatorFunc;  // left empty by every registration
+        InstanceFunc creatorFunc; // left empty by every registration
     };
 
     // The single factory, made on first use (from static initialisers too); kept for the

@@ -29,7 +29,7 @@ private:
     __Array() = default;
     [[nodiscard]] bool initWithCapacity(int64_t capacity);
 
-    e2dArray* data_ = nullptr;  // owned; its objects retained
+    e2dArray* data_ = nullptr; // owned; its objects retained
 };
 
 } // namespace e2d

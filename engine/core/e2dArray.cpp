@@ -118,8 +118,7 @@ void e2dArrayRemoveObjectAtIndex(e2dArray* array, int64_t index, bool releaseObj
     }
     Ref* object = array->items[index];
     --array->count;
-    memmove(&array->items[index], &array->items[index + 1],
-            static_cast<size_t>(array->count - index) * sizeof(Ref*));
+    memmove(&array->items[index], &array->items[index + 1], static_cast<size_t>(array->count - index) * sizeof(Ref*));
     // Released after the array is consistent again, in case the object's destructor reaches it.
     if (releaseObject && object)
         object->release();

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-namespace e2d { class Ref; }
+namespace e2d {
+class Ref;
+}
 
 // A C-style growable array of retained Ref pointers, kept by the Scheduler and the action
 // manager. Each of the first count slots owns one reference; the array only ever doubles.
@@ -10,7 +12,7 @@ struct e2dArray
 {
     int64_t count = 0;
     int64_t capacity = 0;
-    e2d::Ref** items = nullptr;  // capacity slots; the first count are retained
+    e2d::Ref** items = nullptr; // capacity slots; the first count are retained
 };
 
 // A new empty array; a capacity of 0 (or less) becomes 7. Null when memory runs out.

@@ -99,7 +99,8 @@ TEST(Ref, CountsSurviveRetainsAndReleasesFromTwoThreads)
     RefProbe::Log log;
     auto* probe = new RefProbe(log, "p");
     constexpr int kRounds = 200000;
-    auto churn = [probe] {
+    auto churn = [probe]
+    {
         for (int i = 0; i < kRounds; ++i)
         {
             probe->retain();

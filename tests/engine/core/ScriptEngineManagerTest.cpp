@@ -21,7 +21,10 @@ struct EngineRecord
 class RecordingScriptEngine : public e2d::ScriptEngineProtocol
 {
 public:
-    RecordingScriptEngine(EngineRecord& record, int type, bool handles) : record_(record), type_(type), handles_(handles) {}
+    RecordingScriptEngine(EngineRecord& record, int type, bool handles)
+        : record_(record), type_(type), handles_(handles)
+    {
+    }
     ~RecordingScriptEngine() override { record_.destroyed = true; }
 
     int getScriptType() const override { return type_; }
@@ -87,8 +90,8 @@ TEST_F(ScriptEngineManagerTest, RefDestructorAsksTheEngineOnlyForMarkedObjectsOr
         object->scriptId_ = c.scriptId;
         const e2d::Ref* address = object;
         object->release();
-        EXPECT_EQ(record_.droppedObjects, c.dropped ? std::vector<const e2d::Ref*>{address}
-                                                    : std::vector<const e2d::Ref*>{});
+        EXPECT_EQ(record_.droppedObjects,
+                  c.dropped ? std::vector<const e2d::Ref*>{address} : std::vector<const e2d::Ref*>{});
         ScriptEngineManager::destroyInstance();
         EXPECT_TRUE(record_.destroyed);
     }
