@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 // The store is one table of typed values. Each setter is one autocommitted statement and the
 // database runs with full synchronisation, so a value is on disk when its setter returns and
@@ -170,9 +171,8 @@ template <typename T> std::string numberText(T value)
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-} // namespace
-
-struct UserDefault::Stored
+// A value as the table keeps it.
+struct Stored
 {
     Kind kind = Kind::kInteger;
     int64_t integer = 0; // bool and int
@@ -189,6 +189,128 @@ struct UserDefault::Stored
         return kind == Kind::kFloat || kind == Kind::kDouble ? real : static_cast<double>(integer);
     }
 };
+
+// Moves the legacy entry of key into the store when its text converts (convert gives an empty
+// optional when it does not, and the entry stays): store keeps the value, and the entry leaves
+// the file. An entry without text is only dropped. The value moved, if any.
+template <typename Convert, typename Store>
+auto migrateLegacyEntry(const char* key, Convert convert, Store store) -> decltype(convert(""))
+{
+    LegacyEntry entry = findLegacyEntry(key);
+    if (!entry.element)
+        return std::nullopt;
+    const char* text = entry.element->GetText();
+    if (!text)
+    {
+        removeLegacyEntry(entry);
+        return std::nullopt;
+    }
+    auto value = convert(text);
+    if (value)
+    {
+        store(*value);
+        removeLegacyEntry(entry);
+    }
+    return value;
+}
+
+// A number getter's answer from what the store holds: numbers and text convert, bytes give the
+// default.
+template <typename T, typename FromNumber, typename FromText>
+T numberFromStored(bool found, const Stored& stored, T defaultValue, FromNumber fromNumber, FromText fromText)
+{
+    if (!found)
+        return defaultValue;
+    if (stored.isNumber())
+        return fromNumber(stored.number());
+    return stored.kind == Kind::kText ? fromText(stored.bytes) : defaultValue;
+}
+
+bool readStored(sqlite3* db, const char* key, Stored& stored)
+{
+    if (!key || !db)
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT kind, value FROM settings WHERE key = ?1", -1, &statement, nullptr) != SQLITE_OK)
+    {
+        e2d::log("UserDefault: cannot read %s: %s", key, sqlite3_errmsg(db));
+        return false;
+    }
+    sqlite3_bind_text(statement, 1, key, -1, SQLITE_TRANSIENT);
+    bool found = false;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+    {
+        found = true;
+        stored.kind = static_cast<Kind>(sqlite3_column_int(statement, 0));
+        switch (stored.kind)
+        {
+        case Kind::kBool:
+        case Kind::kInteger:
+            stored.integer = sqlite3_column_int64(statement, 1);
+            break;
+        case Kind::kFloat:
+        case Kind::kDouble:
+            stored.real = sqlite3_column_double(statement, 1);
+            break;
+        case Kind::kText:
+        case Kind::kData:
+        {
+            const void* bytes = sqlite3_column_blob(statement, 1);
+            const int size = sqlite3_column_bytes(statement, 1);
+            stored.bytes.assign(static_cast<const char*>(bytes ? bytes : ""), static_cast<size_t>(size));
+            break;
+        }
+        default:
+            // A kind this program does not know: answer as if the key were missing.
+            found = false;
+            break;
+        }
+    }
+    sqlite3_finalize(statement);
+    return found;
+}
+
+void writeStored(sqlite3* db, const char* key, const Stored& stored)
+{
+    if (!key)
+    {
+        e2d::log("UserDefault: a value without a key is not stored");
+        return;
+    }
+    if (!db)
+        return;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)", -1, &statement,
+                           nullptr) != SQLITE_OK)
+    {
+        e2d::log("UserDefault: cannot store %s: %s", key, sqlite3_errmsg(db));
+        return;
+    }
+    sqlite3_bind_text(statement, 1, key, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(statement, 2, static_cast<int>(stored.kind));
+    switch (stored.kind)
+    {
+    case Kind::kBool:
+    case Kind::kInteger:
+        sqlite3_bind_int64(statement, 3, stored.integer);
+        break;
+    case Kind::kFloat:
+    case Kind::kDouble:
+        sqlite3_bind_double(statement, 3, stored.real);
+        break;
+    case Kind::kText:
+        sqlite3_bind_text(statement, 3, stored.bytes.data(), static_cast<int>(stored.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case Kind::kData:
+        sqlite3_bind_blob(statement, 3, stored.bytes.data(), static_cast<int>(stored.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        e2d::log("UserDefault: cannot store %s: %s", key, sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+}
+
+} // namespace
 
 UserDefault* UserDefault::getInstance()
 {
@@ -229,12 +351,10 @@ std::string UserDefault::getDatabasePath()
     return folder.empty() ? "" : folder + kDatabaseName;
 }
 
-bool UserDefault::open()
+sqlite3* UserDefault::database()
 {
-    if (db_)
-        return true;
-    if (openFailed_)
-        return false;
+    if (db_ || openFailed_)
+        return db_;
     const std::string path = getDatabasePath();
     const char* const kSchema = "PRAGMA journal_mode=WAL;"
                                 "PRAGMA synchronous=FULL;"
@@ -252,206 +372,94 @@ bool UserDefault::open()
         sqlite3_close_v2(db_);
         db_ = nullptr;
         openFailed_ = true;
-        return false;
+        return nullptr;
     }
-    return true;
-}
-
-bool UserDefault::read(const char* key, Stored& stored)
-{
-    if (!key || !open())
-        return false;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT kind, value FROM settings WHERE key = ?1", -1, &statement, nullptr) !=
-        SQLITE_OK)
-    {
-        e2d::log("UserDefault: cannot read %s: %s", key, sqlite3_errmsg(db_));
-        return false;
-    }
-    sqlite3_bind_text(statement, 1, key, -1, SQLITE_TRANSIENT);
-    bool found = false;
-    if (sqlite3_step(statement) == SQLITE_ROW)
-    {
-        found = true;
-        stored.kind = static_cast<Kind>(sqlite3_column_int(statement, 0));
-        switch (stored.kind)
-        {
-        case Kind::kBool:
-        case Kind::kInteger:
-            stored.integer = sqlite3_column_int64(statement, 1);
-            break;
-        case Kind::kFloat:
-        case Kind::kDouble:
-            stored.real = sqlite3_column_double(statement, 1);
-            break;
-        case Kind::kText:
-        case Kind::kData:
-        {
-            const void* bytes = sqlite3_column_blob(statement, 1);
-            const int size = sqlite3_column_bytes(statement, 1);
-            stored.bytes.assign(static_cast<const char*>(bytes ? bytes : ""), static_cast<size_t>(size));
-            break;
-        }
-        default:
-            // A kind this program does not know: answer as if the key were missing.
-            found = false;
-            break;
-        }
-    }
-    sqlite3_finalize(statement);
-    return found;
-}
-
-void UserDefault::write(const char* key, const Stored& stored)
-{
-    if (!key)
-    {
-        e2d::log("UserDefault: a value without a key is not stored");
-        return;
-    }
-    if (!open())
-        return;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)", -1, &statement,
-                           nullptr) != SQLITE_OK)
-    {
-        e2d::log("UserDefault: cannot store %s: %s", key, sqlite3_errmsg(db_));
-        return;
-    }
-    sqlite3_bind_text(statement, 1, key, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(statement, 2, static_cast<int>(stored.kind));
-    switch (stored.kind)
-    {
-    case Kind::kBool:
-    case Kind::kInteger:
-        sqlite3_bind_int64(statement, 3, stored.integer);
-        break;
-    case Kind::kFloat:
-    case Kind::kDouble:
-        sqlite3_bind_double(statement, 3, stored.real);
-        break;
-    case Kind::kText:
-        sqlite3_bind_text(statement, 3, stored.bytes.data(), static_cast<int>(stored.bytes.size()), SQLITE_TRANSIENT);
-        break;
-    case Kind::kData:
-        sqlite3_bind_blob(statement, 3, stored.bytes.data(), static_cast<int>(stored.bytes.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    if (sqlite3_step(statement) != SQLITE_DONE)
-        e2d::log("UserDefault: cannot store %s: %s", key, sqlite3_errmsg(db_));
-    sqlite3_finalize(statement);
+    return db_;
 }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue)
 {
-    LegacyEntry entry = findLegacyEntry(key);
-    if (entry.element)
-    {
-        if (const char* text = entry.element->GetText())
+    const auto migrated = migrateLegacyEntry(
+        key, [](const char* text) { return std::optional<bool>(std::strcmp(text, "true") == 0); },
+        [&](bool value)
         {
-            const bool value = std::strcmp(text, "true") == 0;
             setBoolForKey(key, value);
             flush();
-            removeLegacyEntry(entry);
-            return value;
-        }
-        removeLegacyEntry(entry);
-    }
+        });
+    if (migrated)
+        return *migrated;
     Stored stored;
-    if (!read(key, stored))
-        return defaultValue;
-    if (stored.isNumber())
-        return stored.number() != 0;
-    return stored.kind == Kind::kText ? textToBool(stored.bytes) : defaultValue;
+    const bool found = readStored(database(), key, stored);
+    return numberFromStored(
+        found, stored, defaultValue, [](double number) { return number != 0; }, textToBool);
 }
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue)
 {
-    LegacyEntry entry = findLegacyEntry(key);
-    if (entry.element)
-    {
-        if (const char* text = entry.element->GetText())
+    // atoi's overflow is undefined; the saturating parse agrees with it everywhere else.
+    const auto migrated = migrateLegacyEntry(
+        key, [](const char* text) { return std::optional<int>(textToInt(text)); },
+        [&](int value)
         {
-            // atoi's overflow is undefined; the saturating parse agrees with it everywhere else.
-            const int value = textToInt(text);
             setIntegerForKey(key, value);
             flush();
-            removeLegacyEntry(entry);
-            return value;
-        }
-        removeLegacyEntry(entry);
-    }
+        });
+    if (migrated)
+        return *migrated;
     Stored stored;
-    if (!read(key, stored))
-        return defaultValue;
-    if (stored.isNumber())
-        return clampToInt(stored.number());
-    return stored.kind == Kind::kText ? textToInt(stored.bytes) : defaultValue;
+    const bool found = readStored(database(), key, stored);
+    return numberFromStored(found, stored, defaultValue, clampToInt, textToInt);
 }
 
 float UserDefault::getFloatForKey(const char* key, float defaultValue)
 {
-    LegacyEntry entry = findLegacyEntry(key);
-    if (entry.element)
-    {
-        if (const char* text = entry.element->GetText())
+    const auto migrated = migrateLegacyEntry(
+        key, [](const char* text) { return std::optional<float>(static_cast<float>(atof(text))); },
+        [&](float value)
         {
-            const auto value = static_cast<float>(atof(text));
             setFloatForKey(key, value);
             flush();
-            removeLegacyEntry(entry);
-            return value;
-        }
-        removeLegacyEntry(entry);
-    }
+        });
+    if (migrated)
+        return *migrated;
     Stored stored;
-    if (!read(key, stored))
-        return defaultValue;
-    if (stored.isNumber())
-        return static_cast<float>(stored.number());
-    return stored.kind == Kind::kText ? static_cast<float>(atof(stored.bytes.c_str())) : defaultValue;
+    const bool found = readStored(database(), key, stored);
+    return numberFromStored(
+        found, stored, defaultValue, [](double number) { return static_cast<float>(number); },
+        [](const std::string& text) { return static_cast<float>(atof(text.c_str())); });
 }
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue)
 {
-    LegacyEntry entry = findLegacyEntry(key);
-    if (entry.element)
-    {
-        if (const char* text = entry.element->GetText())
+    const auto migrated = migrateLegacyEntry(
+        key, [](const char* text) { return std::optional<double>(atof(text)); },
+        [&](double value)
         {
-            const double value = atof(text);
             setDoubleForKey(key, value);
             flush();
-            removeLegacyEntry(entry);
-            return value;
-        }
-        removeLegacyEntry(entry);
-    }
+        });
+    if (migrated)
+        return *migrated;
     Stored stored;
-    if (!read(key, stored))
-        return defaultValue;
-    if (stored.isNumber())
-        return stored.number();
-    return stored.kind == Kind::kText ? atof(stored.bytes.c_str()) : defaultValue;
+    const bool found = readStored(database(), key, stored);
+    return numberFromStored(
+        found, stored, defaultValue, [](double number) { return number; },
+        [](const std::string& text) { return atof(text.c_str()); });
 }
 
 std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue)
 {
-    LegacyEntry entry = findLegacyEntry(key);
-    if (entry.element)
-    {
-        if (const char* text = entry.element->GetText())
+    auto migrated = migrateLegacyEntry(
+        key, [](const char* text) { return std::optional<std::string>(text); },
+        [&](const std::string& value)
         {
-            const std::string value = text;
             setStringForKey(key, value);
             flush();
-            removeLegacyEntry(entry);
-            return value;
-        }
-        removeLegacyEntry(entry);
-    }
+        });
+    if (migrated)
+        return std::move(*migrated);
     Stored stored;
-    if (!read(key, stored))
+    if (!readStored(database(), key, stored))
         return defaultValue;
     // A number read as text gives its decimal form.
     switch (stored.kind)
@@ -473,32 +481,28 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
 
 Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
 {
-    LegacyEntry entry = findLegacyEntry(key);
-    if (entry.element)
-    {
-        if (const char* text = entry.element->GetText())
+    auto migrated = migrateLegacyEntry(
+        key,
+        [](const char* text)
         {
             unsigned char* decoded = nullptr;
             const unsigned int size = base64Decode(reinterpret_cast<const unsigned char*>(text),
                                                    static_cast<unsigned int>(std::strlen(text)), &decoded);
-            if (decoded)
-            {
-                Data value;
-                value.fastSet(decoded, size);
-                setDataForKey(key, value);
-                flush();
-                removeLegacyEntry(entry);
-                return value;
-            }
             // Text that does not decode stays in the file; the store answers instead.
-        }
-        else
+            std::optional<Data> value;
+            if (decoded)
+                value.emplace().fastSet(decoded, size);
+            return value;
+        },
+        [&](const Data& value)
         {
-            removeLegacyEntry(entry);
-        }
-    }
+            setDataForKey(key, value);
+            flush();
+        });
+    if (migrated)
+        return std::move(*migrated);
     Stored stored;
-    if (!read(key, stored) || stored.kind != Kind::kData)
+    if (!readStored(database(), key, stored) || stored.kind != Kind::kData)
         return defaultValue;
     Data value;
     value.copy(reinterpret_cast<const unsigned char*>(stored.bytes.data()), static_cast<int64_t>(stored.bytes.size()));
@@ -508,39 +512,40 @@ Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
 void UserDefault::setBoolForKey(const char* key, bool value)
 {
     removeLegacyKey(key);
-    write(key, Stored::of(Kind::kBool, value ? 1 : 0));
+    writeStored(database(), key, Stored::of(Kind::kBool, value ? 1 : 0));
 }
 
 void UserDefault::setIntegerForKey(const char* key, int value)
 {
     removeLegacyKey(key);
-    write(key, Stored::of(Kind::kInteger, value));
+    writeStored(database(), key, Stored::of(Kind::kInteger, value));
 }
 
 void UserDefault::setFloatForKey(const char* key, float value)
 {
     removeLegacyKey(key);
-    write(key, Stored::ofReal(Kind::kFloat, value));
+    writeStored(database(), key, Stored::ofReal(Kind::kFloat, value));
 }
 
 void UserDefault::setDoubleForKey(const char* key, double value)
 {
     removeLegacyKey(key);
-    write(key, Stored::ofReal(Kind::kDouble, value));
+    writeStored(database(), key, Stored::ofReal(Kind::kDouble, value));
 }
 
 void UserDefault::setStringForKey(const char* key, const std::string& value)
 {
     removeLegacyKey(key);
-    write(key, Stored::ofBytes(Kind::kText, value));
+    writeStored(database(), key, Stored::ofBytes(Kind::kText, value));
 }
 
 void UserDefault::setDataForKey(const char* key, const Data& value)
 {
     removeLegacyKey(key);
     const char* bytes = reinterpret_cast<const char*>(value.getBytes());
-    write(key, Stored::ofBytes(Kind::kData,
-                               bytes ? std::string(bytes, static_cast<size_t>(value.getSize())) : std::string()));
+    writeStored(
+        database(), key,
+        Stored::ofBytes(Kind::kData, bytes ? std::string(bytes, static_cast<size_t>(value.getSize())) : std::string()));
 }
 
 void UserDefault::flush()

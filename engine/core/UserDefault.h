@@ -51,12 +51,8 @@ public:
 private:
     UserDefault() = default;
 
-    struct Stored;
-
-    bool open();
-    // Whether the store has the key; its value goes to stored.
-    bool read(const char* key, Stored& stored);
-    void write(const char* key, const Stored& stored);
+    // The open database, or null (logged once) when it cannot be opened.
+    sqlite3* database();
 
     sqlite3* db_ = nullptr; // owned; opened on first use
     bool openFailed_ = false;

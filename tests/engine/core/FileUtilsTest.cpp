@@ -1,7 +1,7 @@
 #include "core/FileUtils.h"
 
 #include "platform/FileUtilsLinux.h"
-#include "support/TempFolder.h"
+#include "support/FileUtilsFixture.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
@@ -20,24 +20,7 @@ using e2d::FileUtilsLinux;
 using e2d::Value;
 using e2d::ValueMap;
 
-// A fresh file-utilities instance whose resource root and writable path are temporary folders.
-class FileUtilsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        FileUtils::destroyInstance();
-        files_ = static_cast<FileUtilsLinux*>(FileUtils::getInstance());
-        ASSERT_NE(files_, nullptr);
-        files_->setResourceRoot(resources_.path());
-        files_->setWritablePath(writable_.path());
-    }
-    void TearDown() override { FileUtils::destroyInstance(); }
-
-    TempFolder resources_;
-    TempFolder writable_;
-    FileUtilsLinux* files_ = nullptr;
-};
+using FileUtilsTest = arbor::test::FileUtilsFixture;
 
 TEST_F(FileUtilsTest, ResolutionOrderGoesBetweenTheFilesFolderAndItsName)
 {

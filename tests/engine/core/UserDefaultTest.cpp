@@ -120,6 +120,19 @@ TEST_F(UserDefaultTest, AWriteIsCommittedBeforeTheSetterReturns)
     sqlite3_close(db);
 }
 
+TEST_F(UserDefaultTest, DamagedStoreAnswersDefaultsAndSaysSoOnce)
+{
+    writable_.write("UserDefault.sqlite", std::string(4096, 'x'));
+    ::testing::internal::CaptureStdout();
+    store()->setIntegerForKey("a", 1);
+    EXPECT_EQ(store()->getIntegerForKey("a", -1), -1);
+    EXPECT_EQ(store()->getStringForKey("b", "d"), "d");
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("UserDefault: cannot open the settings store"), 0u) << log;
+    EXPECT_EQ(log.find("cannot open", 20), std::string::npos) << log;
+    EXPECT_EQ(writable_.read("UserDefault.sqlite"), std::string(4096, 'x'));
+}
+
 TEST_F(UserDefaultTest, ValuesConvertBetweenKinds)
 {
     store()->setIntegerForKey("int", 42);

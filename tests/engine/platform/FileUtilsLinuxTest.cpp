@@ -1,7 +1,7 @@
 #include "platform/FileUtilsLinux.h"
 
 #include "platform/PropertyList.h"
-#include "support/TempFolder.h"
+#include "support/FileUtilsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,27 +25,13 @@ std::string plist(const std::string& body)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
 }
 
-class FileUtilsLinuxTest : public ::testing::Test
+class FileUtilsLinuxTest : public arbor::test::FileUtilsFixture
 {
 protected:
-    void SetUp() override
-    {
-        FileUtils::destroyInstance();
-        files_ = static_cast<FileUtilsLinux*>(FileUtils::getInstance());
-        ASSERT_NE(files_, nullptr);
-        files_->setResourceRoot(resources_.path());
-        files_->setWritablePath(writable_.path());
-    }
-    void TearDown() override { FileUtils::destroyInstance(); }
-
-    ValueMap mapFromText(const std::string& text)
+    e2d::ValueMap mapFromText(const std::string& text)
     {
         return files_->getValueMapFromData(text.data(), static_cast<int>(text.size()));
     }
-
-    TempFolder resources_;
-    TempFolder writable_;
-    FileUtilsLinux* files_ = nullptr;
 };
 
 TEST_F(FileUtilsLinuxTest, BundleLookupSplitsFolderFromName)
