@@ -12,8 +12,7 @@
 
 namespace {
 
-template <typename Part>
-void loadInto(const std::string& raw)
+template <typename Part> void loadInto(const std::string& raw)
 {
     Part* part = new Part();
     if (part->parseText(raw))

@@ -52,9 +52,9 @@ std::uint32_t getDayIndex()
     {
         return 0;
     }
-    const std::int64_t days = daysFromCivil(static_cast<std::int64_t>(local.tm_year) + 1900,
-                                            static_cast<unsigned>(local.tm_mon + 1),
-                                            static_cast<unsigned>(local.tm_mday));
+    const std::int64_t days =
+        daysFromCivil(static_cast<std::int64_t>(local.tm_year) + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                      static_cast<unsigned>(local.tm_mday));
     // A moment just after the epoch can still be 1969 in a zone west of Greenwich.
     if (days < 0)
     {

@@ -1,5 +1,6 @@
 #include "data/CSavedata.h"
 
+#include "core/Ref.h"
 #include "data/CSavedataAchievement.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataFood.h"
@@ -14,8 +15,6 @@
 #include "data/CSavedataUpgrade.h"
 #include "data/CSavedataUser.h"
 
-#include "core/Ref.h"
-
 CSavedata::CSavedata()
 {
     createParts();
@@ -26,10 +25,9 @@ CSavedata::~CSavedata()
     releaseParts();
 }
 
-template <typename F>
-void CSavedata::forEachPart(F f) const
+template <typename F> void CSavedata::forEachPart(F f) const
 {
-    CSavedataBase* const parts[] = {user_, story_, shop_, mission_, upgrade_, order_,      neoStuff_,
+    CSavedataBase* const parts[] = {user_, story_, shop_, mission_, upgrade_,     order_, neoStuff_,
                                     food_, talk_,  time_, log_,     achievement_, config_};
     for (CSavedataBase* part : parts)
     {

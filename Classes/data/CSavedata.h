@@ -54,8 +54,7 @@ public:
 
 private:
     // Calls f on every part in field order, skipping missing ones.
-    template <typename F>
-    void forEachPart(F f) const;
+    template <typename F> void forEachPart(F f) const;
 
     CSavedataUser* user_ = nullptr;               // retained
     CSavedataStory* story_ = nullptr;             // retained

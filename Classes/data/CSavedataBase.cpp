@@ -296,9 +296,9 @@ void CSavedataBase::getFloat(const JsonObject& object, float* out, const std::st
     const double number = value->get<double>();
     // A double beyond the float range would be undefined to convert; it becomes the largest float.
     constexpr double kFloatMax = 3.4028234663852886e38;
-    *out = number > kFloatMax ? static_cast<float>(kFloatMax)
-         : number < -kFloatMax ? static_cast<float>(-kFloatMax)
-                               : static_cast<float>(number);
+    *out = number > kFloatMax    ? static_cast<float>(kFloatMax)
+           : number < -kFloatMax ? static_cast<float>(-kFloatMax)
+                                 : static_cast<float>(number);
 }
 
 void CSavedataBase::getString(const JsonObject& object, std::string* out, const std::string& key)

@@ -83,8 +83,7 @@ public:
 protected:
     void markDirty() { dirty_ = true; }
     // Stores a value and marks the part for the next save.
-    template <typename T, typename V>
-    void assign(T& field, V&& value)
+    template <typename T, typename V> void assign(T& field, V&& value)
     {
         field = std::forward<V>(value);
         dirty_ = true;
@@ -100,8 +99,7 @@ protected:
     static std::uint32_t flooredSub(std::uint32_t value, std::uint32_t n) { return value - (n < value ? n : value); }
 
     // The record under id in a part's map, or null.
-    template <typename Map>
-    static auto findIn(Map& units, std::uint32_t id) -> decltype(&units.begin()->second)
+    template <typename Map> static auto findIn(Map& units, std::uint32_t id) -> decltype(&units.begin()->second)
     {
         const auto found = units.find(id);
         return found != units.end() ? &found->second : nullptr;

@@ -1,6 +1,7 @@
 #include "data/CSavedataConfig.h"
 
 #include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -21,7 +22,8 @@ float flooredVolume(float volume, float n)
 
 } // namespace
 
-const char* const CSavedataConfig::kDefaultShareMessage = "【<foodname>】完成！\nhttps://arbor.game/market\n#世界树市集\n";
+const char* const CSavedataConfig::kDefaultShareMessage =
+    "【<foodname>】完成！\nhttps://arbor.game/market\n#世界树市集\n";
 
 CSavedataConfig::CSavedataConfig() = default;
 
@@ -65,43 +67,139 @@ void CSavedataConfig::readObject(const JsonObject& object)
     }
 }
 
-bool CSavedataConfig::isBgm() const { return bgm_; }
-void CSavedataConfig::setBgm(bool on) { assign(bgm_, on); }
-bool CSavedataConfig::isSe() const { return se_; }
-void CSavedataConfig::setSe(bool on) { assign(se_, on); }
-bool CSavedataConfig::isSellsNotification() const { return sellsNotification_; }
-void CSavedataConfig::setSellsNotification(bool on) { assign(sellsNotification_, on); }
-bool CSavedataConfig::isStaminaNotification() const { return staminaNotification_; }
-void CSavedataConfig::setStaminaNotification(bool on) { assign(staminaNotification_, on); }
-bool CSavedataConfig::isManpukuNotification() const { return manpukuNotification_; }
-void CSavedataConfig::setManpukuNotification(bool on) { assign(manpukuNotification_, on); }
+bool CSavedataConfig::isBgm() const
+{
+    return bgm_;
+}
+void CSavedataConfig::setBgm(bool on)
+{
+    assign(bgm_, on);
+}
+bool CSavedataConfig::isSe() const
+{
+    return se_;
+}
+void CSavedataConfig::setSe(bool on)
+{
+    assign(se_, on);
+}
+bool CSavedataConfig::isSellsNotification() const
+{
+    return sellsNotification_;
+}
+void CSavedataConfig::setSellsNotification(bool on)
+{
+    assign(sellsNotification_, on);
+}
+bool CSavedataConfig::isStaminaNotification() const
+{
+    return staminaNotification_;
+}
+void CSavedataConfig::setStaminaNotification(bool on)
+{
+    assign(staminaNotification_, on);
+}
+bool CSavedataConfig::isManpukuNotification() const
+{
+    return manpukuNotification_;
+}
+void CSavedataConfig::setManpukuNotification(bool on)
+{
+    assign(manpukuNotification_, on);
+}
 
-float CSavedataConfig::getBgmVolume() const { return bgmVolume_; }
-void CSavedataConfig::setBgmVolume(float volume) { assign(bgmVolume_, boundedVolume(volume)); }
-void CSavedataConfig::addBgmVolume(float n) { setBgmVolume(getBgmVolume() + n); }
-void CSavedataConfig::subBgmVolume(float n) { setBgmVolume(flooredVolume(getBgmVolume(), n)); }
-float CSavedataConfig::getSeVolume() const { return seVolume_; }
-void CSavedataConfig::setSeVolume(float volume) { assign(seVolume_, boundedVolume(volume)); }
-void CSavedataConfig::addSeVolume(float n) { setSeVolume(getSeVolume() + n); }
-void CSavedataConfig::subSeVolume(float n) { setSeVolume(flooredVolume(getSeVolume(), n)); }
+float CSavedataConfig::getBgmVolume() const
+{
+    return bgmVolume_;
+}
+void CSavedataConfig::setBgmVolume(float volume)
+{
+    assign(bgmVolume_, boundedVolume(volume));
+}
+void CSavedataConfig::addBgmVolume(float n)
+{
+    setBgmVolume(getBgmVolume() + n);
+}
+void CSavedataConfig::subBgmVolume(float n)
+{
+    setBgmVolume(flooredVolume(getBgmVolume(), n));
+}
+float CSavedataConfig::getSeVolume() const
+{
+    return seVolume_;
+}
+void CSavedataConfig::setSeVolume(float volume)
+{
+    assign(seVolume_, boundedVolume(volume));
+}
+void CSavedataConfig::addSeVolume(float n)
+{
+    setSeVolume(getSeVolume() + n);
+}
+void CSavedataConfig::subSeVolume(float n)
+{
+    setSeVolume(flooredVolume(getSeVolume(), n));
+}
 
-bool CSavedataConfig::isAd() const { return ad_; }
-void CSavedataConfig::setAd(bool on) { assign(ad_, on); }
+bool CSavedataConfig::isAd() const
+{
+    return ad_;
+}
+void CSavedataConfig::setAd(bool on)
+{
+    assign(ad_, on);
+}
 
-std::uint32_t CSavedataConfig::getPopupFrequency() const { return popupFrequency_; }
-void CSavedataConfig::setPopupFrequency(std::uint32_t n) { assign(popupFrequency_, std::min(n, kFrequencyBound)); }
-void CSavedataConfig::addPopupFrequency(std::uint32_t n) { setPopupFrequency(getPopupFrequency() + n); }
-void CSavedataConfig::subPopupFrequency(std::uint32_t n) { setPopupFrequency(flooredSub(getPopupFrequency(), n)); }
-std::uint32_t CSavedataConfig::getVideoFrequency() const { return videoFrequency_; }
-void CSavedataConfig::setVideoFrequency(std::uint32_t n) { assign(videoFrequency_, std::min(n, kFrequencyBound)); }
-void CSavedataConfig::addVideoFrequency(std::uint32_t n) { setVideoFrequency(getVideoFrequency() + n); }
-void CSavedataConfig::subVideoFrequency(std::uint32_t n) { setVideoFrequency(flooredSub(getVideoFrequency(), n)); }
+std::uint32_t CSavedataConfig::getPopupFrequency() const
+{
+    return popupFrequency_;
+}
+void CSavedataConfig::setPopupFrequency(std::uint32_t n)
+{
+    assign(popupFrequency_, std::min(n, kFrequencyBound));
+}
+void CSavedataConfig::addPopupFrequency(std::uint32_t n)
+{
+    setPopupFrequency(getPopupFrequency() + n);
+}
+void CSavedataConfig::subPopupFrequency(std::uint32_t n)
+{
+    setPopupFrequency(flooredSub(getPopupFrequency(), n));
+}
+std::uint32_t CSavedataConfig::getVideoFrequency() const
+{
+    return videoFrequency_;
+}
+void CSavedataConfig::setVideoFrequency(std::uint32_t n)
+{
+    assign(videoFrequency_, std::min(n, kFrequencyBound));
+}
+void CSavedataConfig::addVideoFrequency(std::uint32_t n)
+{
+    setVideoFrequency(getVideoFrequency() + n);
+}
+void CSavedataConfig::subVideoFrequency(std::uint32_t n)
+{
+    setVideoFrequency(flooredSub(getVideoFrequency(), n));
+}
 
-std::string CSavedataConfig::getShareMessage() const { return shareMessage_; }
-void CSavedataConfig::setShareMessage(const std::string& message) { assign(shareMessage_, message); }
+std::string CSavedataConfig::getShareMessage() const
+{
+    return shareMessage_;
+}
+void CSavedataConfig::setShareMessage(const std::string& message)
+{
+    assign(shareMessage_, message);
+}
 
-std::uint32_t CSavedataConfig::getInformationNo() const { return informationNo_; }
-void CSavedataConfig::setInformationNo(std::uint32_t no) { assign(informationNo_, no); }
+std::uint32_t CSavedataConfig::getInformationNo() const
+{
+    return informationNo_;
+}
+void CSavedataConfig::setInformationNo(std::uint32_t no)
+{
+    assign(informationNo_, no);
+}
 
 bool CSavedataConfig::isNew(std::uint32_t index) const
 {

@@ -91,5 +91,6 @@ void CSavedataNeoStuff::setNew(std::uint32_t id, bool isNew)
 
 std::uint32_t CSavedataNeoStuff::getObtainedCount() const
 {
-    return static_cast<std::uint32_t>(copiesWhere(units_, [](const Unit& unit) { return unit.obtainedTotal != 0; }).size());
+    return static_cast<std::uint32_t>(
+        copiesWhere(units_, [](const Unit& unit) { return unit.obtainedTotal != 0; }).size());
 }

@@ -185,17 +185,40 @@ void CSavedataShop::readObject(const JsonObject& object)
     getUInt(object, &autoSaleFinish_, "asf");
 }
 
-std::uint32_t CSavedataShop::getAutoSaleStart() const { return autoSaleStart_; }
-void CSavedataShop::setAutoSaleStart(std::uint32_t time) { assign(autoSaleStart_, time); }
-void CSavedataShop::addAutoSaleStart(std::uint32_t n) { setAutoSaleStart(getAutoSaleStart() + n); }
-void CSavedataShop::subAutoSaleStart(std::uint32_t n) { setAutoSaleStart(flooredSub(getAutoSaleStart(), n)); }
-std::uint32_t CSavedataShop::getAutoSaleFinish() const { return autoSaleFinish_; }
-void CSavedataShop::setAutoSaleFinish(std::uint32_t time) { assign(autoSaleFinish_, time); }
-void CSavedataShop::addAutoSaleFinish(std::uint32_t n) { setAutoSaleFinish(getAutoSaleFinish() + n); }
-void CSavedataShop::subAutoSaleFinish(std::uint32_t n) { setAutoSaleFinish(flooredSub(getAutoSaleFinish(), n)); }
+std::uint32_t CSavedataShop::getAutoSaleStart() const
+{
+    return autoSaleStart_;
+}
+void CSavedataShop::setAutoSaleStart(std::uint32_t time)
+{
+    assign(autoSaleStart_, time);
+}
+void CSavedataShop::addAutoSaleStart(std::uint32_t n)
+{
+    setAutoSaleStart(getAutoSaleStart() + n);
+}
+void CSavedataShop::subAutoSaleStart(std::uint32_t n)
+{
+    setAutoSaleStart(flooredSub(getAutoSaleStart(), n));
+}
+std::uint32_t CSavedataShop::getAutoSaleFinish() const
+{
+    return autoSaleFinish_;
+}
+void CSavedataShop::setAutoSaleFinish(std::uint32_t time)
+{
+    assign(autoSaleFinish_, time);
+}
+void CSavedataShop::addAutoSaleFinish(std::uint32_t n)
+{
+    setAutoSaleFinish(getAutoSaleFinish() + n);
+}
+void CSavedataShop::subAutoSaleFinish(std::uint32_t n)
+{
+    setAutoSaleFinish(flooredSub(getAutoSaleFinish(), n));
+}
 
-template <typename Change>
-void CSavedataShop::change(ShopCategory shopId, Change change)
+template <typename Change> void CSavedataShop::change(ShopCategory shopId, Change change)
 {
     if (Unit* unit = findUnit(shopId))
     {
@@ -204,8 +227,7 @@ void CSavedataShop::change(ShopCategory shopId, Change change)
     }
 }
 
-template <typename Field>
-Field CSavedataShop::read(ShopCategory shopId, Field Unit::*field) const
+template <typename Field> Field CSavedataShop::read(ShopCategory shopId, Field Unit::*field) const
 {
     const Unit* unit = findIn(units_, shopId);
     return unit != nullptr ? unit->*field : Field();
@@ -222,7 +244,10 @@ CSavedataShop::Unit CSavedataShop::getUnit(ShopCategory shopId) const
     return unit != nullptr ? *unit : Unit();
 }
 
-std::uint32_t CSavedataShop::getCP(ShopCategory shopId) const { return read(shopId, &Unit::cp); }
+std::uint32_t CSavedataShop::getCP(ShopCategory shopId) const
+{
+    return read(shopId, &Unit::cp);
+}
 void CSavedataShop::addCP(ShopCategory shopId, std::uint32_t n)
 {
     change(shopId, [n](Unit& unit) { unit.cp = boundedAdd(unit.cp, n, kPointBound); });
@@ -232,7 +257,10 @@ void CSavedataShop::subCP(ShopCategory shopId, std::uint32_t n)
     change(shopId, [n](Unit& unit) { unit.cp = flooredSub(unit.cp, n); });
 }
 
-std::uint32_t CSavedataShop::getFriendship(ShopCategory shopId) const { return read(shopId, &Unit::friendship); }
+std::uint32_t CSavedataShop::getFriendship(ShopCategory shopId) const
+{
+    return read(shopId, &Unit::friendship);
+}
 void CSavedataShop::addFriendship(ShopCategory shopId, std::uint32_t n)
 {
     change(shopId, [n](Unit& unit) { unit.friendship = boundedAdd(unit.friendship, n, kFriendshipBound); });
@@ -255,7 +283,10 @@ void CSavedataShop::setDailyCategory(ShopCategory shopId, std::uint32_t category
 {
     change(shopId, [category](Unit& unit) { unit.dailyCategory = category; });
 }
-std::uint32_t CSavedataShop::getDailyTaste(ShopCategory shopId) const { return read(shopId, &Unit::dailyTaste); }
+std::uint32_t CSavedataShop::getDailyTaste(ShopCategory shopId) const
+{
+    return read(shopId, &Unit::dailyTaste);
+}
 void CSavedataShop::setDailyTaste(ShopCategory shopId, std::uint32_t taste)
 {
     change(shopId, [taste](Unit& unit) { unit.dailyTaste = taste; });
@@ -274,7 +305,10 @@ void CSavedataShop::addBonusWaitCount(ShopCategory shopId, std::uint32_t n)
     change(shopId, [n](Unit& unit) { unit.bonusWaitCount += n; });
 }
 
-std::uint32_t CSavedataShop::getFeverPoint(ShopCategory shopId) const { return read(shopId, &Unit::feverPoint); }
+std::uint32_t CSavedataShop::getFeverPoint(ShopCategory shopId) const
+{
+    return read(shopId, &Unit::feverPoint);
+}
 void CSavedataShop::setFeverPoint(ShopCategory shopId, std::uint32_t n)
 {
     change(shopId, [n](Unit& unit) { unit.feverPoint = n; });
@@ -295,13 +329,19 @@ void CSavedataShop::addFeverSaleCount(ShopCategory shopId, std::uint32_t n)
 {
     change(shopId, [n](Unit& unit) { unit.feverSaleCount += n; });
 }
-bool CSavedataShop::isFever(ShopCategory shopId) const { return read(shopId, &Unit::fever); }
+bool CSavedataShop::isFever(ShopCategory shopId) const
+{
+    return read(shopId, &Unit::fever);
+}
 void CSavedataShop::setFever(ShopCategory shopId, bool fever)
 {
     change(shopId, [fever](Unit& unit) { unit.fever = fever; });
 }
 
-std::uint32_t CSavedataShop::getMissionBonus(ShopCategory shopId) const { return read(shopId, &Unit::missionBonus); }
+std::uint32_t CSavedataShop::getMissionBonus(ShopCategory shopId) const
+{
+    return read(shopId, &Unit::missionBonus);
+}
 void CSavedataShop::setMissionBonus(ShopCategory shopId, std::uint32_t eggs)
 {
     change(shopId, [eggs](Unit& unit) { unit.missionBonus = eggs; });
@@ -310,7 +350,10 @@ void CSavedataShop::setMissionNew(ShopCategory shopId, bool isNew)
 {
     change(shopId, [isNew](Unit& unit) { unit.missionNew = isNew; });
 }
-bool CSavedataShop::isMissionCleared(ShopCategory shopId) const { return read(shopId, &Unit::missionCleared); }
+bool CSavedataShop::isMissionCleared(ShopCategory shopId) const
+{
+    return read(shopId, &Unit::missionCleared);
+}
 void CSavedataShop::setMissionCleared(ShopCategory shopId, bool cleared)
 {
     change(shopId, [cleared](Unit& unit) { unit.missionCleared = cleared; });
@@ -370,7 +413,10 @@ std::vector<std::uint32_t> CSavedataShop::getPlacedFoodIds(ShopCategory shopId) 
     return getUnit(shopId).getFoodIds();
 }
 
-std::uint32_t CSavedataShop::getQuestCount(ShopCategory shopId) const { return read(shopId, &Unit::questCount); }
+std::uint32_t CSavedataShop::getQuestCount(ShopCategory shopId) const
+{
+    return read(shopId, &Unit::questCount);
+}
 void CSavedataShop::addQuestCount(ShopCategory shopId, std::uint32_t n)
 {
     change(shopId, [n](Unit& unit) { unit.questCount += n; });
@@ -387,7 +433,10 @@ void CSavedataShop::addVisitorCount(ShopCategory shopId, std::uint32_t n)
 {
     change(shopId, [n](Unit& unit) { unit.visitorCount += n; });
 }
-std::uint32_t CSavedataShop::getSalesTotal(ShopCategory shopId) const { return read(shopId, &Unit::salesTotal); }
+std::uint32_t CSavedataShop::getSalesTotal(ShopCategory shopId) const
+{
+    return read(shopId, &Unit::salesTotal);
+}
 void CSavedataShop::addSalesTotal(ShopCategory shopId, std::uint32_t n)
 {
     change(shopId, [n](Unit& unit) { unit.salesTotal += n; });
@@ -409,10 +458,31 @@ void CSavedataShop::addFeverCount(ShopCategory shopId, std::uint32_t n)
     change(shopId, [n](Unit& unit) { unit.feverCount += n; });
 }
 
-std::uint32_t CSavedataShop::getTotalQuestCount() const { return sumOver(units_, &Unit::questCount); }
-std::uint32_t CSavedataShop::getTotalBonusEventCount() const { return sumOver(units_, &Unit::bonusEventCount); }
-std::uint32_t CSavedataShop::getTotalVisitorCount() const { return sumOver(units_, &Unit::visitorCount); }
-std::uint32_t CSavedataShop::getTotalSales() const { return sumOver(units_, &Unit::salesTotal); }
-std::uint32_t CSavedataShop::getTotalDaySales() const { return sumOver(units_, &Unit::daySales); }
-std::uint32_t CSavedataShop::getTotalMissionCount() const { return sumOver(units_, &Unit::missionCount); }
-std::uint32_t CSavedataShop::getTotalFeverCount() const { return sumOver(units_, &Unit::feverCount); }
+std::uint32_t CSavedataShop::getTotalQuestCount() const
+{
+    return sumOver(units_, &Unit::questCount);
+}
+std::uint32_t CSavedataShop::getTotalBonusEventCount() const
+{
+    return sumOver(units_, &Unit::bonusEventCount);
+}
+std::uint32_t CSavedataShop::getTotalVisitorCount() const
+{
+    return sumOver(units_, &Unit::visitorCount);
+}
+std::uint32_t CSavedataShop::getTotalSales() const
+{
+    return sumOver(units_, &Unit::salesTotal);
+}
+std::uint32_t CSavedataShop::getTotalDaySales() const
+{
+    return sumOver(units_, &Unit::daySales);
+}
+std::uint32_t CSavedataShop::getTotalMissionCount() const
+{
+    return sumOver(units_, &Unit::missionCount);
+}
+std::uint32_t CSavedataShop::getTotalFeverCount() const
+{
+    return sumOver(units_, &Unit::feverCount);
+}

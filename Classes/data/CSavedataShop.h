@@ -174,11 +174,9 @@ public:
 
 private:
     // Applies change to the unit of shopId, when there is one, and marks the part dirty.
-    template <typename Change>
-    void change(ShopCategory shopId, Change change);
+    template <typename Change> void change(ShopCategory shopId, Change change);
     // The field of the unit of shopId, or 0 when there is none.
-    template <typename Field>
-    Field read(ShopCategory shopId, Field Unit::*field) const;
+    template <typename Field> Field read(ShopCategory shopId, Field Unit::*field) const;
 
     std::uint32_t autoSaleStart_ = 0;
     std::uint32_t autoSaleFinish_ = 0;

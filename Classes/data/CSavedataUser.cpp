@@ -65,67 +65,217 @@ void CSavedataUser::readObject(const JsonObject& object)
     getBool(object, &staminaUpdated_, "sud");
 }
 
-std::string CSavedataUser::getName() const { return name_; }
-void CSavedataUser::setName(const std::string& name) { assign(name_, name); }
+std::string CSavedataUser::getName() const
+{
+    return name_;
+}
+void CSavedataUser::setName(const std::string& name)
+{
+    assign(name_, name);
+}
 
-std::uint32_t CSavedataUser::getStamina() const { return stamina_; }
-void CSavedataUser::setStamina(std::uint32_t n) { assign(stamina_, std::min(n, staminaMax_)); }
-void CSavedataUser::addStamina(std::uint32_t n) { setStamina(getStamina() + n); }
-void CSavedataUser::subStamina(std::uint32_t n) { setStamina(flooredSub(getStamina(), n)); }
+std::uint32_t CSavedataUser::getStamina() const
+{
+    return stamina_;
+}
+void CSavedataUser::setStamina(std::uint32_t n)
+{
+    assign(stamina_, std::min(n, staminaMax_));
+}
+void CSavedataUser::addStamina(std::uint32_t n)
+{
+    setStamina(getStamina() + n);
+}
+void CSavedataUser::subStamina(std::uint32_t n)
+{
+    setStamina(flooredSub(getStamina(), n));
+}
 
-std::uint32_t CSavedataUser::getStaminaMax() const { return staminaMax_; }
-void CSavedataUser::setStaminaMax(std::uint32_t n) { assign(staminaMax_, std::min(n, kStaminaMaxBound)); }
-void CSavedataUser::addStaminaMax(std::uint32_t n) { setStaminaMax(getStaminaMax() + n); }
-void CSavedataUser::subStaminaMax(std::uint32_t n) { setStaminaMax(flooredSub(getStaminaMax(), n)); }
+std::uint32_t CSavedataUser::getStaminaMax() const
+{
+    return staminaMax_;
+}
+void CSavedataUser::setStaminaMax(std::uint32_t n)
+{
+    assign(staminaMax_, std::min(n, kStaminaMaxBound));
+}
+void CSavedataUser::addStaminaMax(std::uint32_t n)
+{
+    setStaminaMax(getStaminaMax() + n);
+}
+void CSavedataUser::subStaminaMax(std::uint32_t n)
+{
+    setStaminaMax(flooredSub(getStaminaMax(), n));
+}
 
-std::uint32_t CSavedataUser::getManpuku() const { return manpuku_; }
-void CSavedataUser::setManpuku(std::uint32_t n) { assign(manpuku_, std::min(n, kManpukuBound)); }
-void CSavedataUser::addManpuku(std::uint32_t n) { setManpuku(getManpuku() + n); }
-void CSavedataUser::subManpuku(std::uint32_t n) { setManpuku(flooredSub(getManpuku(), n)); }
+std::uint32_t CSavedataUser::getManpuku() const
+{
+    return manpuku_;
+}
+void CSavedataUser::setManpuku(std::uint32_t n)
+{
+    assign(manpuku_, std::min(n, kManpukuBound));
+}
+void CSavedataUser::addManpuku(std::uint32_t n)
+{
+    setManpuku(getManpuku() + n);
+}
+void CSavedataUser::subManpuku(std::uint32_t n)
+{
+    setManpuku(flooredSub(getManpuku(), n));
+}
 
-std::uint32_t CSavedataUser::getMoney() const { return money_; }
-void CSavedataUser::setMoney(std::uint32_t n) { assign(money_, std::min(n, kMoneyBound)); }
-void CSavedataUser::addMoney(std::uint32_t n) { setMoney(getMoney() + n); }
-void CSavedataUser::subMoney(std::uint32_t n) { setMoney(flooredSub(getMoney(), n)); }
+std::uint32_t CSavedataUser::getMoney() const
+{
+    return money_;
+}
+void CSavedataUser::setMoney(std::uint32_t n)
+{
+    assign(money_, std::min(n, kMoneyBound));
+}
+void CSavedataUser::addMoney(std::uint32_t n)
+{
+    setMoney(getMoney() + n);
+}
+void CSavedataUser::subMoney(std::uint32_t n)
+{
+    setMoney(flooredSub(getMoney(), n));
+}
 
-std::uint32_t CSavedataUser::getEgg() const { return egg_; }
-void CSavedataUser::setEgg(std::uint32_t n) { assign(egg_, std::min(n, kEggBound)); }
-void CSavedataUser::addEgg(std::uint32_t n) { setEgg(getEgg() + n); }
-void CSavedataUser::subEgg(std::uint32_t n) { setEgg(flooredSub(getEgg(), n)); }
+std::uint32_t CSavedataUser::getEgg() const
+{
+    return egg_;
+}
+void CSavedataUser::setEgg(std::uint32_t n)
+{
+    assign(egg_, std::min(n, kEggBound));
+}
+void CSavedataUser::addEgg(std::uint32_t n)
+{
+    setEgg(getEgg() + n);
+}
+void CSavedataUser::subEgg(std::uint32_t n)
+{
+    setEgg(flooredSub(getEgg(), n));
+}
 
-std::uint32_t CSavedataUser::getRank() const { return rank_; }
-void CSavedataUser::setRank(std::uint32_t n) { assign(rank_, std::min(n, kRankBound)); }
-void CSavedataUser::addRank(std::uint32_t n) { setRank(getRank() + n); }
-void CSavedataUser::subRank(std::uint32_t n) { setRank(flooredSub(getRank(), n)); }
+std::uint32_t CSavedataUser::getRank() const
+{
+    return rank_;
+}
+void CSavedataUser::setRank(std::uint32_t n)
+{
+    assign(rank_, std::min(n, kRankBound));
+}
+void CSavedataUser::addRank(std::uint32_t n)
+{
+    setRank(getRank() + n);
+}
+void CSavedataUser::subRank(std::uint32_t n)
+{
+    setRank(flooredSub(getRank(), n));
+}
 
-std::uint32_t CSavedataUser::getNotifiedRank() const { return notifiedRank_; }
-void CSavedataUser::setNotifiedRank(std::uint32_t n) { assign(notifiedRank_, std::min(n, kRankBound)); }
-void CSavedataUser::addNotifiedRank(std::uint32_t n) { setNotifiedRank(getNotifiedRank() + n); }
-void CSavedataUser::subNotifiedRank(std::uint32_t n) { setNotifiedRank(flooredSub(getNotifiedRank(), n)); }
+std::uint32_t CSavedataUser::getNotifiedRank() const
+{
+    return notifiedRank_;
+}
+void CSavedataUser::setNotifiedRank(std::uint32_t n)
+{
+    assign(notifiedRank_, std::min(n, kRankBound));
+}
+void CSavedataUser::addNotifiedRank(std::uint32_t n)
+{
+    setNotifiedRank(getNotifiedRank() + n);
+}
+void CSavedataUser::subNotifiedRank(std::uint32_t n)
+{
+    setNotifiedRank(flooredSub(getNotifiedRank(), n));
+}
 
-std::string CSavedataUser::getSupportId() const { return supportId_; }
-void CSavedataUser::setSupportId(const std::string& id) { assign(supportId_, id); }
+std::string CSavedataUser::getSupportId() const
+{
+    return supportId_;
+}
+void CSavedataUser::setSupportId(const std::string& id)
+{
+    assign(supportId_, id);
+}
 
-std::uint32_t CSavedataUser::getSupportEgg() const { return supportEgg_; }
-void CSavedataUser::setSupportEgg(std::uint32_t n) { assign(supportEgg_, std::min(n, kEggBound)); }
-void CSavedataUser::addSupportEgg(std::uint32_t n) { setSupportEgg(getSupportEgg() + n); }
-void CSavedataUser::subSupportEgg(std::uint32_t n) { setSupportEgg(flooredSub(getSupportEgg(), n)); }
+std::uint32_t CSavedataUser::getSupportEgg() const
+{
+    return supportEgg_;
+}
+void CSavedataUser::setSupportEgg(std::uint32_t n)
+{
+    assign(supportEgg_, std::min(n, kEggBound));
+}
+void CSavedataUser::addSupportEgg(std::uint32_t n)
+{
+    setSupportEgg(getSupportEgg() + n);
+}
+void CSavedataUser::subSupportEgg(std::uint32_t n)
+{
+    setSupportEgg(flooredSub(getSupportEgg(), n));
+}
 
-std::uint32_t CSavedataUser::getSecretBonusState() const { return secretBonusState_; }
-void CSavedataUser::setSecretBonusState(std::uint32_t state) { assign(secretBonusState_, state); }
+std::uint32_t CSavedataUser::getSecretBonusState() const
+{
+    return secretBonusState_;
+}
+void CSavedataUser::setSecretBonusState(std::uint32_t state)
+{
+    assign(secretBonusState_, state);
+}
 
-bool CSavedataUser::isInitialized() const { return initialized_; }
-void CSavedataUser::setInitialized(bool value) { assign(initialized_, value); }
-bool CSavedataUser::isCleared() const { return cleared_; }
-void CSavedataUser::setCleared(bool value) { assign(cleared_, value); }
-bool CSavedataUser::isNotificationAsked() const { return notificationAsked_; }
-void CSavedataUser::setNotificationAsked(bool value) { assign(notificationAsked_, value); }
-bool CSavedataUser::isReviewRequested() const { return reviewRequested_; }
-void CSavedataUser::setReviewRequested(bool value) { assign(reviewRequested_, value); }
-bool CSavedataUser::isPlusOneShown() const { return plusOneShown_; }
-void CSavedataUser::setPlusOneShown(bool value) { assign(plusOneShown_, value); }
-bool CSavedataUser::isStaminaUpdated() const { return staminaUpdated_; }
-void CSavedataUser::setStaminaUpdated(bool value) { assign(staminaUpdated_, value); }
+bool CSavedataUser::isInitialized() const
+{
+    return initialized_;
+}
+void CSavedataUser::setInitialized(bool value)
+{
+    assign(initialized_, value);
+}
+bool CSavedataUser::isCleared() const
+{
+    return cleared_;
+}
+void CSavedataUser::setCleared(bool value)
+{
+    assign(cleared_, value);
+}
+bool CSavedataUser::isNotificationAsked() const
+{
+    return notificationAsked_;
+}
+void CSavedataUser::setNotificationAsked(bool value)
+{
+    assign(notificationAsked_, value);
+}
+bool CSavedataUser::isReviewRequested() const
+{
+    return reviewRequested_;
+}
+void CSavedataUser::setReviewRequested(bool value)
+{
+    assign(reviewRequested_, value);
+}
+bool CSavedataUser::isPlusOneShown() const
+{
+    return plusOneShown_;
+}
+void CSavedataUser::setPlusOneShown(bool value)
+{
+    assign(plusOneShown_, value);
+}
+bool CSavedataUser::isStaminaUpdated() const
+{
+    return staminaUpdated_;
+}
+void CSavedataUser::setStaminaUpdated(bool value)
+{
+    assign(staminaUpdated_, value);
+}
 
 bool CSavedataUser::isTutorialShown(std::uint32_t tutorial) const
 {

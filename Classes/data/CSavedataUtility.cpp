@@ -8,6 +8,7 @@
 #include "data/CSavedataUser.h"
 
 #include <algorithm>
+
 #include <limits>
 
 namespace {

@@ -78,14 +78,30 @@ void appendString(std::string& out, const std::string& text)
         }
         switch (c)
         {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += "\\/";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7F)
             {
@@ -159,12 +175,20 @@ void appendValue(std::string& out, const nlohmann::json& value, std::size_t dept
         out += ']';
         break;
     }
-    case nlohmann::json::value_t::string: appendString(out, value.get_ref<const std::string&>()); break;
-    case nlohmann::json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
+    case nlohmann::json::value_t::string:
+        appendString(out, value.get_ref<const std::string&>());
+        break;
+    case nlohmann::json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        break;
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float: appendNumber(out, value.get<double>()); break;
-    default: out += "null"; break;
+    case nlohmann::json::value_t::number_float:
+        appendNumber(out, value.get<double>());
+        break;
+    default:
+        out += "null";
+        break;
     }
 }
 
@@ -266,8 +290,8 @@ bool parseJson(const std::string& text, nlohmann::json& value, std::string& erro
 {
     value = nullptr;
     ValueBuilder builder(value);
-    const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
-                                                  nlohmann::json::input_format_t::json, false);
+    const bool parsed =
+        nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, false);
     if (!parsed)
     {
         error = builder.error().empty() ? std::string("syntax error") : builder.error();

@@ -1,8 +1,8 @@
 #include "data/CSavedataBase.h"
 
+#include "SaveFixture.h"
 #include "data/CSavedataLog.h"
 #include "data/CSavedataUser.h"
-#include "SaveFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +115,8 @@ TEST_F(SaveFormatTest, ReadersConvertNumbersAndSkipOtherTypes)
         const char* key;
         std::uint32_t expected;
     };
-    const Case kCases[] = {{"f", 7}, {"n", 0}, {"big", 4294967295u}, {"s", 99}, {"t", 99}, {"tiny", 0},
-                           {"missing", 99}};
+    const Case kCases[] = {{"f", 7},  {"n", 0},    {"big", 4294967295u}, {"s", 99},
+                           {"t", 99}, {"tiny", 0}, {"missing", 99}};
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.key);

@@ -13,8 +13,8 @@ using CSavedataConfigTest = SaveDataTest;
 TEST_F(CSavedataConfigTest, NewPartHasEverySwitchOnAndTheDefaultMessage)
 {
     auto config = makePart<CSavedataConfig>();
-    EXPECT_TRUE(config->isBgm() && config->isSe() && config->isSellsNotification() &&
-                config->isStaminaNotification() && config->isManpukuNotification() && config->isAd());
+    EXPECT_TRUE(config->isBgm() && config->isSe() && config->isSellsNotification() && config->isStaminaNotification() &&
+                config->isManpukuNotification() && config->isAd());
     EXPECT_FLOAT_EQ(config->getBgmVolume(), 0.2f);
     EXPECT_FLOAT_EQ(config->getSeVolume(), 0.4f);
     EXPECT_EQ(config->getPopupFrequency(), 0u);

@@ -1,8 +1,8 @@
 #include "data/CSavedataFood.h"
 
+#include "SaveFixture.h"
 #include "data/CSavedataUpgrade.h"
 #include "data/CSavedataUser.h"
-#include "SaveFixture.h"
 
 #include <gtest/gtest.h>
 

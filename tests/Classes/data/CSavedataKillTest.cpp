@@ -1,8 +1,7 @@
 // A process that saves in a loop is killed at random moments; every load afterwards must find a
 // whole state, never a lost or a torn one.
-#include "data/CSavedataUser.h"
-
 #include "SaveFixture.h"
+#include "data/CSavedataUser.h"
 
 #include <gtest/gtest.h>
 

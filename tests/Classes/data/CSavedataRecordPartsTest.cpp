@@ -1,5 +1,6 @@
 // The parts that keep one record per row of a master table: ingredients, upgrades, orders,
 // stories, talks, missions and achievements.
+#include "SaveFixture.h"
 #include "data/CSavedataAchievement.h"
 #include "data/CSavedataMission.h"
 #include "data/CSavedataNeoStuff.h"
@@ -7,7 +8,6 @@
 #include "data/CSavedataStory.h"
 #include "data/CSavedataTalk.h"
 #include "data/CSavedataUpgrade.h"
-#include "SaveFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,7 @@ namespace {
 
 using CSavedataRecordPartsTest = SaveDataTest;
 
-template <typename Table>
-std::uint32_t firstId(const Table* table)
+template <typename Table> std::uint32_t firstId(const Table* table)
 {
     const auto rows = table->getAllData();
     return rows.empty() ? 0 : rows.front().id;

@@ -1,5 +1,6 @@
 #include "data/CSavedata.h"
 
+#include "SaveFixture.h"
 #include "data/CSavedataAchievement.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataFood.h"
@@ -13,7 +14,6 @@
 #include "data/CSavedataTime.h"
 #include "data/CSavedataUpgrade.h"
 #include "data/CSavedataUser.h"
-#include "SaveFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +24,15 @@
 
 namespace {
 
-const std::vector<std::string> kFileNames = {"user.dat",  "story.dat", "shop.dat",        "mission.dat", "upgrade.dat",
-                                             "order.dat", "stuff.dat", "food.dat",        "talk.dat",    "time.dat",
+const std::vector<std::string> kFileNames = {"user.dat",  "story.dat",       "shop.dat",  "mission.dat", "upgrade.dat",
+                                             "order.dat", "stuff.dat",       "food.dat",  "talk.dat",    "time.dat",
                                              "log.dat",   "achievement.dat", "config.dat"};
 
 std::vector<CSavedataBase*> partsOf(const CSavedata& root)
 {
-    return {root.getUser(),   root.getStory(), root.getShop(), root.getMission(), root.getUpgrade(),
-            root.getOrder(),  root.getNeoStuff(), root.getFood(), root.getTalk(), root.getTime(),
-            root.getLog(),    root.getAchievement(), root.getConfig()};
+    return {root.getUser(),  root.getStory(),       root.getShop(),  root.getMission(), root.getUpgrade(),
+            root.getOrder(), root.getNeoStuff(),    root.getFood(),  root.getTalk(),    root.getTime(),
+            root.getLog(),   root.getAchievement(), root.getConfig()};
 }
 
 // Gives every part values other than its defaults.

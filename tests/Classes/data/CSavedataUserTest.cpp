@@ -35,26 +35,41 @@ TEST_F(CSavedataUserTest, SettersAndAddersStopAtTheirBounds)
         std::uint32_t expected;
     };
     const Case kCases[] = {
-        {"money add", [](CSavedataUser& u) { u.setMoney(99999990); u.addMoney(50); },
+        {"money add",
+         [](CSavedataUser& u) {
+             u.setMoney(99999990);
+             u.addMoney(50);
+         },
          [](const CSavedataUser& u) { return u.getMoney(); }, 99999999},
-        {"money sub", [](CSavedataUser& u) { u.setMoney(30); u.subMoney(100); },
+        {"money sub",
+         [](CSavedataUser& u) {
+             u.setMoney(30);
+             u.subMoney(100);
+         },
          [](const CSavedataUser& u) { return u.getMoney(); }, 0},
-        {"money add wraps before the bound", [](CSavedataUser& u) { u.setMoney(5); u.addMoney(0xFFFFFFFFu); },
+        {"money add wraps before the bound",
+         [](CSavedataUser& u) {
+             u.setMoney(5);
+             u.addMoney(0xFFFFFFFFu);
+         },
          [](const CSavedataUser& u) { return u.getMoney(); }, 4},
         {"stamina add", [](CSavedataUser& u) { u.addStamina(7); },
          [](const CSavedataUser& u) { return u.getStamina(); }, 20},
-        {"stamina set under a raised maximum", [](CSavedataUser& u) { u.setStaminaMax(25); u.setStamina(40); },
+        {"stamina set under a raised maximum",
+         [](CSavedataUser& u) {
+             u.setStaminaMax(25);
+             u.setStamina(40);
+         },
          [](const CSavedataUser& u) { return u.getStamina(); }, 25},
         {"lowered maximum keeps stamina", [](CSavedataUser& u) { u.setStaminaMax(5); },
          [](const CSavedataUser& u) { return u.getStamina(); }, 20},
         {"stamina maximum", [](CSavedataUser& u) { u.addStaminaMax(5000); },
          [](const CSavedataUser& u) { return u.getStaminaMax(); }, 999},
-        {"eggs", [](CSavedataUser& u) { u.setEgg(100000); }, [](const CSavedataUser& u) { return u.getEgg(); },
-         99999},
+        {"eggs", [](CSavedataUser& u) { u.setEgg(100000); }, [](const CSavedataUser& u) { return u.getEgg(); }, 99999},
         {"support eggs", [](CSavedataUser& u) { u.addSupportEgg(100000); },
          [](const CSavedataUser& u) { return u.getSupportEgg(); }, 99999},
-        {"manpuku", [](CSavedataUser& u) { u.setManpuku(13); },
-         [](const CSavedataUser& u) { return u.getManpuku(); }, 12},
+        {"manpuku", [](CSavedataUser& u) { u.setManpuku(13); }, [](const CSavedataUser& u) { return u.getManpuku(); },
+         12},
         {"rank", [](CSavedataUser& u) { u.setRank(100); }, [](const CSavedataUser& u) { return u.getRank(); }, 99},
         {"notified rank", [](CSavedataUser& u) { u.addNotifiedRank(100); },
          [](const CSavedataUser& u) { return u.getNotifiedRank(); }, 99},

@@ -22,10 +22,8 @@ struct ReleasePart
 {
     void operator()(e2d::Ref* part) const { part->release(); }
 };
-template <typename Part>
-using PartPtr = std::unique_ptr<Part, ReleasePart>;
-template <typename Part>
-PartPtr<Part> makePart()
+template <typename Part> using PartPtr = std::unique_ptr<Part, ReleasePart>;
+template <typename Part> PartPtr<Part> makePart()
 {
     return PartPtr<Part>(new Part());
 }
@@ -61,10 +59,7 @@ protected:
         resetRandomSourceForTest();
     }
 
-    static std::vector<std::string> reports()
-    {
-        return CArborServerSystem::getInstance()->getLoadErrorReports();
-    }
+    static std::vector<std::string> reports() { return CArborServerSystem::getInstance()->getLoadErrorReports(); }
     static std::string storeText(const std::string& key)
     {
         return e2d::UserDefault::getInstance()->getStringForKey(key.c_str(), "");

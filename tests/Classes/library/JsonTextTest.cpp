@@ -41,7 +41,11 @@ TEST(JsonText, EscapesStringsByteForByte)
         {"space stays", "a b", "\"a b\""},
         {"UTF-8 copied", "午饭【】！", "\"午饭【】！\""},
         {"four-byte UTF-8 copied", "\xF0\x9F\x8D\x9C", "\"\xF0\x9F\x8D\x9C\""},
-        {"stray continuation byte", "a\x80" "b", "\"a\xEF\xBF\xBD" "b\""},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         "\"a\xEF\xBF\xBD"
+         "b\""},
         {"truncated sequence", "\xE5\x8D", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
         {"overlong form", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
         {"encoded surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
@@ -80,8 +84,8 @@ TEST(JsonText, ParsesTheFirstValueAndIgnoresTheRest)
 TEST(JsonText, RejectsBadInputWithAnErrorText)
 {
     const std::string kBad[] = {
-        "",        " ",          "{",          "{\"a\":}",      "[1,2",          "tru",
-        "\"abc",   "{\"a\" 1}",  "1e999",      "\"\xC0\xAF\"",  "{'a':1}",       std::string(300, '['),
+        "",      " ",         "{",     "{\"a\":}",     "[1,2",    "tru",
+        "\"abc", "{\"a\" 1}", "1e999", "\"\xC0\xAF\"", "{'a':1}", std::string(300, '['),
     };
     for (const std::string& text : kBad)
     {
