@@ -110,9 +110,10 @@ bool CSavedataBase::load()
 
 std::string CSavedataBase::getFilePath() const
 {
+    // Without the file utilities there is no writable folder, and no path: nothing is written
+    // beside the working directory.
     e2d::FileUtils* files = e2d::FileUtils::getInstance();
-    const std::string folder = files != nullptr ? files->getWritablePath() : std::string();
-    return folder + getFileName();
+    return files != nullptr ? files->getWritablePath() + getFileName() : std::string();
 }
 
 std::string CSavedataBase::makeSaveText() const

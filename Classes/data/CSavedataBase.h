@@ -38,6 +38,7 @@ public:
 
     bool isDirty() const { return dirty_; }
 
+    // <writable path><file name>; "" when the file utilities cannot start.
     std::string getFilePath() const;
     // The stored text of the part as it is now: JSON, space escape, scramble.
     std::string makeSaveText() const;

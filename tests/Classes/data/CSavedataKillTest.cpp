@@ -15,7 +15,10 @@
 
 namespace {
 
-constexpr int kKills = 200;
+// At most 200 kills, and no more than 20 s of them; a slow (sanitised) build still makes 20.
+constexpr int kMaxKills = 200;
+constexpr int kMinKills = 20;
+constexpr std::chrono::seconds kTimeBudget{20};
 
 // The three values of one state agree with each other, so a torn state shows.
 void writeState(CSavedataUser& user, std::uint32_t step)
@@ -61,20 +64,33 @@ using CSavedataKillTest = SaveDataTest;
 
 TEST_F(CSavedataKillTest, KilledSaverLeavesThePreviousOrTheNewState)
 {
-    std::mt19937 random(20261213);
-    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    // The first states, saved here, also time one save on this machine, so the kills can be spread
+    // over the child's first few saves whatever the disk and the build.
+    std::uint32_t committed = 0;
+    const auto timingStart = std::chrono::steady_clock::now();
     {
         auto first = makePart<CSavedataUser>();
-        writeState(*first, 0);
-        ASSERT_TRUE(first->save(false));
+        for (committed = 0; committed < 3; ++committed)
+        {
+            writeState(*first, committed);
+            ASSERT_TRUE(first->save(false));
+        }
+        committed = first->getMoney();
     }
-    std::uint32_t committed = 0;
+    const auto saveMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timingStart).count() /
+        3;
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<long long> delayMicros(0, 2 * saveMicros);
+
+    int kills = 0;
     int killsAfterASave = 0;
     int inFlightSavesKept = 0;
     const auto started = std::chrono::steady_clock::now();
-    for (int kill = 0; kill < kKills; ++kill)
+    const auto elapsed = [&started] { return std::chrono::steady_clock::now() - started; };
+    for (; kills < kMaxKills && elapsed() < kTimeBudget; ++kills)
     {
-        SCOPED_TRACE(kill);
+        SCOPED_TRACE(kills);
         // The child opens its own store connection; none may cross the fork.
         e2d::UserDefault::destroyInstance();
         int pipeFds[2];
@@ -123,14 +139,13 @@ TEST_F(CSavedataKillTest, KilledSaverLeavesThePreviousOrTheNewState)
         inFlightSavesKept += fromStore->getMoney() == acknowledged + 1 ? 1 : 0;
         committed = fromStore->getMoney();
     }
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count() /
-        1000.0;
+    const double seconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed()).count() / 1000.0;
     // The figures for the record: kills, kills after at least one finished save, kills that found
     // the save in flight already complete, states saved in all.
-    std::printf("kill test: %d kills, %d after a finished save, %d kept the save in flight, %u states, %.1f s\n",
-                kKills, killsAfterASave, inFlightSavesKept, committed, seconds);
-    EXPECT_GT(committed, 0u);
+    std::printf("kill test: %d kills, %d after a finished save, %d kept the save in flight, %u states, %.1f s "
+                "(one save %lld us)\n",
+                kills, killsAfterASave, inFlightSavesKept, committed, seconds, static_cast<long long>(saveMicros));
+    EXPECT_GE(kills, kMinKills);
 }
 
 } // namespace
