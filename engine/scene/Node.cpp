@@ -312,10 +312,7 @@ void Node::removeChild(Node* child, bool cleanup)
         return;
     const ptrdiff_t index = children_.getIndex(child);
     if (index < 0)
-    {
-        log("Node: [%s] removeChild: not a child", name_.c_str());
         return;
-    }
     detachChild(child, index, cleanup);
 }
 
