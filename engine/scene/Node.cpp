@@ -15,7 +15,13 @@
 #include <cfloat>
 #include <cmath>
 #include <new>
+
+// NOTE: GCC 12 at -O2 with the sanitizers reports false maybe-uninitialized warnings inside the
+// standard regex code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 namespace e2d {
 

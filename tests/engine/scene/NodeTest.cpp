@@ -97,8 +97,9 @@ protected:
         return root;
     }
 
-    e2d::AutoreleasePool pool_;
+    // Declared first so it outlives the pool's objects that write to it.
     Log log_;
+    e2d::AutoreleasePool pool_;
 };
 
 // --- Life cycle --------------------------------------------------------------------------------
