@@ -1,6 +1,8 @@
 #include "core/Director.h"
 
+#include "core/EventDispatcher.h"
 #include "core/Scheduler.h"
+#include "scene/ActionManager.h"
 
 #include <new>
 
@@ -28,12 +30,20 @@ bool Director::init()
 {
     initMatrixStack();
     scheduler_ = new (std::nothrow) Scheduler();
-    // TODO: the action manager, scheduled at the system priority, and the event dispatcher.
+    actionManager_ = new (std::nothrow) ActionManager();
+    // Actions step before every other per-frame update.
+    if (scheduler_ && actionManager_)
+        scheduler_->scheduleUpdate(actionManager_, Scheduler::kPrioritySystem, false);
+    eventDispatcher_ = new (std::nothrow) EventDispatcher();
     return true;
 }
 
 Director::~Director()
 {
+    if (scheduler_ && actionManager_)
+        scheduler_->unscheduleUpdate(actionManager_);
+    safeReleaseNull(eventDispatcher_);
+    safeReleaseNull(actionManager_);
     safeReleaseNull(scheduler_);
     if (sharedDirector == this)
         sharedDirector = nullptr;

@@ -1,8 +1,10 @@
 #include "scene/Node.h"
 
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
 #include "core/Log.h"
 #include "core/Touch.h"
+#include "scene/ActionManager.h"
 #include "scene/Camera.h"
 #include "scene/Component.h"
 #include "scene/ComponentContainer.h"
@@ -61,7 +63,6 @@ Node::Node()
 {
     director_ = Director::getInstance();
     scheduler_ = director_->getScheduler();
-    safeRetain(scheduler_);
     actionManager_ = director_->getActionManager();
     eventDispatcher_ = director_->getEventDispatcher();
     retainServices();
@@ -82,7 +83,6 @@ Node::~Node()
     removeAllActionsFromManager();
     if (scheduler_)
         scheduler_->unscheduleAllForTarget(this);
-    safeReleaseNull(scheduler_);
     removeListenersFromDispatcher();
     releaseServices();
 }
@@ -312,10 +312,7 @@ void Node::removeChild(Node* child, bool cleanup)
         return;
     const ptrdiff_t index = children_.getIndex(child);
     if (index < 0)
-    {
-        log("Node: [%s] removeChild: not a child", name_.c_str());
         return;
-    }
     detachChild(child, index, cleanup);
 }
 
@@ -1323,16 +1320,19 @@ bool Node::isVisibleToCurrentCamera() const
 
 // ---------------------------------------------------------------------------------------------
 // Service calls
-// TODO: the action manager and the event dispatcher calls, once those services exist.
 
 void Node::retainServices()
 {
+    safeRetain(scheduler_);
+    safeRetain(actionManager_);
+    safeRetain(eventDispatcher_);
 }
 
 void Node::releaseServices()
 {
-    actionManager_ = nullptr;
-    eventDispatcher_ = nullptr;
+    safeReleaseNull(scheduler_);
+    safeReleaseNull(actionManager_);
+    safeReleaseNull(eventDispatcher_);
 }
 
 Action* Node::runAction(Action* action)
@@ -1341,13 +1341,19 @@ Action* Node::runAction(Action* action)
     return action;
 }
 
-void Node::addActionToManager(Action* /*action*/)
+void Node::addActionToManager(Action* action)
 {
+    if (!action || !actionManager_)
+    {
+        log("Node: [%s] runAction: %s", name_.c_str(), action ? "no action manager" : "action is null");
+        return;
+    }
+    actionManager_->addAction(action, this, !running_);
 }
 
-Action* Node::getActionByTag(int /*tag*/)
+Action* Node::getActionByTag(int tag)
 {
-    return nullptr;
+    return actionManager_ ? actionManager_->getActionByTag(tag, this) : nullptr;
 }
 
 void Node::stopAllActions()
@@ -1355,32 +1361,50 @@ void Node::stopAllActions()
     removeAllActionsFromManager();
 }
 
-void Node::stopAction(Action* /*action*/)
+void Node::stopAction(Action* action)
 {
+    if (actionManager_)
+        actionManager_->removeAction(action);
 }
 
-void Node::stopActionByTag(int /*tag*/)
+void Node::stopActionByTag(int tag)
 {
+    if (actionManager_)
+        actionManager_->removeActionByTag(tag, this);
 }
 
 void Node::removeAllActionsFromManager()
 {
+    if (actionManager_)
+        actionManager_->removeAllActionsFromTarget(this);
 }
 
 void Node::pauseServices()
 {
+    if (actionManager_)
+        actionManager_->pauseTarget(this);
+    if (eventDispatcher_)
+        eventDispatcher_->pauseEventListenersForTarget(this, false);
 }
 
 void Node::resumeServices()
 {
+    if (actionManager_)
+        actionManager_->resumeTarget(this);
+    if (eventDispatcher_)
+        eventDispatcher_->resumeEventListenersForTarget(this, false);
 }
 
 void Node::removeListenersFromDispatcher()
 {
+    if (eventDispatcher_)
+        eventDispatcher_->removeEventListenersForTarget(this, false);
 }
 
 void Node::tellDispatcherOrderChanged()
 {
+    if (eventDispatcher_)
+        eventDispatcher_->setDirtyForNode(this);
 }
 
 void Node::setActionManager(ActionManager* actionManager)
@@ -1388,6 +1412,8 @@ void Node::setActionManager(ActionManager* actionManager)
     if (actionManager == actionManager_)
         return;
     removeAllActionsFromManager();
+    safeRetain(actionManager);
+    safeRelease(actionManager_);
     actionManager_ = actionManager;
 }
 
@@ -1396,6 +1422,8 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher)
     if (dispatcher == eventDispatcher_)
         return;
     removeListenersFromDispatcher();
+    safeRetain(dispatcher);
+    safeRelease(eventDispatcher_);
     eventDispatcher_ = dispatcher;
 }
 
