@@ -1,5 +1,7 @@
 #include "core/AutoreleasePool.h"
 #include "core/Director.h"
+#include "scene/ActionInterval.h"
+#include "scene/ActionManager.h"
 #include "scene/Node.h"
 
 #include <benchmark/benchmark.h>
@@ -7,8 +9,8 @@
 // One visit of a 10,000-node tree, the shape of a busy screen: 100 panels of 99 children each.
 // "Moving" runs the visit with every node's transform changed since the last frame (all
 // model-view matrices recomputed); "Still" is a frame in which nothing moved.
-// TODO: one action-manager step over the same 10,000 nodes, each running a move action, once the
-// interval actions exist.
+// "ActionManagerStep" is one action-manager update over 10,000 nodes, each running a move-like
+// interval action.
 
 namespace {
 
@@ -67,7 +69,59 @@ void BM_VisitStill(benchmark::State& state)
     root->release();
 }
 
+// Moves its target by a fixed offset over its duration: the work of a move action's update.
+class BenchMove : public e2d::ActionInterval
+{
+public:
+    static BenchMove* create(float duration, const e2d::Vec2& delta)
+    {
+        auto* action = new BenchMove();
+        (void)action->initWithDuration(duration);
+        action->delta_ = delta;
+        action->autorelease();
+        return action;
+    }
+
+    void startWithTarget(e2d::Node* target) override
+    {
+        ActionInterval::startWithTarget(target);
+        start_ = target->getPosition();
+    }
+
+    void update(float time) override
+    {
+        if (target_)
+            target_->setPosition(start_ + delta_ * time);
+    }
+
+private:
+    e2d::Vec2 start_;
+    e2d::Vec2 delta_;
+};
+
+void BM_ActionManagerStep(benchmark::State& state)
+{
+    constexpr int kMovingNodes = 10000;
+    e2d::AutoreleasePool pool;
+    auto* manager = new e2d::ActionManager();
+    for (int i = 0; i < kMovingNodes; ++i)
+    {
+        e2d::Node* node = e2d::Node::create();
+        // Long enough that no action finishes while the benchmark runs.
+        manager->addAction(BenchMove::create(1.0e6f, e2d::Vec2(100.0f, 50.0f)), node, false);
+    }
+    pool.clear(); // the manager alone holds the nodes and actions now
+    manager->update(0.0f);
+    for (auto _ : state)
+        manager->update(1.0f / 60.0f);
+    state.SetItemsProcessed(state.iterations() * kMovingNodes);
+    state.counters["ns_per_node"] = benchmark::Counter(static_cast<double>(state.iterations()) * kMovingNodes * 1e-9,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    manager->release();
+}
+
 } // namespace
 
 BENCHMARK(BM_VisitMoving);
 BENCHMARK(BM_VisitStill);
+BENCHMARK(BM_ActionManagerStep);

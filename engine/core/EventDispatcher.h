@@ -90,6 +90,9 @@ protected:
     };
 
     void dispatchTouchEvent(EventTouch* event);
+    // The tree the scene-graph listeners are ordered against: the running scene, or null while
+    // none runs (the sort then waits).
+    virtual Node* getSceneGraphRoot() const;
 
 private:
     void addEventListener(EventListener* listener);
@@ -108,7 +111,8 @@ private:
     void cleanToRemovedListeners(const EventListener::ListenerID& listenerID);
     EventListenerVector* getListeners(const EventListener::ListenerID& listenerID) const;
     void removeListenerFromPending(EventListener* listener);
-    void releaseListener(EventListener* listener);
+    // Clears registered and unbinds the node; the caller drops the reference.
+    void unregisterListener(EventListener* listener);
 
     std::unordered_map<EventListener::ListenerID, EventListenerVector*> listenerMap_; // owned
     std::unordered_map<EventListener::ListenerID, DirtyFlag> priorityDirtyFlagMap_;
