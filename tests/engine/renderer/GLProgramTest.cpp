@@ -12,12 +12,6 @@ namespace {
 
 class GLProgramTest : public e2d::test::GLTest
 {
-protected:
-    void TearDown() override
-    {
-        e2d::GLProgramCache::destroyInstance();
-        GLTest::TearDown();
-    }
 };
 
 const char* const kVertex = "attribute vec4 a_position;\n"
