@@ -44,6 +44,12 @@ bool loadGLExtensionFunctions()
     return complete;
 }
 
+bool glVertexArrayObjectsLoaded()
+{
+    const GLFunctions& table = glFunctions();
+    return table.GenVertexArraysOES && table.BindVertexArrayOES && table.DeleteVertexArraysOES;
+}
+
 namespace gl {
 
 void checkError(const char* call)

@@ -159,6 +159,9 @@ GLFunctions& glFunctions();
 // False when an entry could not be found (the matching feature is then unusable).
 [[nodiscard]] bool loadGLExtensionFunctions();
 
+// True when the vertex-array-object entries are loaded.
+bool glVertexArrayObjectsLoaded();
+
 namespace gl {
 
 // Logs every pending GL error as caused by `call`.

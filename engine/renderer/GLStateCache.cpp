@@ -20,7 +20,7 @@ unsigned gBoundVertexArray = 0;
 // until then the loaded extension entry stands for the extension.
 bool supportsVertexArrayObjects()
 {
-    return glFunctions().BindVertexArrayOES != nullptr;
+    return glVertexArrayObjectsLoaded();
 }
 
 bool validUnit(int unit)
