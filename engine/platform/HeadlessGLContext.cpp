@@ -214,7 +214,9 @@ void HeadlessGLContext::destroy()
         eglDestroySurface(display, static_cast<EGLSurface>(surface_));
     if (context_)
         eglDestroyContext(display, static_cast<EGLContext>(context_));
-    eglTerminate(display);
+    // NOTE: no eglTerminate. It unloads Mesa's driver, whose few process-lifetime allocations
+    // then look leaked to the sanitizers; the display is per process and the OS reclaims it.
+    eglReleaseThread();
     display_ = context_ = surface_ = nullptr;
     framebuffer_ = colorBuffer_ = depthStencilBuffer_ = 0;
 }
