@@ -409,10 +409,9 @@ void Renderer::processRenderCommand(RenderCommand* command)
         if (vertexCount > kVboSize || indexCount > kIndexVboSize)
         {
             // Its indices span the whole command, so it cannot be split; its producer must.
-            static bool logged = false;
-            if (!logged)
+            if (!loggedOversizeTriangles_)
             {
-                logged = true;
+                loggedOversizeTriangles_ = true;
                 log("Renderer: a triangles command of %lld vertices and %lld indices exceeds one batch; skipped",
                     static_cast<long long>(vertexCount), static_cast<long long>(indexCount));
             }

@@ -145,6 +145,7 @@ private:
     bool usesVertexArrays_ = false;
     bool isRendering_ = false;
     bool isDepthTestFor2D_ = false;
+    bool loggedOversizeTriangles_ = false; // that warning could fire every frame
     unsigned drawnBatches_ = 0;
     unsigned drawnVertices_ = 0;
     GroupCommandManager* groupCommandManager_ = nullptr; // owned (one reference)
