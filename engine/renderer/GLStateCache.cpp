@@ -1,5 +1,6 @@
 #include "renderer/GLStateCache.h"
 
+#include "core/Director.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/RenderState.h"
 
@@ -32,7 +33,7 @@ bool validUnit(int unit)
 
 void invalidateStateCache()
 {
-    // TODO: reset the Director's matrix stacks here once the Director is in the engine.
+    Director::getInstance()->resetMatrixStack();
     gEnabledAttributes = 0;
     gCurrentProgram = -1;
     for (int& name : gBoundTextures)

@@ -8,6 +8,7 @@
 #include "renderer/GLProgramState.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/QuadCommand.h"
+#include "renderer/RenderState.h"
 #include "renderer/TrianglesCommand.h"
 #include "support/GLCallCounter.h"
 #include "support/GLTest.h"
@@ -323,4 +324,60 @@ TEST(RendererQueue, ListsCommandsInDrawOrderWithGroupsInPlace)
     EXPECT_NE(listed[0].materialId, listed[5].materialId);
     renderer->render();
     EXPECT_TRUE(renderer->describeQueuedCommands().empty());
+}
+
+TEST_P(RendererTest, ClearUsesTheClearColourAndLeavesDepthWritesOff)
+{
+    renderer_->setClearColor(e2d::Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+    renderer_->clear();
+    expectColorAt(0, 0, kBlue);
+    expectColorAt(639, 959, kBlue);
+    GLboolean depthWrite = GL_TRUE;
+    e2d::gl::GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    EXPECT_EQ(depthWrite, GL_FALSE);
+    EXPECT_FALSE(e2d::RenderState::StateBlock::getDefault()->isDepthWrite());
+}
+
+TEST_P(RendererTest, DepthTestFor2DAppliesToTheZeroListAndTheStateIsRestoredAfterwards)
+{
+    renderer_->setDepthTestFor2D(true);
+    EXPECT_EQ(e2d::gl::IsEnabled(GL_DEPTH_TEST), GL_TRUE);
+    GLint function = 0;
+    e2d::gl::GetIntegerv(GL_DEPTH_FUNC, &function);
+    EXPECT_EQ(function, GL_LEQUAL);
+    e2d::gl::Disable(GL_DEPTH_TEST);
+    e2d::gl::Enable(GL_CULL_FACE);
+
+    bool depthOnWhileDrawing = false;
+    e2d::CustomCommand probe;
+    probe.init(0.0f);
+    probe.func = [&] { depthOnWhileDrawing = e2d::gl::IsEnabled(GL_DEPTH_TEST) == GL_TRUE; };
+    renderer_->addCommand(&probe);
+    renderer_->render();
+    EXPECT_TRUE(depthOnWhileDrawing);
+    EXPECT_EQ(e2d::gl::IsEnabled(GL_DEPTH_TEST), GL_FALSE);
+    EXPECT_EQ(e2d::gl::IsEnabled(GL_CULL_FACE), GL_TRUE);
+    e2d::gl::Disable(GL_CULL_FACE);
+    renderer_->setDepthTestFor2D(false);
+    EXPECT_EQ(e2d::gl::IsEnabled(GL_DEPTH_TEST), GL_FALSE);
+}
+
+TEST(GroupCommandManager, ReleasedIdsAreReusedLastReleasedFirst)
+{
+    auto* manager = e2d::Director::getInstance()->getRenderer()->getGroupCommandManager();
+    const int a = manager->acquireQueueId();
+    const int b = manager->acquireQueueId();
+    EXPECT_NE(a, b);
+    EXPECT_GT(a, 0);
+    manager->releaseQueueId(a);
+    manager->releaseQueueId(b);
+    EXPECT_EQ(manager->acquireQueueId(), b);
+    EXPECT_EQ(manager->acquireQueueId(), a);
+    // A group command gives its id back and takes one again on init: normally the same one.
+    e2d::GroupCommand group;
+    const int id = group.getRenderQueueId();
+    group.init(1.0f);
+    EXPECT_EQ(group.getRenderQueueId(), id);
+    manager->releaseQueueId(a);
+    manager->releaseQueueId(b);
 }
