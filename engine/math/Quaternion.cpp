@@ -2,6 +2,7 @@
 
 #include "math/Mat4.h"
 #include "math/MathUtil.h"
+#include "math/Normalize.h"
 
 #include <cmath>
 
@@ -29,18 +30,7 @@ void Quaternion::createFromRotationMatrix(const Mat4& matrix, Quaternion* out)
 
 void Quaternion::normalize()
 {
-    float n = x * x + y * y + z * z + w * w;
-    // Already unit length: keep the bits as they are.
-    if (n == 1.0f)
-        return;
-    n = std::sqrt(n);
-    if (n < MathUtil::kQuaternionTolerance)
-        return;
-    n = 1.0f / n;
-    x *= n;
-    y *= n;
-    z *= n;
-    w *= n;
+    detail::normalizeComponents({&x, &y, &z, &w}, MathUtil::kQuaternionTolerance);
 }
 
 const Quaternion Quaternion::IDENTITY(0.0f, 0.0f, 0.0f, 1.0f);

@@ -1,6 +1,7 @@
 #include "math/Vec2.h"
 
 #include "math/MathUtil.h"
+#include "math/Normalize.h"
 
 #include <cfloat>
 #include <cmath>
@@ -27,16 +28,7 @@ float Vec2::distanceSquared(const Vec2& other) const
 
 void Vec2::normalize()
 {
-    float n = x * x + y * y;
-    // Already unit length: keep the bits as they are.
-    if (n == 1.0f)
-        return;
-    n = std::sqrt(n);
-    if (n < MathUtil::kTolerance)
-        return;
-    n = 1.0f / n;
-    x *= n;
-    y *= n;
+    detail::normalizeComponents({&x, &y}, MathUtil::kTolerance);
 }
 
 Vec2 Vec2::getNormalized() const

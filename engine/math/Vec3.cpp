@@ -1,6 +1,7 @@
 #include "math/Vec3.h"
 
 #include "math/MathUtil.h"
+#include "math/Normalize.h"
 
 #include <cmath>
 
@@ -28,17 +29,7 @@ float Vec3::length() const
 
 void Vec3::normalize()
 {
-    float n = x * x + y * y + z * z;
-    // Already unit length: keep the bits as they are.
-    if (n == 1.0f)
-        return;
-    n = std::sqrt(n);
-    if (n < MathUtil::kTolerance)
-        return;
-    n = 1.0f / n;
-    x *= n;
-    y *= n;
-    z *= n;
+    detail::normalizeComponents({&x, &y, &z}, MathUtil::kTolerance);
 }
 
 Vec3 Vec3::getNormalized() const
