@@ -1,5 +1,6 @@
 #include "renderer/GLProgramCache.h"
 
+#include "core/Configuration.h"
 #include "core/Log.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/GLProgram.h"
@@ -11,19 +12,15 @@ namespace {
 
 GLProgramCache* gInstance = nullptr;
 
-// TODO: take the three maximum light counts from the Configuration once it is in the engine;
-// each is 1 by default.
-constexpr int kMaxDirectionalLights = 1;
-constexpr int kMaxPointLights = 1;
-constexpr int kMaxSpotLights = 1;
-
 std::string lightDefines()
 {
+    const Configuration* configuration = Configuration::getInstance();
     char text[160];
     std::snprintf(text, sizeof(text),
                   "\n#define MAX_DIRECTIONAL_LIGHT_NUM %d \n\n#define MAX_POINT_LIGHT_NUM %d \n\n#define "
                   "MAX_SPOT_LIGHT_NUM %d \n",
-                  kMaxDirectionalLights, kMaxPointLights, kMaxSpotLights);
+                  configuration->getMaxSupportDirLightInShader(), configuration->getMaxSupportPointLightInShader(),
+                  configuration->getMaxSupportSpotLightInShader());
     return text;
 }
 

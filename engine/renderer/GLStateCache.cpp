@@ -1,5 +1,6 @@
 #include "renderer/GLStateCache.h"
 
+#include "core/Configuration.h"
 #include "core/Director.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/RenderState.h"
@@ -17,11 +18,11 @@ GLenum gActiveTextureUnit = GL_TEXTURE0;
 unsigned gEnabledAttributes = 0;
 unsigned gBoundVertexArray = 0;
 
-// TODO: ask Configuration::supportsVertexArrayObject once the configuration is in the engine;
-// until then the loaded extension entry stands for the extension.
+// The loaded entries are checked too, so a context that lists the extension without exporting
+// it never calls through a null pointer.
 bool supportsVertexArrayObjects()
 {
-    return glVertexArrayObjectsLoaded();
+    return Configuration::getInstance()->supportsVertexArrayObject() && glVertexArrayObjectsLoaded();
 }
 
 bool validUnit(int unit)

@@ -1,5 +1,6 @@
 #include "renderer/Renderer.h"
 
+#include "core/Configuration.h"
 #include "core/Log.h"
 #include "math/Mat4.h"
 #include "renderer/CustomCommand.h"
@@ -169,8 +170,7 @@ void Renderer::setupGLResources()
         out[4] = static_cast<uint16_t>(base + 2);
         out[5] = static_cast<uint16_t>(base + 1);
     }
-    // TODO: ask Configuration::supportsVertexArrayObject once the configuration is in the engine.
-    setupBuffers(glVertexArrayObjectsLoaded());
+    setupBuffers(Configuration::getInstance()->supportsVertexArrayObject() && glVertexArrayObjectsLoaded());
     glResourcesReady_ = true;
 }
 

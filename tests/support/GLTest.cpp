@@ -1,5 +1,6 @@
 #include "support/GLTest.h"
 
+#include "core/Configuration.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -40,6 +41,8 @@ void GLTest::SetUp()
     HeadlessGLContext* glContext = sharedGLContext();
     ASSERT_NE(glContext, nullptr) << "no headless GL context (EGL surfaceless platform on Mesa); see the log above";
     ASSERT_TRUE(glContext->makeCurrent());
+    // What the Director does when it gets its GL view.
+    Configuration::getInstance()->gatherGPUInfo();
     RenderState::initialize();
     GLStateCache::invalidateStateCache();
 }

@@ -1,11 +1,13 @@
 #include "renderer/Renderer.h"
 
+#include "core/Configuration.h"
 #include "core/Director.h"
 #include "math/Mat4.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/GPUInfo.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/RenderState.h"
@@ -50,7 +52,7 @@ const e2d::Color4B kGreen(0, 255, 0, 255);
 const e2d::Color4B kBlue(0, 0, 255, 255);
 
 // Renders through a renderer of its own; the parameter forces the path without vertex array
-// objects by hiding their entry points, as on a driver without the extension.
+// objects by giving the configuration an extension list without them.
 class RendererTest : public e2d::test::GLTest, public testing::WithParamInterface<bool>
 {
 protected:
@@ -59,12 +61,15 @@ protected:
         GLTest::SetUp();
         if (HasFatalFailure())
             return;
-        saved_ = e2d::glFunctions();
         if (!GetParam())
         {
-            e2d::glFunctions().GenVertexArraysOES = nullptr;
-            e2d::glFunctions().BindVertexArrayOES = nullptr;
-            e2d::glFunctions().DeleteVertexArraysOES = nullptr;
+            e2d::GPUInfo info = e2d::readCurrentGPUInfo();
+            extensionsWithoutVAO_ = info.extensions;
+            const std::string name = "GL_OES_vertex_array_object";
+            extensionsWithoutVAO_.erase(extensionsWithoutVAO_.find(name), name.size());
+            info.extensions = extensionsWithoutVAO_.c_str();
+            e2d::Configuration::getInstance()->gatherGPUInfo(info);
+            ASSERT_FALSE(e2d::Configuration::getInstance()->supportsVertexArrayObject());
         }
         e2d::Mat4 projection;
         e2d::Mat4::createOrthographicOffCenter(0, 640, 0, 960, -1024, 1024, &projection);
@@ -80,7 +85,7 @@ protected:
     void TearDown() override
     {
         renderer_.reset();
-        e2d::glFunctions() = saved_;
+        e2d::Configuration::getInstance()->gatherGPUInfo();
         GLTest::TearDown();
     }
 
@@ -104,7 +109,7 @@ protected:
         EXPECT_LE(std::abs(p.b - expected.b), tolerance) << "at " << x << "," << y;
     }
 
-    e2d::GLFunctions saved_;
+    std::string extensionsWithoutVAO_;
     std::unique_ptr<Renderer> renderer_;
     e2d::GLProgramState* colorState_ = nullptr;
     std::vector<std::unique_ptr<e2d::RenderCommand>> commands_;
