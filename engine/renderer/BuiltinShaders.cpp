@@ -95,7 +95,7 @@ void main()
     "    row0 = vec4(0.0);\n"                                                                                          \
     "    row1 = vec4(0.0);\n"                                                                                          \
     "    row2 = vec4(0.0);\n"                                                                                          \
-    "    addInfluence(a_blendWeight.x, a_blendIndex.x, row0, row1, row2);\n"                                          \
+    "    addInfluence(a_blendWeight.x, a_blendIndex.x, row0, row1, row2);\n"                                           \
     "    if (a_blendWeight.y > 0.0)\n"                                                                                 \
     "    {\n"                                                                                                          \
     "        addInfluence(a_blendWeight.y, a_blendIndex.y, row0, row1, row2);\n"                                       \
@@ -139,11 +139,11 @@ void main()
     "{\n"                                                                                                              \
     "#if MAX_POINT_LIGHT_NUM\n"                                                                                        \
     "    for (int i = 0; i < MAX_POINT_LIGHT_NUM; ++i)\n"                                                              \
-    "        v_toPointLight[i] = u_PointLightSourcePosition[i] - eyePosition.xyz;\n"                                    \
+    "        v_toPointLight[i] = u_PointLightSourcePosition[i] - eyePosition.xyz;\n"                                   \
     "#endif\n"                                                                                                         \
     "#if MAX_SPOT_LIGHT_NUM\n"                                                                                         \
     "    for (int i = 0; i < MAX_SPOT_LIGHT_NUM; ++i)\n"                                                               \
-    "        v_toSpotLight[i] = u_SpotLightSourcePosition[i] - eyePosition.xyz;\n"                                      \
+    "        v_toSpotLight[i] = u_SpotLightSourcePosition[i] - eyePosition.xyz;\n"                                     \
     "#endif\n"                                                                                                         \
     "    v_normal = E2D_NormalMatrix * normal;\n"                                                                      \
     "    v_texCoord = vec2(texCoord.x, 1.0 - texCoord.y);\n"                                                           \

@@ -32,7 +32,7 @@ bool loadGLExtensionFunctions()
 #define E2D_GL_LOAD_EXTENSION(ret, name, params, args)                                                                 \
     if (!table.name)                                                                                                   \
     {                                                                                                                  \
-        table.name = reinterpret_cast<decltype(table.name)>(eglGetProcAddress("gl" #name));                           \
+        table.name = reinterpret_cast<decltype(table.name)>(eglGetProcAddress("gl" #name));                            \
         if (!table.name)                                                                                               \
         {                                                                                                              \
             log("GL: no entry point for gl" #name);                                                                    \

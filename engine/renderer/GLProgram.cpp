@@ -83,15 +83,14 @@ const char* const GLProgram::kUniformNames[UNIFORM_MAX] = {
 };
 
 const char* const GLProgram::kAttributeNames[VERTEX_ATTRIB_MAX] = {
-    "a_position",  "a_color",  "a_texCoord",      "a_texCoord1",     "a_texCoord2",
-    "a_texCoord3", "a_normal", "a_blendWeight",   "a_blendIndex",
+    "a_position",  "a_color",  "a_texCoord",    "a_texCoord1",  "a_texCoord2",
+    "a_texCoord3", "a_normal", "a_blendWeight", "a_blendIndex",
 };
 
 const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR = "ShaderPositionTextureColor";
 const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
 const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST = "ShaderPositionTextureColorAlphaTest";
-const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV =
-    "ShaderPositionTextureColorAlphaTest_NoMV";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV = "ShaderPositionTextureColorAlphaTest_NoMV";
 const char* const GLProgram::SHADER_NAME_POSITION_COLOR = "ShaderPositionColor";
 const char* const GLProgram::SHADER_NAME_POSITION_COLOR_TEXASPOINTSIZE = "ShaderPositionColorTexAsPointsize";
 const char* const GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP = "ShaderPositionColor_noMVP";
@@ -223,8 +222,8 @@ void GLProgram::readAttributes()
         GLint size = 0;
         GLenum type = 0;
         GLsizei length = 0;
-        gl::GetActiveAttrib(program_, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size,
-                            &type, name.data());
+        gl::GetActiveAttrib(program_, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type,
+                            name.data());
         attribute.name.assign(name.data(), static_cast<size_t>(length));
         attribute.size = size;
         attribute.type = type;
@@ -249,8 +248,8 @@ void GLProgram::readUniforms()
         GLint size = 0;
         GLenum type = 0;
         GLsizei length = 0;
-        gl::GetActiveUniform(program_, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size,
-                             &type, name.data());
+        gl::GetActiveUniform(program_, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type,
+                             name.data());
         uniform.name.assign(name.data(), static_cast<size_t>(length));
         if (uniform.name.compare(0, std::strlen(kReservedPrefix), kReservedPrefix) == 0)
             continue;

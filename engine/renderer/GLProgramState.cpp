@@ -6,6 +6,7 @@
 #include "renderer/GLStateCache.h"
 
 #include <algorithm>
+
 #include <cstring>
 
 namespace e2d {

@@ -48,7 +48,7 @@ public:
 
 private:
     const GLProgram::Uniform* uniform_ = nullptr; // points into the program's records
-    GLProgram* program_ = nullptr;               // kept alive by the owning state
+    GLProgram* program_ = nullptr;                // kept alive by the owning state
     Kind kind_ = Kind::VALUE;
     int intValue_ = 0;
     float floats_[16] = {};

@@ -148,8 +148,6 @@ void enableVertexAttribs(unsigned mask)
     gEnabledAttributes = mask;
 }
 
-void onProjectionChanged()
-{
-}
+void onProjectionChanged() {}
 
 } // namespace e2d::GLStateCache

@@ -70,11 +70,11 @@ public:
         bool depthWrite_ = false;
         unsigned depthFunction_ = 0x0201; // GL_LESS
         bool blend_ = true;
-        unsigned blendSrc_ = 1;             // GL_ONE
-        unsigned blendDst_ = 0;             // GL_ZERO
-        unsigned cullFaceSide_ = 0x0405;    // GL_BACK
-        unsigned frontFace_ = 0x0901;       // GL_CCW
-        bool stencilTest_ = false;          // stencil entries are never applied
+        unsigned blendSrc_ = 1;          // GL_ONE
+        unsigned blendDst_ = 0;          // GL_ZERO
+        unsigned cullFaceSide_ = 0x0405; // GL_BACK
+        unsigned frontFace_ = 0x0901;    // GL_CCW
+        bool stencilTest_ = false;       // stencil entries are never applied
         uint32_t stencilWriteMask_ = 0xFFFFFFFF;
         unsigned stencilFunction_ = 0x0207; // GL_ALWAYS
         int stencilReference_ = 0;

@@ -12,6 +12,7 @@
 #include "renderer/TrianglesCommand.h"
 
 #include <algorithm>
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -97,10 +98,9 @@ void CommandQueue::sort()
     };
     std::stable_sort(commands_[GLOBALZ_NEG].begin(), commands_[GLOBALZ_NEG].end(), byGlobalZ);
     std::stable_sort(commands_[GLOBALZ_POS].begin(), commands_[GLOBALZ_POS].end(), byGlobalZ);
-    std::stable_sort(commands_[TRANSPARENT_3D].begin(), commands_[TRANSPARENT_3D].end(),
-                     [](const RenderCommand* a, const RenderCommand* b) {
-                         return lessWithNaNLast(b->getDepth(), a->getDepth());
-                     });
+    std::stable_sort(
+        commands_[TRANSPARENT_3D].begin(), commands_[TRANSPARENT_3D].end(),
+        [](const RenderCommand* a, const RenderCommand* b) { return lessWithNaNLast(b->getDepth(), a->getDepth()); });
 }
 
 void CommandQueue::clear()
@@ -541,8 +541,9 @@ void Renderer::drawBatchedTriangles()
     }
     uploadVertices(buffersVAO_, buffersVBO_[0], verts_.data(), filledVertex_);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t) * static_cast<size_t>(filledIndex_)),
-                   indices_.data(), GL_STATIC_DRAW);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(sizeof(uint16_t) * static_cast<size_t>(filledIndex_)), indices_.data(),
+                   GL_STATIC_DRAW);
 
     int64_t start = 0;
     int64_t count = 0;

@@ -52,7 +52,7 @@ private:
 class Renderer
 {
 public:
-    static constexpr int kVboSize = 65536;                // vertices per batch
+    static constexpr int kVboSize = 65536;                 // vertices per batch
     static constexpr int kIndexVboSize = kVboSize * 6 / 4; // indices per batch
     static constexpr int kMaxQuads = kVboSize / 4;
 

@@ -18,14 +18,15 @@ protected:
     e2d::GLProgram* makeProgram()
     {
         auto* program = new e2d::GLProgram();
-        EXPECT_TRUE(program->initWithSources("attribute vec4 a_position;\n"
-                                             "attribute vec4 a_color;\n"
-                                             "varying vec4 v_color;\n"
-                                             "void main() { gl_Position = E2D_PMatrix * a_position; v_color = a_color; }\n",
-                                             "uniform float u_fade;\n"
-                                             "uniform vec4 u_tint;\n"
-                                             "varying vec4 v_color;\n"
-                                             "void main() { gl_FragColor = v_color * u_tint * u_fade; }\n"));
+        EXPECT_TRUE(
+            program->initWithSources("attribute vec4 a_position;\n"
+                                     "attribute vec4 a_color;\n"
+                                     "varying vec4 v_color;\n"
+                                     "void main() { gl_Position = E2D_PMatrix * a_position; v_color = a_color; }\n",
+                                     "uniform float u_fade;\n"
+                                     "uniform vec4 u_tint;\n"
+                                     "varying vec4 v_color;\n"
+                                     "void main() { gl_FragColor = v_color * u_tint * u_fade; }\n"));
         EXPECT_TRUE(program->link());
         program->updateUniforms();
         return program;
@@ -40,7 +41,8 @@ TEST_F(GLProgramStateTest, OneSharedStatePerProgramKey)
     e2d::GLProgramState* second = e2d::GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(first->getGLProgram(), e2d::GLProgramCache::getInstance()->getGLProgram("ShaderPositionTextureColor_noMVP"));
+    EXPECT_EQ(first->getGLProgram(),
+              e2d::GLProgramCache::getInstance()->getGLProgram("ShaderPositionTextureColor_noMVP"));
     // Sprites batch because their state carries no user uniform.
     EXPECT_EQ(first->getUniformValueCount(), 0u);
     EXPECT_NE(first, e2d::GLProgramState::getOrCreateWithGLProgramName("ShaderPositionColor_noMVP"));

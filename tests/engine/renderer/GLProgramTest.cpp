@@ -16,9 +16,10 @@ class GLProgramTest : public e2d::test::GLTest
 
 const char* const kVertex = "attribute vec4 a_position;\n"
                             "void main() { gl_Position = E2D_PMatrix * a_position; }\n";
-const char* const kFragment = "uniform vec4 u_tint;\n"
-                              "uniform float u_weights[4];\n"
-                              "void main() { gl_FragColor = u_tint * (u_weights[0] + u_weights[1] + u_weights[2] + u_weights[3]); }\n";
+const char* const kFragment =
+    "uniform vec4 u_tint;\n"
+    "uniform float u_weights[4];\n"
+    "void main() { gl_FragColor = u_tint * (u_weights[0] + u_weights[1] + u_weights[2] + u_weights[3]); }\n";
 
 } // namespace
 

@@ -57,7 +57,7 @@ TEST_F(GLStateCacheTest, UnitSwitchesOnlyWhenTheUnitChanges)
     e2d::GLStateCache::bindTextureOnUnit(1, textures_[1]);
     e2d::GLStateCache::bindTextureOnUnit(0, textures_[0]);
     EXPECT_EQ(counter.calls(), (std::vector<std::string>{"glActiveTexture", "glBindTexture", "glBindTexture",
-                                                          "glActiveTexture", "glBindTexture"}));
+                                                         "glActiveTexture", "glBindTexture"}));
 }
 
 TEST_F(GLStateCacheTest, DeletedTextureIsForgottenOnEveryUnit)

@@ -1,8 +1,7 @@
-#include "renderer/QuadCommand.h"
-
 #include "renderer/ColorTexVertex.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/QuadCommand.h"
 #include "renderer/TrianglesCommand.h"
 #include "support/GLTest.h"
 

@@ -118,7 +118,9 @@ protected:
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(VertexArrays, RendererTest, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "WithVAO" : "WithoutVAO"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithVAO" : "WithoutVAO";
+                         });
 
 TEST_P(RendererTest, DrawsColouredQuadsAtTheirPlaces)
 {
@@ -263,7 +265,6 @@ TEST_P(RendererTest, OversizeTrianglesCommandIsSkippedWithALogLine)
     EXPECT_NE(log.find("exceeds one batch; skipped"), std::string::npos) << log;
     EXPECT_EQ(renderer_->getDrawnBatches(), 0u);
 }
-
 
 TEST(RendererQueue, FrameBeforeGLSetupDrawsNothingAndKeepsNothing)
 {
