@@ -12,6 +12,7 @@
 #include "scene/Scene.h"
 
 #include <algorithm>
+
 #include <cassert>
 #include <cfloat>
 #include <cmath>
@@ -254,8 +255,7 @@ void Node::enumerateChildren(const std::string& name, const std::function<bool(N
     }
 }
 
-bool Node::doEnumerate(const Node* node, const std::string& pattern,
-                       const std::function<bool(Node*)>& callback) const
+bool Node::doEnumerate(const Node* node, const std::string& pattern, const std::function<bool(Node*)>& callback) const
 {
     const size_t slash = pattern.find('/');
     const bool hasRest = slash != std::string::npos;
@@ -791,8 +791,7 @@ void Node::updateRotation3D()
     // number instead of poisoning the matrix with NaN.
     const float sinY = std::clamp(2.0f * (y * w - x * z), -1.0f, 1.0f);
     rotationY_ = std::asin(sinY) * kRadiansToDegrees;
-    rotationZX_ = rotationZY_ =
-        -std::atan2(2.0f * (x * y + z * w), 1.0f - 2.0f * (y * y + z * z)) * kRadiansToDegrees;
+    rotationZX_ = rotationZY_ = -std::atan2(2.0f * (x * y + z * w), 1.0f - 2.0f * (y * y + z * z)) * kRadiansToDegrees;
 }
 
 void Node::setAdditionalTransform(const Mat4* additionalTransform)
@@ -1072,9 +1071,7 @@ void Node::visitDefault()
     visit(director_->getRenderer(), top, FLAGS_TRANSFORM_DIRTY);
 }
 
-void Node::draw(Renderer* /*renderer*/, const Mat4& /*transform*/, uint32_t /*flags*/)
-{
-}
+void Node::draw(Renderer* /*renderer*/, const Mat4& /*transform*/, uint32_t /*flags*/) {}
 
 void Node::drawDefault()
 {

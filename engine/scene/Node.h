@@ -381,13 +381,13 @@ protected:
 
     int localZOrder_ = 0;
     float globalZOrder_ = 0.0f;
-    Vector<Node*> children_;  // retained
+    Vector<Node*> children_; // retained
     Node* parent_ = nullptr; // not retained; cleared by removeChild
     int tag_ = -1;
     std::string name_;
     size_t hashOfName_ = 0;
-    void* userData_ = nullptr;  // not owned
-    Ref* userObject_ = nullptr; // retained
+    void* userData_ = nullptr;                 // not owned
+    Ref* userObject_ = nullptr;                // retained
     GLProgramState* glProgramState_ = nullptr; // retained
     int orderOfArrival_ = 0;
     Scheduler* scheduler_ = nullptr;             // retained
@@ -432,8 +432,7 @@ private:
     // Whether `child` may join this node's children; logs the reason when not.
     bool canAdopt(const Node* child) const;
     void markMoved();
-    bool doEnumerate(const Node* node, const std::string& pattern,
-                     const std::function<bool(Node*)>& callback) const;
+    bool doEnumerate(const Node* node, const std::string& pattern, const std::function<bool(Node*)>& callback) const;
     bool doEnumerateRecursive(const Node* node, const std::string& pattern,
                               const std::function<bool(Node*)>& callback) const;
 

@@ -119,9 +119,9 @@ TEST_F(NodeTest, EnteringATreeCallsHooksParentFirstInChildOrder)
 
     a->onEnter();
     a->onEnterTransitionDidFinish();
-    EXPECT_EQ(log_, (Log{"A.onEnter", "B.onEnter", "C.onEnter", "D.onEnter", "A.onEnterTransitionDidFinish",
-                         "B.onEnterTransitionDidFinish", "C.onEnterTransitionDidFinish",
-                         "D.onEnterTransitionDidFinish"}));
+    EXPECT_EQ(log_,
+              (Log{"A.onEnter", "B.onEnter", "C.onEnter", "D.onEnter", "A.onEnterTransitionDidFinish",
+                   "B.onEnterTransitionDidFinish", "C.onEnterTransitionDidFinish", "D.onEnterTransitionDidFinish"}));
     EXPECT_TRUE(c->isRunning());
 
     log_.clear();
