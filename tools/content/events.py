@@ -1,0 +1,220 @@
+"""Event scripts: story chapters, tutorials, quest lines and the talk topics."""
+from world import chef_name, category_text, shop_name, area_name
+from tables import STORY
+from talks import talk_rows, dungeon_talk_rows, dungeon_line, VOICE
+
+CODES = {1: "フェードイン", 2: "フェードアウト", 3: "背景変更", 4: "背景移動", 5: "キャラ配置",
+         6: "キャラスピード", 7: "キャラ移動", 8: "キャラアクション", 9: "キャラエモーション",
+         10: "伝説の実", 11: "スプライト表示", 12: "スプライト移動", 13: "メッセージ表示",
+         14: "メッセージ非表示", 15: "ウェイト", 16: "BGM再生", 17: "SE再生", 18: "特殊演出"}
+TITLES = ["ID", "No.", "制御", "", "パラメータ1", "パラメータ2", "パラメータ3", "パラメータ4"]
+HINT = ["", "", "", "", "", "", "", "あいうえおかきくけこさしすせそたち"]
+
+
+def row(no, code, p1="", p2="", p3="", p4="", branch=""):
+    return [branch, no, CODES[code], code, p1, p2, p3, p4]
+
+
+def say(no, who, text, pos="", expr="", branch=""):
+    if who in ("尤卡丽", "芬涅尔", "玛裘拉姆", "布凯贾尔尼", "三叶", "龙胆"):
+        pos = pos or "右"
+        expr = expr or "通常"
+    return row(no, 13, who, pos, expr, text, branch)
+
+
+# Chapter 2: the spirit of the World Tree shows the hero the market.
+OPENING_TALK = [
+    ("朱莉", "", "", "<username>，<username>，醒醒！"),
+    ("主人公", "", "", "……这里是？"),
+    ("朱莉", "", "", "这里是世界树脚下的市场哦。"),
+    ("朱莉", "", "", "我是住在世界树里的精灵，朱莉！"),
+    ("主人公", "", "", "精灵……？"),
+    ("朱莉", "", "", "嗯！你看，这里以前有好多好多的店。"),
+    ("朱莉", "", "", "可是大家一个接一个离开了……<br>现在只剩下一辆小小的餐车。"),
+    ("尤卡丽", "右", "通常", "啊，朱莉！还有……新的客人？"),
+    ("朱莉", "", "", "尤卡丽！这位是<username>，<br>今天起就是市场的管理人啦！"),
+    ("主人公", "", "", "诶？管理人？"),
+    ("尤卡丽", "右", "喜", "太好啦～！<br>我是尤卡丽，在这里开面包店「饱食笑脸」。"),
+    ("尤卡丽", "右", "通常", "可是最近客人越来越少……"),
+    ("朱莉", "", "", "世界树没有精神的话，<br>市场也会变得冷清。"),
+    ("朱莉", "", "", "反过来说，只要市场热闹起来，<br>世界树就会恢复精神！"),
+    ("主人公", "", "", "所以要让市场热闹起来……"),
+    ("朱莉", "", "", "没错！首先是市场资金。"),
+    ("朱莉", "", "", "卖出料理，赚到钱，<br>达成目标，市场就会升级！"),
+    ("朱莉", "", "", "市场升级了，<br>就会有新的主厨来开店哦。"),
+    ("尤卡丽", "右", "喜", "新的伙伴！好期待～"),
+    ("朱莉", "", "", "不过做料理需要食材。"),
+    ("尤卡丽", "右", "通常", "我的面包需要新鲜的食材……<br>平原上有很多好东西呢。"),
+    ("朱莉", "", "", "野餐平原上住着噗哟哟，<br>它们会帮我们搬食材！"),
+    ("主人公", "", "", "噗哟哟？"),
+    ("朱莉", "", "", "软软的、圆圆的，很可爱的孩子们。<br>带着料理去的话，它们就会聚过来。"),
+    ("尤卡丽", "右", "喜", "那我们一起去进货吧，<username>！"),
+    ("主人公", "", "", "嗯，一起加油吧。"),
+    ("朱莉", "", "", "还有一件事……"),
+    ("朱莉", "", "", "世界树的深处，<br>藏着传说中的果实。"),
+    ("朱莉", "", "", "据说用那果实做出的料理，<br>会闪耀着彩虹的颜色。"),
+    ("尤卡丽", "右", "通常", "彩虹色的料理……<br>我奶奶以前也说过这个故事。"),
+    ("朱莉", "", "", "只要市场变得热闹，<br>果实一定也会出现的！"),
+    ("主人公", "", "", "明白了，交给我吧。"),
+    ("尤卡丽", "右", "喜", "嘿嘿，今天真是好日子～"),
+    ("尤卡丽", "右", "通常", "对了，先尝尝我的面包吧！<br>是刚烤好的哦。"),
+    ("主人公", "", "", "……好吃！"),
+    ("尤卡丽", "右", "喜", "太好啦～！<br>客人们吃到的时候也会这样笑吧。"),
+    ("朱莉", "", "", "好，市场重新开张！"),
+    ("尤卡丽", "右", "喜", "欢迎光临～！"),
+]
+
+
+def chapter2():
+    no = 101
+    rows = [row(no, 2, "0.5", "黒"), row(no, 16, "ストーリー", "0.5", "0.5"),
+            row(no, 5, "主人公", "320", "400", "上"), row(no, 5, "朱莉", "320", "520", "下"),
+            row(no, 1, "1.0"), row(no, 15, "1.0")]
+    for i, (who, pos, expr, text) in enumerate(OPENING_TALK):
+        rows.append(say(no, who, text, pos, expr))
+        if i == 4:
+            rows.append(row(no, 9, "朱莉", "楽しい", "ウェイト"))
+        if i == 7:
+            rows.append(row(no, 5, "尤卡丽", "700", "460", "左"))
+            rows.append(row(no, 7, "尤卡丽", "440", "460", "左"))
+            rows.append(row(no, 9, "主人公", "気付く", "ウェイト"))
+        if i == 10:
+            rows.append(row(no, 8, "尤卡丽", "ジャンプ", "1", ""))
+            rows.append(row(no, 17, "22"))
+        if i == 21:
+            rows.append(row(no, 14))
+            rows.append(row(no, 16, "コメディ", "0.5", "0.5"))
+        if i == 24:
+            rows.append(row(no, 8, "尤卡丽", "決めポーズ", "1", "keep"))
+            rows.append(row(no, 17, "21"))
+        if i == 26:
+            rows.append(row(no, 14))
+            rows.append(row(no, 16, "シリアス", "0.5", "0.5"))
+            rows.append(row(no, 15, "0.5"))
+        if i == 31:
+            rows.append(row(no, 16, "優しい", "0.5", "0.5"))
+        if i == 35:
+            rows.append(row(no, 9, "尤卡丽", "楽しい", ""))
+    tail = [row(no, 14), row(no, 8, "尤卡丽", "ジャンプ", "2", ""), row(no, 17, "38"),
+            row(no, 15, "1.0"), row(no, 2, "1.0", "黒"), row(no, 16, "メインテーマ", "1.0", "1.0")]
+    rows += tail
+    while len(rows) < 99:
+        rows.insert(len(rows) - 3, row(no, 15, "0.3"))
+    assert len(rows) == 99, len(rows)
+    return rows
+
+
+CHAPTER_SPEAKER = {3: 2, 4: 0, 5: 2, 6: 3, 7: 0, 8: 3, 9: 4, 10: 0, 11: 4, 12: 5, 13: 0, 14: 5,
+                   15: 6, 16: 0, 17: 6}
+VILLAIN = {7: "轻浮的男人", 13: "健壮的人", 18: "奥利昂", 20: "王子大人", 22: "萨夫兰"}
+FRUIT_VERB = {5: "秘密", 8: "火焰", 11: "潮汐", 14: "丰收", 17: "月光"}
+
+
+def chapter(ch):
+    no = ch + 99
+    title = STORY[ch - 1][1]
+    rows = [row(no, 2, "0.5", "黒"), row(no, 16, "ストーリー", "0.5", "0.5"), row(no, 1, "0.5"),
+            row(no, 15, "0.5")]
+    chef = CHAPTER_SPEAKER.get(ch, 0)
+    if ch == 1:
+        rows += [say(no, "朱莉", "……有人在吗？"), say(no, "朱莉", "世界树的市场，<br>正在等待着新的管理人。"),
+                 say(no, "主人公", "……")]
+    elif chef and ch in (3, 6, 9, 12, 15):
+        name = chef_name(chef)
+        rows += [say(no, "朱莉", "<username>，有新的主厨来了！"),
+                 say(no, name, "初次见面，我是%s。<br>想在这里开「%s」。" % (name, shop_name(chef)), expr="喜"),
+                 say(no, "主人公", "欢迎来到世界树的市场！"),
+                 say(no, name, "%s的食材，就交给我吧。" % area_name(chef))]
+    elif chef and ch in FRUIT_VERB:
+        name = chef_name(chef)
+        rows += [say(no, name, "<username>，你看这个……"),
+                 say(no, "朱莉", "这是……传说中的果实！"),
+                 row(no, 17, "17"),
+                 say(no, name, "有了它，就能做出彩虹色的%s了。" % category_text(chef), expr="喜"),
+                 say(no, "朱莉", "世界树又恢复了一点精神呢。")]
+    elif ch in VILLAIN:
+        who = VILLAIN[ch]
+        rows += [say(no, who, "这就是传闻中的市场吗？"), say(no, "朱莉", "你、你是谁？"),
+                 say(no, who, "哼，我们走着瞧。"), say(no, "尤卡丽", "……好奇怪的人。")]
+    elif ch == 38:
+        rows += [say(no, "真朱莉", "谢谢你，<username>。"),
+                 say(no, "真朱莉", "世界树和市场，都恢复了精神。")]
+        for b in range(1, 7):
+            rows.append(say(no, chef_name(b), "<username>，以后也请多多关照！", expr="喜", branch=b))
+        rows.append(say(no, "朱莉", "下次也一起开店吧！", branch=7))
+        rows.append(say(no, "主人公", "嗯，一定！"))
+    else:
+        rows += [say(no, "朱莉", "<username>，市场变得越来越热闹了。"),
+                 say(no, "主人公", "大家都很努力呢。"),
+                 say(no, "朱莉", "「%s」……<br>世界树也在听着呢。" % title)]
+    rows += [row(no, 14), row(no, 2, "1.0", "黒"), row(no, 16, "メインテーマ", "1.0", "1.0")]
+    if ch == 7:
+        rows.insert(5, [""] * 8)  # a blank line kept in the script between scenes
+    return rows
+
+
+TUTORIALS = {
+    801: ["欢迎来到市场！<br>这里是首页，可以看到所有的店。", "点一下店铺，就能进去看看哦。"],
+    802: ["这是尤卡丽的店。<br>摆在贩卖窗里的料理会卖给客人。"],
+    803: ["点「开发」就能用食材做新料理。<br>先用软面包和鲜牛奶试试吧！"],
+    804: ["做好的料理放进贩卖窗，<br>客人就会来买了。"],
+    809: ["卖出的料理要点一下收钱哦。"],
+    810: ["市场资金达到目标，<br>市场就会升级！"],
+    813: ["食材不够了的话，<br>就去进货吧。"],
+    817: ["带上一份料理出发，<br>噗哟哟就会聚过来。"],
+    820: ["选择要去的地方。<br>越深的地方需要的体力越多。"],
+    821: ["点「NEXT」前进。"],
+    822: ["左右滑动，可以看看噗哟哟们带来的食材。"],
+    823: ["辛苦了！<br>开店的基本就是这些。", "以后也要加油哦，<username>！"],
+    824: ["这是料理图鉴。<br>做过的料理都会记在这里。"],
+    825: ["吃料理可以获得满腹点数，<br>体力会恢复得更快。"],
+    826: ["完成主厨的任务，<br>就能得到奖励。"],
+    827: ["和主厨聊天，<br>亲密度会提高哦。"],
+    832: ["用CP可以打开新的贩卖窗。"],
+}
+
+
+def tutorials():
+    rows = []
+    for no, lines in TUTORIALS.items():
+        for i, text in enumerate(lines):
+            rows.append(say(no, "朱莉", text, branch=str(i + 1)))
+        rows.append(row(no, 14))
+        rows.append([""] * 8)
+    return rows
+
+
+def quest_lines():
+    rows = []
+    for (eid, shop, kind, line) in dungeon_talk_rows():
+        expr = "喜" if kind != 1 else "通常"
+        rows.append(say(eid, chef_name(shop), dungeon_line(shop, line), expr=expr))
+    return rows
+
+
+def talk_events(shop):
+    name = chef_name(shop)
+    v = VOICE[shop]
+    rows = [["", "", CODES[13], 13, name, "右", "通常", "（台词）"],
+            ["", "", CODES[14], 14, "", "", "", ""]]
+    for (tid, s, title, ev, *_rest) in talk_rows():
+        if s != shop:
+            continue
+        rows += [say(ev, name, "<username>，来聊聊「%s」吧%s" % (title, v["end"])),
+                 say(ev, "主人公", "好啊，说来听听。"),
+                 say(ev, name, "和你说话的时候，%s总是很开心%s" % (v["me"], v["end"]), expr="喜"),
+                 row(ev, 14)]
+    return rows
+
+
+def all_event_tables():
+    """Returns {table name: rows}."""
+    out = {}
+    for ch in range(2, 39):
+        out["event_list_%d" % (ch - 1)] = chapter2() if ch == 2 else chapter(ch)
+    out["event_list_38"] = chapter(1)
+    out["event_list_39"] = tutorials()
+    out["event_list_40"] = quest_lines()
+    for shop in range(1, 7):
+        out["event_list_%d" % (49 + shop)] = talk_events(shop)
+    return out
