@@ -192,6 +192,22 @@ def quest_lines():
     return rows
 
 
+TALK_REPLY = ["好啊，说来听听。", "嗯，我在听。", "诶，是什么事？", "我也想知道。"]
+TALK_MIDDLE = [
+    "{me}小时候，最喜欢在{area}里跑来跑去{end}",
+    "做{cat}的时候，{me}会想着吃的人的笑脸{end}",
+    "其实{me}也有失败的时候……<br>不过失败了就再做一次{end}",
+    "市场热闹起来以后，每天都很开心{end}",
+    "下次去{area}的时候，一起去看看那棵大树吧{end}",
+    "客人说「好吃」的时候，{me}最幸福了{end}",
+    "{me}一直在想新的{cat}。<br>有好点子的话要告诉{me}哦{end}",
+    "世界树的叶子沙沙作响的声音，{me}很喜欢{end}",
+    "能和大家一起在这里开店，真是太好了{end}",
+    "<username>做的决定，{me}都会支持{end}",
+    "累的时候，吃点好吃的就会恢复精神{end}",
+]
+
+
 def talk_events(shop):
     name = chef_name(shop)
     v = VOICE[shop]
@@ -200,8 +216,11 @@ def talk_events(shop):
     for (tid, s, title, ev, *_rest) in talk_rows():
         if s != shop:
             continue
+        k = tid % len(TALK_MIDDLE)
         rows += [say(ev, name, "<username>，来聊聊「%s」吧%s" % (title, v["end"])),
-                 say(ev, "主人公", "好啊，说来听听。"),
+                 say(ev, "主人公", TALK_REPLY[k % len(TALK_REPLY)]),
+                 say(ev, name, TALK_MIDDLE[k].format(me=v["me"], cat=category_text(shop),
+                                                     area=area_name(shop), end=v["end"]), expr="楽"),
                  say(ev, name, "和你说话的时候，%s总是很开心%s" % (v["me"], v["end"]), expr="喜"),
                  row(ev, 14)]
     return rows
