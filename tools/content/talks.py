@@ -1,6 +1,7 @@
 """Talk topics and the random talk lines of the chefs and the visitors."""
 from world import CHEFS, chef_name, shop_name, category_text, area_name
 from tables import STORY
+from shoplines import LINES
 
 TALK_COUNTS = [38, 34, 39, 34, 32, 34]
 TALK_BASE = [200, 300, 400, 500, 600, 700]
@@ -107,28 +108,6 @@ VOICE = {
     6: dict(hi="欢迎光临。", end="。", joy="真是令人欣慰。", me="我"),
 }
 
-ENTER = [
-    ["{hi}", "啊，<username>！{hi}", "今天也要加油{end}", "{me}正在准备{cat}{end}", "要看看今天的{cat}吗？"],
-    ["<username>，今天来得真早{end}", "{hi}今天想吃点什么？", "刚出炉的{cat}，要不要尝尝？",
-     "<username>来了，{me}就有干劲了{end}", "最近店里越来越热闹了{end}"],
-    ["<username>！{me}一直在等你{end}", "和<username>一起开店真开心{end}", "新的{cat}，想第一个给你尝{end}",
-     "今天的{shop}也很有精神{end}", "有<username>在，{me}就放心了{end}"],
-    ["<username>，谢谢你一直陪着{me}{end}", "{me}的{cat}，有一半是为了<username>做的{end}",
-     "能遇见<username>，真是太好了{end}", "以后也请多多关照{end}", "<username>是{me}最重要的伙伴{end}"],
-]
-SALE = [
-    ["卖出去了{end}", "谢谢惠顾{end}", "{joy}", "又有客人买了{end}", "希望客人喜欢{end}"],
-    ["卖得不错{end}", "{joy}客人在笑呢。", "再做一份吧{end}", "这个很受欢迎{end}", "客人说好吃{end}"],
-    ["卖得越来越好了{end}", "{joy}", "<username>，你看，又卖出去了{end}", "{shop}的名气越来越大了{end}",
-     "客人排起长队了{end}"],
-    ["{shop}是市场第一{end}", "{joy}这都是<username>的功劳{end}", "客人们都是回头客了{end}",
-     "{me}的{cat}，全世界最好吃{end}", "和<username>一起，什么都能做到{end}"],
-]
-SOLD_OUT = ["啊，卖光了{end}", "没有料理了……要去进货了{end}", "卖完了！<username>，一起去{area}吧{end}"]
-FEVER = ["FEVER来了！", "客人好多{end}", "忙不过来啦！", "大家都冲着{cat}来了{end}", "现在是FEVER时间{end}",
-         "一口气卖出去吧！", "好热闹{end}", "{joy}", "不停地卖出去了{end}", "<username>，加油！"]
-ADD_SHELF = ["贩卖窗增加到2个了{end}", "贩卖窗增加到3个了{end}", "4个贩卖窗！能摆更多{cat}了{end}",
-             "5个贩卖窗！{shop}变得好气派{end}", "6个贩卖窗全开了！{joy}"]
 RANGES = [(1, 3), (4, 6), (7, 9), (10, 10)]
 EXPR = {1: "通常", 2: "FEVER", 3: "喜", 5: "哀", 6: "乐"}
 
@@ -152,15 +131,16 @@ def shop_talk_table():
                     fmt(msg, shop)])
 
     for shop in range(1, 7):
-        for kind, pool in ((1, ENTER), (2, SALE)):
+        own = LINES[shop]
+        for kind, pool in ((1, own["enter"]), (2, own["sale"])):
             for r, (lo, hi) in enumerate(RANGES):
                 for j, line in enumerate(pool[r]):
                     add(shop, kind, lo, hi, 3 if j % 2 else (6 if r >= 2 else 1), line)
-        for line in SOLD_OUT:
+        for line in own["soldout"]:
             add(shop, 3, 0, 0, 5, line)
-        for line in FEVER:
+        for line in own["fever"]:
             add(shop, 4, 0, 0, 2, line)
-        for v, line in zip(range(2, 7), ADD_SHELF):
+        for v, line in zip(range(2, 7), own["shelf"]):
             add(shop, 5, v, v, 3, line)
     return titles, out
 
