@@ -1,7 +1,7 @@
 """Event scripts: story chapters, tutorials, quest lines and the talk topics."""
 from world import chef_name, category_text, shop_name, area_name
 from tables import STORY
-from talks import talk_rows, dungeon_talk_rows, dungeon_line, VOICE
+from talks import talk_rows, dungeon_talk_rows, VOICE
 
 CODES = {1: "フェードイン", 2: "フェードアウト", 3: "背景変更", 4: "背景移動", 5: "キャラ配置",
          6: "キャラスピード", 7: "キャラ移動", 8: "キャラアクション", 9: "キャラエモーション",
@@ -188,7 +188,7 @@ def quest_lines():
     rows = []
     for (eid, shop, kind, line) in dungeon_talk_rows():
         expr = "喜" if kind != 1 else "通常"
-        rows.append(say(eid, chef_name(shop), dungeon_line(shop, line), expr=expr))
+        rows.append(say(eid, chef_name(shop), line, expr=expr))
     return rows
 
 

@@ -2,6 +2,7 @@
 from world import CHEFS, chef_name, shop_name, category_text, area_name
 from tables import STORY
 from shoplines import LINES
+from questlines import QUEST_LINES
 
 TALK_COUNTS = [38, 34, 39, 34, 32, 34]
 TALK_BASE = [200, 300, 400, 500, 600, 700]
@@ -210,21 +211,12 @@ def visitor_talk_table():
 
 
 # Dungeon talks: what the chef says on a quest, per occasion.
-DUNGEON_LINES = {
-    1: ["这个食材可以做成新料理{end}", "<username>，你看，是{ing}{end}", "回去以后一起研究新菜单吧{end}",
-        "{area}的食材真丰富{end}", "把这个带回{shop}吧{end}"],
-    2: ["找到了很多好东西{end}", "这些能换成店里的CP{end}", "{joy}", "今天的收获不错{end}",
-        "噗哟哟送了礼物{end}", "存起来开新的贩卖窗吧{end}", "<username>真是可靠{end}"],
-    3: ["哇，是金色的蛋{end}", "金蛋！今天运气真好{end}", "带着金蛋回家吧{end}"],
-}
-
-
 def dungeon_talk_rows():
     out = []
     nid = 0
     for shop in range(1, 7):
         for kind in (1, 2, 3):
-            for line in DUNGEON_LINES[kind]:
+            for line in QUEST_LINES[shop][kind - 1]:
                 nid += 1
                 out.append((nid, shop, kind, line))
     return out
@@ -234,9 +226,3 @@ def dungeon_talk_table():
     titles = ["ID", "お店", "", "種類", "", "イベントNo"]
     kinds = {1: "会话的材料", 2: "CP", 3: "鸡蛋"}
     return titles, [[i, shop_name(s), s, kinds[k], k, i] for (i, s, k, _) in dungeon_talk_rows()]
-
-
-def dungeon_line(shop, line):
-    v = VOICE[shop]
-    return line.format(end=v["end"], joy=v["joy"], area=area_name(shop), shop=shop_name(shop),
-                       ing="好食材")
