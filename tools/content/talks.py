@@ -180,14 +180,19 @@ def visitor_talk_table():
     kind_names = {1: "孩子", 2: "大人", 3: "老人"}
     gender_names = {0: "男女", 1: "男", 2: "女"}
     timing_names = {0: "任意时刻", 1: "来店时", 2: "购入时"}
-    per_shop = {1: 8, 2: 16, 3: 7}
-    shop_pool = [
-        (1, "我想吃{cat}！"), (2, "{dish}真好吃！"), (1, "{chef}好！"), (2, "{cat}的味道最棒了！"),
-        (1, "{shop}在这里！"), (2, "还是{dish}最好吃！"), (1, "来买{cat}了。"), (2, "{chef}的手艺真好。"),
-        (1, "听说{shop}有新菜单。"), (2, "{dish}，再来一份。"), (1, "闻到{cat}的香味了。"),
-        (2, "今天的{cat}也很棒。"), (1, "{shop}今天也开着呢。"), (2, "下次带朋友来{shop}。"),
-        (1, "看看{chef}今天做了什么。"), (2, "这就是{area}的味道啊。"),
-    ]
+    shop_pools = {
+        1: [(1, "我想吃{cat}！"), (2, "{dish}好好吃！"), (1, "{chef}，你好！"), (2, "还要一个！"),
+            (1, "闻到{cat}的香味了！"), (2, "我最喜欢{shop}了！"), (1, "妈妈说可以买{cat}！"),
+            (2, "{dish}，明天还要吃！")],
+        2: [(1, "来买{cat}了。"), (2, "{dish}真好吃。"), (1, "听说{shop}有新菜单。"), (2, "{chef}的手艺真好。"),
+            (1, "闻到{cat}的香味就过来了。"), (2, "今天的{cat}也很棒。"), (1, "{shop}今天也开着呢。"),
+            (2, "下次带朋友来{shop}。"), (1, "看看{chef}今天做了什么。"), (2, "这就是{area}的味道啊。"),
+            (1, "午饭就决定是{cat}了。"), (2, "{dish}，再来一份。"), (1, "同事推荐了{shop}。"),
+            (2, "吃了{cat}，下午也有精神了。"), (1, "{chef}，今天推荐什么？"), (2, "给家里也带一份{dish}吧。")],
+        3: [(1, "来看看{chef}。"), (2, "{dish}，软硬刚刚好啊。"), (1, "{shop}的{cat}，我这把老骨头也爱吃啊。"),
+            (2, "好吃，好吃。"), (1, "慢慢走到{shop}来了。"), (2, "让我想起年轻时去{area}的事啊。"),
+            (2, "{chef}真是个好孩子啊。")],
+    }
     out = []
     nid = 0
     for kind in (1, 2, 3):
@@ -195,13 +200,10 @@ def visitor_talk_table():
         for (g, t, msg) in GENERIC[kind]:
             lines.append((g, 0, t, msg))
         for shop in range(1, 7):
-            for j in range(per_shop[kind]):
-                t, msg = shop_pool[(j * 3 + shop + kind) % len(shop_pool)] if kind != 2 else shop_pool[j]
+            for j, (t, msg) in enumerate(shop_pools[kind]):
                 g = (j + shop) % 3
                 text = msg.format(cat=category_text(shop), dish=first_dish[shop], chef=chef_name(shop),
                                   shop=shop_name(shop), area=area_name(shop))
-                if kind == 3:
-                    text = text.replace("！", "啊。")
                 lines.append((g, shop, t, text))
         for (g, shop, t, msg) in lines:
             nid += 1
