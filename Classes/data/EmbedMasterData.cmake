@@ -22,7 +22,7 @@ foreach(csv_file IN LISTS csv_files)
     if(NOT collision EQUAL -1)
         message(FATAL_ERROR "${csv_file}: holds the raw-string delimiter )${kDelimiter}\"")
     endif()
-    # Blank lines would be empty rows in the text; keep them so the file is the table, row for row.
+    # Newlines at the end of the file end it; a blank line inside the file stays an (empty) row.
     string(APPEND text "\n")
 
     set(chunks "")
@@ -53,6 +53,8 @@ endforeach()
 
 set(content "// Generated from Classes/data/csv by EmbedMasterData.cmake; do not edit.
 #include \"data/MasterDataText.h\"
+
+#include \"common/CommonDefines.h\"
 
 #include <cstring>
 #include <map>

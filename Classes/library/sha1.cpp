@@ -1,8 +1,8 @@
 #include "library/sha1.h"
 
 #include "common/CommonDefines.h"
-#include "core/Log.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,7 +13,7 @@ void fatalCheck(bool ok, const char* what)
 {
     if (!ok)
     {
-        e2d::log("SHA1: assertion failed: %s", what);
+        std::fprintf(stderr, "SHA1: assertion failed: %s\n", what);
         std::abort();
     }
 }

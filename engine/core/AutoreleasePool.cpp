@@ -21,7 +21,10 @@ AutoreleasePool::AutoreleasePool(std::string name) : name_(std::move(name))
 
 AutoreleasePool::~AutoreleasePool()
 {
-    clear();
+    // A pool has no next clear once it is gone: objects autoreleased by the destructors that
+    // a clear runs would otherwise leak.
+    while (!managedObjects_.empty())
+        clear();
     if (gPoolManager)
         gPoolManager->pop();
 }

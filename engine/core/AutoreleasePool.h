@@ -13,7 +13,7 @@ class AutoreleasePool
 public:
     // Pushes itself on the PoolManager's stack, becoming the current pool.
     explicit AutoreleasePool(std::string name = "");
-    // Clears, then pops itself; expected to be the top of the stack.
+    // Clears until empty, then pops itself; expected to be the top of the stack.
     ~AutoreleasePool();
 
     AutoreleasePool(const AutoreleasePool&) = delete;

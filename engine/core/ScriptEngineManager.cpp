@@ -50,22 +50,31 @@ void ScriptEngineManager::removeScriptEngine()
     scriptEngine_ = nullptr;
 }
 
+ScriptEngineProtocol* ScriptEngineManager::installedEngine()
+{
+    ScriptEngineManager* manager = getInstance();
+    return manager ? manager->scriptEngine_ : nullptr;
+}
+
 void ScriptEngineManager::sendNodeEvent(Node* node, int action)
 {
-    dispatchNodeEvent(getInstance()->getScriptEngine(), node, action);
+    if (ScriptEngineProtocol* engine = installedEngine())
+        dispatchNodeEvent(engine, node, action);
 }
 
 bool ScriptEngineManager::sendNodeEventUnlessFromScript(Node* node, int action)
 {
-    ScriptEngineProtocol* engine = getInstance()->getScriptEngine();
-    if (engine->isCalledFromScript())
+    ScriptEngineProtocol* engine = installedEngine();
+    if (!engine || engine->isCalledFromScript())
         return false;
     return dispatchNodeEvent(engine, node, action);
 }
 
 bool ScriptEngineManager::sendNodeEventOrClearFromScript(Node* node, int action)
 {
-    ScriptEngineProtocol* engine = getInstance()->getScriptEngine();
+    ScriptEngineProtocol* engine = installedEngine();
+    if (!engine)
+        return false;
     if (engine->isCalledFromScript())
     {
         engine->setCalledFromScript(false);

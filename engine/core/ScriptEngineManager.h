@@ -44,7 +44,8 @@ public:
     void setScriptEngine(ScriptEngineProtocol* engine);
     void removeScriptEngine();
 
-    // Forward a node life-cycle event; they require an installed engine.
+    // Forward a node life-cycle event. Without an installed engine they send nothing and
+    // report the event unhandled.
     static void sendNodeEvent(Node* node, int action);
     static bool sendNodeEventUnlessFromScript(Node* node, int action);
     static bool sendNodeEventOrClearFromScript(Node* node, int action);
@@ -55,6 +56,8 @@ public:
 private:
     ScriptEngineManager() = default;
     ~ScriptEngineManager();
+
+    static ScriptEngineProtocol* installedEngine();
 
     ScriptEngineProtocol* scriptEngine_ = nullptr;  // owned
 };

@@ -1,0 +1,8 @@
+#include "core/Event.h"
+
+namespace e2d
+{
+
+Event::~Event() = default;
+
+} // namespace e2d
