@@ -1,6 +1,7 @@
 """Event scripts: story chapters, tutorials, quest lines and the talk topics."""
 from world import chef_name, category_text, shop_name, area_name
 from tables import STORY
+from storylines import CHAPTER_LINES, J, TJ, H
 from talks import talk_rows, dungeon_talk_rows, VOICE
 
 CODES = {1: "フェードイン", 2: "フェードアウト", 3: "背景変更", 4: "背景移動", 5: "キャラ配置",
@@ -104,53 +105,28 @@ def chapter2():
     return rows
 
 
-CHAPTER_SPEAKER = {3: 2, 4: 0, 5: 2, 6: 3, 7: 0, 8: 3, 9: 4, 10: 0, 11: 4, 12: 5, 13: 0, 14: 5,
-                   15: 6, 16: 0, 17: 6}
-VILLAIN = {7: "轻浮的男人", 13: "健壮的人", 18: "奥利昂", 20: "王子大人", 22: "萨夫兰"}
-FRUIT_VERB = {5: "秘密", 8: "火焰", 11: "潮汐", 14: "丰收", 17: "月光"}
-
-
 def chapter(ch):
     no = ch + 99
-    title = STORY[ch - 1][1]
-    rows = [row(no, 2, "0.5", "黒"), row(no, 16, "ストーリー", "0.5", "0.5"), row(no, 1, "0.5"),
-            row(no, 15, "0.5")]
-    chef = CHAPTER_SPEAKER.get(ch, 0)
-    if ch == 1:
-        rows += [say(no, "朱莉", "……有人在吗？"), say(no, "朱莉", "世界树的市场，<br>正在等待着新的管理人。"),
-                 say(no, "主人公", "……")]
-    elif chef and ch in (3, 6, 9, 12, 15):
-        name = chef_name(chef)
-        rows += [say(no, "朱莉", "<username>，有新的主厨来了！"),
-                 say(no, name, "初次见面，我是%s。<br>想在这里开「%s」。" % (name, shop_name(chef)), expr="喜"),
-                 say(no, "主人公", "欢迎来到世界树的市场！"),
-                 say(no, name, "%s的食材，就交给我吧。" % area_name(chef))]
-    elif chef and ch in FRUIT_VERB:
-        name = chef_name(chef)
-        rows += [say(no, name, "<username>，你看这个……"),
-                 say(no, "朱莉", "这是……传说中的果实！"),
-                 row(no, 17, "17"),
-                 say(no, name, "有了它，就能做出彩虹色的%s了。" % category_text(chef), expr="喜"),
-                 say(no, "朱莉", "世界树又恢复了一点精神呢。")]
-    elif ch in VILLAIN:
-        who = VILLAIN[ch]
-        rows += [say(no, who, "这就是传闻中的市场吗？"), say(no, "朱莉", "你、你是谁？"),
-                 say(no, who, "哼，我们走着瞧。"), say(no, "尤卡丽", "……好奇怪的人。")]
-    elif ch == 38:
-        rows += [say(no, "真朱莉", "谢谢你，<username>。"),
-                 say(no, "真朱莉", "世界树和市场，都恢复了精神。")]
+    rows = [row(no, 2, "0.5", "黒"), row(no, 16, "シリアス" if ch in (7, 13, 22, 25) else "ストーリー", "0.5", "0.5"),
+            row(no, 1, "0.5"), row(no, 15, "0.5")]
+    if ch in FRUIT_CHAPTERS:
+        rows.append(row(no, 17, "17"))
+    lines = CHAPTER_LINES.get(ch, [])
+    for i, (who, pos, expr, text) in enumerate(lines):
+        rows.append(say(no, who, text, pos, expr))
+        if ch == 7 and i == 2:
+            rows.append([""] * 8)  # a blank line kept in the script between scenes
+    if ch == 38:
+        rows += [say(no, TJ, "谢谢你，<username>。"), say(no, TJ, "世界树和市场，都恢复了精神。")]
         for b in range(1, 7):
             rows.append(say(no, chef_name(b), "<username>，以后也请多多关照！", expr="喜", branch=b))
-        rows.append(say(no, "朱莉", "下次也一起开店吧！", branch=7))
-        rows.append(say(no, "主人公", "嗯，一定！"))
-    else:
-        rows += [say(no, "朱莉", "<username>，市场变得越来越热闹了。"),
-                 say(no, "主人公", "大家都很努力呢。"),
-                 say(no, "朱莉", "「%s」……<br>世界树也在听着呢。" % title)]
+        rows.append(say(no, J, "下次也一起开店吧！", branch=7))
+        rows.append(say(no, H, "嗯，一定！"))
     rows += [row(no, 14), row(no, 2, "1.0", "黒"), row(no, 16, "メインテーマ", "1.0", "1.0")]
-    if ch == 7:
-        rows.insert(5, [""] * 8)  # a blank line kept in the script between scenes
     return rows
+
+
+FRUIT_CHAPTERS = {5, 8, 11, 14, 17, 28}
 
 
 TUTORIALS = {
