@@ -1,0 +1,21 @@
+#pragma once
+
+// Shared constants that every game source unit includes. No game state lives here; each unit has
+// its own copy, and game code writes the same values as literals where it needs them.
+
+#include "core/Color.h"
+#include "math/Vec2.h"
+
+#include <cstdint>
+
+// The shop identity 1 to 6 (bread, cake, meat, fish, rice, Japanese sweets); 0 is none or any.
+using ShopCategory = std::uint32_t;
+
+namespace {
+[[maybe_unused]] constexpr std::uint32_t kCommonZero[3] = {0, 0, 0};
+[[maybe_unused]] constexpr float kCommonRate = 0.1f;
+[[maybe_unused]] constexpr e2d::Vec2 kCommonAnchorCenter(0.5f, 0.5f);
+[[maybe_unused]] constexpr e2d::Color3B kCommonColorBlue(0, 200, 255);
+[[maybe_unused]] constexpr e2d::Color3B kCommonColorOrange(255, 127, 0);
+[[maybe_unused]] constexpr e2d::Color4B kCommonColorShade(0, 0, 0, 180);
+} // namespace
