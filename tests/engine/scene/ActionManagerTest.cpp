@@ -269,6 +269,37 @@ TEST_F(ActionManagerTest, ActionThatStopsItsOwnNodeSurvivesUntilItsStepReturns)
     EXPECT_EQ(parent->getChildrenCount(), 0);
 }
 
+TEST_F(ActionManagerTest, NodesTakingThemselvesAndASiblingOutOfTheTreeMidStep)
+{
+    bool selfDestroyed = false;
+    bool siblingDestroyed = false;
+    Node* scene = Node::create();
+    scene->onEnter();
+    {
+        e2d::AutoreleasePool inner("inner");
+        ProbeNode* self = ProbeNode::create(&selfDestroyed);
+        ProbeNode* sibling = ProbeNode::create(&siblingDestroyed);
+        for (Node* node : {static_cast<Node*>(self), static_cast<Node*>(sibling)})
+        {
+            node->setActionManager(manager_);
+            scene->addChild(node);
+        }
+        ProbeAction* closing = ProbeAction::create(1.0f, &log, "closing");
+        closing->onUpdate = [self, sibling](float) {
+            sibling->removeFromParentAndCleanup(true);
+            self->removeFromParentAndCleanup(true);
+        };
+        self->runAction(closing);
+        self->runAction(ProbeAction::create(1.0f, &log, "selfOther"));
+        sibling->runAction(ProbeAction::create(1.0f, &log, "sibling"));
+    }
+    manager_->update(0.1f);
+    EXPECT_TRUE(selfDestroyed);
+    EXPECT_TRUE(siblingDestroyed);
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+    EXPECT_EQ(log, (ProbeAction::Log{"closing.update", "sibling.dead", "selfOther.dead", "closing.dead"}));
+}
+
 TEST_F(ActionManagerTest, EntryEmptiedDuringItsPassIsKeptWhenItGotNewActions)
 {
     Node* node = Node::create();
