@@ -210,8 +210,8 @@ TEST_F(EventDispatcherTest, TouchClaimAndSwallowMatrix)
          {1},
          true,
          true,
-         {"top.began#1", "top.began#2", "bottom.began#2", "all.began#2", "top.moved#1", "bottom.moved#2",
-          "all.moved#2", "top.ended#1", "bottom.ended#2", "all.ended#2"}},
+         {"top.began#1", "top.began#2", "bottom.began#2", "all.began#2", "top.moved#1", "bottom.moved#2", "all.moved#2",
+          "top.ended#1", "bottom.ended#2", "all.ended#2"}},
         {"every touch swallowed, all at once",
          {1, 2},
          true,
@@ -335,7 +335,8 @@ TEST_F(EventDispatcherTest, PausedNodeHearsNothingUntilResumed)
 
 TEST_F(EventDispatcherTest, RemoveAllKeepsTheInternalIds)
 {
-    dispatcher_->addCustomEventListener("event_come_to_background", [this](EventCustom*) { log.push_back("internal"); });
+    dispatcher_->addCustomEventListener("event_come_to_background",
+                                        [this](EventCustom*) { log.push_back("internal"); });
     dispatcher_->addCustomEventListener("ping", [this](EventCustom*) { log.push_back("ping"); });
     listenPing(addNode(), "node");
     dispatcher_->removeAllEventListeners();

@@ -215,8 +215,8 @@ TEST_F(ActionManagerTest, TargetsAreSteppedInTheOrderTheirFirstActionArrived)
     // a's entry is gone; a new one goes after b's.
     manager_->addAction(ProbeAction::create(1.0f, &log, "a2"), a, false);
     manager_->update(0.0f);
-    EXPECT_EQ(log, (ProbeAction::Log{"a.update", "b.update", "a.update", "a.stop", "b.update", "b.update",
-                                     "a2.update"}));
+    EXPECT_EQ(log,
+              (ProbeAction::Log{"a.update", "b.update", "a.update", "a.stop", "b.update", "b.update", "a2.update"}));
 }
 
 TEST_F(ActionManagerTest, ActionsAddedDuringUpdateFollowThePassRules)
@@ -238,8 +238,7 @@ TEST_F(ActionManagerTest, ActionsAddedDuringUpdateFollowThePassRules)
     EXPECT_EQ(log, (ProbeAction::Log{"visited.update", "adder.update", "same.update", "fresh.update"}));
     log.clear();
     manager_->update(0.1f);
-    EXPECT_EQ(log, (ProbeAction::Log{"visited.update", "late.update", "adder.update", "same.update",
-                                     "fresh.update"}));
+    EXPECT_EQ(log, (ProbeAction::Log{"visited.update", "late.update", "adder.update", "same.update", "fresh.update"}));
 }
 
 // The pattern the game uses everywhere: a callback inside an action stops its own node's
