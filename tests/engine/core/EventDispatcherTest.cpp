@@ -300,6 +300,26 @@ TEST_F(EventDispatcherTest, ListenerRemovedDuringDispatchIsSkippedAndReleased)
     victim->release();
 }
 
+TEST_F(EventDispatcherTest, NestedDispatchLeavesChangesToTheOutermost)
+{
+    EventListenerCustom* pong = nullptr;
+    pong = dispatcher_->addCustomEventListener("pong", [this, &pong](EventCustom*) {
+        log.push_back("pong");
+        dispatcher_->removeEventListener(pong);
+        dispatcher_->addCustomEventListener("pong", [this](EventCustom*) { log.push_back("newPong"); });
+    });
+    dispatcher_->addCustomEventListener("ping", [this](EventCustom*) {
+        log.push_back("ping");
+        EventCustom inner("pong");
+        dispatcher_->dispatchEvent(&inner);
+        dispatcher_->dispatchEvent(&inner); // the removed one is skipped, the new one waits
+    });
+    ping();
+    EventCustom outer("pong");
+    dispatcher_->dispatchEvent(&outer);
+    EXPECT_EQ(log, (Log{"ping", "pong", "newPong"}));
+}
+
 TEST_F(EventDispatcherTest, StoppedEventReachesNoLaterListener)
 {
     Node* node = addNode();
