@@ -7,7 +7,8 @@
 // One Scheduler update with many per-frame callbacks and interval timers, the shape of a busy
 // frame. Items processed are the entries the update walks, so the report shows time per entry.
 
-namespace {
+namespace
+{
 
 constexpr int kEntries = 10000;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -45,9 +46,9 @@ void runUpdate(benchmark::State& state, int perFrame, int timers)
         scheduler.update(kFrame);
     benchmark::DoNotOptimize(counters.calls);
     state.SetItemsProcessed(state.iterations() * (perFrame + timers));
-    state.counters["ns_per_entry"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * (perFrame + timers) * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_entry"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * (perFrame + timers) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SchedulerUpdateMixed(benchmark::State& state)

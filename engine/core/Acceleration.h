@@ -2,7 +2,8 @@
 
 #include "core/Ref.h"
 
-namespace e2d {
+namespace e2d
+{
 
 // One accelerometer sample. Copyable: an acceleration event keeps its own copy.
 class Acceleration : public Ref

@@ -2,6 +2,7 @@
 
 #include "core/EventDispatcher.h"
 #include "core/Scheduler.h"
+#include "renderer/Renderer.h"
 #include "scene/ActionManager.h"
 
 #include <new>
@@ -35,6 +36,7 @@ bool Director::init()
     if (scheduler_ && actionManager_)
         scheduler_->scheduleUpdate(actionManager_, Scheduler::kPrioritySystem, false);
     eventDispatcher_ = new (std::nothrow) EventDispatcher();
+    renderer_ = new (std::nothrow) Renderer();
     return true;
 }
 
@@ -42,6 +44,8 @@ Director::~Director()
 {
     if (scheduler_ && actionManager_)
         scheduler_->unscheduleUpdate(actionManager_);
+    delete renderer_;
+    renderer_ = nullptr;
     safeReleaseNull(eventDispatcher_);
     safeReleaseNull(actionManager_);
     safeReleaseNull(scheduler_);
@@ -87,7 +91,7 @@ void Director::popMatrix(MatrixStackType type)
 void Director::loadIdentityMatrix(MatrixStackType type)
 {
     if (std::deque<Mat4>* stack = stackFor(type))
-        stack->back() = Mat4::IDENTITY;
+        stack->back().setIdentity();
 }
 
 void Director::loadMatrix(MatrixStackType type, const Mat4& mat)

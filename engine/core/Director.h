@@ -4,6 +4,7 @@
 #include "math/Mat4.h"
 #include "math/Size.h"
 
+#include <cstdint>
 #include <deque>
 
 // The process-wide owner of the frame and of the engine's services. Only what the scene graph
@@ -41,9 +42,11 @@ public:
     Scheduler* getScheduler() const { return scheduler_; }
     ActionManager* getActionManager() const { return actionManager_; }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
-    // TODO: created with the renderer; null until then.
     Renderer* getRenderer() const { return renderer_; }
     float getContentScaleFactor() const { return contentScaleFactor_; }
+    // Seconds per frame.
+    double getAnimationInterval() const { return animationInterval_; }
+    uint32_t getTotalFrames() const { return totalFrames_; }
     const Size& getWinSize() const { return winSizeInPoints_; }
 
     // Matrix stacks. A kind outside the three does nothing; `getMatrix` then returns the
@@ -72,6 +75,8 @@ private:
     EventDispatcher* eventDispatcher_ = nullptr; // owned
     Size winSizeInPoints_;
     float contentScaleFactor_ = 1.0f;
+    double animationInterval_ = 1.0 / 60;
+    uint32_t totalFrames_ = 0;
     Renderer* renderer_ = nullptr; // owned
 };
 

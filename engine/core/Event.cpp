@@ -1,6 +1,7 @@
 #include "core/Event.h"
 
-namespace e2d {
+namespace e2d
+{
 
 Event::~Event() = default;
 

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace e2d {
+namespace e2d
+{
 
 class Node; // bound by pointer only
 

@@ -3,7 +3,8 @@
 #include "core/Acceleration.h"
 #include "core/Event.h"
 
-namespace e2d {
+namespace e2d
+{
 
 // An accelerometer sample, copied into the event.
 class EventAcceleration : public Event

@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace e2d {
+namespace e2d
+{
 
 // An event known by its name; listeners subscribe to the name.
 class EventCustom : public Event

@@ -2,9 +2,11 @@
 
 #include "core/Event.h"
 
-namespace e2d {
+namespace e2d
+{
 
-namespace ui {
+namespace ui
+{
 class Widget; // by pointer only
 } // namespace ui
 

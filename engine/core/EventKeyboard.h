@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace e2d {
+namespace e2d
+{
 
 // A key press or release. No source on this platform produces them; scenes still listen for
 // the back key.
@@ -17,9 +18,7 @@ public:
         KEY_BACK = 6,
     };
 
-    EventKeyboard(KeyCode keyCode, bool isPressed) : Event(Type::KEYBOARD), keyCode_(keyCode), isPressed_(isPressed)
-    {
-    }
+    EventKeyboard(KeyCode keyCode, bool isPressed) : Event(Type::KEYBOARD), keyCode_(keyCode), isPressed_(isPressed) {}
 
     KeyCode getKeyCode() const { return keyCode_; }
     bool isPressed() const { return isPressed_; }

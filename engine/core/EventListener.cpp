@@ -1,6 +1,7 @@
 #include "core/EventListener.h"
 
-namespace e2d {
+namespace e2d
+{
 
 EventListener::~EventListener() = default;
 

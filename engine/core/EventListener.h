@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-namespace e2d {
+namespace e2d
+{
 
 class Event;
 class Node; // bound by pointer only
@@ -66,8 +67,7 @@ protected:
     [[nodiscard]] bool init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback);
 
     // The end of every `create`: autoreleases a listener whose init succeeded, else releases it.
-    template <class T>
-    static T* finishCreate(T* listener, bool initialized)
+    template <class T> static T* finishCreate(T* listener, bool initialized)
     {
         if (!listener)
             return nullptr;

@@ -4,7 +4,8 @@
 
 #include <new>
 
-namespace e2d {
+namespace e2d
+{
 
 EventListenerAcceleration* EventListenerAcceleration::create(const AccelerationCallback& callback)
 {
@@ -15,12 +16,15 @@ EventListenerAcceleration* EventListenerAcceleration::create(const AccelerationC
 bool EventListenerAcceleration::init(const AccelerationCallback& callback)
 {
     onAccelerationEvent = callback;
-    return EventListener::init(Type::ACCELERATION, LISTENER_ID, [this](Event* event) {
-        // A custom event may carry this listener's id as its name; only an acceleration event is read.
-        if (!event || event->getType() != Event::Type::ACCELERATION || !onAccelerationEvent)
-            return;
-        onAccelerationEvent(&static_cast<EventAcceleration*>(event)->getAcceleration(), event);
-    });
+    return EventListener::init(Type::ACCELERATION, LISTENER_ID,
+                               [this](Event* event)
+                               {
+                                   // A custom event may carry this listener's id as its name; only an acceleration event is read.
+                                   if (!event || event->getType() != Event::Type::ACCELERATION || !onAccelerationEvent)
+                                       return;
+                                   onAccelerationEvent(&static_cast<EventAcceleration*>(event)->getAcceleration(),
+                                                       event);
+                               });
 }
 
 bool EventListenerAcceleration::checkAvailable()

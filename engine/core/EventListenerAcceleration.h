@@ -4,7 +4,8 @@
 
 #include <functional>
 
-namespace e2d {
+namespace e2d
+{
 
 class Acceleration;
 

@@ -4,7 +4,8 @@
 
 #include <new>
 
-namespace e2d {
+namespace e2d
+{
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName, const CustomCallback& callback)
 {
@@ -15,12 +16,14 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName, c
 bool EventListenerCustom::init(const std::string& eventName, const CustomCallback& callback)
 {
     onCustomEvent_ = callback;
-    return EventListener::init(Type::CUSTOM, eventName, [this](Event* event) {
-        // A custom name may equal a built-in listener id; only a custom event is read.
-        if (!event || event->getType() != Event::Type::CUSTOM || !onCustomEvent_)
-            return;
-        onCustomEvent_(static_cast<EventCustom*>(event));
-    });
+    return EventListener::init(Type::CUSTOM, eventName,
+                               [this](Event* event)
+                               {
+                                   // A custom name may equal a built-in listener id; only a custom event is read.
+                                   if (!event || event->getType() != Event::Type::CUSTOM || !onCustomEvent_)
+                                       return;
+                                   onCustomEvent_(static_cast<EventCustom*>(event));
+                               });
 }
 
 bool EventListenerCustom::checkAvailable()

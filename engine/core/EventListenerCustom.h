@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-namespace e2d {
+namespace e2d
+{
 
 class EventCustom;
 

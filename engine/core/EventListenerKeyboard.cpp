@@ -2,7 +2,8 @@
 
 #include <new>
 
-namespace e2d {
+namespace e2d
+{
 
 EventListenerKeyboard* EventListenerKeyboard::create()
 {
@@ -12,22 +13,24 @@ EventListenerKeyboard* EventListenerKeyboard::create()
 
 bool EventListenerKeyboard::init()
 {
-    return EventListener::init(Type::KEYBOARD, LISTENER_ID, [this](Event* event) {
-        // A custom event may carry this listener's id as its name; only a keyboard event is read.
-        if (!event || event->getType() != Event::Type::KEYBOARD)
-            return;
-        auto* keyboardEvent = static_cast<EventKeyboard*>(event);
-        // A press never falls through to the release callback.
-        if (keyboardEvent->isPressed())
-        {
-            if (onKeyPressed)
-                onKeyPressed(keyboardEvent->getKeyCode(), event);
-        }
-        else if (onKeyReleased)
-        {
-            onKeyReleased(keyboardEvent->getKeyCode(), event);
-        }
-    });
+    return EventListener::init(Type::KEYBOARD, LISTENER_ID,
+                               [this](Event* event)
+                               {
+                                   // A custom event may carry this listener's id as its name; only a keyboard event is read.
+                                   if (!event || event->getType() != Event::Type::KEYBOARD)
+                                       return;
+                                   auto* keyboardEvent = static_cast<EventKeyboard*>(event);
+                                   // A press never falls through to the release callback.
+                                   if (keyboardEvent->isPressed())
+                                   {
+                                       if (onKeyPressed)
+                                           onKeyPressed(keyboardEvent->getKeyCode(), event);
+                                   }
+                                   else if (onKeyReleased)
+                                   {
+                                       onKeyReleased(keyboardEvent->getKeyCode(), event);
+                                   }
+                               });
 }
 
 bool EventListenerKeyboard::checkAvailable()

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-namespace e2d {
+namespace e2d
+{
 
 // Hears key presses and releases.
 class EventListenerKeyboard : public EventListener

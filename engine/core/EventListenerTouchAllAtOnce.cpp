@@ -2,7 +2,8 @@
 
 #include <new>
 
-namespace e2d {
+namespace e2d
+{
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create()
 {

@@ -5,7 +5,8 @@
 #include <functional>
 #include <vector>
 
-namespace e2d {
+namespace e2d
+{
 
 class Touch;
 

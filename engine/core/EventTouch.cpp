@@ -1,6 +1,7 @@
 #include "core/EventTouch.h"
 
-namespace e2d {
+namespace e2d
+{
 
 EventTouch::EventTouch() : Event(Type::TOUCH)
 {

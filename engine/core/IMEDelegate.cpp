@@ -2,7 +2,8 @@
 
 #include "core/IMEDispatcher.h"
 
-namespace e2d {
+namespace e2d
+{
 
 IMEDelegate::IMEDelegate()
 {

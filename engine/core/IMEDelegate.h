@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string>
 
-namespace e2d {
+namespace e2d
+{
 
 // One keyboard show/hide notification, in the engine's view coordinates.
 struct IMEKeyboardNotificationInfo

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace e2d {
+namespace e2d
+{
 
 IMEDispatcher* IMEDispatcher::getInstance()
 {

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-namespace e2d {
+namespace e2d
+{
 
 // Hands on-screen keyboard input to the one attached delegate, and keyboard show/hide
 // notifications to every delegate, newest first. Main thread only. Delegates are not owned.
@@ -40,8 +41,7 @@ private:
     ~IMEDispatcher() = default;
 
     bool isRegistered(const IMEDelegate* delegate) const;
-    void notifyAll(void (IMEDelegate::*notification)(IMEKeyboardNotificationInfo&),
-                   IMEKeyboardNotificationInfo& info);
+    void notifyAll(void (IMEDelegate::*notification)(IMEKeyboardNotificationInfo&), IMEKeyboardNotificationInfo& info);
 
     std::vector<IMEDelegate*> delegates_; // not owned; newest first
     IMEDelegate* attached_ = nullptr;     // not owned; always one of delegates_

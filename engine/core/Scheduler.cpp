@@ -4,7 +4,37 @@
 
 #include <utility>
 
-namespace e2d {
+namespace e2d
+{
+
+namespace
+{
+
+// Position of the callback timer with this key, or -1.
+ptrdiff_t indexOfKey(const Vector<Timer*>& timers, const std::string& key)
+{
+    for (ptrdiff_t i = 0; i < timers.size(); ++i)
+    {
+        auto* keyed = dynamic_cast<TimerTargetCallback*>(timers.at(i));
+        if (keyed && keyed->getKey() == key)
+            return i;
+    }
+    return -1;
+}
+
+// Position of the member-function timer for this method, or -1.
+ptrdiff_t indexOfSelector(const Vector<Timer*>& timers, SchedulerMethod selector)
+{
+    for (ptrdiff_t i = 0; i < timers.size(); ++i)
+    {
+        auto* method = dynamic_cast<TimerTargetSelector*>(timers.at(i));
+        if (method && method->getSelector() == selector)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Timer
@@ -70,8 +100,8 @@ void Timer::update(float dt)
         cancel();
 }
 
-void TimerTargetSelector::initWithSelector(Scheduler* scheduler, SchedulerMethod selector, Ref* target,
-                                           float seconds, uint32_t repeat, float delay)
+void TimerTargetSelector::initWithSelector(Scheduler* scheduler, SchedulerMethod selector, Ref* target, float seconds,
+                                           uint32_t repeat, float delay)
 {
     scheduler_ = scheduler;
     target_ = target;
@@ -401,14 +431,11 @@ void Scheduler::schedule(const SchedulerCallback& callback, void* target, float 
     }
 
     TimerEntry* entry = findOrCreateTimerEntry(target, paused);
-    for (Timer* timer : entry->timers)
+    const ptrdiff_t existing = indexOfKey(entry->timers, key);
+    if (existing >= 0)
     {
-        auto* keyed = dynamic_cast<TimerTargetCallback*>(timer);
-        if (keyed && keyed->getKey() == key)
-        {
-            keyed->setInterval(interval);
-            return;
-        }
+        entry->timers.at(existing)->setInterval(interval);
+        return;
     }
 
     auto* timer = new TimerTargetCallback();
@@ -432,14 +459,11 @@ void Scheduler::schedule(SchedulerMethod selector, Ref* target, float interval, 
     }
 
     TimerEntry* entry = findOrCreateTimerEntry(target, paused);
-    for (Timer* timer : entry->timers)
+    const ptrdiff_t existing = indexOfSelector(entry->timers, selector);
+    if (existing >= 0)
     {
-        auto* method = dynamic_cast<TimerTargetSelector*>(timer);
-        if (method && method->getSelector() == selector)
-        {
-            method->setInterval(interval);
-            return;
-        }
+        entry->timers.at(existing)->setInterval(interval);
+        return;
     }
 
     auto* timer = new TimerTargetSelector();
@@ -457,17 +481,9 @@ void Scheduler::unschedule(const std::string& key, void* target)
     if (!target || key.empty())
         return;
     TimerEntry* entry = findTimerEntry(target);
-    if (!entry)
-        return;
-    for (ptrdiff_t i = 0; i < entry->timers.size(); ++i)
-    {
-        auto* keyed = dynamic_cast<TimerTargetCallback*>(entry->timers.at(i));
-        if (keyed && keyed->getKey() == key)
-        {
-            removeTimerAt(entry, i);
-            return;
-        }
-    }
+    const ptrdiff_t index = entry ? indexOfKey(entry->timers, key) : -1;
+    if (index >= 0)
+        removeTimerAt(entry, index);
 }
 
 void Scheduler::unschedule(SchedulerMethod selector, Ref* target)
@@ -475,17 +491,9 @@ void Scheduler::unschedule(SchedulerMethod selector, Ref* target)
     if (!target || !selector)
         return;
     TimerEntry* entry = findTimerEntry(target);
-    if (!entry)
-        return;
-    for (ptrdiff_t i = 0; i < entry->timers.size(); ++i)
-    {
-        auto* method = dynamic_cast<TimerTargetSelector*>(entry->timers.at(i));
-        if (method && method->getSelector() == selector)
-        {
-            removeTimerAt(entry, i);
-            return;
-        }
-    }
+    const ptrdiff_t index = entry ? indexOfSelector(entry->timers, selector) : -1;
+    if (index >= 0)
+        removeTimerAt(entry, index);
 }
 
 bool Scheduler::isScheduled(SchedulerMethod selector, Ref* target) const
@@ -493,15 +501,7 @@ bool Scheduler::isScheduled(SchedulerMethod selector, Ref* target) const
     if (!target || !selector)
         return false;
     TimerEntry* entry = findTimerEntry(target);
-    if (!entry)
-        return false;
-    for (Timer* timer : entry->timers)
-    {
-        auto* method = dynamic_cast<TimerTargetSelector*>(timer);
-        if (method && method->getSelector() == selector)
-            return true;
-    }
-    return false;
+    return entry && indexOfSelector(entry->timers, selector) >= 0;
 }
 
 // ---------------------------------------------------------------------------------------------

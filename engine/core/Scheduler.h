@@ -19,7 +19,8 @@
 // Removals made while the frame runs are deferred or salvaged so that the running loops never
 // step on freed memory and never skip or repeat a callback that is still scheduled.
 
-namespace e2d {
+namespace e2d
+{
 
 class Scheduler;
 
@@ -29,8 +30,7 @@ using SchedulerMethod = void (Ref::*)(float);
 using SchedulerCallback = std::function<void(float)>;
 
 // Turns `&Derived::method` into the Ref-based member pointer the Scheduler stores.
-template <class T>
-SchedulerMethod asSchedulerMethod(void (T::*method)(float))
+template <class T> SchedulerMethod asSchedulerMethod(void (T::*method)(float))
 {
     static_assert(std::is_base_of_v<Ref, T>, "scheduled methods belong to Ref classes");
     return static_cast<SchedulerMethod>(method);
@@ -132,8 +132,7 @@ public:
     // existing target keeps its paused state whatever `paused` says.
     void schedule(const SchedulerCallback& callback, void* target, float interval, uint32_t repeat, float delay,
                   bool paused, const std::string& key);
-    void schedule(const SchedulerCallback& callback, void* target, float interval, bool paused,
-                  const std::string& key);
+    void schedule(const SchedulerCallback& callback, void* target, float interval, bool paused, const std::string& key);
     // Member-function timer; the same rules, matched by member function.
     void schedule(SchedulerMethod selector, Ref* target, float interval, uint32_t repeat, float delay, bool paused);
     void schedule(SchedulerMethod selector, Ref* target, float interval, bool paused);
@@ -143,8 +142,7 @@ public:
     bool isScheduled(SchedulerMethod selector, Ref* target) const;
 
     // Calls `target->update(dt)` every frame.
-    template <class T>
-    void scheduleUpdate(T* target, int priority, bool paused)
+    template <class T> void scheduleUpdate(T* target, int priority, bool paused)
     {
         schedulePerFrame([target](float dt) { target->update(dt); }, target, priority, paused);
     }
@@ -190,7 +188,7 @@ private:
         TimerEntry* prev = nullptr;
         TimerEntry* next = nullptr;
         Vector<Timer*> timers = Vector<Timer*>(10); // retained
-        void* target = nullptr;    // not retained
+        void* target = nullptr;                     // not retained
         int timerIndex = 0;
         Timer* currentTimer = nullptr;
         bool currentTimerSalvaged = false;

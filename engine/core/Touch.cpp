@@ -2,9 +2,11 @@
 
 #include <atomic>
 
-namespace e2d {
+namespace e2d
+{
 
-namespace {
+namespace
+{
 
 // Main thread only in practice; atomic so a late install never tears.
 std::atomic<Touch::LocationConverter> gLocationConverter{nullptr};

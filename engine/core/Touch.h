@@ -3,7 +3,8 @@
 #include "core/Ref.h"
 #include "math/Vec2.h"
 
-namespace e2d {
+namespace e2d
+{
 
 // One finger on the screen. The stored points are in view coordinates as the platform reports
 // them (design points from the viewport's top-left, y down); the `get*Location` reads convert

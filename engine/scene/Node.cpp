@@ -4,6 +4,7 @@
 #include "core/EventDispatcher.h"
 #include "core/Log.h"
 #include "core/Touch.h"
+#include "renderer/GLProgramState.h"
 #include "scene/ActionManager.h"
 #include "scene/Camera.h"
 #include "scene/Component.h"
@@ -15,7 +16,13 @@
 #include <cfloat>
 #include <cmath>
 #include <new>
+
+// NOTE: GCC 12 at -O2 with the sanitizers reports false maybe-uninitialized warnings inside the
+// standard regex code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 namespace e2d {
 
@@ -71,6 +78,7 @@ Node::Node()
 Node::~Node()
 {
     safeReleaseNull(userObject_);
+    safeReleaseNull(glProgramState_);
 
     // The children get no exit calls here; the vector releases them after this body.
     for (Node* child : children_)
@@ -442,6 +450,37 @@ void Node::setUserObject(Ref* userObject)
     safeRetain(userObject);
     safeRelease(userObject_);
     userObject_ = userObject;
+}
+
+void Node::setGLProgramState(GLProgramState* state)
+{
+    if (state == glProgramState_)
+        return;
+    safeRelease(glProgramState_);
+    glProgramState_ = state;
+    if (glProgramState_)
+    {
+        glProgramState_->retain();
+        glProgramState_->setNodeBinding(this);
+    }
+}
+
+void Node::setGLProgram(GLProgram* program)
+{
+    if (glProgramState_ && glProgramState_->getGLProgram() == program)
+        return;
+    safeReleaseNull(glProgramState_);
+    glProgramState_ = GLProgramState::getOrCreateWithGLProgram(program);
+    if (glProgramState_)
+    {
+        glProgramState_->retain();
+        glProgramState_->setNodeBinding(this);
+    }
+}
+
+GLProgram* Node::getGLProgram() const
+{
+    return glProgramState_ ? glProgramState_->getGLProgram() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

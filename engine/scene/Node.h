@@ -31,6 +31,8 @@ class Component;
 class ComponentContainer;
 class Director;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class PhysicsBody;
 class PhysicsWorld;
 class Renderer;
@@ -177,8 +179,12 @@ public:
     // Retained.
     virtual void setUserObject(Ref* userObject);
 
-    // TODO: setGLProgram, setGLProgramState, getGLProgramState and getGLProgram once the program
-    // state class of the renderer exists.
+    // Shader program. The state is retained and bound to this node.
+    virtual void setGLProgram(GLProgram* program);
+    virtual void setGLProgramState(GLProgramState* state);
+    GLProgramState* getGLProgramState() const { return glProgramState_; }
+    // Null without a state.
+    GLProgram* getGLProgram() const;
 
     // Life cycle.
     virtual bool isRunning() const { return running_; }
@@ -382,6 +388,7 @@ protected:
     size_t hashOfName_ = 0;
     void* userData_ = nullptr;  // not owned
     Ref* userObject_ = nullptr; // retained
+    GLProgramState* glProgramState_ = nullptr; // retained
     int orderOfArrival_ = 0;
     Scheduler* scheduler_ = nullptr;             // retained
     ActionManager* actionManager_ = nullptr;     // retained

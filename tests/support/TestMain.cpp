@@ -1,3 +1,5 @@
+#include "support/GLTest.h"
+
 #include <gtest/gtest.h>
 
 // One main for every test binary, so process-wide environments (the GL context, the
@@ -5,5 +7,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Owns the GL context; the context itself is only made by the first test that needs it.
+    ::testing::AddGlobalTestEnvironment(new e2d::test::GLEnvironment());
     return RUN_ALL_TESTS();
 }

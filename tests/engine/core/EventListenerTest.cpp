@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using e2d::Event;
 using e2d::EventListener;
@@ -37,8 +38,7 @@ TEST_F(EventListenerTest, KindsHaveFixedTypesAndIdsAndStartPausedAndUnregistered
     };
     const Case kCases[] = {
         {e2d::EventListenerTouchOneByOne::create(), EventListener::Type::TOUCH_ONE_BY_ONE, "__e2d_touch_one_by_one"},
-        {e2d::EventListenerTouchAllAtOnce::create(), EventListener::Type::TOUCH_ALL_AT_ONCE,
-         "__e2d_touch_all_at_once"},
+        {e2d::EventListenerTouchAllAtOnce::create(), EventListener::Type::TOUCH_ALL_AT_ONCE, "__e2d_touch_all_at_once"},
         {e2d::EventListenerKeyboard::create(), EventListener::Type::KEYBOARD, "__e2d_keyboard"},
         {e2d::EventListenerAcceleration::create([](e2d::Acceleration*, Event*) {}), EventListener::Type::ACCELERATION,
          "__e2d_acceleration"},
@@ -77,7 +77,8 @@ TEST_F(EventListenerTest, AvailabilityFollowsTheCallbacksOfEachKind)
     const Case kCases[] = {
         {"one-by-one bare", [] { return e2d::EventListenerTouchOneByOne::create(); }, false},
         {"one-by-one without began",
-         [&] {
+         [&]
+         {
              auto* l = e2d::EventListenerTouchOneByOne::create();
              l->onTouchMoved = phase;
              l->onTouchEnded = phase;
@@ -86,7 +87,8 @@ TEST_F(EventListenerTest, AvailabilityFollowsTheCallbacksOfEachKind)
          },
          false},
         {"one-by-one with only began",
-         [&] {
+         [&]
+         {
              auto* l = e2d::EventListenerTouchOneByOne::create();
              l->onTouchBegan = began;
              return l;
@@ -94,7 +96,8 @@ TEST_F(EventListenerTest, AvailabilityFollowsTheCallbacksOfEachKind)
          true},
         {"all-at-once bare", [] { return e2d::EventListenerTouchAllAtOnce::create(); }, false},
         {"all-at-once with only ended",
-         [&] {
+         [&]
+         {
              auto* l = e2d::EventListenerTouchAllAtOnce::create();
              l->onTouchesEnded = touches;
              return l;
@@ -102,7 +105,8 @@ TEST_F(EventListenerTest, AvailabilityFollowsTheCallbacksOfEachKind)
          true},
         {"keyboard bare", [] { return e2d::EventListenerKeyboard::create(); }, false},
         {"keyboard with only released",
-         [&] {
+         [&]
+         {
              auto* l = e2d::EventListenerKeyboard::create();
              l->onKeyReleased = key;
              return l;
@@ -110,8 +114,7 @@ TEST_F(EventListenerTest, AvailabilityFollowsTheCallbacksOfEachKind)
          true},
         {"acceleration", [] { return e2d::EventListenerAcceleration::create([](e2d::Acceleration*, Event*) {}); },
          true},
-        {"custom with callback", [] { return e2d::EventListenerCustom::create("x", [](e2d::EventCustom*) {}); },
-         true},
+        {"custom with callback", [] { return e2d::EventListenerCustom::create("x", [](e2d::EventCustom*) {}); }, true},
         {"custom with empty callback", [] { return e2d::EventListenerCustom::create("x", nullptr); }, false},
     };
     for (const Case& c : kCases)
@@ -168,13 +171,11 @@ TEST_F(EventListenerTest, KeyboardEventReachesOnlyTheCallbackOfItsPhase)
         std::vector<std::string> heard;
         auto* listener = e2d::EventListenerKeyboard::create();
         if (c.setPressed)
-            listener->onKeyPressed = [&](e2d::EventKeyboard::KeyCode code, Event*) {
-                heard.push_back("pressed " + std::to_string(static_cast<int>(code)));
-            };
+            listener->onKeyPressed = [&](e2d::EventKeyboard::KeyCode code, Event*)
+            { heard.push_back("pressed " + std::to_string(static_cast<int>(code))); };
         if (c.setReleased)
-            listener->onKeyReleased = [&](e2d::EventKeyboard::KeyCode code, Event*) {
-                heard.push_back("released " + std::to_string(static_cast<int>(code)));
-            };
+            listener->onKeyReleased = [&](e2d::EventKeyboard::KeyCode code, Event*)
+            { heard.push_back("released " + std::to_string(static_cast<int>(code))); };
         e2d::EventKeyboard event(e2d::EventKeyboard::KeyCode::KEY_BACK, c.pressed);
         listener->getOnEvent()(&event);
         EXPECT_EQ(heard, c.expected);
@@ -186,12 +187,14 @@ TEST_F(EventListenerTest, OnEventCallbacksDeliverTheirOwnEventsAndIgnoreOthers)
     std::vector<std::string> heard;
     auto* keyboard = e2d::EventListenerKeyboard::create();
     keyboard->onKeyPressed = [&](e2d::EventKeyboard::KeyCode, Event*) { heard.push_back("key"); };
-    auto* custom = e2d::EventListenerCustom::create("__e2d_acceleration", [&](e2d::EventCustom* event) {
-        heard.push_back("custom " + event->getEventName() + " " + *static_cast<std::string*>(event->getUserData()));
-    });
-    auto* acceleration = e2d::EventListenerAcceleration::create([&](e2d::Acceleration* a, Event*) {
-        heard.push_back("acceleration " + std::to_string(static_cast<int>(a->x * 10)));
-    });
+    auto* custom = e2d::EventListenerCustom::create(
+        "__e2d_acceleration",
+        [&](e2d::EventCustom* event) {
+            heard.push_back("custom " + event->getEventName() + " " + *static_cast<std::string*>(event->getUserData()));
+        });
+    auto* acceleration = e2d::EventListenerAcceleration::create(
+        [&](e2d::Acceleration* a, Event*)
+        { heard.push_back("acceleration " + std::to_string(static_cast<int>(a->x * 10))); });
 
     e2d::Acceleration sample;
     sample.x = 0.5;

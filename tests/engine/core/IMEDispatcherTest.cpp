@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using e2d::IMEDispatcher;
 using e2d::IMEKeyboardNotificationInfo;

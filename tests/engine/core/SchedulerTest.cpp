@@ -1,8 +1,8 @@
 #include "core/Scheduler.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using e2d::Scheduler;
 
@@ -99,7 +100,8 @@ TEST_F(SchedulerTest, PerFrameCallbacksRunByPriorityThenSchedulingOrder)
 TEST_F(SchedulerTest, PerFrameCallbackThatUnschedulesItselfIsGoneAfterTheFrame)
 {
     scheduler->schedulePerFrame(
-        [this](float) {
+        [this](float)
+        {
             events.push_back("a");
             scheduler->unscheduleUpdate(&targets[0]);
         },
@@ -116,7 +118,8 @@ TEST_F(SchedulerTest, PerFrameCallbackThatUnschedulesItselfIsGoneAfterTheFrame)
 TEST_F(SchedulerTest, PerFrameCallbackUnschedulingALaterTargetStopsItThisFrame)
 {
     scheduler->schedulePerFrame(
-        [this](float) {
+        [this](float)
+        {
             events.push_back("a");
             scheduler->unscheduleAllForTarget(&targets[1]);
         },
@@ -132,14 +135,16 @@ TEST_F(SchedulerTest, RescheduleDuringUpdateKeepsTheEntryAndItsCallback)
     // b is unscheduled by a and scheduled again by c (at another priority) in the same frame:
     // it is neither deleted nor moved, and the old callback stays in force.
     scheduler->schedulePerFrame(
-        [this](float) {
+        [this](float)
+        {
             events.push_back("a");
             scheduler->unscheduleUpdate(&targets[1]);
         },
         &targets[0], 0, false);
     scheduler->schedulePerFrame(record("b"), &targets[1], 0, false);
     scheduler->schedulePerFrame(
-        [this](float) {
+        [this](float)
+        {
             events.push_back("c");
             scheduler->schedulePerFrame(record("b-new"), &targets[1], 7, false);
         },
@@ -241,8 +246,11 @@ TEST_F(SchedulerTest, TimerFiringFramesAndElapsedValues)
         Scheduler scheduler;
         std::vector<Firing> firings;
         int f = 0;
-        scheduler.schedule([&](float elapsed) { firings.push_back({f, elapsed}); }, &targets[0], c.interval, c.repeat,
-                           c.delay, false, "k");
+        scheduler.schedule(
+            [&](float elapsed) {
+                firings.push_back({f, elapsed});
+            },
+            &targets[0], c.interval, c.repeat, c.delay, false, "k");
         for (f = 0; f < c.frames; ++f)
             scheduler.update(c.dt);
         EXPECT_EQ(firings, c.expected);
@@ -317,7 +325,8 @@ TEST_F(SchedulerTest, TimerRemovingTheNextTimerOfItsTargetSkipsOnlyThatOne)
 {
     scheduler->schedule(record("a"), &targets[0], 0.0f, false, "a");
     scheduler->schedule(
-        [this](float) {
+        [this](float)
+        {
             events.push_back("b");
             scheduler->unschedule("c", &targets[0]);
         },
@@ -343,7 +352,8 @@ TEST_F(SchedulerTest, TimerRemovingItselfOrAnEarlierTimerSkipsNothing)
         const std::string removed = c.removed;
         scheduler.schedule(record("a"), &targets[0], 0.0f, false, "a");
         scheduler.schedule(
-            [&](float) {
+            [&](float)
+            {
                 events.push_back("b");
                 scheduler.unschedule(removed, &targets[0]);
             },
@@ -363,7 +373,8 @@ TEST_F(SchedulerTest, TimerRemovingItselfOrAnEarlierTimerSkipsNothing)
 TEST_F(SchedulerTest, TimerRemovingAllOfItsTargetDeletesTheEntryAfterItsTurn)
 {
     scheduler->schedule(
-        [this](float) {
+        [this](float)
+        {
             events.push_back("a");
             scheduler->unscheduleAllForTarget(&targets[0]);
         },
@@ -381,7 +392,8 @@ TEST_F(SchedulerTest, TimerRemovingAllOfItsTargetDeletesTheEntryAfterItsTurn)
 TEST_F(SchedulerTest, TimerRemovingAnotherTargetStopsItAndKeepsTheRestInOrder)
 {
     scheduler->schedule(
-        [this](float) {
+        [this](float)
+        {
             events.push_back("a");
             scheduler->unscheduleAllForTarget(&targets[1]);
         },
@@ -396,7 +408,8 @@ TEST_F(SchedulerTest, TimerRemovingAnotherTargetStopsItAndKeepsTheRestInOrder)
 TEST_F(SchedulerTest, TimerRemovingEverythingFromItsCallbackEndsTheFrameCleanly)
 {
     scheduler->schedule(
-        [this](float) {
+        [this](float)
+        {
             events.push_back("a");
             scheduler->unscheduleAll();
         },
@@ -412,7 +425,8 @@ TEST_F(SchedulerTest, LastFiringThatReschedulesItsKeyKeepsTheNewTimer)
     // The callback replaces its own (finished) timer; the step that ends must not cancel the
     // replacement that now holds the key.
     bool chained = false;
-    std::function<void(float)> once = [&](float) {
+    std::function<void(float)> once = [&](float)
+    {
         events.push_back("once");
         if (chained)
             return;
@@ -514,13 +528,17 @@ TEST_F(SchedulerTest, FunctionFromAnotherThreadRunsOnceOnTheMainThreadAtTheNextU
 {
     const std::thread::id mainThread = std::this_thread::get_id();
     std::vector<std::pair<int, bool>> runs; // frame, on the main thread
-    std::thread worker([&] {
-        scheduler->performFunctionInMainThread([&] {
-            runs.push_back({frame, std::this_thread::get_id() == mainThread});
-            // Queued from inside a queued function: runs one frame later.
-            scheduler->performFunctionInMainThread([&] { runs.push_back({frame, true}); });
+    std::thread worker(
+        [&]
+        {
+            scheduler->performFunctionInMainThread(
+                [&]
+                {
+                    runs.push_back({frame, std::this_thread::get_id() == mainThread});
+                    // Queued from inside a queued function: runs one frame later.
+                    scheduler->performFunctionInMainThread([&] { runs.push_back({frame, true}); });
+                });
         });
-    });
     worker.join();
     EXPECT_TRUE(runs.empty());
     steps(3);
@@ -535,10 +553,13 @@ TEST_F(SchedulerTest, FunctionsQueuedConcurrentlyAllRunInTheirQueueOrderPerThrea
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
     {
-        workers.emplace_back([&, t] {
-            for (int i = 0; i < kPerThread; ++i)
-                scheduler->performFunctionInMainThread([&seen, t, i] { seen[static_cast<size_t>(t)].push_back(i); });
-        });
+        workers.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kPerThread; ++i)
+                    scheduler->performFunctionInMainThread([&seen, t, i]
+                                                           { seen[static_cast<size_t>(t)].push_back(i); });
+            });
     }
     // The main thread keeps updating while the workers queue.
     for (int i = 0; i < 50; ++i)

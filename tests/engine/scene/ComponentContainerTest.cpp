@@ -45,8 +45,9 @@ class ComponentContainerTest : public ::testing::Test
 protected:
     void frame() { e2d::Director::getInstance()->getScheduler()->update(0.016f); }
 
-    e2d::AutoreleasePool pool_;
+    // Declared first so it outlives the pool's objects that write to it.
     Log log_;
+    e2d::AutoreleasePool pool_;
 };
 
 TEST_F(ComponentContainerTest, SecondComponentWithTheSameNameIsRefused)

@@ -2,6 +2,7 @@
 
 #include "core/AutoreleasePool.h"
 #include "core/Director.h"
+#include "scene/ActionInterval.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "support/MathPrinters.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -97,8 +99,9 @@ protected:
         return root;
     }
 
-    e2d::AutoreleasePool pool_;
+    // Declared first so it outlives the pool's objects that write to it.
     Log log_;
+    e2d::AutoreleasePool pool_;
 };
 
 // --- Life cycle --------------------------------------------------------------------------------
@@ -282,6 +285,92 @@ TEST_F(NodeTest, DestroyedParentLeavesChildrenUnparentedWithoutExitCalls)
     EXPECT_EQ(child->getParent(), nullptr);
     EXPECT_TRUE(log_.empty());
     child->release();
+}
+
+// An interval action that notes the elapsed time it saw and can run code on each update.
+class Stepper : public e2d::ActionInterval
+{
+public:
+    static Stepper* make(float duration)
+    {
+        auto* action = new Stepper();
+        (void)action->initWithDuration(duration);
+        action->autorelease();
+        return action;
+    }
+    void update(float time) override
+    {
+        lastTime = time;
+        if (onUpdate)
+            onUpdate();
+    }
+    float lastTime = -1.0f;
+    std::function<void()> onUpdate;
+};
+
+TEST_F(NodeTest, ActionsOfAnOffStageNodeWaitAndResumeWhereTheyStopped)
+{
+    Node* root = runningRoot();
+    Node* node = Node::create();
+    Stepper* action = Stepper::make(1.0f);
+    EXPECT_EQ(node->runAction(action), action);
+    scheduler()->update(0.25f);
+    EXPECT_EQ(action->lastTime, -1.0f) << "registered paused";
+
+    root->addChild(node);
+    scheduler()->update(0.25f); // the first step drops its time
+    scheduler()->update(0.25f);
+    EXPECT_FLOAT_EQ(action->lastTime, 0.25f);
+
+    node->retain();
+    root->removeChild(node, false);
+    scheduler()->update(0.25f);
+    EXPECT_FLOAT_EQ(action->lastTime, 0.25f) << "paused by onExit";
+    root->addChild(node);
+    scheduler()->update(0.25f);
+    EXPECT_FLOAT_EQ(action->lastTime, 0.5f) << "resumed where it stopped";
+
+    root->removeChild(node, true);
+    EXPECT_EQ(node->getActionByTag(e2d::Action::kInvalidTag), nullptr) << "cleanup removed it";
+    node->release();
+}
+
+TEST_F(NodeTest, ActionMayRemoveItsOwnNodeDuringAStep)
+{
+    Node* root = runningRoot();
+    Node* node = Node::create();
+    root->addChild(node);
+    Stepper* action = Stepper::make(1.0f);
+    Stepper* other = Stepper::make(1.0f);
+    int otherUpdates = 0;
+    other->onUpdate = [&] { ++otherUpdates; };
+    action->onUpdate = [node] { node->removeFromParent(); };
+    node->runAction(action);
+    node->runAction(other);
+    scheduler()->update(0.1f);
+    scheduler()->update(0.1f);
+    EXPECT_EQ(root->getChildrenCount(), 0);
+    EXPECT_EQ(otherUpdates, 0) << "cleanup removed the node's later action in the same step";
+}
+
+TEST_F(NodeTest, ActionsByTagAndStopping)
+{
+    Node* root = runningRoot();
+    Node* node = Node::create();
+    root->addChild(node);
+    Stepper* tagged = Stepper::make(1.0f);
+    tagged->setTag(4);
+    Stepper* plain = Stepper::make(1.0f);
+    node->runAction(tagged);
+    node->runAction(plain);
+    EXPECT_EQ(node->getActionByTag(4), tagged);
+    node->stopActionByTag(4);
+    EXPECT_EQ(node->getActionByTag(4), nullptr);
+    node->stopAction(plain);
+    node->runAction(Stepper::make(1.0f));
+    node->stopAllActions();
+    scheduler()->update(0.1f);
+    EXPECT_EQ(plain->lastTime, -1.0f);
 }
 
 // --- Order ------------------------------------------------------------------------------------

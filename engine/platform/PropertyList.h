@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/Value.h"
+
+#include <cstddef>
+#include <string>
+
+namespace e2d
+{
+
+// XML property lists, the format of sprite atlases, animations, particle descriptions and the
+// file-name lookup dictionary. Reading maps <string> to text, <integer> to int (wider numbers
+// keep their low 32 bits), <real> to double, <true/> and <false/> to bool, <dict> to a map and
+// <array> to a vector; <date> and <data> are not read.
+
+// The root object of the property list, or a NONE value (with a log line naming source) when
+// the text is not a well-formed property list.
+Value readPropertyList(const char* bytes, size_t size, const char* source);
+
+// The map as a property-list document. Float and double become <real>, and entries of kinds a
+// property list cannot hold (none, byte, int-key maps) are left out. Keys are written in byte
+// order, so equal maps give equal files.
+std::string writePropertyList(const ValueMap& dict);
+
+} // namespace e2d
