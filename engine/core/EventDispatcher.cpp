@@ -10,6 +10,7 @@
 #include "scene/Node.h"
 
 #include <algorithm>
+
 #include <cmath>
 
 // Re-entry: listeners may register, remove and dispatch from inside a callback. While any
@@ -472,21 +473,26 @@ void EventDispatcher::removeAllEventListeners()
 // ---------------------------------------------------------------------------------------------
 // Pausing and ordering
 
-void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
+void EventDispatcher::setListenersPaused(Node* target, bool paused)
 {
-    if (!target)
-        return;
     auto found = nodeListenersMap_.find(target);
     if (found != nodeListenersMap_.end())
     {
         for (EventListener* listener : *found->second)
-            listener->setPaused(true);
+            listener->setPaused(paused);
     }
     for (EventListener* listener : toAddedListeners_)
     {
         if (listener->getAssociatedNode() == target)
-            listener->setPaused(true);
+            listener->setPaused(paused);
     }
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
+{
+    if (!target)
+        return;
+    setListenersPaused(target, true);
     if (recursive)
     {
         for (Node* child : target->getChildren())
@@ -498,17 +504,7 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
 {
     if (!target)
         return;
-    auto found = nodeListenersMap_.find(target);
-    if (found != nodeListenersMap_.end())
-    {
-        for (EventListener* listener : *found->second)
-            listener->setPaused(false);
-    }
-    for (EventListener* listener : toAddedListeners_)
-    {
-        if (listener->getAssociatedNode() == target)
-            listener->setPaused(false);
-    }
+    setListenersPaused(target, false);
     setDirtyForNode(target);
     if (recursive)
     {

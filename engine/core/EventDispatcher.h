@@ -99,6 +99,8 @@ private:
     void forceAddEventListener(EventListener* listener);
     void associateNodeAndEventListener(Node* node, EventListener* listener);
     void dissociateNodeAndEventListener(Node* node, EventListener* listener);
+    // The node's listeners, the pending ones included.
+    void setListenersPaused(Node* target, bool paused);
     void setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag);
     void updateDirtyFlagForSceneGraph();
     void sortEventListeners(const EventListener::ListenerID& listenerID);

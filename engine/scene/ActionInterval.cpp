@@ -1,6 +1,7 @@
 #include "scene/ActionInterval.h"
 
 #include <algorithm>
+
 #include <cmath>
 
 namespace e2d {

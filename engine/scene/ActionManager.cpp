@@ -186,8 +186,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     if (!entry)
         return;
 
-    if (entry->currentAction && !entry->currentActionSalvaged &&
-        indexOf(entry->actions, entry->currentAction) >= 0)
+    if (entry->currentAction && !entry->currentActionSalvaged && indexOf(entry->actions, entry->currentAction) >= 0)
     {
         entry->currentAction->retain();
         entry->currentActionSalvaged = true;

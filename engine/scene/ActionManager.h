@@ -22,10 +22,10 @@ public:
     // The actions of one node. Plain record, owned by the manager.
     struct TargetEntry
     {
-        e2dArray* actions = nullptr;  // each retained, in the order added
-        Node* target = nullptr;       // retained for the entry's lifetime
-        int32_t actionIndex = 0;      // the slot being stepped
-        Action* currentAction = nullptr; // the action being stepped, else null
+        e2dArray* actions = nullptr;        // each retained, in the order added
+        Node* target = nullptr;             // retained for the entry's lifetime
+        int32_t actionIndex = 0;            // the slot being stepped
+        Action* currentAction = nullptr;    // the action being stepped, else null
         bool currentActionSalvaged = false; // removed during its own step; holds one extra reference
         bool paused = false;
         // Links of the table, in insertion order.

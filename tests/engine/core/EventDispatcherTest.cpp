@@ -210,8 +210,8 @@ TEST_F(EventDispatcherTest, TouchClaimAndSwallowMatrix)
          {1},
          true,
          true,
-         {"top.began#1", "top.began#2", "bottom.began#2", "all.began#2", "top.moved#1", "bottom.moved#2",
-          "all.moved#2", "top.ended#1", "bottom.ended#2", "all.ended#2"}},
+         {"top.began#1", "top.began#2", "bottom.began#2", "all.began#2", "top.moved#1", "bottom.moved#2", "all.moved#2",
+          "top.ended#1", "bottom.ended#2", "all.ended#2"}},
         {"every touch swallowed, all at once",
          {1, 2},
          true,
@@ -300,6 +300,26 @@ TEST_F(EventDispatcherTest, ListenerRemovedDuringDispatchIsSkippedAndReleased)
     victim->release();
 }
 
+TEST_F(EventDispatcherTest, NestedDispatchLeavesChangesToTheOutermost)
+{
+    EventListenerCustom* pong = nullptr;
+    pong = dispatcher_->addCustomEventListener("pong", [this, &pong](EventCustom*) {
+        log.push_back("pong");
+        dispatcher_->removeEventListener(pong);
+        dispatcher_->addCustomEventListener("pong", [this](EventCustom*) { log.push_back("newPong"); });
+    });
+    dispatcher_->addCustomEventListener("ping", [this](EventCustom*) {
+        log.push_back("ping");
+        EventCustom inner("pong");
+        dispatcher_->dispatchEvent(&inner);
+        dispatcher_->dispatchEvent(&inner); // the removed one is skipped, the new one waits
+    });
+    ping();
+    EventCustom outer("pong");
+    dispatcher_->dispatchEvent(&outer);
+    EXPECT_EQ(log, (Log{"ping", "pong", "newPong"}));
+}
+
 TEST_F(EventDispatcherTest, StoppedEventReachesNoLaterListener)
 {
     Node* node = addNode();
@@ -335,7 +355,8 @@ TEST_F(EventDispatcherTest, PausedNodeHearsNothingUntilResumed)
 
 TEST_F(EventDispatcherTest, RemoveAllKeepsTheInternalIds)
 {
-    dispatcher_->addCustomEventListener("event_come_to_background", [this](EventCustom*) { log.push_back("internal"); });
+    dispatcher_->addCustomEventListener("event_come_to_background",
+                                        [this](EventCustom*) { log.push_back("internal"); });
     dispatcher_->addCustomEventListener("ping", [this](EventCustom*) { log.push_back("ping"); });
     listenPing(addNode(), "node");
     dispatcher_->removeAllEventListeners();

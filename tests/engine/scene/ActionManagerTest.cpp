@@ -215,8 +215,8 @@ TEST_F(ActionManagerTest, TargetsAreSteppedInTheOrderTheirFirstActionArrived)
     // a's entry is gone; a new one goes after b's.
     manager_->addAction(ProbeAction::create(1.0f, &log, "a2"), a, false);
     manager_->update(0.0f);
-    EXPECT_EQ(log, (ProbeAction::Log{"a.update", "b.update", "a.update", "a.stop", "b.update", "b.update",
-                                     "a2.update"}));
+    EXPECT_EQ(log,
+              (ProbeAction::Log{"a.update", "b.update", "a.update", "a.stop", "b.update", "b.update", "a2.update"}));
 }
 
 TEST_F(ActionManagerTest, ActionsAddedDuringUpdateFollowThePassRules)
@@ -238,8 +238,7 @@ TEST_F(ActionManagerTest, ActionsAddedDuringUpdateFollowThePassRules)
     EXPECT_EQ(log, (ProbeAction::Log{"visited.update", "adder.update", "same.update", "fresh.update"}));
     log.clear();
     manager_->update(0.1f);
-    EXPECT_EQ(log, (ProbeAction::Log{"visited.update", "late.update", "adder.update", "same.update",
-                                     "fresh.update"}));
+    EXPECT_EQ(log, (ProbeAction::Log{"visited.update", "late.update", "adder.update", "same.update", "fresh.update"}));
 }
 
 // The pattern the game uses everywhere: a callback inside an action stops its own node's
@@ -267,6 +266,37 @@ TEST_F(ActionManagerTest, ActionThatStopsItsOwnNodeSurvivesUntilItsStepReturns)
     EXPECT_TRUE(nodeDestroyed);
     EXPECT_EQ(log, (ProbeAction::Log{"self.update", "other.dead", "self.alive", "self.dead"}));
     EXPECT_EQ(parent->getChildrenCount(), 0);
+}
+
+TEST_F(ActionManagerTest, NodesTakingThemselvesAndASiblingOutOfTheTreeMidStep)
+{
+    bool selfDestroyed = false;
+    bool siblingDestroyed = false;
+    Node* scene = Node::create();
+    scene->onEnter();
+    {
+        e2d::AutoreleasePool inner("inner");
+        ProbeNode* self = ProbeNode::create(&selfDestroyed);
+        ProbeNode* sibling = ProbeNode::create(&siblingDestroyed);
+        for (Node* node : {static_cast<Node*>(self), static_cast<Node*>(sibling)})
+        {
+            node->setActionManager(manager_);
+            scene->addChild(node);
+        }
+        ProbeAction* closing = ProbeAction::create(1.0f, &log, "closing");
+        closing->onUpdate = [self, sibling](float) {
+            sibling->removeFromParentAndCleanup(true);
+            self->removeFromParentAndCleanup(true);
+        };
+        self->runAction(closing);
+        self->runAction(ProbeAction::create(1.0f, &log, "selfOther"));
+        sibling->runAction(ProbeAction::create(1.0f, &log, "sibling"));
+    }
+    manager_->update(0.1f);
+    EXPECT_TRUE(selfDestroyed);
+    EXPECT_TRUE(siblingDestroyed);
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+    EXPECT_EQ(log, (ProbeAction::Log{"closing.update", "sibling.dead", "selfOther.dead", "closing.dead"}));
 }
 
 TEST_F(ActionManagerTest, EntryEmptiedDuringItsPassIsKeptWhenItGotNewActions)
