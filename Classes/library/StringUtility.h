@@ -19,7 +19,7 @@ std::vector<std::vector<std::string>> splitCSV(const std::string& text, const ch
 // begin with a number gives 0.
 template <typename T> T string2value(const std::string& text)
 {
-    // One stream reused per thread: the tables convert hundreds of thousands of cells at start-up.
+    // One stream reused per thread: the tables convert tens of thousands of cells at start-up.
     thread_local std::istringstream stream;
     stream.clear();
     stream.str(text);

@@ -1,0 +1,7 @@
+#include "scene/Camera.h"
+
+namespace e2d {
+
+Camera* Camera::visitingCamera = nullptr;
+
+} // namespace e2d

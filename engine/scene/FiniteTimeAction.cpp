@@ -1,0 +1,7 @@
+#include "scene/FiniteTimeAction.h"
+
+namespace e2d {
+
+FiniteTimeAction::~FiniteTimeAction() = default;
+
+} // namespace e2d
