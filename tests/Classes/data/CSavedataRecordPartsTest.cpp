@@ -57,6 +57,21 @@ TEST_F(CSavedataRecordPartsTest, EveryTableRowHasARecord)
     }
 }
 
+TEST_F(CSavedataRecordPartsTest, ShippedTablesGiveTheRecordCounts)
+{
+    const auto recordsOf = [](const CSavedataBase& part, std::size_t keysPerRecord) {
+        JsonObject object;
+        part.writeObject(object);
+        return object.size() / keysPerRecord;
+    };
+    EXPECT_EQ(recordsOf(*makePart<CSavedataStory>(), 2), 38u);
+    EXPECT_EQ(recordsOf(*makePart<CSavedataTalk>(), 2), 211u);
+    EXPECT_EQ(recordsOf(*makePart<CSavedataMission>(), 1), 114u);
+    EXPECT_EQ(makePart<CSavedataAchievement>()->getUnitCount(), 101u);
+    EXPECT_EQ(recordsOf(*makePart<CSavedataNeoStuff>(), 3), 60u);
+    EXPECT_EQ(recordsOf(*makePart<CSavedataOrder>(), 3), 17u);
+}
+
 TEST_F(CSavedataRecordPartsTest, IngredientStockIsBoundedButTheTotalIsNot)
 {
     auto stuff = makePart<CSavedataNeoStuff>();
