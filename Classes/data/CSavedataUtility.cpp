@@ -99,6 +99,21 @@ std::uint32_t shopCategoryOfChef(std::uint32_t chefId)
     return CDatabase::getMainCharacterDatabase()->getDataWithID(chefId).getShopCategory();
 }
 
+// The ordinary (not rainbow) dishes of a shop category that the player has obtained, in table order.
+std::vector<CFoodData> developedFoods(std::uint32_t category)
+{
+    const CSavedataFood* foods = CSavedataUtility::getSavedataFood();
+    std::vector<CFoodData> developed;
+    for (const CFoodData& food : CDatabase::getFoodDatabase()->getDataWithShopCategory(category))
+    {
+        if (!food.isRainbow() && foods->isObtained(food.id))
+        {
+            developed.push_back(food);
+        }
+    }
+    return developed;
+}
+
 } // namespace
 
 // ---- Clock, daily reset and stamina ----
@@ -173,15 +188,7 @@ void CSavedataUtility::resetDaily()
 
 void CSavedataUtility::setupShopMissions(std::uint32_t shopId)
 {
-    const CSavedataFood* foods = getFood();
-    std::vector<CFoodData> candidates;
-    for (const CFoodData& food : CDatabase::getFoodDatabase()->getDataWithShopCategory(shopId))
-    {
-        if (!food.isRainbow() && foods->isObtained(food.id))
-        {
-            candidates.push_back(food);
-        }
-    }
+    std::vector<CFoodData> candidates = developedFoods(shopId);
     if (candidates.size() < 2)
     {
         return;
@@ -776,16 +783,7 @@ void CSavedataUtility::cookFood(std::uint32_t foodId, std::uint32_t count)
 
 std::uint32_t CSavedataUtility::getDevelopedFoodCount(std::uint32_t chefId) const
 {
-    const CSavedataFood* foods = getFood();
-    std::uint32_t count = 0;
-    for (const CFoodData& food : CDatabase::getFoodDatabase()->getDataWithShopCategory(shopCategoryOfChef(chefId)))
-    {
-        if (!food.isRainbow() && foods->isObtained(food.id))
-        {
-            ++count;
-        }
-    }
-    return count;
+    return static_cast<std::uint32_t>(developedFoods(shopCategoryOfChef(chefId)).size());
 }
 
 bool CSavedataUtility::eatFood(std::uint32_t foodId, std::uint32_t count)
