@@ -84,8 +84,18 @@ bool HeadlessGLContext::init(int width, int height)
         log("HeadlessGLContext: OpenGL ES API not available");
         return false;
     }
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
@@ -214,7 +224,9 @@ void HeadlessGLContext::destroy()
         eglDestroySurface(display, static_cast<EGLSurface>(surface_));
     if (context_)
         eglDestroyContext(display, static_cast<EGLContext>(context_));
-    eglTerminate(display);
+    // NOTE: no eglTerminate. It unloads Mesa's driver, whose few process-lifetime allocations
+    // then look leaked to the sanitizers; the display is per process and the OS reclaims it.
+    eglReleaseThread();
     display_ = context_ = surface_ = nullptr;
     framebuffer_ = colorBuffer_ = depthStencilBuffer_ = 0;
 }

@@ -8,7 +8,7 @@ namespace e2d {
 
 // A GLES2 context without a window: Mesa's surfaceless EGL platform, drawing into a
 // framebuffer object of our own (colour RGBA8, depth 24 / stencil 8). Used by the tests and
-// the headless mode. One per process is the intended use; it owns its EGL display connection.
+// the headless mode. One per process is the intended use.
 class HeadlessGLContext
 {
 public:

@@ -32,7 +32,7 @@ bool loadGLExtensionFunctions()
 #define E2D_GL_LOAD_EXTENSION(ret, name, params, args)                                                                 \
     if (!table.name)                                                                                                   \
     {                                                                                                                  \
-        table.name = reinterpret_cast<decltype(table.name)>(eglGetProcAddress("gl" #name));                           \
+        table.name = reinterpret_cast<decltype(table.name)>(eglGetProcAddress("gl" #name));                            \
         if (!table.name)                                                                                               \
         {                                                                                                              \
             log("GL: no entry point for gl" #name);                                                                    \
@@ -42,6 +42,12 @@ bool loadGLExtensionFunctions()
     E2D_GL_EXTENSION_FUNCTIONS(E2D_GL_LOAD_EXTENSION)
 #undef E2D_GL_LOAD_EXTENSION
     return complete;
+}
+
+bool glVertexArrayObjectsLoaded()
+{
+    const GLFunctions& table = glFunctions();
+    return table.GenVertexArraysOES && table.BindVertexArrayOES && table.DeleteVertexArraysOES;
 }
 
 namespace gl {

@@ -15,7 +15,7 @@
 #define E2D_GL_CORE_FUNCTIONS(X)                                                                                       \
     X(void, ActiveTexture, (GLenum texture), (texture))                                                                \
     X(void, AttachShader, (GLuint program, GLuint shader), (program, shader))                                          \
-    X(void, BindAttribLocation, (GLuint program, GLuint index, const GLchar* name), (program, index, name))             \
+    X(void, BindAttribLocation, (GLuint program, GLuint index, const GLchar* name), (program, index, name))            \
     X(void, BindBuffer, (GLenum target, GLuint buffer), (target, buffer))                                              \
     X(void, BindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))                               \
     X(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer), (target, renderbuffer))                            \
@@ -51,7 +51,8 @@
     X(void, Disable, (GLenum cap), (cap))                                                                              \
     X(void, DisableVertexAttribArray, (GLuint index), (index))                                                         \
     X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                               \
-    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices)) \
+    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),                              \
+      (mode, count, type, indices))                                                                                    \
     X(void, Enable, (GLenum cap), (cap))                                                                               \
     X(void, EnableVertexAttribArray, (GLuint index), (index))                                                          \
     X(void, Finish, (void), ())                                                                                        \
@@ -62,28 +63,28 @@
     X(void, FramebufferTexture2D, (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level),   \
       (target, attachment, textarget, texture, level))                                                                 \
     X(void, FrontFace, (GLenum mode), (mode))                                                                          \
-    X(void, GenBuffers, (GLsizei n, GLuint* buffers), (n, buffers))                                                    \
+    X(void, GenBuffers, (GLsizei n, GLuint * buffers), (n, buffers))                                                   \
     X(void, GenerateMipmap, (GLenum target), (target))                                                                 \
-    X(void, GenFramebuffers, (GLsizei n, GLuint* framebuffers), (n, framebuffers))                                     \
-    X(void, GenRenderbuffers, (GLsizei n, GLuint* renderbuffers), (n, renderbuffers))                                  \
-    X(void, GenTextures, (GLsizei n, GLuint* textures), (n, textures))                                                 \
+    X(void, GenFramebuffers, (GLsizei n, GLuint * framebuffers), (n, framebuffers))                                    \
+    X(void, GenRenderbuffers, (GLsizei n, GLuint * renderbuffers), (n, renderbuffers))                                 \
+    X(void, GenTextures, (GLsizei n, GLuint * textures), (n, textures))                                                \
     X(void, GetActiveAttrib,                                                                                           \
-      (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name),       \
+      (GLuint program, GLuint index, GLsizei bufSize, GLsizei * length, GLint * size, GLenum * type, GLchar * name),   \
       (program, index, bufSize, length, size, type, name))                                                             \
     X(void, GetActiveUniform,                                                                                          \
-      (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name),       \
+      (GLuint program, GLuint index, GLsizei bufSize, GLsizei * length, GLint * size, GLenum * type, GLchar * name),   \
       (program, index, bufSize, length, size, type, name))                                                             \
     X(GLint, GetAttribLocation, (GLuint program, const GLchar* name), (program, name))                                 \
-    X(void, GetBooleanv, (GLenum pname, GLboolean* data), (pname, data))                                               \
-    X(void, GetFloatv, (GLenum pname, GLfloat* data), (pname, data))                                                   \
-    X(void, GetIntegerv, (GLenum pname, GLint* data), (pname, data))                                                   \
-    X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog),                    \
+    X(void, GetBooleanv, (GLenum pname, GLboolean * data), (pname, data))                                              \
+    X(void, GetFloatv, (GLenum pname, GLfloat * data), (pname, data))                                                  \
+    X(void, GetIntegerv, (GLenum pname, GLint * data), (pname, data))                                                  \
+    X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei * length, GLchar * infoLog),                  \
       (program, bufSize, length, infoLog))                                                                             \
-    X(void, GetProgramiv, (GLuint program, GLenum pname, GLint* params), (program, pname, params))                     \
-    X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* infoLog),                      \
+    X(void, GetProgramiv, (GLuint program, GLenum pname, GLint * params), (program, pname, params))                    \
+    X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * infoLog),                    \
       (shader, bufSize, length, infoLog))                                                                              \
-    X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint* params), (shader, pname, params))                        \
-    X(void, GetShaderSource, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* source),                        \
+    X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint * params), (shader, pname, params))                       \
+    X(void, GetShaderSource, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * source),                      \
       (shader, bufSize, length, source))                                                                               \
     X(const GLubyte*, GetString, (GLenum name), (name))                                                                \
     X(GLint, GetUniformLocation, (GLuint program, const GLchar* name), (program, name))                                \
@@ -91,8 +92,7 @@
     X(void, LineWidth, (GLfloat width), (width))                                                                       \
     X(void, LinkProgram, (GLuint program), (program))                                                                  \
     X(void, PixelStorei, (GLenum pname, GLint param), (pname, param))                                                  \
-    X(void, ReadPixels,                                                                                                \
-      (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels),                     \
+    X(void, ReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels),   \
       (x, y, width, height, format, type, pixels))                                                                     \
     X(void, RenderbufferStorage, (GLenum target, GLenum internalformat, GLsizei width, GLsizei height),                \
       (target, internalformat, width, height))                                                                         \
@@ -135,7 +135,7 @@
 #define E2D_GL_EXTENSION_FUNCTIONS(X)                                                                                  \
     X(void, BindVertexArrayOES, (GLuint array), (array))                                                               \
     X(void, DeleteVertexArraysOES, (GLsizei n, const GLuint* arrays), (n, arrays))                                     \
-    X(void, GenVertexArraysOES, (GLsizei n, GLuint* arrays), (n, arrays))                                              \
+    X(void, GenVertexArraysOES, (GLsizei n, GLuint * arrays), (n, arrays))                                             \
     X(void*, MapBufferOES, (GLenum target, GLenum access), (target, access))                                           \
     X(GLboolean, UnmapBufferOES, (GLenum target), (target))                                                            \
     X(void, DiscardFramebufferEXT, (GLenum target, GLsizei numAttachments, const GLenum* attachments),                 \
@@ -159,14 +159,16 @@ GLFunctions& glFunctions();
 // False when an entry could not be found (the matching feature is then unusable).
 [[nodiscard]] bool loadGLExtensionFunctions();
 
+// True when the vertex-array-object entries are loaded.
+bool glVertexArrayObjectsLoaded();
+
 namespace gl {
 
 // Logs every pending GL error as caused by `call`.
 void checkError(const char* call);
 
 namespace detail {
-template <typename F>
-inline auto callChecked([[maybe_unused]] const char* call, F&& f) -> decltype(f())
+template <typename F> inline auto callChecked([[maybe_unused]] const char* call, F&& f) -> decltype(f())
 {
 #ifdef E2D_DEBUG
     if constexpr (std::is_void_v<decltype(f())>)

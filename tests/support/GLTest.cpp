@@ -1,5 +1,11 @@
 #include "support/GLTest.h"
 
+#include "core/Configuration.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/RenderState.h"
+
 #include <memory>
 
 namespace e2d::test {
@@ -35,10 +41,18 @@ void GLTest::SetUp()
     HeadlessGLContext* glContext = sharedGLContext();
     ASSERT_NE(glContext, nullptr) << "no headless GL context (EGL surfaceless platform on Mesa); see the log above";
     ASSERT_TRUE(glContext->makeCurrent());
+    // What the Director does when it gets its GL view.
+    Configuration::getInstance()->gatherGPUInfo();
+    RenderState::initialize();
+    GLStateCache::invalidateStateCache();
 }
 
 void GLTest::TearDown()
 {
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    RenderState::finalize();
+    GLStateCache::invalidateStateCache();
 }
 
 } // namespace e2d::test

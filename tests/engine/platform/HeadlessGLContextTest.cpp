@@ -1,4 +1,5 @@
 #include "platform/HeadlessGLContext.h"
+
 #include "renderer/GLFunctions.h"
 #include "support/GLTest.h"
 
@@ -50,8 +51,8 @@ TEST_F(HeadlessGLContextTest, ReadsBackClearedAndScissoredColours)
         int x, y, r, g, b;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 255}, {639, 959, 0, 0, 255}, {100, 200, 255, 0, 0}, {149, 259, 255, 0, 0},
-        {150, 259, 0, 0, 255}, {125, 199, 0, 0, 255},
+        {0, 0, 0, 0, 255},     {639, 959, 0, 0, 255}, {100, 200, 255, 0, 0},
+        {149, 259, 255, 0, 0}, {150, 259, 0, 0, 255}, {125, 199, 0, 0, 255},
     };
     for (const Case& c : cases)
     {

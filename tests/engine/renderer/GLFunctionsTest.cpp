@@ -1,4 +1,5 @@
 #include "renderer/GLFunctions.h"
+
 #include "support/GLCallCounter.h"
 #include "support/GLTest.h"
 

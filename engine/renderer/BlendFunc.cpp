@@ -1,0 +1,11 @@
+#include "renderer/BlendFunc.h"
+
+#include "renderer/GLFunctions.h"
+
+namespace e2d {
+
+const BlendFunc BlendFunc::DISABLE = {GL_ONE, GL_ZERO};
+const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+
+} // namespace e2d

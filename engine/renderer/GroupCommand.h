@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "renderer/RenderCommand.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace e2d {
+
+// Hands out render-queue ids to group commands; released ids are reused last-released-first.
+class GroupCommandManager : public Ref
+{
+public:
+    GroupCommandManager();
+    ~GroupCommandManager() override;
+
+    int acquireQueueId();
+    void releaseQueueId(int queueId);
+
+private:
+    std::unordered_map<int, bool> groupMapping_;
+    std::vector<int> unusedIds_;
+};
+
+// Draws a render queue of its own at its place in the parent queue (clipping and
+// render-to-texture nodes). Holds a queue id for its whole life.
+class GroupCommand : public RenderCommand
+{
+public:
+    GroupCommand();
+    ~GroupCommand() override;
+
+    void init(float globalZOrder);
+    int getRenderQueueId() const { return renderQueueId_; }
+
+private:
+    int renderQueueId_ = -1;
+};
+
+} // namespace e2d

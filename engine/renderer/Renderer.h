@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/Color.h"
+#include "renderer/ColorTexVertex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace e2d {
+
+class GroupCommandManager;
+class QuadCommand;
+class RenderCommand;
+class TrianglesCommand;
+
+// One render queue: five lists of command pointers (not owned) in drawing order, and the GL
+// state saved while the queue draws.
+class CommandQueue
+{
+public:
+    enum QueueGroup
+    {
+        GLOBALZ_NEG = 0,
+        OPAQUE_3D = 1,
+        TRANSPARENT_3D = 2,
+        GLOBALZ_ZERO = 3,
+        GLOBALZ_POS = 4,
+        QUEUE_COUNT = 5,
+    };
+
+    void push_back(RenderCommand* command);
+    size_t size() const;
+    // Negative and positive lists by ascending global z, transparent 3D by descending depth.
+    void sort();
+    const std::vector<RenderCommand*>& getSubQueue(QueueGroup group) const { return commands_[group]; }
+    void clear();
+    void saveRenderState();
+    void restoreRenderState();
+
+private:
+    std::vector<RenderCommand*> commands_[QUEUE_COUNT];
+    bool isCullEnabled_ = false;
+    bool isDepthEnabled_ = false;
+    bool isDepthWrite_ = false;
+};
+
+// Turns the render commands submitted during a frame's visit into GL draw calls: sorts them by
+// global z (and depth), merges consecutive quad or triangle commands of one material into one
+// draw call through two large vertex buffers, and empties the queues after drawing.
+// Main thread only.
+class Renderer
+{
+public:
+    static constexpr int kVboSize = 65536;                 // vertices per batch
+    static constexpr int kIndexVboSize = kVboSize * 6 / 4; // indices per batch
+    static constexpr int kMaxQuads = kVboSize / 4;
+
+    // What the queues hold, in drawing order; for tests of the draw order.
+    struct QueuedCommandInfo
+    {
+        int type = 0;
+        float globalOrder = 0.0f;
+        uint32_t materialId = 0;
+        int64_t vertexCount = 0;
+        int queueId = 0;
+    };
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Fills the quad indices and creates the GL buffers; needs a current context.
+    void setupGLResources();
+
+    // Appends to the queue on top of the group stack. The command must live until render().
+    void addCommand(RenderCommand* command);
+    void pushGroup(int renderQueueId);
+    void popGroup();
+    int newRenderQueue();
+
+    void render();
+    void clear();
+    void setDepthTestFor2D(bool enabled);
+    bool isDepthTestFor2D() const { return isDepthTestFor2D_; }
+    bool isRendering() const { return isRendering_; }
+
+    // The queued commands of queue 0 (groups expanded) in the order render() would draw them.
+    std::vector<QueuedCommandInfo> describeQueuedCommands();
+
+    void setClearColor(const Color4F& color) { clearColor_ = color; }
+    const Color4F& getClearColor() const { return clearColor_; }
+    GroupCommandManager* getGroupCommandManager() const { return groupCommandManager_; }
+
+    void addDrawnBatches(unsigned count) { drawnBatches_ += count; }
+    void addDrawnVertices(unsigned count) { drawnVertices_ += count; }
+    void clearDrawStats();
+    unsigned getDrawnBatches() const { return drawnBatches_; }
+    unsigned getDrawnVertices() const { return drawnVertices_; }
+
+private:
+    void setupBuffers(bool withVertexArrays);
+    void visitRenderQueue(CommandQueue& queue);
+    void processRenderCommand(RenderCommand* command);
+    void applyDepthFor2D();
+    void appendQuads(QuadCommand* command, int64_t firstQuad, int64_t quadCount);
+    void fillVerticesAndIndices(const TrianglesCommand* command);
+    void flush();
+    void flushQuads();
+    void flushTriangles();
+    void drawBatchedQuads();
+    void drawBatchedTriangles();
+    void uploadVertices(unsigned vertexArray, unsigned vertexBuffer, const ColorTexVertex* vertices, int count);
+    void describeQueue(int queueId, std::vector<QueuedCommandInfo>& out);
+
+    // A quad command's share of the pending quad batch (large commands are split).
+    struct QuadBatchEntry
+    {
+        QuadCommand* command;
+        int quadCount;
+    };
+
+    Color4F clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<int> commandGroupStack_{0};
+    std::vector<CommandQueue> renderGroups_{1};
+    std::vector<TrianglesCommand*> queuedTriangleCommands_;
+    std::vector<QuadBatchEntry> queuedQuadCommands_;
+    uint32_t lastMaterialId_ = 0;
+
+    std::vector<ColorTexVertex> verts_;
+    std::vector<uint16_t> indices_;
+    unsigned buffersVAO_ = 0;
+    unsigned buffersVBO_[2] = {0, 0}; // vertices, indices
+    int filledVertex_ = 0;
+    int filledIndex_ = 0;
+
+    std::vector<ColorTexVertex> quadVerts_;
+    std::vector<uint16_t> quadIndices_;
+    unsigned quadVAO_ = 0;
+    unsigned quadbuffersVBO_[2] = {0, 0};
+    int numberQuads_ = 0;
+
+    bool glResourcesReady_ = false;
+    bool usesVertexArrays_ = false;
+    bool isRendering_ = false;
+    bool isDepthTestFor2D_ = false;
+    bool loggedOversizeTriangles_ = false; // that warning could fire every frame
+    unsigned drawnBatches_ = 0;
+    unsigned drawnVertices_ = 0;
+    GroupCommandManager* groupCommandManager_ = nullptr; // owned (one reference)
+};
+
+} // namespace e2d
