@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "core/Scheduler.h"
 #include "renderer/Renderer.h"
 
 namespace e2d {
@@ -20,10 +21,12 @@ Director::Director()
 {
     initMatrixStack();
     renderer_ = new Renderer();
+    scheduler_ = new Scheduler();
 }
 
 Director::~Director()
 {
+    safeReleaseNull(scheduler_);
     delete renderer_;
     if (gInstance == this)
         gInstance = nullptr;

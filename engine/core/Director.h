@@ -9,6 +9,7 @@
 namespace e2d {
 
 class Renderer;
+class Scheduler;
 
 // The process-wide owner of a frame: matrix stacks, frame count and the renderer.
 // TODO: the scene stack, main loop, scheduler, event dispatcher, GL view, projection and the
@@ -43,6 +44,11 @@ public:
     uint32_t getTotalFrames() const { return totalFrames_; }
 
     Renderer* getRenderer() const { return renderer_; }
+    Scheduler* getScheduler() const { return scheduler_; }
+
+    // Points to pixels; 1 unless set.
+    float getContentScaleFactor() const { return contentScaleFactor_; }
+    void setContentScaleFactor(float scaleFactor) { contentScaleFactor_ = scaleFactor; }
 
 private:
     Director();
@@ -53,7 +59,9 @@ private:
     std::deque<Mat4> textureMatrixStack_;
     double animationInterval_ = 1.0 / 60;
     uint32_t totalFrames_ = 0;
-    Renderer* renderer_ = nullptr; // owned
+    Renderer* renderer_ = nullptr;   // owned
+    Scheduler* scheduler_ = nullptr; // owned
+    float contentScaleFactor_ = 1.0f;
 };
 
 } // namespace e2d
