@@ -74,6 +74,28 @@ std::string programInfoLog(GLuint program, size_t limit)
     return text;
 }
 
+// Calls visit(name, size, type) for each active attribute or uniform of a linked program.
+template <typename GetActive, typename Visit>
+void forEachActive(GLuint program, GLenum countQuery, GLenum maxLengthQuery, GetActive getActive, Visit visit)
+{
+    GLint count = 0;
+    gl::GetProgramiv(program, countQuery, &count);
+    if (count <= 0)
+        return;
+    GLint maxLength = 0;
+    gl::GetProgramiv(program, maxLengthQuery, &maxLength);
+    std::vector<GLchar> name(static_cast<size_t>(std::max(maxLength, 1)) + 1);
+    for (GLint i = 0; i < count; ++i)
+    {
+        GLint size = 0;
+        GLenum type = 0;
+        GLsizei length = 0;
+        getActive(program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type,
+                  name.data());
+        visit(std::string(name.data(), static_cast<size_t>(std::max(length, 0))), size, type);
+    }
+}
+
 } // namespace
 
 const char* const GLProgram::kUniformNames[UNIFORM_MAX] = {
@@ -209,66 +231,42 @@ bool GLProgram::link()
 void GLProgram::readAttributes()
 {
     vertexAttributes_.clear();
-    GLint count = 0;
-    gl::GetProgramiv(program_, GL_ACTIVE_ATTRIBUTES, &count);
-    if (count <= 0)
-        return;
-    GLint maxLength = 0;
-    gl::GetProgramiv(program_, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &maxLength);
-    std::vector<GLchar> name(static_cast<size_t>(std::max(maxLength, 1)) + 1);
-    for (GLint i = 0; i < count; ++i)
-    {
-        VertexAttrib attribute;
-        GLint size = 0;
-        GLenum type = 0;
-        GLsizei length = 0;
-        gl::GetActiveAttrib(program_, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type,
-                            name.data());
-        attribute.name.assign(name.data(), static_cast<size_t>(length));
-        attribute.size = size;
-        attribute.type = type;
-        attribute.index = static_cast<unsigned>(gl::GetAttribLocation(program_, attribute.name.c_str()));
-        vertexAttributes_[attribute.name] = attribute;
-    }
+    forEachActive(program_, GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, gl::GetActiveAttrib,
+                  [&](std::string name, GLint size, GLenum type) {
+                      VertexAttrib attribute;
+                      attribute.name = std::move(name);
+                      attribute.size = size;
+                      attribute.type = type;
+                      attribute.index = static_cast<unsigned>(gl::GetAttribLocation(program_, attribute.name.c_str()));
+                      vertexAttributes_[attribute.name] = attribute;
+                  });
 }
 
 void GLProgram::readUniforms()
 {
     userUniforms_.clear();
-    GLint count = 0;
-    gl::GetProgramiv(program_, GL_ACTIVE_UNIFORMS, &count);
-    if (count <= 0)
-        return;
-    GLint maxLength = 0;
-    gl::GetProgramiv(program_, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength);
-    std::vector<GLchar> name(static_cast<size_t>(std::max(maxLength, 1)) + 1);
-    for (GLint i = 0; i < count; ++i)
-    {
-        Uniform uniform;
-        GLint size = 0;
-        GLenum type = 0;
-        GLsizei length = 0;
-        gl::GetActiveUniform(program_, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type,
-                             name.data());
-        uniform.name.assign(name.data(), static_cast<size_t>(length));
-        if (uniform.name.compare(0, std::strlen(kReservedPrefix), kReservedPrefix) == 0)
-            continue;
-        // Arrays are reported as "name[0]" and kept under their base name.
-        if (uniform.name.size() > 3)
-        {
-            const size_t bracket = uniform.name.rfind('[');
-            if (bracket != std::string::npos)
-                uniform.name.erase(bracket);
-        }
-        uniform.size = size;
-        uniform.type = type;
-        uniform.location = gl::GetUniformLocation(program_, uniform.name.c_str());
-        // Drain whatever the lookup may have raised so it is not blamed on a later call.
-        while (gl::GetError() != GL_NO_ERROR)
-        {
-        }
-        userUniforms_[uniform.name] = uniform;
-    }
+    forEachActive(program_, GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, gl::GetActiveUniform,
+                  [&](std::string name, GLint size, GLenum type) {
+                      if (name.compare(0, std::strlen(kReservedPrefix), kReservedPrefix) == 0)
+                          return;
+                      Uniform uniform;
+                      uniform.name = std::move(name);
+                      // Arrays are reported as "name[0]" and kept under their base name.
+                      if (uniform.name.size() > 3)
+                      {
+                          const size_t bracket = uniform.name.rfind('[');
+                          if (bracket != std::string::npos)
+                              uniform.name.erase(bracket);
+                      }
+                      uniform.size = size;
+                      uniform.type = type;
+                      uniform.location = gl::GetUniformLocation(program_, uniform.name.c_str());
+                      // Drain whatever the lookup may have raised so it is not blamed on a later call.
+                      while (gl::GetError() != GL_NO_ERROR)
+                      {
+                      }
+                      userUniforms_[uniform.name] = uniform;
+                  });
 }
 
 void GLProgram::updateUniforms()

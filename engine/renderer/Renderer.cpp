@@ -530,46 +530,16 @@ void Renderer::uploadVertices(unsigned vertexArray, unsigned vertexBuffer, const
     }
 }
 
-void Renderer::drawBatchedTriangles()
+void Renderer::drawIndices(int64_t start, int64_t count)
 {
-    if (filledVertex_ <= 0 || filledIndex_ <= 0 || queuedTriangleCommands_.empty())
-    {
-        queuedTriangleCommands_.clear();
-        filledVertex_ = 0;
-        filledIndex_ = 0;
-        return;
-    }
-    uploadVertices(buffersVAO_, buffersVBO_[0], verts_.data(), filledVertex_);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(sizeof(uint16_t) * static_cast<size_t>(filledIndex_)), indices_.data(),
-                   GL_STATIC_DRAW);
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
+                     reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * sizeof(uint16_t)));
+    addDrawnBatches(1);
+    addDrawnVertices(static_cast<unsigned>(count));
+}
 
-    int64_t start = 0;
-    int64_t count = 0;
-    auto draw = [&] {
-        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
-                         reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * sizeof(uint16_t)));
-        addDrawnBatches(1);
-        addDrawnVertices(static_cast<unsigned>(count));
-        start += count;
-        count = 0;
-    };
-    for (const TrianglesCommand* command : queuedTriangleCommands_)
-    {
-        const uint32_t material = command->getMaterialId();
-        if (material == 0 || material != lastMaterialId_)
-        {
-            if (count > 0)
-                draw();
-            command->useMaterial();
-            lastMaterialId_ = material;
-        }
-        count += command->getIndexCount();
-    }
-    if (count > 0)
-        draw();
-
+void Renderer::unbindBatchBuffers()
+{
     if (usesVertexArrays_)
     {
         GLStateCache::bindVAO(0);
@@ -578,6 +548,23 @@ void Renderer::drawBatchedTriangles()
     {
         gl::BindBuffer(GL_ARRAY_BUFFER, 0);
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
+
+void Renderer::drawBatchedTriangles()
+{
+    if (filledVertex_ > 0 && filledIndex_ > 0 && !queuedTriangleCommands_.empty())
+    {
+        uploadVertices(buffersVAO_, buffersVBO_[0], verts_.data(), filledVertex_);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(sizeof(uint16_t) * static_cast<size_t>(filledIndex_)), indices_.data(),
+                       GL_STATIC_DRAW);
+        drawRuns(
+            queuedTriangleCommands_, [](const TrianglesCommand* command) { return command->getMaterialId(); },
+            [](const TrianglesCommand* command) { return command->getIndexCount(); },
+            [](const TrianglesCommand* command) { command->useMaterial(); });
+        unbindBatchBuffers();
     }
     queuedTriangleCommands_.clear();
     filledVertex_ = 0;
@@ -586,51 +573,18 @@ void Renderer::drawBatchedTriangles()
 
 void Renderer::drawBatchedQuads()
 {
-    if (numberQuads_ <= 0 || queuedQuadCommands_.empty())
+    if (numberQuads_ > 0 && !queuedQuadCommands_.empty())
     {
-        queuedQuadCommands_.clear();
-        numberQuads_ = 0;
-        return;
-    }
-    uploadVertices(quadVAO_, quadbuffersVBO_[0], quadVerts_.data(), numberQuads_ * 4);
-    if (usesVertexArrays_)
-        GLStateCache::bindVAO(quadVAO_);
-    else
-        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadbuffersVBO_[1]);
-
-    int64_t start = 0;
-    int64_t count = 0;
-    auto draw = [&] {
-        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
-                         reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * sizeof(uint16_t)));
-        addDrawnBatches(1);
-        addDrawnVertices(static_cast<unsigned>(count));
-        start += count;
-        count = 0;
-    };
-    for (const QuadBatchEntry& entry : queuedQuadCommands_)
-    {
-        const uint32_t material = entry.command->getMaterialId();
-        if (material == 0 || material != lastMaterialId_)
-        {
-            if (count > 0)
-                draw();
-            entry.command->useMaterial();
-            lastMaterialId_ = material;
-        }
-        count += static_cast<int64_t>(entry.quadCount) * 6;
-    }
-    if (count > 0)
-        draw();
-
-    if (usesVertexArrays_)
-    {
-        GLStateCache::bindVAO(0);
-    }
-    else
-    {
-        gl::BindBuffer(GL_ARRAY_BUFFER, 0);
-        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        uploadVertices(quadVAO_, quadbuffersVBO_[0], quadVerts_.data(), numberQuads_ * 4);
+        if (usesVertexArrays_)
+            GLStateCache::bindVAO(quadVAO_);
+        else
+            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadbuffersVBO_[1]);
+        drawRuns(
+            queuedQuadCommands_, [](const QuadBatchEntry& entry) { return entry.command->getMaterialId(); },
+            [](const QuadBatchEntry& entry) { return static_cast<int64_t>(entry.quadCount) * 6; },
+            [](const QuadBatchEntry& entry) { entry.command->useMaterial(); });
+        unbindBatchBuffers();
     }
     queuedQuadCommands_.clear();
     numberQuads_ = 0;

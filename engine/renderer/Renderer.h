@@ -111,6 +111,35 @@ private:
     void flushTriangles();
     void drawBatchedQuads();
     void drawBatchedTriangles();
+    void drawIndices(int64_t start, int64_t count);
+    void unbindBatchBuffers();
+    // One draw call per run of entries that share a non-zero material id; an entry whose id
+    // is 0 or differs from the last applied one applies its material first.
+    template <typename Entry, typename MaterialOf, typename IndexCountOf, typename ApplyMaterial>
+    void drawRuns(const std::vector<Entry>& entries, MaterialOf materialOf, IndexCountOf indexCountOf,
+                  ApplyMaterial applyMaterial)
+    {
+        int64_t start = 0;
+        int64_t count = 0;
+        for (const Entry& entry : entries)
+        {
+            const uint32_t material = materialOf(entry);
+            if (material == 0 || material != lastMaterialId_)
+            {
+                if (count > 0)
+                {
+                    drawIndices(start, count);
+                    start += count;
+                    count = 0;
+                }
+                applyMaterial(entry);
+                lastMaterialId_ = material;
+            }
+            count += indexCountOf(entry);
+        }
+        if (count > 0)
+            drawIndices(start, count);
+    }
     void uploadVertices(unsigned vertexArray, unsigned vertexBuffer, const ColorTexVertex* vertices, int count);
     void describeQueue(int queueId, std::vector<QueuedCommandInfo>& out);
 

@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
+        if (HasFatalFailure())
+            return;
         e2d::gl::GenTextures(2, textures_);
     }
     void TearDown() override
