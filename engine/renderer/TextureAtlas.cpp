@@ -7,6 +7,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
+#include "renderer/VertexLayout.h"
 
 #include <algorithm>
 
@@ -20,17 +21,6 @@ namespace {
 
 constexpr size_t kQuadBytes = sizeof(ColorTexQuad);
 constexpr size_t kQuadIndexBytes = 6 * sizeof(uint16_t);
-
-void setVertexPointers()
-{
-    constexpr GLsizei stride = sizeof(ColorTexVertex);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(ColorTexVertex, vertices)));
-    gl::VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                            reinterpret_cast<const void*>(offsetof(ColorTexVertex, colors)));
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(ColorTexVertex, texCoords)));
-}
 
 } // namespace
 
@@ -127,7 +117,7 @@ void TextureAtlas::setupBuffers()
         gl::EnableVertexAttribArray(0);
         gl::EnableVertexAttribArray(1);
         gl::EnableVertexAttribArray(2);
-        setVertexPointers();
+        setColorTexVertexAttribPointers();
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
         gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(capacity_ * kQuadIndexBytes), indices_, GL_STATIC_DRAW);
         // The vertex array object first, so it keeps its index buffer.
@@ -284,7 +274,7 @@ void TextureAtlas::drawRange(int64_t count, int64_t start)
             dirty_ = false;
         }
         GLStateCache::enableVertexAttribs(0x7);
-        setVertexPointers();
+        setColorTexVertexAttribPointers();
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
         gl::DrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, firstIndex);
         gl::BindBuffer(GL_ARRAY_BUFFER, 0);
