@@ -3,13 +3,16 @@
 #include "core/Configuration.h"
 #include "core/Log.h"
 #include "math/Mat4.h"
+#include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/RenderState.h"
+#include "renderer/TextureAtlas.h"
 #include "renderer/TrianglesCommand.h"
+#include "renderer/VertexLayout.h"
 
 #include <algorithm>
 
@@ -37,17 +40,6 @@ void setCapability(GLenum capability, bool enabled)
         gl::Enable(capability);
     else
         gl::Disable(capability);
-}
-
-void setVertexPointers()
-{
-    constexpr GLsizei stride = sizeof(ColorTexVertex);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(ColorTexVertex, vertices)));
-    gl::VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                            reinterpret_cast<const void*>(offsetof(ColorTexVertex, colors)));
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(ColorTexVertex, texCoords)));
 }
 
 // NaN sorts after every number, so the comparison stays a strict weak order.
@@ -206,7 +198,7 @@ void Renderer::setupBuffers(bool withVertexArrays)
             gl::EnableVertexAttribArray(0);
             gl::EnableVertexAttribArray(1);
             gl::EnableVertexAttribArray(2);
-            setVertexPointers();
+            setColorTexVertexAttribPointers();
         }
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, target.buffers[1]);
         gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, target.indices, GL_STATIC_DRAW);
@@ -384,7 +376,7 @@ void Renderer::processRenderCommand(RenderCommand* command)
         break;
     case RenderCommand::Type::BATCH_COMMAND:
         flush();
-        // TODO: execute the batch command (a whole texture atlas) once texture atlases exist.
+        static_cast<BatchCommand*>(command)->execute();
         break;
     case RenderCommand::Type::GROUP_COMMAND:
     {
@@ -526,7 +518,7 @@ void Renderer::uploadVertices(unsigned vertexArray, unsigned vertexBuffer, const
         gl::BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         gl::BufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_DYNAMIC_DRAW);
         GLStateCache::enableVertexAttribs(kVertexAttribMaskPosColorTex);
-        setVertexPointers();
+        setColorTexVertexAttribPointers();
     }
 }
 
@@ -563,7 +555,7 @@ void Renderer::drawBatchedTriangles()
         drawRuns(
             queuedTriangleCommands_, [](const TrianglesCommand* command) { return command->getMaterialId(); },
             [](const TrianglesCommand* command) { return command->getIndexCount(); },
-            [](const TrianglesCommand* command) { command->useMaterial(); });
+            [](const TrianglesCommand* command) { command->applyMaterial(); });
         unbindBatchBuffers();
     }
     queuedTriangleCommands_.clear();
@@ -583,7 +575,7 @@ void Renderer::drawBatchedQuads()
         drawRuns(
             queuedQuadCommands_, [](const QuadBatchEntry& entry) { return entry.command->getMaterialId(); },
             [](const QuadBatchEntry& entry) { return static_cast<int64_t>(entry.quadCount) * 6; },
-            [](const QuadBatchEntry& entry) { entry.command->useMaterial(); });
+            [](const QuadBatchEntry& entry) { entry.command->applyMaterial(); });
         unbindBatchBuffers();
     }
     queuedQuadCommands_.clear();
@@ -654,6 +646,11 @@ void Renderer::describeQueue(int queueId, std::vector<QueuedCommandInfo>& out)
                 auto* triangles = static_cast<TrianglesCommand*>(command);
                 info.materialId = triangles->getMaterialId();
                 info.vertexCount = triangles->getVertexCount();
+            }
+            else if (command->getType() == RenderCommand::Type::BATCH_COMMAND)
+            {
+                const TextureAtlas* atlas = static_cast<BatchCommand*>(command)->getTextureAtlas();
+                info.vertexCount = atlas ? atlas->getTotalQuads() * 4 : 0;
             }
             out.push_back(info);
             if (command->getType() == RenderCommand::Type::GROUP_COMMAND)
