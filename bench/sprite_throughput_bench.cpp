@@ -192,8 +192,11 @@ public:
             renderer_.addCommand(&commands_[i]);
         }
         renderer_.render();
+        submitted = std::chrono::steady_clock::now();
         e2d::gl::Finish();
     }
+
+    std::chrono::steady_clock::time_point submitted;
 
 private:
     e2d::Renderer renderer_;
@@ -272,8 +275,11 @@ public:
         e2d::gl::DrawElements(GL_TRIANGLES, GLsizei(sprites_.size() * 6), GL_UNSIGNED_INT, nullptr);
         e2d::gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         e2d::gl::BindBuffer(GL_ARRAY_BUFFER, 0);
+        submitted = std::chrono::steady_clock::now();
         e2d::gl::Finish();
     }
+
+    std::chrono::steady_clock::time_point submitted;
 
 private:
     static GLuint compile(GLenum type, const char* source)
@@ -344,12 +350,21 @@ bool samePicture(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
     return true;
 }
 
+struct FrameTimes
+{
+    std::vector<double> frame;
+    std::vector<double> submit; // up to glFinish: our CPU side and the driver's queuing
+};
+
 template <typename Scene>
-double timeFrame(Scene& scene)
+double timeFrame(Scene& scene, FrameTimes& times)
 {
     const auto start = std::chrono::steady_clock::now();
     scene.frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    times.frame.push_back(frame);
+    times.submit.push_back(std::chrono::duration<double>(scene.submitted - start).count());
+    return frame;
 }
 
 void BM_SpriteThroughput(benchmark::State& state)
@@ -395,20 +410,34 @@ void BM_SpriteThroughput(benchmark::State& state)
             texture->release();
             return;
         }
-        std::vector<double> engineTimes;
-        std::vector<double> handTimes;
+        FrameTimes engineTimes;
+        FrameTimes handTimes;
+        bool engineFirst = true;
         for (auto _ : state)
         {
-            const double engineTime = timeFrame(engine);
-            handTimes.push_back(timeFrame(hand));
-            engineTimes.push_back(engineTime);
+            // Alternating who goes first keeps any after-effect of the other path out of the
+            // comparison.
+            double engineTime = 0;
+            if (engineFirst)
+            {
+                engineTime = timeFrame(engine, engineTimes);
+                timeFrame(hand, handTimes);
+            }
+            else
+            {
+                timeFrame(hand, handTimes);
+                engineTime = timeFrame(engine, engineTimes);
+            }
+            engineFirst = !engineFirst;
             state.SetIterationTime(engineTime);
         }
-        const double engineMedian = medianOf(engineTimes);
-        const double handMedian = medianOf(handTimes);
+        const double engineMedian = medianOf(engineTimes.frame);
+        const double handMedian = medianOf(handTimes.frame);
         state.counters["renderer_ms"] = engineMedian * 1e3;
         state.counters["handwritten_ms"] = handMedian * 1e3;
         state.counters["ratio"] = handMedian > 0 ? engineMedian / handMedian : 0;
+        state.counters["renderer_submit_ms"] = medianOf(engineTimes.submit) * 1e3;
+        state.counters["handwritten_submit_ms"] = medianOf(handTimes.submit) * 1e3;
     }
     e2d::GLProgramStateCache::destroyInstance();
     texture->release();

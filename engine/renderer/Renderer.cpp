@@ -52,9 +52,19 @@ bool lessWithNaNLast(float a, float b)
     return a < b;
 }
 
-void transformPosition(const Mat4& modelView, Vec3& position)
+// The vertex with its position moved to world space (point transform, w = 1). Written out
+// here rather than through Mat4 so the per-vertex loop inlines; the arithmetic and its order
+// are Mat4::transformPoint's, so the results are the same bits.
+inline ColorTexVertex transformed(const float* m, const ColorTexVertex& in)
 {
-    modelView.transformPoint(&position);
+    ColorTexVertex out = in;
+    const float x = in.vertices.x;
+    const float y = in.vertices.y;
+    const float z = in.vertices.z;
+    out.vertices.x = x * m[0] + y * m[4] + z * m[8] + 1.0f * m[12];
+    out.vertices.y = x * m[1] + y * m[5] + z * m[9] + 1.0f * m[13];
+    out.vertices.z = x * m[2] + y * m[6] + z * m[10] + 1.0f * m[14];
+    return out;
 }
 
 } // namespace
@@ -436,16 +446,14 @@ void Renderer::appendQuads(QuadCommand* command, int64_t firstQuad, int64_t quad
 {
     const ColorTexQuad* source = command->getQuads() + firstQuad;
     ColorTexVertex* out = &quadVerts_[static_cast<size_t>(numberQuads_) * 4];
+    const float* m = command->getModelView().m;
     for (int64_t q = 0; q < quadCount; ++q)
     {
-        out[q * 4] = source[q].tl;
-        out[q * 4 + 1] = source[q].bl;
-        out[q * 4 + 2] = source[q].tr;
-        out[q * 4 + 3] = source[q].br;
+        out[q * 4] = transformed(m, source[q].tl);
+        out[q * 4 + 1] = transformed(m, source[q].bl);
+        out[q * 4 + 2] = transformed(m, source[q].tr);
+        out[q * 4 + 3] = transformed(m, source[q].br);
     }
-    const Mat4& modelView = command->getModelView();
-    for (int64_t i = 0; i < quadCount * 4; ++i)
-        transformPosition(modelView, out[i].vertices);
     queuedQuadCommands_.push_back({command, static_cast<int>(quadCount)});
     numberQuads_ += static_cast<int>(quadCount);
 }
@@ -456,10 +464,9 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
     const auto vertexCount = static_cast<size_t>(triangles.vertCount);
     const auto indexCount = static_cast<size_t>(triangles.indexCount);
     ColorTexVertex* out = &verts_[static_cast<size_t>(filledVertex_)];
-    std::copy_n(triangles.verts, vertexCount, out);
-    const Mat4& modelView = command->getModelView();
+    const float* m = command->getModelView().m;
     for (size_t i = 0; i < vertexCount; ++i)
-        transformPosition(modelView, out[i].vertices);
+        out[i] = transformed(m, triangles.verts[i]);
     const auto offset = static_cast<uint16_t>(filledVertex_);
     uint16_t* indexOut = &indices_[static_cast<size_t>(filledIndex_)];
     for (size_t i = 0; i < indexCount; ++i)
