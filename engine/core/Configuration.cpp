@@ -61,30 +61,26 @@ void Configuration::gatherGPUInfo(const GPUInfo& info)
     valueDict_["gl.version"] = Value(info.version);
     glExtensions_ = info.extensions;
 
-    maxTextureSize_ = info.maxTextureSize;
-    valueDict_["gl.max_texture_size"] = Value(maxTextureSize_);
-    maxTextureUnits_ = info.maxTextureUnits;
-    valueDict_["gl.max_texture_units"] = Value(maxTextureUnits_);
-    maxSamplesAllowed_ = info.maxSamplesAllowed;
-    valueDict_["gl.max_samples_allowed"] = Value(maxSamplesAllowed_);
+    // Each capability is kept in its member and listed under its key.
+    auto keep = [this](const char* key, auto& member, auto value)
+    {
+        member = value;
+        valueDict_[key] = Value(member);
+    };
+    keep("gl.max_texture_size", maxTextureSize_, info.maxTextureSize);
+    keep("gl.max_texture_units", maxTextureUnits_, info.maxTextureUnits);
+    keep("gl.max_samples_allowed", maxSamplesAllowed_, info.maxSamplesAllowed);
 
-    supportsETC1_ = checkForGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    valueDict_["gl.supports_ETC1"] = Value(supportsETC1_);
-    supportsS3TC_ = checkForGLExtension("GL_EXT_texture_compression_s3tc");
-    valueDict_["gl.supports_S3TC"] = Value(supportsS3TC_);
-    supportsATITC_ = checkForGLExtension("GL_AMD_compressed_ATC_texture");
-    valueDict_["gl.supports_ATITC"] = Value(supportsATITC_);
-    supportsPVRTC_ = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
-    valueDict_["gl.supports_PVRTC"] = Value(supportsPVRTC_);
-    supportsNPOT_ = true;
-    valueDict_["gl.supports_NPOT"] = Value(supportsNPOT_);
+    keep("gl.supports_ETC1", supportsETC1_, checkForGLExtension("GL_OES_compressed_ETC1_RGB8_texture"));
+    keep("gl.supports_S3TC", supportsS3TC_, checkForGLExtension("GL_EXT_texture_compression_s3tc"));
+    keep("gl.supports_ATITC", supportsATITC_, checkForGLExtension("GL_AMD_compressed_ATC_texture"));
+    keep("gl.supports_PVRTC", supportsPVRTC_, checkForGLExtension("GL_IMG_texture_compression_pvrtc"));
+    keep("gl.supports_NPOT", supportsNPOT_, true);
     // The shorter name also matches the four-8 extension by substring.
-    supportsBGRA8888_ = checkForGLExtension("GL_IMG_texture_format_BGRA888");
-    valueDict_["gl.supports_BGRA8888"] = Value(supportsBGRA8888_);
-    supportsDiscardFramebuffer_ = checkForGLExtension("GL_EXT_discard_framebuffer");
-    valueDict_["gl.supports_discard_framebuffer"] = Value(supportsDiscardFramebuffer_);
-    supportsShareableVAO_ = checkForGLExtension("vertex_array_object");
-    valueDict_["gl.supports_vertex_array_object"] = Value(supportsShareableVAO_);
+    keep("gl.supports_BGRA8888", supportsBGRA8888_, checkForGLExtension("GL_IMG_texture_format_BGRA888"));
+    keep("gl.supports_discard_framebuffer", supportsDiscardFramebuffer_,
+         checkForGLExtension("GL_EXT_discard_framebuffer"));
+    keep("gl.supports_vertex_array_object", supportsShareableVAO_, checkForGLExtension("vertex_array_object"));
 }
 
 bool Configuration::checkForGLExtension(const std::string& searchName) const

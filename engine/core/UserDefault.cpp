@@ -3,14 +3,13 @@
 #include "core/Base64.h"
 #include "core/FileUtils.h"
 #include "core/Log.h"
+#include "core/NumberConversion.h"
 #include "platform/AtomicFile.h"
 
 #include <sqlite3.h>
 #include <tinyxml2.h>
 
 #include <charconv>
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,18 +128,6 @@ void removeLegacyKey(const char* key)
     removeLegacyEntry(entry);
 }
 
-// Number-from-text as the platform's text objects read it: leading white space, then as much
-// of a number as there is, else 0; ints saturate.
-int textToInt(const std::string& text)
-{
-    const long long wide = strtoll(text.c_str(), nullptr, 10);
-    if (wide > INT_MAX)
-        return INT_MAX;
-    if (wide < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(wide);
-}
-
 bool textToBool(const std::string& text)
 {
     const char* c = text.c_str();
@@ -151,17 +138,6 @@ bool textToBool(const std::string& text)
     while (*c == '0')
         ++c;
     return *c == 'Y' || *c == 'y' || *c == 'T' || *c == 't' || (*c >= '1' && *c <= '9');
-}
-
-int clampToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 template <typename T> std::string numberText(T value)
@@ -191,10 +167,12 @@ struct Stored
 };
 
 // Moves the legacy entry of key into the store when its text converts (convert gives an empty
-// optional when it does not, and the entry stays): store keeps the value, and the entry leaves
-// the file. An entry without text is only dropped. The value moved, if any.
-template <typename Convert, typename Store>
-auto migrateLegacyEntry(const char* key, Convert convert, Store store) -> decltype(convert(""))
+// optional when it does not, and the entry stays): the setter keeps the value and the store is
+// flushed, then the entry leaves the file. An entry without text is only dropped. The value
+// moved, if any.
+template <typename Convert, typename Arg>
+auto migrateLegacyEntry(UserDefault& self, const char* key, Convert convert, void (UserDefault::*set)(const char*, Arg))
+    -> decltype(convert(""))
 {
     LegacyEntry entry = findLegacyEntry(key);
     if (!entry.element)
@@ -208,22 +186,11 @@ auto migrateLegacyEntry(const char* key, Convert convert, Store store) -> declty
     auto value = convert(text);
     if (value)
     {
-        store(*value);
+        (self.*set)(key, *value);
+        self.flush();
         removeLegacyEntry(entry);
     }
     return value;
-}
-
-// A number getter's answer from what the store holds: numbers and text convert, bytes give the
-// default.
-template <typename T, typename FromNumber, typename FromText>
-T numberFromStored(bool found, const Stored& stored, T defaultValue, FromNumber fromNumber, FromText fromText)
-{
-    if (!found)
-        return defaultValue;
-    if (stored.isNumber())
-        return fromNumber(stored.number());
-    return stored.kind == Kind::kText ? fromText(stored.bytes) : defaultValue;
 }
 
 bool readStored(sqlite3* db, const char* key, Stored& stored)
@@ -268,6 +235,19 @@ bool readStored(sqlite3* db, const char* key, Stored& stored)
     }
     sqlite3_finalize(statement);
     return found;
+}
+
+// A number getter's answer from what the store holds for key: numbers and text convert, bytes
+// give the default.
+template <typename T, typename FromNumber, typename FromText>
+T readNumber(sqlite3* db, const char* key, T defaultValue, FromNumber fromNumber, FromText fromText)
+{
+    Stored stored;
+    if (!readStored(db, key, stored))
+        return defaultValue;
+    if (stored.isNumber())
+        return fromNumber(stored.number());
+    return stored.kind == Kind::kText ? fromText(stored.bytes) : defaultValue;
 }
 
 void writeStored(sqlite3* db, const char* key, const Stored& stored)
@@ -380,82 +360,53 @@ sqlite3* UserDefault::database()
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue)
 {
     const auto migrated = migrateLegacyEntry(
-        key, [](const char* text) { return std::optional<bool>(std::strcmp(text, "true") == 0); },
-        [&](bool value)
-        {
-            setBoolForKey(key, value);
-            flush();
-        });
+        *this, key, [](const char* text) { return std::optional<bool>(std::strcmp(text, "true") == 0); },
+        &UserDefault::setBoolForKey);
     if (migrated)
         return *migrated;
-    Stored stored;
-    const bool found = readStored(database(), key, stored);
-    return numberFromStored(
-        found, stored, defaultValue, [](double number) { return number != 0; }, textToBool);
+    return readNumber(database(), key, defaultValue, [](double number) { return number != 0; }, textToBool);
 }
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue)
 {
     // atoi's overflow is undefined; the saturating parse agrees with it everywhere else.
     const auto migrated = migrateLegacyEntry(
-        key, [](const char* text) { return std::optional<int>(textToInt(text)); },
-        [&](int value)
-        {
-            setIntegerForKey(key, value);
-            flush();
-        });
+        *this, key, [](const char* text) { return std::optional<int>(textToInt(text)); },
+        &UserDefault::setIntegerForKey);
     if (migrated)
         return *migrated;
-    Stored stored;
-    const bool found = readStored(database(), key, stored);
-    return numberFromStored(found, stored, defaultValue, clampToInt, textToInt);
+    return readNumber(database(), key, defaultValue, clampToInt, textToInt);
 }
 
 float UserDefault::getFloatForKey(const char* key, float defaultValue)
 {
     const auto migrated = migrateLegacyEntry(
-        key, [](const char* text) { return std::optional<float>(static_cast<float>(atof(text))); },
-        [&](float value)
-        {
-            setFloatForKey(key, value);
-            flush();
-        });
+        *this, key, [](const char* text) { return std::optional<float>(static_cast<float>(atof(text))); },
+        &UserDefault::setFloatForKey);
     if (migrated)
         return *migrated;
-    Stored stored;
-    const bool found = readStored(database(), key, stored);
-    return numberFromStored(
-        found, stored, defaultValue, [](double number) { return static_cast<float>(number); },
+    return readNumber(
+        database(), key, defaultValue, [](double number) { return static_cast<float>(number); },
         [](const std::string& text) { return static_cast<float>(atof(text.c_str())); });
 }
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue)
 {
     const auto migrated = migrateLegacyEntry(
-        key, [](const char* text) { return std::optional<double>(atof(text)); },
-        [&](double value)
-        {
-            setDoubleForKey(key, value);
-            flush();
-        });
+        *this, key, [](const char* text) { return std::optional<double>(atof(text)); },
+        &UserDefault::setDoubleForKey);
     if (migrated)
         return *migrated;
-    Stored stored;
-    const bool found = readStored(database(), key, stored);
-    return numberFromStored(
-        found, stored, defaultValue, [](double number) { return number; },
+    return readNumber(
+        database(), key, defaultValue, [](double number) { return number; },
         [](const std::string& text) { return atof(text.c_str()); });
 }
 
 std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue)
 {
     auto migrated = migrateLegacyEntry(
-        key, [](const char* text) { return std::optional<std::string>(text); },
-        [&](const std::string& value)
-        {
-            setStringForKey(key, value);
-            flush();
-        });
+        *this, key, [](const char* text) { return std::optional<std::string>(text); },
+        &UserDefault::setStringForKey);
     if (migrated)
         return std::move(*migrated);
     Stored stored;
@@ -482,7 +433,7 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
 Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
 {
     auto migrated = migrateLegacyEntry(
-        key,
+        *this, key,
         [](const char* text)
         {
             unsigned char* decoded = nullptr;
@@ -494,11 +445,7 @@ Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
                 value.emplace().fastSet(decoded, size);
             return value;
         },
-        [&](const Data& value)
-        {
-            setDataForKey(key, value);
-            flush();
-        });
+        &UserDefault::setDataForKey);
     if (migrated)
         return std::move(*migrated);
     Stored stored;

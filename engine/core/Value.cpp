@@ -3,8 +3,6 @@
 #include "core/NumberConversion.h"
 #include "core/Utils.h"
 
-#include <climits>
-#include <cstdlib>
 #include <iomanip>
 #include <sstream>
 
@@ -18,21 +16,6 @@ const ValueMapIntKey ValueMapIntKeyNull;
 
 namespace
 {
-
-// C atoi semantics (leading spaces, sign, digits, 0 when none) without its undefined overflow.
-int textToInt(const std::string& text)
-{
-    long v = std::strtol(text.c_str(), nullptr, 10);
-    if (v > INT_MAX)
-    {
-        return INT_MAX;
-    }
-    if (v < INT_MIN)
-    {
-        return INT_MIN;
-    }
-    return static_cast<int>(v);
-}
 
 unsigned char lowByte(int v)
 {
@@ -49,34 +32,17 @@ void dump(const Value& v, int depth, std::string& out)
     switch (v.getType())
     {
     case Value::Type::VECTOR:
-    {
-        if (depth > 0)
-        {
-            out += "\n";
-        }
-        appendTabs(out, depth);
-        out += "[\n";
-        int i = 0;
-        for (const Value& element : v.asValueVector())
-        {
-            appendTabs(out, depth + 1);
-            out += std::to_string(i++);
-            out += ": ";
-            dump(element, depth + 1, out);
-        }
-        appendTabs(out, depth);
-        out += "]\n";
-        break;
-    }
     case Value::Type::MAP:
     case Value::Type::INT_KEY_MAP:
     {
+        // A vector is listed like a map keyed by position, in brackets instead of braces.
+        const bool isVector = v.getType() == Value::Type::VECTOR;
         if (depth > 0)
         {
             out += "\n";
         }
         appendTabs(out, depth);
-        out += "{\n";
+        out += isVector ? "[\n" : "{\n";
         auto entry = [&](const std::string& key, const Value& element)
         {
             appendTabs(out, depth + 1);
@@ -84,7 +50,15 @@ void dump(const Value& v, int depth, std::string& out)
             out += ": ";
             dump(element, depth + 1, out);
         };
-        if (v.getType() == Value::Type::MAP)
+        if (isVector)
+        {
+            int i = 0;
+            for (const Value& element : v.asValueVector())
+            {
+                entry(std::to_string(i++), element);
+            }
+        }
+        else if (v.getType() == Value::Type::MAP)
         {
             for (const auto& [key, element] : v.asValueMap())
             {
@@ -99,7 +73,7 @@ void dump(const Value& v, int depth, std::string& out)
             }
         }
         appendTabs(out, depth);
-        out += "}\n";
+        out += isVector ? "]\n" : "}\n";
         break;
     }
     default:
