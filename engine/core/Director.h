@@ -43,7 +43,9 @@ public:
     ActionManager* getActionManager() const { return actionManager_; }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
     Renderer* getRenderer() const { return renderer_; }
+    // Points to pixels; 1 unless set.
     float getContentScaleFactor() const { return contentScaleFactor_; }
+    void setContentScaleFactor(float scaleFactor) { contentScaleFactor_ = scaleFactor; }
     // Seconds per frame.
     double getAnimationInterval() const { return animationInterval_; }
     uint32_t getTotalFrames() const { return totalFrames_; }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace e2d {
+
+// Inflates zlib and gzip data and reads the CCZ container (a zlib stream behind a 16-byte
+// header, optionally enciphered). Every inflated size is bounded by kMaxInflatedLength, so a
+// hostile stream cannot take unbounded memory. Re-entrant; safe on the texture loader thread.
+class CompressionUtils
+{
+public:
+    static constexpr int64_t kDefaultSizeHint = 256 * 1024;
+    static constexpr int64_t kMaxInflatedLength = 64LL * 1024 * 1024;
+    static constexpr int64_t kCczHeaderLength = 16;
+
+    // Inflates zlib or gzip data (detected from the header) into a malloc'ed buffer returned
+    // through out; the caller frees it. 0 and *out null on any error, with a log line.
+    [[nodiscard]] static int64_t inflateWithSizeHint(const unsigned char* in, int64_t inLength, unsigned char** out,
+                                                     int64_t sizeHint);
+    [[nodiscard]] static int64_t inflateMemory(const unsigned char* in, int64_t inLength, unsigned char** out);
+
+    static bool isGzipData(const unsigned char* bytes, int64_t length);
+    static bool isCczData(const unsigned char* bytes, int64_t length);
+
+    // The inflated length of a CCZ buffer with the bytes in a malloc'ed *out, or -1 and *out
+    // null. The input is never modified; an enciphered buffer is deciphered in a copy.
+    [[nodiscard]] static int64_t inflateCcz(const unsigned char* in, int64_t inLength, unsigned char** out);
+};
+
+} // namespace e2d

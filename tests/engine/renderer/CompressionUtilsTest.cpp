@@ -1,0 +1,162 @@
+#include "renderer/CompressionUtils.h"
+
+#include "support/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace e2d::test {
+namespace {
+
+Bytes patterned(size_t size)
+{
+    Bytes data(size);
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<unsigned char>((i * 7) ^ (i >> 9));
+    return data;
+}
+
+// A zlib stream of `size` zero bytes, built without holding them all.
+Bytes zeroStream(size_t size)
+{
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const Bytes zeros(1 << 20);
+    Bytes out;
+    unsigned char chunk[1 << 16];
+    size_t left = size;
+    int flush = Z_NO_FLUSH;
+    do
+    {
+        const size_t take = std::min(left, zeros.size());
+        left -= take;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = uInt(take);
+        do
+        {
+            stream.next_out = chunk;
+            stream.avail_out = sizeof(chunk);
+            deflate(&stream, flush);
+            out.insert(out.end(), chunk, chunk + (sizeof(chunk) - stream.avail_out));
+        } while (stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
+int64_t inflateAll(const Bytes& in, Bytes& result)
+{
+    unsigned char* out = nullptr;
+    const int64_t length = CompressionUtils::inflateMemory(in.data(), int64_t(in.size()), &out);
+    if (out)
+        result.assign(out, out + length);
+    std::free(out);
+    return length;
+}
+
+} // namespace
+
+TEST(CompressionUtils, GzipPayloadLargerThanTheFirstGuessInflatesCompletely)
+{
+    const Bytes data = patterned(1'000'000);
+    Bytes result;
+    ASSERT_EQ(inflateAll(gzipBytes(data), result), int64_t(data.size()));
+    EXPECT_EQ(result, data);
+}
+
+TEST(CompressionUtils, BadStreamsInflateToNothingWithALogLine)
+{
+    const Bytes good = gzipBytes(patterned(5000));
+    Bytes corrupt = good;
+    for (size_t i = 12; i < 40; ++i)
+        corrupt[i] ^= 0x5A;
+    const Bytes truncated(good.begin(), good.begin() + long(good.size() / 2));
+    const struct
+    {
+        const char* name;
+        Bytes data;
+    } cases[] = {{"corrupt", corrupt}, {"truncated", truncated}, {"not deflate", Bytes{1, 2, 3, 4, 5}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        unsigned char sentinel = 0;
+        unsigned char* out = &sentinel;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(CompressionUtils::inflateMemory(c.data.data(), int64_t(c.data.size()), &out), 0);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("CompressionUtils: inflate failed"), std::string::npos);
+        EXPECT_EQ(out, nullptr);
+    }
+}
+
+TEST(CompressionUtils, InflateStopsAtTheSizeLimit)
+{
+    const Bytes bomb = zeroStream(size_t(CompressionUtils::kMaxInflatedLength) + 4096);
+    Bytes result;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(inflateAll(bomb, result), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("exceeds the size limit"), std::string::npos);
+}
+
+TEST(CompressionUtils, RecognisesGzipAndCczHeaders)
+{
+    const unsigned char gzip[] = {0x1F, 0x8B};
+    const unsigned char ccz[16] = {'C', 'C', 'Z', '!'};
+    const unsigned char enciphered[16] = {'C', 'C', 'Z', 'p'};
+    const unsigned char other[16] = {'C', 'C', 'Z', 'q'};
+    EXPECT_TRUE(CompressionUtils::isGzipData(gzip, 2));
+    EXPECT_FALSE(CompressionUtils::isGzipData(gzip, 1));
+    EXPECT_TRUE(CompressionUtils::isCczData(ccz, 16));
+    EXPECT_TRUE(CompressionUtils::isCczData(enciphered, 16));
+    EXPECT_FALSE(CompressionUtils::isCczData(ccz, 15));
+    EXPECT_FALSE(CompressionUtils::isCczData(other, 16));
+}
+
+TEST(CompressionUtils, CczContainerInflatesToItsDeclaredLength)
+{
+    const Bytes data = patterned(70'000);
+    const Bytes ccz = cczBytes(data);
+    unsigned char* out = nullptr;
+    ASSERT_EQ(CompressionUtils::inflateCcz(ccz.data(), int64_t(ccz.size()), &out), int64_t(data.size()));
+    EXPECT_EQ(Bytes(out, out + data.size()), data);
+    std::free(out);
+}
+
+TEST(CompressionUtils, BadCczHeadersAreRejected)
+{
+    const Bytes good = cczBytes(patterned(1000));
+    auto edited = [&](size_t offset, unsigned char value) {
+        Bytes copy = good;
+        copy[offset] = value;
+        return copy;
+    };
+    Bytes enciphered = edited(3, 'p');
+    enciphered[7] = 1; // enciphered files must have version 0
+    const struct
+    {
+        const char* name;
+        Bytes data;
+    } cases[] = {
+        {"plain version 3", edited(7, 3)},
+        {"compression type 1", edited(5, 1)},
+        {"enciphered version 1", enciphered},
+        {"declared length larger than the stream", edited(12, 0x01)},
+        {"declared length smaller than the stream", edited(14, 0x00)},
+        {"short header", Bytes(good.begin(), good.begin() + 12)},
+        {"header only", Bytes(good.begin(), good.begin() + 16)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        unsigned char* out = nullptr;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(CompressionUtils::inflateCcz(c.data.data(), int64_t(c.data.size()), &out), -1);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("CompressionUtils:"), std::string::npos);
+        EXPECT_EQ(out, nullptr);
+    }
+}
+
+} // namespace e2d::test
