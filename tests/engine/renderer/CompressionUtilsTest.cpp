@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace e2d::test {
@@ -46,6 +47,28 @@ Bytes zeroStream(size_t size)
     } while (flush != Z_FINISH);
     deflateEnd(&stream);
     return out;
+}
+
+// The key stream of the all-zero key: XXTEA (delta 0x9e3779b9, 6 rounds) over 1,024 zero
+// words, written out from the cipher's published definition.
+std::vector<uint32_t> zeroKeyStream()
+{
+    std::vector<uint32_t> v(1024, 0);
+    const uint32_t n = 1024;
+    uint32_t sum = 0;
+    uint32_t z = v[n - 1];
+    for (int round = 0; round < 6; ++round)
+    {
+        sum += 0x9e3779b9u;
+        // Every key word is 0, so the key term is z alone.
+        for (uint32_t p = 0; p < n; ++p)
+        {
+            const uint32_t y = v[(p + 1) % n];
+            const uint32_t mx = (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (0u ^ z));
+            z = v[p] += mx;
+        }
+    }
+    return v;
 }
 
 int64_t inflateAll(const Bytes& in, Bytes& result)
@@ -123,6 +146,45 @@ TEST(CompressionUtils, CczContainerInflatesToItsDeclaredLength)
     ASSERT_EQ(CompressionUtils::inflateCcz(ccz.data(), int64_t(ccz.size()), &out), int64_t(data.size()));
     EXPECT_EQ(Bytes(out, out + data.size()), data);
     std::free(out);
+}
+
+TEST(CompressionUtils, EncipheredCczIsDecipheredWithTheZeroKey)
+{
+    // Long enough that words past the first 512 are enciphered every 64th.
+    const Bytes data = patterned(200'000);
+    Bytes ccz = cczBytes(data);
+    // Deflate level 0 keeps the stream long; the container's header is reused.
+    uLongf size = compressBound(uLong(data.size()));
+    Bytes stored(size);
+    compress2(stored.data(), &size, data.data(), uLong(data.size()), 0);
+    stored.resize(size);
+    ccz.resize(16);
+    ccz.insert(ccz.end(), stored.begin(), stored.end());
+    ccz[3] = 'p';
+    ccz[7] = 0;
+    const std::vector<uint32_t> key = zeroKeyStream();
+    const size_t words = (ccz.size() - 12) / 4;
+    size_t k = 0;
+    auto encipher = [&](size_t word) {
+        uint32_t value = 0;
+        std::memcpy(&value, &ccz[12 + word * 4], 4);
+        value ^= key[k];
+        std::memcpy(&ccz[12 + word * 4], &value, 4);
+        k = (k + 1) % key.size();
+    };
+    size_t i = 0;
+    for (; i < words && i < 512; ++i)
+        encipher(i);
+    for (; i < words; i += 64)
+        encipher(i);
+    ASSERT_GT(words, 512u + 64 * 512); // the key stream wraps
+
+    const Bytes original = ccz;
+    unsigned char* out = nullptr;
+    ASSERT_EQ(CompressionUtils::inflateCcz(ccz.data(), int64_t(ccz.size()), &out), int64_t(data.size()));
+    EXPECT_EQ(Bytes(out, out + data.size()), data);
+    std::free(out);
+    EXPECT_EQ(ccz, original); // deciphered in a copy
 }
 
 TEST(CompressionUtils, BadCczHeadersAreRejected)
