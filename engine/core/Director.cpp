@@ -12,6 +12,7 @@
 #include "core/UserDefault.h"
 #include "math/Vec4.h"
 #include "platform/GLView.h"
+#include "renderer/FrameBuffer.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -287,7 +288,7 @@ Director::~Director()
         scheduler_->unscheduleUpdate(actionManager_);
     safeReleaseNull(scheduler_);
     safeReleaseNull(actionManager_);
-    // TODO: delete the default framebuffer once framebuffer objects exist.
+    safeReleaseNull(defaultFBO_);
     for (EventCustom** event : {&eventAfterDraw_, &eventAfterVisit_, &eventAfterUpdate_, &eventProjectionChanged_})
         safeReleaseNull(*event);
     delete renderer_;
@@ -343,7 +344,10 @@ void Director::setOpenGLView(GLView* view)
         renderer_->setupGLResources();
     if (eventDispatcher_)
         eventDispatcher_->setEnabled(true);
-    // TODO: retain the view's default framebuffer once framebuffer objects exist.
+    experimental::FrameBuffer* frameBuffer = experimental::FrameBuffer::getOrCreateDefaultFBO(view);
+    safeRetain(frameBuffer);
+    safeRelease(defaultFBO_);
+    defaultFBO_ = frameBuffer;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -419,29 +423,19 @@ void Director::replaceScene(Scene* scene)
 
 void Director::popScene()
 {
-    if (scenesStack_.empty())
-    {
-        log("Director: popScene: no scene to pop");
-        return;
-    }
-    scenesStack_.popBack();
-    if (scenesStack_.empty())
-    {
-        end();
-        return;
-    }
-    sendCleanupToScene_ = true;
-    Scene* top = scenesStack_.back();
-    safeRetain(top);
-    safeRelease(nextScene_);
-    nextScene_ = top;
+    popSceneShowing(nullptr, "popScene");
 }
 
 void Director::popSceneWithTransition(Scene* scene)
 {
+    popSceneShowing(scene, "popSceneWithTransition");
+}
+
+void Director::popSceneShowing(Scene* shown, const char* caller)
+{
     if (scenesStack_.empty())
     {
-        log("Director: popSceneWithTransition: no scene to pop");
+        log("Director: %s: no scene to pop", caller);
         return;
     }
     scenesStack_.popBack();
@@ -451,9 +445,10 @@ void Director::popSceneWithTransition(Scene* scene)
         return;
     }
     sendCleanupToScene_ = true;
-    safeRetain(scene);
+    Scene* next = shown ? shown : scenesStack_.back();
+    safeRetain(next);
     safeRelease(nextScene_);
-    nextScene_ = scene;
+    nextScene_ = next;
 }
 
 Scene* Director::getPreviousScene() const
@@ -568,7 +563,7 @@ void Director::drawScene()
 
     if (renderer_)
         renderer_->clear();
-    // TODO: clear every framebuffer object once they exist.
+    experimental::FrameBuffer::clearAllFBOs();
 
     if (nextScene_)
         setNextScene();

@@ -29,6 +29,9 @@ class Node;
 class Renderer;
 class Scheduler;
 class TextureCache;
+namespace experimental {
+class FrameBuffer;
+}
 
 class Director : public Ref
 {
@@ -171,6 +174,8 @@ protected:
     void setWinSizeInPoints(const Size& size) { winSizeInPoints_ = size; }
     void setStatsLabelsNeedRebuild() { statsLabelsNeedRebuild_ = true; }
 
+    // Pops the top; `shown` (or the new top when null) runs next.
+    void popSceneShowing(Scene* shown, const char* caller);
     void calculateDeltaTime();
     void setNextScene();
     void initTextureCache();
@@ -216,9 +221,10 @@ private:
     Projection projection_ = Projection::DEFAULT;
     Size winSizeInPoints_;
     float contentScaleFactor_ = 1.0f;
-    Node* notificationNode_ = nullptr; // retained
-    Renderer* renderer_ = nullptr;     // owned
-    Console* console_ = nullptr;       // owned
+    Node* notificationNode_ = nullptr;                // retained
+    Renderer* renderer_ = nullptr;                    // owned
+    experimental::FrameBuffer* defaultFBO_ = nullptr; // retained
+    Console* console_ = nullptr;                      // owned
     std::unique_ptr<ConsoleHost> consoleHost_;
     bool statsLabelsNeedRebuild_ = true;
 };

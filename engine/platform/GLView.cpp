@@ -150,8 +150,8 @@ void GLView::updateDesignResolutionSize()
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h)
 {
-    Camera::defaultViewport =
-        Viewport{x * scaleX_ + viewPortRect_.origin.x, y * scaleY_ + viewPortRect_.origin.y, w * scaleX_, h * scaleY_};
+    Camera::defaultViewport = experimental::Viewport{x * scaleX_ + viewPortRect_.origin.x,
+                                                     y * scaleY_ + viewPortRect_.origin.y, w * scaleX_, h * scaleY_};
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h)

@@ -14,7 +14,7 @@
 namespace e2d {
 
 Camera* Camera::visitingCamera = nullptr;
-Viewport Camera::defaultViewport;
+experimental::Viewport Camera::defaultViewport{0.0f, 0.0f, 0.0f, 0.0f};
 
 Camera* Camera::create()
 {
@@ -165,7 +165,8 @@ void Camera::apply()
 
 void Camera::applyFrameBufferObject()
 {
-    // TODO: bind the camera's frame buffer, or the default one, once framebuffer objects exist.
+    // No camera here has a frame buffer of its own: every one draws to the screen.
+    experimental::FrameBuffer::applyDefaultFBO();
 }
 
 void Camera::applyViewport()

@@ -3,6 +3,7 @@
 #include "math/Mat4.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
+#include "renderer/FrameBuffer.h"
 #include "scene/Node.h"
 
 #include <cstdint>
@@ -15,22 +16,13 @@ namespace e2d {
 
 class Scene;
 
-// Left, bottom, width, height.
-struct Viewport
-{
-    float left = 0.0f;
-    float bottom = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
-
 class Camera : public Node
 {
 public:
     // The camera the running scene is drawing for; null outside the scene's render.
     static Camera* visitingCamera;
     // In pixels; used by cameras that draw to the screen. The GL view sets it.
-    static Viewport defaultViewport;
+    static experimental::Viewport defaultViewport;
 
     static Camera* getVisitingCamera() { return visitingCamera; }
 
@@ -60,8 +52,8 @@ public:
     int8_t getDepth() const { return depth_; }
     void setDepth(int8_t depth);
     int getRenderOrder() const;
-    void setViewport(const Viewport& viewport) { viewport_ = viewport; }
-    const Viewport& getViewport() const { return viewport_; }
+    void setViewport(const experimental::Viewport& viewport) { viewport_ = viewport; }
+    const experimental::Viewport& getViewport() const { return viewport_; }
 
     // Binds the target and sets the GL viewport.
     void apply();
@@ -91,7 +83,7 @@ private:
     mutable bool viewProjectionDirty_ = true;
     unsigned short cameraFlag_ = 1;
     int8_t depth_ = -1;
-    Viewport viewport_{0.0f, 0.0f, 1.0f, 1.0f};
+    experimental::Viewport viewport_; // fractions of the frame buffer
     // TODO: the camera's own frame buffer once framebuffer objects exist; null draws to the screen.
 };
 

@@ -3,6 +3,7 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerCustom.h"
+#include "renderer/FrameBuffer.h"
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
 
@@ -137,7 +138,7 @@ void Scene::render(Renderer* renderer)
     }
 
     Camera::visitingCamera = nullptr;
-    // TODO: bind the default frame buffer once framebuffer objects exist.
+    experimental::FrameBuffer::applyDefaultFBO();
 }
 
 } // namespace e2d

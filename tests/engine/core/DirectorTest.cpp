@@ -7,6 +7,7 @@
 #include "core/Scheduler.h"
 #include "platform/GLViewImpl.h"
 #include "scene/Scene.h"
+#include "scene/TransitionScene.h"
 #include "support/GLTest.h"
 #include "support/MathPrinters.h"
 
@@ -29,13 +30,13 @@ using e2d::Director;
 using e2d::Scene;
 using Log = std::vector<std::string>;
 
-// A scene that records its life-cycle hooks.
-class ProbeScene : public Scene
+// A scene (or transition) that records its life-cycle hooks.
+template <class Base> class Probe : public Base
 {
 public:
-    static ProbeScene* create(const std::string& name, Log* log)
+    static Probe* create(const std::string& name, Log* log)
     {
-        auto* scene = new (std::nothrow) ProbeScene(name, log);
+        auto* scene = new (std::nothrow) Probe(name, log);
         if (scene && scene->init())
         {
             scene->autorelease();
@@ -45,40 +46,43 @@ public:
         return nullptr;
     }
 
-    ~ProbeScene() override { log_->push_back(name_ + ".destroyed"); }
+    ~Probe() override { log_->push_back(name_ + ".destroyed"); }
 
     void onEnter() override
     {
         log_->push_back(name_ + ".onEnter");
-        Scene::onEnter();
+        Base::onEnter();
     }
     void onEnterTransitionDidFinish() override
     {
         log_->push_back(name_ + ".onEnterTransitionDidFinish");
-        Scene::onEnterTransitionDidFinish();
+        Base::onEnterTransitionDidFinish();
     }
     void onExitTransitionDidStart() override
     {
         log_->push_back(name_ + ".onExitTransitionDidStart");
-        Scene::onExitTransitionDidStart();
+        Base::onExitTransitionDidStart();
     }
     void onExit() override
     {
         log_->push_back(name_ + ".onExit");
-        Scene::onExit();
+        Base::onExit();
     }
     void cleanup() override
     {
         log_->push_back(name_ + ".cleanup");
-        Scene::cleanup();
+        Base::cleanup();
     }
 
 private:
-    ProbeScene(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
+    Probe(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
 
     std::string name_;
     Log* log_;
 };
+
+using ProbeScene = Probe<Scene>;
+using ProbeTransition = Probe<e2d::TransitionScene>;
 
 // A Director with the headless view at 640 x 960, a fake wall clock that only moves when told,
 // and probe scenes that log into `log`.
@@ -201,6 +205,18 @@ TEST_F(DirectorTest, SceneStackChangesTakeEffectInTheNextFrame)
          {"B.cleanup", "A.onExitTransitionDidStart", "A.onExit", "A.cleanup", "A.destroyed", "C.onEnter",
           "C.onEnterTransitionDidFinish", "B.destroyed"},
          "C"},
+        {"pop through a transition",
+         [](DirectorTest& t) {
+             t.director_->runWithScene(t.scene("A"));
+             t.director_->pushScene(t.scene("B"));
+             t.tick();
+             t.log_.clear();
+             t.director_->popSceneWithTransition(ProbeTransition::create("T", &t.log_));
+             t.tick();
+         },
+         // The transition takes over the exit calls of the scene it leaves.
+         {"B.destroyed", "T.onEnter", "T.onEnterTransitionDidFinish"},
+         "T"},
         {"replace before the first frame",
          [](DirectorTest& t) {
              t.director_->runWithScene(t.scene("A"));
