@@ -209,6 +209,9 @@ bool Director::init()
 
     scenesStack_.reserve(15);
     secondsPerFrame_ = 1.0f;
+    // No clock reading exists before the first frame: measuring from zero would hand the
+    // Scheduler the whole time since the epoch.
+    nextDeltaTimeZero_ = true;
     contentScaleFactor_ = 1.0f;
 
     console_ = new (std::nothrow) Console();

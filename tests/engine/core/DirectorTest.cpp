@@ -369,6 +369,16 @@ TEST_F(DirectorTest, DeltaTimeFollowsTheWallClock)
     }
 }
 
+TEST_F(DirectorTest, FirstFrameBeforeAnySceneHasZeroDelta)
+{
+    tick();
+    EXPECT_EQ(director_->getDeltaTime(), 0.0f);
+    EXPECT_EQ(director_->getTotalFrames(), 1u);
+    advance(0.5);
+    tick();
+    EXPECT_FLOAT_EQ(director_->getDeltaTime(), 0.5f);
+}
+
 TEST_F(DirectorTest, StoppedClockDrawsNothing)
 {
     director_->runWithScene(scene("A"));
