@@ -37,7 +37,8 @@ Scene::Scene()
     if (defaultCamera_)
         addChild(defaultCamera_);
 
-    if (EventDispatcher* dispatcher = director_->getEventDispatcher())
+    // The node's own (retained) dispatcher: a scene may outlive the Director that made it.
+    if (EventDispatcher* dispatcher = eventDispatcher_)
     {
         projectionChangedListener_ = dispatcher->addCustomEventListener(
             Director::EVENT_PROJECTION_CHANGED, [this](EventCustom* event) { onProjectionChanged(event); });
@@ -50,8 +51,8 @@ Scene::~Scene()
     // Every physics and navigation slot is null in this engine: nothing to delete or release.
     if (projectionChangedListener_)
     {
-        if (EventDispatcher* dispatcher = director_->getEventDispatcher())
-            dispatcher->removeEventListener(projectionChangedListener_);
+        if (eventDispatcher_)
+            eventDispatcher_->removeEventListener(projectionChangedListener_);
         safeReleaseNull(projectionChangedListener_);
     }
 }
