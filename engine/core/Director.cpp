@@ -368,11 +368,7 @@ void Director::runWithScene(Scene* scene)
         log("Director: runWithScene: a scene is already running");
         return;
     }
-    sendCleanupToScene_ = false;
-    scenesStack_.pushBack(scene);
-    safeRetain(scene);
-    safeRelease(nextScene_);
-    nextScene_ = scene;
+    pushScene(scene);
     startAnimation();
 }
 
