@@ -1,6 +1,5 @@
 #include "data/CSavedataUpgrade.h"
 
-#include "common/CommonDefines.h"
 #include "data/CDatabase.h"
 
 CSavedataUpgrade::CSavedataUpgrade()
@@ -11,23 +10,37 @@ CSavedataUpgrade::CSavedataUpgrade()
     }
 }
 
+void CSavedataUpgrade::writeObject(JsonObject& object) const
+{
+    for (const auto& [kind, unit] : units_)
+    {
+        putUIntAt(object, unit.level, "lv", kind);
+    }
+}
+
+void CSavedataUpgrade::readObject(const JsonObject& object)
+{
+    for (auto& [kind, unit] : units_)
+    {
+        getUIntAt(object, &unit.level, "lv", kind);
+    }
+}
+
 CSavedataUpgrade::Unit* CSavedataUpgrade::findUnit(std::uint32_t kind)
 {
-    const auto found = units_.find(kind);
-    return found != units_.end() ? &found->second : nullptr;
+    return findIn(units_, kind);
 }
 
 std::uint32_t CSavedataUpgrade::getLevel(std::uint32_t kind) const
 {
-    const auto found = units_.find(kind);
-    return found != units_.end() ? found->second.level : 0;
+    const Unit* unit = findIn(units_, kind);
+    return unit != nullptr ? unit->level : 0;
 }
 
 void CSavedataUpgrade::addLevel(std::uint32_t kind, std::uint32_t n)
 {
     if (Unit* unit = findUnit(kind))
     {
-        unit->level += n;
-        markDirty();
+        assign(unit->level, unit->level + n);
     }
 }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
-// The balloon level of every upgrade kind ("upgrade.dat").
+// The level of every balloon upgrade kind of the upgrade table ("upgrade.dat"): 1 visitors,
+// 2 harvest, 3 exploration, 4 revival, 5 popularity, 6 manpuku.
 class CSavedataUpgrade : public CSavedataBase
 {
 public:
@@ -16,11 +18,16 @@ public:
     };
 
     CSavedataUpgrade();
+    ~CSavedataUpgrade() override = default;
 
+    void writeObject(JsonObject& object) const override;
+    void readObject(const JsonObject& object) override;
     std::string getFileName() const override { return "upgrade.dat"; }
 
+    // Null for a kind the table does not have; the accessors then read 0 and set nothing.
     Unit* findUnit(std::uint32_t kind);
     std::uint32_t getLevel(std::uint32_t kind) const;
+    // No bound: 32-bit unsigned arithmetic.
     void addLevel(std::uint32_t kind, std::uint32_t n);
 
 private:

@@ -57,7 +57,7 @@ void QuadCommand::updateMaterialId()
     materialId_ = computeMaterialId(glProgramState_, textureId_, blendType_);
 }
 
-void QuadCommand::useMaterial() const
+void QuadCommand::applyMaterial() const
 {
     GLStateCache::bindTexture(textureId_);
     GLStateCache::blendFunc(blendType_.src, blendType_.dst);

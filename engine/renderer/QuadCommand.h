@@ -25,7 +25,7 @@ public:
     void updateMaterialId();
     uint32_t getMaterialId() const { return materialId_; }
     // Binds the texture, sets the blend function and applies the program and its uniforms.
-    void useMaterial() const;
+    void applyMaterial() const;
 
     unsigned getTextureId() const { return textureId_; }
     GLProgramState* getGLProgramState() const { return glProgramState_; }

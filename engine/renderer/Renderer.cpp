@@ -3,13 +3,16 @@
 #include "core/Configuration.h"
 #include "core/Log.h"
 #include "math/Mat4.h"
+#include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/RenderState.h"
+#include "renderer/TextureAtlas.h"
 #include "renderer/TrianglesCommand.h"
+#include "renderer/VertexLayout.h"
 
 #include <algorithm>
 
@@ -39,17 +42,6 @@ void setCapability(GLenum capability, bool enabled)
         gl::Disable(capability);
 }
 
-void setVertexPointers()
-{
-    constexpr GLsizei stride = sizeof(ColorTexVertex);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(ColorTexVertex, vertices)));
-    gl::VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                            reinterpret_cast<const void*>(offsetof(ColorTexVertex, colors)));
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(ColorTexVertex, texCoords)));
-}
-
 // NaN sorts after every number, so the comparison stays a strict weak order.
 bool lessWithNaNLast(float a, float b)
 {
@@ -60,9 +52,19 @@ bool lessWithNaNLast(float a, float b)
     return a < b;
 }
 
-void transformPosition(const Mat4& modelView, Vec3& position)
+// The vertex with its position moved to world space (point transform, w = 1). Written out
+// here rather than through Mat4 so the per-vertex loop inlines; the arithmetic and its order
+// are Mat4::transformPoint's, so the results are the same bits.
+inline ColorTexVertex transformed(const float* m, const ColorTexVertex& in)
 {
-    modelView.transformPoint(&position);
+    ColorTexVertex out = in;
+    const float x = in.vertices.x;
+    const float y = in.vertices.y;
+    const float z = in.vertices.z;
+    out.vertices.x = x * m[0] + y * m[4] + z * m[8] + 1.0f * m[12];
+    out.vertices.y = x * m[1] + y * m[5] + z * m[9] + 1.0f * m[13];
+    out.vertices.z = x * m[2] + y * m[6] + z * m[10] + 1.0f * m[14];
+    return out;
 }
 
 } // namespace
@@ -206,7 +208,7 @@ void Renderer::setupBuffers(bool withVertexArrays)
             gl::EnableVertexAttribArray(0);
             gl::EnableVertexAttribArray(1);
             gl::EnableVertexAttribArray(2);
-            setVertexPointers();
+            setColorTexVertexAttribPointers();
         }
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, target.buffers[1]);
         gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, target.indices, GL_STATIC_DRAW);
@@ -384,7 +386,7 @@ void Renderer::processRenderCommand(RenderCommand* command)
         break;
     case RenderCommand::Type::BATCH_COMMAND:
         flush();
-        // TODO: execute the batch command (a whole texture atlas) once texture atlases exist.
+        static_cast<BatchCommand*>(command)->execute();
         break;
     case RenderCommand::Type::GROUP_COMMAND:
     {
@@ -444,16 +446,14 @@ void Renderer::appendQuads(QuadCommand* command, int64_t firstQuad, int64_t quad
 {
     const ColorTexQuad* source = command->getQuads() + firstQuad;
     ColorTexVertex* out = &quadVerts_[static_cast<size_t>(numberQuads_) * 4];
+    const float* m = command->getModelView().m;
     for (int64_t q = 0; q < quadCount; ++q)
     {
-        out[q * 4] = source[q].tl;
-        out[q * 4 + 1] = source[q].bl;
-        out[q * 4 + 2] = source[q].tr;
-        out[q * 4 + 3] = source[q].br;
+        out[q * 4] = transformed(m, source[q].tl);
+        out[q * 4 + 1] = transformed(m, source[q].bl);
+        out[q * 4 + 2] = transformed(m, source[q].tr);
+        out[q * 4 + 3] = transformed(m, source[q].br);
     }
-    const Mat4& modelView = command->getModelView();
-    for (int64_t i = 0; i < quadCount * 4; ++i)
-        transformPosition(modelView, out[i].vertices);
     queuedQuadCommands_.push_back({command, static_cast<int>(quadCount)});
     numberQuads_ += static_cast<int>(quadCount);
 }
@@ -464,10 +464,9 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
     const auto vertexCount = static_cast<size_t>(triangles.vertCount);
     const auto indexCount = static_cast<size_t>(triangles.indexCount);
     ColorTexVertex* out = &verts_[static_cast<size_t>(filledVertex_)];
-    std::copy_n(triangles.verts, vertexCount, out);
-    const Mat4& modelView = command->getModelView();
+    const float* m = command->getModelView().m;
     for (size_t i = 0; i < vertexCount; ++i)
-        transformPosition(modelView, out[i].vertices);
+        out[i] = transformed(m, triangles.verts[i]);
     const auto offset = static_cast<uint16_t>(filledVertex_);
     uint16_t* indexOut = &indices_[static_cast<size_t>(filledIndex_)];
     for (size_t i = 0; i < indexCount; ++i)
@@ -526,7 +525,7 @@ void Renderer::uploadVertices(unsigned vertexArray, unsigned vertexBuffer, const
         gl::BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         gl::BufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_DYNAMIC_DRAW);
         GLStateCache::enableVertexAttribs(kVertexAttribMaskPosColorTex);
-        setVertexPointers();
+        setColorTexVertexAttribPointers();
     }
 }
 
@@ -563,7 +562,7 @@ void Renderer::drawBatchedTriangles()
         drawRuns(
             queuedTriangleCommands_, [](const TrianglesCommand* command) { return command->getMaterialId(); },
             [](const TrianglesCommand* command) { return command->getIndexCount(); },
-            [](const TrianglesCommand* command) { command->useMaterial(); });
+            [](const TrianglesCommand* command) { command->applyMaterial(); });
         unbindBatchBuffers();
     }
     queuedTriangleCommands_.clear();
@@ -583,7 +582,7 @@ void Renderer::drawBatchedQuads()
         drawRuns(
             queuedQuadCommands_, [](const QuadBatchEntry& entry) { return entry.command->getMaterialId(); },
             [](const QuadBatchEntry& entry) { return static_cast<int64_t>(entry.quadCount) * 6; },
-            [](const QuadBatchEntry& entry) { entry.command->useMaterial(); });
+            [](const QuadBatchEntry& entry) { entry.command->applyMaterial(); });
         unbindBatchBuffers();
     }
     queuedQuadCommands_.clear();
@@ -654,6 +653,11 @@ void Renderer::describeQueue(int queueId, std::vector<QueuedCommandInfo>& out)
                 auto* triangles = static_cast<TrianglesCommand*>(command);
                 info.materialId = triangles->getMaterialId();
                 info.vertexCount = triangles->getVertexCount();
+            }
+            else if (command->getType() == RenderCommand::Type::BATCH_COMMAND)
+            {
+                const TextureAtlas* atlas = static_cast<BatchCommand*>(command)->getTextureAtlas();
+                info.vertexCount = atlas ? atlas->getTotalQuads() * 4 : 0;
             }
             out.push_back(info);
             if (command->getType() == RenderCommand::Type::GROUP_COMMAND)

@@ -43,7 +43,7 @@ void TrianglesCommand::updateMaterialId()
     materialId_ = computeMaterialId(glProgramState_, textureId_, blendType_);
 }
 
-void TrianglesCommand::useMaterial() const
+void TrianglesCommand::applyMaterial() const
 {
     GLStateCache::bindTexture(textureId_);
     GLStateCache::blendFunc(blendType_.src, blendType_.dst);

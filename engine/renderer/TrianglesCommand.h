@@ -33,7 +33,7 @@ public:
     void updateMaterialId();
     uint32_t getMaterialId() const { return materialId_; }
     // Binds the texture, sets the blend function and fully applies the program state.
-    void useMaterial() const;
+    void applyMaterial() const;
 
     unsigned getTextureId() const { return textureId_; }
     GLProgramState* getGLProgramState() const { return glProgramState_; }

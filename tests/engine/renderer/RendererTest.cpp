@@ -3,14 +3,18 @@
 #include "core/Configuration.h"
 #include "core/Director.h"
 #include "math/Mat4.h"
+#include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GPUInfo.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/RenderState.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureAtlas.h"
 #include "renderer/TrianglesCommand.h"
 #include "support/GLCallCounter.h"
 #include "support/GLTest.h"
@@ -218,6 +222,75 @@ TEST_P(RendererTest, CommandLargerThanABatchIsDrawnInPieces)
     EXPECT_EQ(renderer_->getDrawnBatches(), 2u);
     EXPECT_EQ(renderer_->getDrawnVertices(), static_cast<unsigned>(count) * 6u);
     expectColorAt(205, 205, kBlue);
+}
+
+TEST_P(RendererTest, BatchCommandDrawsItsAtlasInPlaceBetweenFlushedQuads)
+{
+    // A red | blue 2 x 1 texture; the atlas holds one quad of each half, half transparent.
+    const unsigned char pixels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    e2d::Texture2D* texture = new e2d::Texture2D();
+    ASSERT_TRUE(
+        texture->initWithData(pixels, sizeof(pixels), e2d::Texture2D::PixelFormat::RGBA8888, 2, 1, e2d::Size(2, 1)));
+    texture->setAliasedFiltering();
+    e2d::TextureAtlas* atlas = new e2d::TextureAtlas();
+    ASSERT_TRUE(atlas->initWithTexture(texture, 4));
+    const e2d::Color4B halfWhite(255, 255, 255, 128);
+    ColorTexQuad left = quadAt(0, 0, 50, 50, halfWhite);
+    ColorTexQuad right = quadAt(50, 0, 50, 50, halfWhite);
+    left.tl.texCoords = {0.0f, 0.0f};
+    left.bl.texCoords = {0.0f, 1.0f};
+    left.tr.texCoords = {0.5f, 0.0f};
+    left.br.texCoords = {0.5f, 1.0f};
+    right.tl.texCoords = {0.5f, 0.0f};
+    right.bl.texCoords = {0.5f, 1.0f};
+    right.tr.texCoords = {1.0f, 0.0f};
+    right.br.texCoords = {1.0f, 1.0f};
+    atlas->updateQuad(&left, 0);
+    atlas->updateQuad(&right, 1);
+
+    // The atlas sits at (200, 300) through the command's matrix. A green quad submitted before
+    // it lies under its left half, one submitted after it over the right half's right part,
+    // and a positive-z quad over its top.
+    std::vector<ColorTexQuad> under = {quadAt(190, 310, 40, 20, kGreen)};
+    std::vector<ColorTexQuad> over = {quadAt(280, 300, 40, 20, kGreen)};
+    std::vector<ColorTexQuad> above = {quadAt(200, 340, 100, 20, kBlue)};
+    addQuads(above, 1.0f);
+    addQuads(under);
+    e2d::GLProgram* program =
+        e2d::GLProgramCache::getInstance()->getGLProgram(e2d::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    ASSERT_NE(program, nullptr);
+    e2d::Mat4 moved;
+    e2d::Mat4::createTranslation(200, 300, 0, &moved);
+    e2d::BatchCommand batch;
+    batch.init(0.0f, program, BlendFunc::ALPHA_NON_PREMULTIPLIED, atlas, moved, 0);
+    EXPECT_EQ(batch.getTextureId(), texture->getName());
+    renderer_->addCommand(&batch);
+    addQuads(over);
+
+    const auto listed = renderer_->describeQueuedCommands();
+    ASSERT_EQ(listed.size(), 4u);
+    const int types[] = {1, 3, 1, 1};
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(listed[i].type, types[i]) << i;
+    EXPECT_EQ(listed[1].vertexCount, 8);
+    EXPECT_EQ(listed[0].materialId, listed[2].materialId);
+
+    {
+        e2d::test::GLCallCounter counter;
+        renderer_->render();
+        // The quads before the batch are flushed before it: under, atlas, over, above.
+        EXPECT_EQ(counter.count("glDrawElements"), 4);
+    }
+    EXPECT_EQ(renderer_->getDrawnBatches(), 3u);
+    // Half-transparent texels over white; the green under the left half shows through it.
+    expectColorAt(205, 305, e2d::Color4B(255, 127, 127, 255));
+    expectColorAt(260, 305, e2d::Color4B(127, 127, 255, 255));
+    expectColorAt(215, 315, e2d::Color4B(127, 127, 0, 255));
+    expectColorAt(290, 310, kGreen);
+    expectColorAt(250, 345, kBlue);
+    expectColorAt(195, 305, e2d::Color4B(255, 255, 255, 255));
+    safeReleaseNull(atlas);
+    safeReleaseNull(texture);
 }
 
 TEST_P(RendererTest, TrianglesBatchAndDropAnIncompleteTriangle)

@@ -1,0 +1,327 @@
+#include "data/CSavedataBase.h"
+
+#include "app/CArborServerSystem.h"
+#include "core/FileUtils.h"
+#include "core/Log.h"
+#include "core/UserDefault.h"
+#include "library/JsonText.h"
+#include "library/StringUtility.h"
+#include "platform/AtomicFile.h"
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const std::string kSpace = " ";
+const std::string kSpaceEscape = "[[space]]";
+
+// The scramble's key: one 5-bit value per position, repeating every 29 positions (a prime, so the
+// cycle never lines up with the short keys and record numbers of the format).
+constexpr unsigned char kScrambleKey[] = {
+    0x13, 0x05, 0x1c, 0x0a, 0x17, 0x02, 0x1e, 0x0d, 0x08, 0x19, 0x11, 0x06, 0x1b, 0x0f, 0x03,
+    0x14, 0x1d, 0x09, 0x01, 0x16, 0x0c, 0x1f, 0x07, 0x12, 0x0e, 0x18, 0x04, 0x1a, 0x10,
+};
+constexpr std::size_t kScrambleKeyLength = sizeof(kScrambleKey);
+
+// The JSON kind of a value, with every number alike.
+enum class Kind
+{
+    kNumber,
+    kBool,
+    kString,
+    kOther,
+};
+
+Kind kindOf(const nlohmann::json& value)
+{
+    if (value.is_number())
+    {
+        return Kind::kNumber;
+    }
+    if (value.is_boolean())
+    {
+        return Kind::kBool;
+    }
+    if (value.is_string())
+    {
+        return Kind::kString;
+    }
+    return Kind::kOther;
+}
+
+// Keys of stored that the part writes with another JSON kind.
+bool hasMistypedKey(const JsonObject& stored, const JsonObject& expected)
+{
+    for (const auto& [key, value] : stored)
+    {
+        const auto found = expected.find(key);
+        if (found != expected.end() && kindOf(found->second) != kindOf(value))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+const nlohmann::json* findValue(const JsonObject& object, const std::string& key)
+{
+    const auto found = object.find(key);
+    return found != object.end() ? &found->second : nullptr;
+}
+
+void reportLoadError(const char* value)
+{
+    CArborServerSystem::getInstance()->reportLoadError(value);
+}
+
+} // namespace
+
+bool CSavedataBase::save(bool force)
+{
+    if (!force && !dirty_)
+    {
+        return true;
+    }
+    const std::string text = makeSaveText();
+    const bool written = writeFile(getFilePath(), text);
+    writeStore(getFileName(), text);
+    if (written)
+    {
+        dirty_ = false;
+    }
+    else
+    {
+        e2d::log("CSavedataBase: [%s] save failed; the part stays unsaved", getFileName().c_str());
+    }
+    return written;
+}
+
+bool CSavedataBase::load()
+{
+    if (loadFromStore(getFileName()))
+    {
+        return true;
+    }
+    return loadFromFile(getFilePath());
+}
+
+std::string CSavedataBase::getFilePath() const
+{
+    // Without the file utilities there is no writable folder, and no path: nothing is written
+    // beside the working directory.
+    e2d::FileUtils* files = e2d::FileUtils::getInstance();
+    return files != nullptr ? files->getWritablePath() + getFileName() : std::string();
+}
+
+std::string CSavedataBase::makeSaveText() const
+{
+    JsonObject object;
+    writeObject(object);
+    return scramble(replaceAll(serializeJson(nlohmann::json(std::move(object))), kSpace, kSpaceEscape));
+}
+
+bool CSavedataBase::parseText(const std::string& raw)
+{
+    const std::string text = replaceAll(scramble(raw), kSpaceEscape, kSpace);
+    nlohmann::json value;
+    std::string error;
+    if (!parseJson(text, value, error) || !value.is_object())
+    {
+        if (error.empty())
+        {
+            error = "not an object";
+        }
+        e2d::log("CSavedataBase: [%s] cannot read the stored text: %s", getFileName().c_str(), error.c_str());
+        reportLoadError(raw.empty() ? "2" : "1");
+        return false;
+    }
+    const JsonObject& stored = value.get_ref<const JsonObject&>();
+    readObject(stored);
+    // What the part would write names the JSON kind of each of its keys.
+    JsonObject expected;
+    writeObject(expected);
+    if (hasMistypedKey(stored, expected))
+    {
+        e2d::log("CSavedataBase: [%s] values of the wrong type were skipped", getFileName().c_str());
+        reportLoadError("1");
+    }
+    return true;
+}
+
+bool CSavedataBase::loadFromStore(const std::string& fileName)
+{
+    e2d::UserDefault* store = e2d::UserDefault::getInstance();
+    const std::string text = store != nullptr ? store->getStringForKey(fileName.c_str(), "") : std::string();
+    if (text.empty())
+    {
+        return false;
+    }
+    return parseText(text);
+}
+
+bool CSavedataBase::loadFromFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+    {
+        return true;
+    }
+    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The first whitespace-delimited word: the format itself holds no whitespace.
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t begin = 0;
+    while (begin < contents.size() && isSpace(contents[begin]))
+    {
+        ++begin;
+    }
+    std::size_t end = begin;
+    while (end < contents.size() && !isSpace(contents[end]))
+    {
+        ++end;
+    }
+    return parseText(contents.substr(begin, end - begin));
+}
+
+std::string CSavedataBase::scramble(const std::string& text)
+{
+    std::string out = text;
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        const auto b = static_cast<unsigned char>(out[i]);
+        const auto x = static_cast<unsigned char>(b ^ kScrambleKey[i % kScrambleKeyLength]);
+        if (x >= 0x21 && x <= 0x7E)
+        {
+            out[i] = static_cast<char>(x);
+        }
+    }
+    return out;
+}
+
+bool CSavedataBase::writeFile(const std::string& path, const std::string& text)
+{
+    return e2d::writeFileAtomically(path, text.data(), text.size());
+}
+
+bool CSavedataBase::writeStore(const std::string& key, const std::string& text)
+{
+    if (e2d::UserDefault* store = e2d::UserDefault::getInstance())
+    {
+        store->setStringForKey(key.c_str(), text);
+        store->flush();
+    }
+    return true;
+}
+
+std::string CSavedataBase::indexedKey(const std::string& key, std::uint32_t index)
+{
+    return key + "_" + std::to_string(index);
+}
+
+void CSavedataBase::putUInt(JsonObject& object, std::uint32_t value, const std::string& key)
+{
+    object[key] = static_cast<double>(value);
+}
+
+void CSavedataBase::putBool(JsonObject& object, bool value, const std::string& key)
+{
+    object[key] = value;
+}
+
+void CSavedataBase::putFloat(JsonObject& object, const std::string& key, float value)
+{
+    object[key] = static_cast<double>(value);
+}
+
+void CSavedataBase::putString(JsonObject& object, const std::string& value, const std::string& key)
+{
+    object[key] = value;
+}
+
+void CSavedataBase::putUIntAt(JsonObject& object, std::uint32_t value, const std::string& key, std::uint32_t index)
+{
+    putUInt(object, value, indexedKey(key, index));
+}
+
+void CSavedataBase::putBoolAt(JsonObject& object, bool value, const std::string& key, std::uint32_t index)
+{
+    putBool(object, value, indexedKey(key, index));
+}
+
+void CSavedataBase::putFloatAt(JsonObject& object, const std::string& key, std::uint32_t index, float value)
+{
+    putFloat(object, indexedKey(key, index), value);
+}
+
+void CSavedataBase::getUInt(const JsonObject& object, std::uint32_t* out, const std::string& key)
+{
+    const nlohmann::json* value = findValue(object, key);
+    if (value == nullptr || !value->is_number())
+    {
+        return;
+    }
+    const double number = value->get<double>();
+    // Comparisons first: converting an out-of-range double to an integer is undefined.
+    if (!(number > 0.0))
+    {
+        *out = 0;
+    }
+    else if (number >= 4294967295.0)
+    {
+        *out = 0xFFFFFFFFU;
+    }
+    else
+    {
+        *out = static_cast<std::uint32_t>(number);
+    }
+}
+
+void CSavedataBase::getBool(const JsonObject& object, bool* out, const std::string& key)
+{
+    const nlohmann::json* value = findValue(object, key);
+    if (value != nullptr && value->is_boolean())
+    {
+        *out = value->get<bool>();
+    }
+}
+
+void CSavedataBase::getFloat(const JsonObject& object, float* out, const std::string& key)
+{
+    const nlohmann::json* value = findValue(object, key);
+    if (value == nullptr || !value->is_number())
+    {
+        return;
+    }
+    const double number = value->get<double>();
+    // A double beyond the float range would be undefined to convert; it becomes the largest float.
+    constexpr double kFloatMax = 3.4028234663852886e38;
+    *out = number > kFloatMax    ? static_cast<float>(kFloatMax)
+           : number < -kFloatMax ? static_cast<float>(-kFloatMax)
+                                 : static_cast<float>(number);
+}
+
+void CSavedataBase::getString(const JsonObject& object, std::string* out, const std::string& key)
+{
+    const nlohmann::json* value = findValue(object, key);
+    if (value != nullptr && value->is_string())
+    {
+        *out = value->get<std::string>();
+    }
+}
+
+void CSavedataBase::getUIntAt(const JsonObject& object, std::uint32_t* out, const std::string& key, std::uint32_t index)
+{
+    getUInt(object, out, indexedKey(key, index));
+}
+
+void CSavedataBase::getBoolAt(const JsonObject& object, bool* out, const std::string& key, std::uint32_t index)
+{
+    getBool(object, out, indexedKey(key, index));
+}
+
+void CSavedataBase::getFloatAt(const JsonObject& object, float* out, const std::string& key, std::uint32_t index)
+{
+    getFloat(object, out, indexedKey(key, index));
+}
