@@ -1,5 +1,6 @@
 #include "core/EventDispatcher.h"
 
+#include "core/Director.h"
 #include "core/Event.h"
 #include "core/EventCustom.h"
 #include "core/EventListenerCustom.h"
@@ -642,8 +643,7 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode)
 
 Node* EventDispatcher::getSceneGraphRoot() const
 {
-    // TODO: the Director's running scene, once the Director keeps its scene stack.
-    return nullptr;
+    return Director::getInstance()->getRunningScene();
 }
 
 // ---------------------------------------------------------------------------------------------
