@@ -55,6 +55,8 @@
 #include "math/Vec3.h"
 #include "math/Vec4.h"
 #include "platform/FileUtilsLinux.h"
+#include "platform/GLView.h"
+#include "platform/GLViewImpl.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/BlendFunc.h"
@@ -88,3 +90,4 @@
 #include "scene/FiniteTimeAction.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "scene/TransitionScene.h"
