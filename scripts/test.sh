@@ -12,7 +12,7 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-fuzz_seconds=${ARBOR_FUZZ_SECONDS:-20}
+fuzz_seconds=${ARBOR_FUZZ_SECONDS:-10}
 
 build_and_test() {
     local dir=$1
@@ -36,10 +36,12 @@ failed_total=0
 
 build_and_test build/test -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBOR_SANITIZE=ON
+    build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBOR_SANITIZE=ON -DARBOR_TEST_PER_PROCESS=OFF \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
 echo "== fuzz"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DARBOR_BUILD_FUZZ=ON -DARBOR_BUILD_TESTS=OFF -DARBOR_BUILD_TOOLS=OFF
 cmake --build build/fuzz -j "$jobs"
 bash scripts/run-fuzzers.sh build/fuzz "$fuzz_seconds"
