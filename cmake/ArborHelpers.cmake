@@ -15,18 +15,10 @@ function(arbor_add_test)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
     target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     arbor_apply_warnings(${T_NAME})
-    set(env
-        "ALSOFT_DRIVERS=null;ARBOR_RESOURCE_ROOT=${PROJECT_BINARY_DIR}/resources;ARBOR_WRITABLE_PATH=${PROJECT_BINARY_DIR}/test-home/data/arbor/;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/data;XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-home/cache;HOME=${PROJECT_BINARY_DIR}/test-home")
-    if(ARBOR_TEST_PER_PROCESS)
-        include(GoogleTest)
-        gtest_discover_tests(${T_NAME}
-            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "${env}")
-    else()
-        # The whole binary in one process: much cheaper where process start-up is slow
-        # (sanitizers), and it also catches state one test leaves for the next.
-        add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-        set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
-    endif()
+    include(GoogleTest)
+    gtest_discover_tests(${T_NAME}
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT
+            "ALSOFT_DRIVERS=null;ARBOR_RESOURCE_ROOT=${PROJECT_BINARY_DIR}/resources;ARBOR_WRITABLE_PATH=${PROJECT_BINARY_DIR}/test-home/data/arbor/;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/data;XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-home/cache;HOME=${PROJECT_BINARY_DIR}/test-home")
 endfunction()

@@ -36,7 +36,7 @@ failed_total=0
 
 build_and_test build/test -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBOR_SANITIZE=ON -DARBOR_TEST_PER_PROCESS=OFF \
+    build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBOR_SANITIZE=ON \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
 echo "== fuzz"

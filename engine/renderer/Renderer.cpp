@@ -1,8 +1,10 @@
 #include "renderer/Renderer.h"
 
 #include "core/Configuration.h"
+#include "core/Director.h"
 #include "core/Log.h"
 #include "math/Mat4.h"
+#include "math/Rect.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLFunctions.h"
@@ -13,6 +15,8 @@
 #include "renderer/TextureAtlas.h"
 #include "renderer/TrianglesCommand.h"
 #include "renderer/VertexLayout.h"
+#include "scene/Camera.h"
+#include "scene/Scene.h"
 
 #include <algorithm>
 
@@ -668,6 +672,35 @@ void Renderer::describeQueue(int queueId, std::vector<QueuedCommandInfo>& out)
             }
         }
     }
+}
+
+bool Renderer::isVisibleOnScreen(const Mat4& transform, const Size& size) const
+{
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    Camera* camera = Camera::getVisitingCamera();
+    if (scene && camera && camera != scene->getDefaultCamera())
+        return true;
+    if (!camera)
+        camera = scene ? scene->getDefaultCamera() : nullptr;
+    // Nothing to project through: draw rather than guess.
+    if (!camera)
+        return true;
+
+    const float hw = size.width / 2;
+    const float hh = size.height / 2;
+    Vec3 centre;
+    transform.transformVector(hw, hh, 0.0f, 1.0f, &centre);
+    const Vec2 onScreen = camera->projectToScreen(centre);
+
+    const float* m = transform.m;
+    const float ew = std::max(std::fabs(hw * m[0] + hh * m[4]), std::fabs(hw * m[0] - hh * m[4]));
+    const float eh = std::max(std::fabs(hw * m[1] + hh * m[5]), std::fabs(hw * m[1] - hh * m[5]));
+
+    const Vec2 origin = director->getVisibleOrigin();
+    const Size visible = director->getVisibleSize();
+    const Rect area(origin.x - ew, origin.y - eh, visible.width + 2 * ew, visible.height + 2 * eh);
+    return area.containsPoint(onScreen);
 }
 
 } // namespace e2d

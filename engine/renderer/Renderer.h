@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Color.h"
+#include "math/Size.h"
 #include "renderer/ColorTexVertex.h"
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 namespace e2d {
 
 class GroupCommandManager;
+class Mat4;
 class QuadCommand;
 class RenderCommand;
 class TrianglesCommand;
@@ -85,6 +87,9 @@ public:
     void setDepthTestFor2D(bool enabled);
     bool isDepthTestFor2D() const { return isDepthTestFor2D_; }
     bool isRendering() const { return isRendering_; }
+    // The culling test drawing nodes run before they submit: whether a box of `size` at the
+    // origin of `transform` can show in the visible area. Other cameras never cull.
+    bool isVisibleOnScreen(const Mat4& transform, const Size& size) const;
 
     // The queued commands of queue 0 (groups expanded) in the order render() would draw them.
     std::vector<QueuedCommandInfo> describeQueuedCommands();
