@@ -1,6 +1,7 @@
 #include "renderer/RenderCommand.h"
 
 #include "math/Mat4.h"
+#include "scene/Camera.h"
 
 namespace e2d {
 
@@ -8,13 +9,12 @@ RenderCommand::~RenderCommand() = default;
 
 void RenderCommand::init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags)
 {
-    (void)modelViewTransform;
     globalOrder_ = globalZOrder;
     if (flags & kFlagsRenderAs3D)
     {
         is3D_ = true;
-        // TODO: depth = the visiting camera's depth of the matrix's origin, once cameras exist.
-        depth_ = 0.0f;
+        const Camera* camera = Camera::getVisitingCamera();
+        depth_ = camera ? camera->getDepthInView(modelViewTransform) : 0.0f;
     }
     else
     {
