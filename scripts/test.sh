@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice (a normal build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build), then runs each fuzzer briefly.
+# Installs what is missing, then builds and runs every test in two configurations:
+#  - gcc, Debug, warnings as errors;
+#  - clang, AddressSanitizer + UndefinedBehaviorSanitizer at -O1 with libFuzzer coverage, warnings as
+#    errors: the same build runs the test suites and then each fuzzer briefly (ARBOR_FUZZ_SECONDS).
+# Each test binary runs as a few shard processes (ARBOR_TEST_SHARDS); the counts come from their
+# GoogleTest reports. The last line is "N passed, N failed" over every test run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -8,42 +12,84 @@ cd "$root"
 bash scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
+shards=${ARBOR_TEST_SHARDS:-$((jobs > 4 ? jobs : 4))}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # Lets ccache serve the precompiled test headers and the files built with them.
+    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi
 fuzz_seconds=${ARBOR_FUZZ_SECONDS:-10}
+
+passed_total=0
+failed_total=0
+
+# Adds one build's results to the totals: GoogleTest cases from the shard reports, plus the CTest
+# entries that are not GoogleTest binaries (whole-program runs). A shard that died before writing
+# its report counts as one failure.
+count_results() {
+    local dir=$1 log=$2
+    local tests=0 failures=0 report
+    for report in "$dir"/test-results/*.xml; do
+        [ -f "$report" ] || continue
+        local head
+        head=$(grep -m1 -o '<testsuites [^>]*>' "$report")
+        local t f e d
+        t=$(sed -E 's/.* tests="([0-9]+)".*/\1/' <<<"$head")
+        f=$(sed -E 's/.* failures="([0-9]+)".*/\1/' <<<"$head")
+        e=$(sed -E 's/.* errors="([0-9]+)".*/\1/' <<<"$head")
+        d=$(sed -E 's/.* disabled="([0-9]+)".*/\1/' <<<"$head")
+        tests=$((tests + t - d))
+        failures=$((failures + f + e))
+    done
+    local entry status name
+    while read -r entry status name; do
+        case "$name" in
+            *.shard.* | *.isolated.*)
+                local report_name=${name/.shard./-shard-}
+                report_name=${report_name/.isolated./-isolated-}
+                if [ "$status" != ok ] && [ ! -f "$dir/test-results/$report_name.xml" ]; then
+                    tests=$((tests + 1))
+                    failures=$((failures + 1))
+                fi
+                ;;
+            *)
+                tests=$((tests + 1))
+                [ "$status" = ok ] || failures=$((failures + 1))
+                ;;
+        esac
+    done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#([0-9]+): ([^ ]+) \.+ *(\*\*\*)?([A-Za-z]+).*/\1 \4 \2/p' "$log" |
+        awk '{ print $1, ($2 == "Passed" ? "ok" : "failed"), $3 }')
+    echo "== $dir: $((tests - failures)) passed, $failures failed"
+    passed_total=$((passed_total + tests - failures))
+    failed_total=$((failed_total + failures))
+}
 
 build_and_test() {
     local dir=$1
     shift
     echo "== configure $dir"
-    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DARBOR_WERROR=ON -DARBOR_BUILD_BENCH=ON "$@"
+    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DARBOR_WERROR=ON "-DARBOR_TEST_SHARDS=$shards" "$@"
     echo "== build $dir"
     cmake --build "$dir" -j "$jobs"
     echo "== test $dir"
-    (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300) | tee "$dir/ctest.log"
-    local line
-    line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$dir/ctest.log" | tail -n 1)
-    local total failed
-    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-    failed=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
-    passed_total=$((passed_total + total - failed))
-    failed_total=$((failed_total + failed))
+    rm -rf "$dir/test-results"
+    mkdir -p "$dir/test-results"
+    (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900) 2>&1 | tee "$dir/ctest.log" || true
+    count_results "$dir" "$dir/ctest.log"
 }
-passed_total=0
-failed_total=0
 
-build_and_test build/test -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBOR_SANITIZE=ON \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DARBOR_BUILD_BENCH=ON
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+CC=clang CXX=clang++ build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    -DARBOR_SANITIZE=ON -DARBOR_BUILD_FUZZ=ON
 
 echo "== fuzz"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    -DARBOR_BUILD_FUZZ=ON -DARBOR_BUILD_TESTS=OFF -DARBOR_BUILD_TOOLS=OFF
-cmake --build build/fuzz -j "$jobs"
-bash scripts/run-fuzzers.sh build/fuzz "$fuzz_seconds"
+fuzz_status=0
+bash scripts/run-fuzzers.sh build/sanitize "$fuzz_seconds" || fuzz_status=$?
 
 echo "${passed_total} passed, ${failed_total} failed"
+[ "$failed_total" -eq 0 ] && [ "$fuzz_status" -eq 0 ]

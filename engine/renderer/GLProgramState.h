@@ -136,7 +136,6 @@ private:
     std::unordered_map<int, UniformSetting> uniformValues_;
     std::unordered_map<std::string, AttributeSetting> attributeValues_;
     std::unordered_map<std::string, std::string> automaticBindings_;
-    int nextTextureUnit_ = 4; // units 0 to 3 belong to E2D_Texture0 to E2D_Texture3
     uint32_t enabledAttributeMask_ = 0;
     GLProgram* program_ = nullptr; // retained
     Node* nodeBinding_ = nullptr;  // not retained

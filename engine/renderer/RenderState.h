@@ -74,14 +74,15 @@ public:
         unsigned blendDst_ = 0;          // GL_ZERO
         unsigned cullFaceSide_ = 0x0405; // GL_BACK
         unsigned frontFace_ = 0x0901;    // GL_CCW
-        bool stencilTest_ = false;       // stencil entries are never applied
-        uint32_t stencilWriteMask_ = 0xFFFFFFFF;
-        unsigned stencilFunction_ = 0x0207; // GL_ALWAYS
-        int stencilReference_ = 0;
-        uint32_t stencilFunctionMask_ = 0xFFFFFFFF;
-        unsigned stencilFail_ = 0x1E00; // GL_KEEP
-        unsigned depthFail_ = 0x1E00;
-        unsigned depthPass_ = 0x1E00;
+        // The stencil entries are part of the block but never applied.
+        [[maybe_unused]] bool stencilTest_ = false;
+        [[maybe_unused]] uint32_t stencilWriteMask_ = 0xFFFFFFFF;
+        [[maybe_unused]] unsigned stencilFunction_ = 0x0207; // GL_ALWAYS
+        [[maybe_unused]] int stencilReference_ = 0;
+        [[maybe_unused]] uint32_t stencilFunctionMask_ = 0xFFFFFFFF;
+        [[maybe_unused]] unsigned stencilFail_ = 0x1E00; // GL_KEEP
+        [[maybe_unused]] unsigned depthFail_ = 0x1E00;
+        [[maybe_unused]] unsigned depthPass_ = 0x1E00;
         long bits_ = 0;
     };
 };

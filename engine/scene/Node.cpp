@@ -20,10 +20,14 @@
 
 // NOTE: GCC 12 at -O2 with the sanitizers reports false maybe-uninitialized warnings inside the
 // standard regex code.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 namespace e2d {
 

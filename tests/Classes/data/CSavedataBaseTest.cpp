@@ -18,7 +18,7 @@ namespace {
 
 std::string goldenFile(const std::string& name)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / name;
+    const std::filesystem::path path = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / "Classes" / "data" / "golden" / name;
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

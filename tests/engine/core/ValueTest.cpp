@@ -127,7 +127,8 @@ TEST(Value, CopyIsDeepAndMapAssignmentReplacesEntries)
     EXPECT_EQ(held.asValueMap().count("stale"), 0u);
     EXPECT_EQ(held.asValueMap().count("inner"), 1u);
 
-    held = held; // self-assignment keeps the payload
+    const Value& self = held;
+    held = self; // self-assignment keeps the payload
     EXPECT_EQ(held.asValueMap().count("inner"), 1u);
 }
 
