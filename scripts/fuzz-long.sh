@@ -8,9 +8,10 @@
 # ARBOR_FUZZ_JOBS   how many targets run at once, and the build's job count (default: nproc)
 #
 # Each target starts from a copy of its seed corpus in a temporary folder, so what it finds never
-# lands in the repository. Logs and crash inputs go to a fresh folder under build/, printed at the
-# end with each target's run count. Exits non-zero when any target crashed, hung or ran out of
-# memory (UndefinedBehaviorSanitizer reports count as crashes).
+# lands in the repository. Crash inputs and logs go to a fresh folder under build/, printed at the
+# end with each target's run count: the whole log of a target that failed, the tail of one that
+# ran clean (some targets log every rejected input). Exits non-zero when any target crashed, hung
+# or ran out of memory (UndefinedBehaviorSanitizer reports count as crashes).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -94,7 +95,7 @@ run_target()
     # stdout is closed: the engine logs every rejected input there. libFuzzer and the
     # sanitizers write to stderr, which the log keeps.
     "$build/fuzz/$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
-        -close_fd_mask=1 -artifact_prefix="$artifacts/$name-" "$corpus" > "$artifacts/$name.log" 2>&1 ||
+        -close_fd_mask=1 -artifact_prefix="$artifacts/$name-" "$corpus" > "$work/$name/log" 2>&1 ||
         status=$?
     echo "$status $(($(date +%s) - start))" > "$work/$name/result"
 }
@@ -122,12 +123,17 @@ for name in "${targets[@]}"; do
     status=255
     elapsed=0
     [ -f "$work/$name/result" ] && read -r status elapsed < "$work/$name/result"
-    runs=$(final_stat number_of_executed_units "$log")
-    speed=$(final_stat average_exec_per_sec "$log")
+    touch "$work/$name/log"
+    runs=$(final_stat number_of_executed_units "$work/$name/log")
+    speed=$(final_stat average_exec_per_sec "$work/$name/log")
     result=clean
     if [ "$status" -ne 0 ] || [ -z "$runs" ]; then
         result=CRASH
         crashed=$((crashed + 1))
+        mv "$work/$name/log" "$log"
+    else
+        # Cut long lines too: a target's own messages may have no line ends.
+        tail -n 60 "$work/$name/log" | cut -c 1-500 > "$log"
     fi
     printf '%-24s %-8s %14s %10s %8s\n' "$name" "$result" "${runs:-?}" "${speed:-?}" "$elapsed"
     if [ "$result" != clean ]; then
@@ -137,6 +143,7 @@ for name in "${targets[@]}"; do
         inputs=$(sed -n 's/.*Test unit written to //p' "$log")
         for input in $inputs; do
             echo "    crash input: $input"
+            echo "    reproduce:   $build/fuzz/$name $input"
         done
         if [ -z "$inputs" ]; then
             echo "    crash input: none written (see the log)"
