@@ -1,5 +1,6 @@
 #include "platform/PropertyList.h"
 
+#include "core/ConvertUTF.h"
 #include "core/Log.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace e2d
@@ -28,6 +30,52 @@ enum class Outcome
     kSkipped, // a kind we do not read (date, data): no entry
     kMalformed
 };
+
+constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD"; // U+FFFD
+
+// Whether one well-formed UTF-8 sequence is a character XML 1.0 can hold: no control character
+// other than tab, line feed and carriage return, and neither U+FFFE nor U+FFFF.
+bool isXmlCharacter(const uint8_t* sequence, int length)
+{
+    if (length == 1)
+        return sequence[0] >= 0x20 || sequence[0] == '\t' || sequence[0] == '\n' || sequence[0] == '\r';
+    return !(length == 3 && sequence[0] == 0xEF && sequence[1] == 0xBF && sequence[2] >= 0xBE);
+}
+
+// The text as a property list can hold it: each byte that does not start a well-formed UTF-8
+// sequence, and each character XML cannot hold, becomes U+FFFD (as the save writer replaces bytes
+// that are not UTF-8). Both the reader and the writer apply it, so text that was read always
+// writes back unchanged.
+std::string xmlText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const int length = utf8SequenceLength(bytes[i]);
+        if (static_cast<size_t>(length) > text.size() - i || !isLegalUTF8Sequence(bytes + i, length))
+        {
+            out += kReplacementCharacter;
+            ++i;
+            continue;
+        }
+        if (isXmlCharacter(bytes + i, length))
+            out.append(text.data() + i, static_cast<size_t>(length));
+        else
+            out += kReplacementCharacter;
+        i += static_cast<size_t>(length);
+    }
+    return out;
+}
+
+// Text read from an element: its first text child, made holdable.
+std::string elementText(const XMLElement* element)
+{
+    const char* text = element->GetText();
+    return xmlText(text ? text : "");
+}
 
 std::string_view trimmed(const char* text)
 {
@@ -90,10 +138,10 @@ Outcome convertDict(const XMLElement* element, int depth, Value& out, std::strin
             return Outcome::kMalformed;
         }
         const XMLElement* object = key->NextSiblingElement();
-        const char* keyText = key->GetText();
+        std::string keyText = elementText(key);
         if (!object)
         {
-            error = std::string("key \"") + (keyText ? keyText : "") + "\" without a value";
+            error = "key \"" + keyText + "\" without a value";
             return Outcome::kMalformed;
         }
         Value value;
@@ -101,7 +149,7 @@ Outcome convertDict(const XMLElement* element, int depth, Value& out, std::strin
         if (outcome == Outcome::kMalformed)
             return outcome;
         if (outcome == Outcome::kValue)
-            map[keyText ? keyText : ""] = std::move(value);
+            map[std::move(keyText)] = std::move(value);
         key = object;
     }
     out = Value(std::move(map));
@@ -138,8 +186,7 @@ Outcome convert(const XMLElement* element, int depth, Value& out, std::string& e
         return convertArray(element, depth, out, error);
     if (std::strcmp(name, "string") == 0)
     {
-        const char* text = element->GetText();
-        out = Value(text ? text : "");
+        out = Value(elementText(element));
         return Outcome::kValue;
     }
     if (std::strcmp(name, "integer") == 0)
@@ -182,71 +229,125 @@ void formatReal(double value, char* buffer, size_t size)
     *(error == std::errc() ? end : buffer) = '\0';
 }
 
-void writeValue(tinyxml2::XMLPrinter& printer, const Value& value);
+void indent(std::string& out, int depth)
+{
+    out.append(static_cast<size_t>(depth) * 4, ' ');
+}
 
-void writeMap(tinyxml2::XMLPrinter& printer, const ValueMap& map)
+// Character data for text that xmlText has already made holdable.
+void appendEscaped(std::string& out, std::string_view text)
+{
+    // The parser drops text that is all whitespace; a reference in front keeps it.
+    const bool allSpace = !text.empty() && text.find_first_not_of(" \t\n\r") == std::string_view::npos;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        // A literal carriage return reads back as a line feed.
+        else if (c == '\r')
+            out += "&#13;";
+        else if (i == 0 && allSpace)
+            out += c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : "&#10;";
+        else
+            out += c;
+    }
+}
+
+void writeText(std::string& out, int depth, const char* name, std::string_view text)
+{
+    indent(out, depth);
+    out += '<';
+    out += name;
+    out += '>';
+    appendEscaped(out, xmlText(text));
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+void writeEmpty(std::string& out, int depth, const char* name)
+{
+    indent(out, depth);
+    out += '<';
+    out += name;
+    out += "/>\n";
+}
+
+bool isWritable(const Value& value)
+{
+    const Value::Type type = value.getType();
+    return type != Value::Type::NONE && type != Value::Type::BYTE && type != Value::Type::INT_KEY_MAP;
+}
+
+void writeValue(std::string& out, int depth, const Value& value);
+
+void writeMap(std::string& out, int depth, const ValueMap& map)
 {
     std::vector<const ValueMap::value_type*> entries;
     entries.reserve(map.size());
     for (const auto& entry : map)
-        entries.push_back(&entry);
+        if (isWritable(entry.second))
+            entries.push_back(&entry);
+    if (entries.empty())
+    {
+        writeEmpty(out, depth, "dict");
+        return;
+    }
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-
-    printer.OpenElement("dict");
+    indent(out, depth);
+    out += "<dict>\n";
     for (const auto* entry : entries)
     {
-        switch (entry->second.getType())
-        {
-        case Value::Type::NONE:
-        case Value::Type::BYTE:
-        case Value::Type::INT_KEY_MAP:
-            continue;
-        default:
-            break;
-        }
-        printer.OpenElement("key");
-        printer.PushText(entry->first.c_str());
-        printer.CloseElement();
-        writeValue(printer, entry->second);
+        writeText(out, depth + 1, "key", entry->first);
+        writeValue(out, depth + 1, entry->second);
     }
-    printer.CloseElement();
+    indent(out, depth);
+    out += "</dict>\n";
 }
 
-void writeValue(tinyxml2::XMLPrinter& printer, const Value& value)
+void writeValue(std::string& out, int depth, const Value& value)
 {
     char number[64];
     switch (value.getType())
     {
     case Value::Type::STRING:
-        printer.OpenElement("string");
-        printer.PushText(value.asString().c_str());
-        printer.CloseElement();
+        writeText(out, depth, "string", value.asString());
         break;
     case Value::Type::INTEGER:
         snprintf(number, sizeof(number), "%d", value.asInt());
-        printer.OpenElement("integer");
-        printer.PushText(number);
-        printer.CloseElement();
+        writeText(out, depth, "integer", number);
         break;
     case Value::Type::FLOAT:
     case Value::Type::DOUBLE:
         formatReal(value.asDouble(), number, sizeof(number));
-        printer.OpenElement("real");
-        printer.PushText(number);
-        printer.CloseElement();
+        writeText(out, depth, "real", number);
         break;
     case Value::Type::BOOLEAN:
-        printer.OpenElement(value.asBool() ? "true" : "false");
-        printer.CloseElement();
+        writeEmpty(out, depth, value.asBool() ? "true" : "false");
         break;
     case Value::Type::VECTOR:
-        printer.OpenElement("array");
-        for (const Value& item : value.asValueVector())
-            writeValue(printer, item);
-        printer.CloseElement();
+    {
+        const ValueVector& items = value.asValueVector();
+        if (std::none_of(items.begin(), items.end(), isWritable))
+        {
+            writeEmpty(out, depth, "array");
+            break;
+        }
+        indent(out, depth);
+        out += "<array>\n";
+        for (const Value& item : items)
+            writeValue(out, depth + 1, item);
+        indent(out, depth);
+        out += "</array>\n";
         break;
+    }
     case Value::Type::MAP:
-        writeMap(printer, value.asValueMap());
+        writeMap(out, depth, value.asValueMap());
         break;
     case Value::Type::NONE:
     case Value::Type::BYTE:
@@ -298,13 +399,12 @@ Value readPropertyList(const char* bytes, size_t size, const char* source)
 
 std::string writePropertyList(const ValueMap& dict)
 {
-    tinyxml2::XMLPrinter printer;
-    printer.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
-    printer.OpenElement("plist");
-    printer.PushAttribute("version", "1.0");
-    writeMap(printer, dict);
-    printer.CloseElement();
-    return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+    // Written by hand rather than through the XML library's printer, which cannot emit the
+    // character references that keep carriage returns and all-space text.
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    writeMap(out, 1, dict);
+    out += "</plist>\n";
+    return out;
 }
 
 } // namespace e2d

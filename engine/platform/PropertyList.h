@@ -11,7 +11,8 @@ namespace e2d
 // XML property lists, the format of sprite atlases, animations, particle descriptions and the
 // file-name lookup dictionary. Reading maps <string> to text, <integer> to int (wider numbers
 // keep their low 32 bits), <real> to double, <true/> and <false/> to bool, <dict> to a map and
-// <array> to a vector; <date> and <data> are not read.
+// <array> to a vector; <date> and <data> are not read. Keys and strings are made holdable text
+// as writePropertyList describes.
 
 // The root object of the property list, or a NONE value (with a log line naming source) when
 // the text is not a well-formed property list.
@@ -20,6 +21,14 @@ Value readPropertyList(const char* bytes, size_t size, const char* source);
 // The map as a property-list document. Float and double become <real>, and entries of kinds a
 // property list cannot hold (none, byte, int-key maps) are left out. Keys are written in byte
 // order, so equal maps give equal files.
+//
+// What round-trips: a value read from any property list writes back and reads again unchanged.
+// A map the game builds reads back the same except that floats come back as doubles, the kinds
+// above are missing, and text XML cannot hold is replaced: in keys and strings each byte that is
+// not part of well-formed UTF-8, and each character XML does not allow (NUL and the other control
+// characters except tab, line feed and carriage return; U+FFFE, U+FFFF), becomes U+FFFD, as the
+// save writer replaces invalid UTF-8. The reader makes the same replacement, so both sides agree.
+// Carriage returns and text that is all whitespace are kept exactly.
 std::string writePropertyList(const ValueMap& dict);
 
 } // namespace e2d

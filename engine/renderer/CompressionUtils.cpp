@@ -125,7 +125,15 @@ int64_t CompressionUtils::inflateWithSizeHint(const unsigned char* in, int64_t i
     {
         status = inflate(&stream, Z_NO_FLUSH);
         if (status == Z_STREAM_END)
+        {
+            // A second gzip member or anything else after the first would be silently dropped;
+            // one stream per buffer keeps the result the whole of the input.
+            if (stream.avail_in > 0)
+                failure = "bytes after the end of the compressed stream";
+            else if (stream.total_out == 0)
+                failure = "the stream inflates to nothing";
             break;
+        }
         if (status == Z_NEED_DICT || status == Z_DATA_ERROR)
         {
             failure = "corrupt data";
@@ -233,12 +241,15 @@ int64_t CompressionUtils::inflateCcz(const unsigned char* in, int64_t inLength, 
         return -1;
     }
     uLongf length = declared;
-    const int status = uncompress(buffer, &length, source + kCczHeaderLength, uLong(payload));
-    // A stream shorter than its header claims would leave the tail undefined.
-    if (status != Z_OK || length != declared)
+    uLong consumed = uLong(payload);
+    const int status = uncompress2(buffer, &length, source + kCczHeaderLength, &consumed);
+    // A stream shorter than its header claims would leave the tail undefined; bytes after the
+    // stream's end are refused as the memory inflater refuses them.
+    if (status != Z_OK || length != declared || consumed != uLong(payload))
     {
-        log("CompressionUtils: CCZ inflate failed (%d, %lu of %u bytes)", status, static_cast<unsigned long>(length),
-            declared);
+        log("CompressionUtils: CCZ inflate failed (%d, %lu of %u bytes, %lu of %lld input bytes used)", status,
+            static_cast<unsigned long>(length), declared, static_cast<unsigned long>(consumed),
+            static_cast<long long>(payload));
         std::free(buffer);
         return -1;
     }

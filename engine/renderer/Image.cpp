@@ -386,25 +386,24 @@ bool Image::initWithImageData(const unsigned char* data, int64_t length)
         return false;
     }
 
+    // The inflaters leave no buffer on failure, and a success is never empty.
     unsigned char* unwrapped = nullptr;
     int64_t unwrappedLength = 0;
     if (CompressionUtils::isCczData(data, length))
     {
         unwrappedLength = CompressionUtils::inflateCcz(data, length, &unwrapped);
-        if (unwrappedLength <= 0)
+        if (unwrappedLength < 0)
         {
             log("Image: cannot unwrap CCZ image data");
-            std::free(unwrapped);
             return false;
         }
     }
     else if (CompressionUtils::isGzipData(data, length))
     {
         unwrappedLength = CompressionUtils::inflateMemory(data, length, &unwrapped);
-        if (unwrappedLength <= 0)
+        if (unwrappedLength == 0)
         {
             log("Image: cannot unwrap gzip image data");
-            std::free(unwrapped);
             return false;
         }
     }

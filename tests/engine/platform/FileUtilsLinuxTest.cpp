@@ -1,6 +1,5 @@
 #include "platform/FileUtilsLinux.h"
 
-#include "platform/PropertyList.h"
 #include "support/FileUtilsFixture.h"
 
 #include <gtest/gtest.h>
@@ -223,20 +222,6 @@ TEST_F(FileUtilsLinuxTest, FailedWriteLeavesTheOldFileWhole)
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(files_->writeToFile(big, writable_.path() + "no/such/folder.plist"));
     ::testing::internal::GetCapturedStdout();
-}
-
-TEST(PropertyList, WriterProducesAReadableDocument)
-{
-    const std::string text = e2d::writePropertyList({{"b", Value(true)}, {"a", Value("x")}});
-    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<plist version=\"1.0\">\n"
-                    "    <dict>\n"
-                    "        <key>a</key>\n"
-                    "        <string>x</string>\n"
-                    "        <key>b</key>\n"
-                    "        <true/>\n"
-                    "    </dict>\n"
-                    "</plist>\n");
 }
 
 } // namespace

@@ -81,6 +81,21 @@ int64_t inflateAll(const Bytes& in, Bytes& result)
     return length;
 }
 
+Bytes zlibBytes(const Bytes& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    Bytes out(size);
+    compress(out.data(), &size, data.data(), uLong(data.size()));
+    out.resize(size);
+    return out;
+}
+
+Bytes joined(Bytes first, const Bytes& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 } // namespace
 
 TEST(CompressionUtils, GzipPayloadLargerThanTheFirstGuessInflatesCompletely)
@@ -91,6 +106,8 @@ TEST(CompressionUtils, GzipPayloadLargerThanTheFirstGuessInflatesCompletely)
     EXPECT_EQ(result, data);
 }
 
+// 0 is the only failure value and never comes with a buffer: an empty stream and bytes after the
+// stream's end fail like corrupt data, so no caller can leak a buffer or trust an empty one.
 TEST(CompressionUtils, BadStreamsInflateToNothingWithALogLine)
 {
     const Bytes good = gzipBytes(patterned(5000));
@@ -98,11 +115,24 @@ TEST(CompressionUtils, BadStreamsInflateToNothingWithALogLine)
     for (size_t i = 12; i < 40; ++i)
         corrupt[i] ^= 0x5A;
     const Bytes truncated(good.begin(), good.begin() + long(good.size() / 2));
+    const Bytes emptyMember = gzipBytes({});
+    const Bytes zlibStream = zlibBytes(patterned(16));
     const struct
     {
         const char* name;
         Bytes data;
-    } cases[] = {{"corrupt", corrupt}, {"truncated", truncated}, {"not deflate", Bytes{1, 2, 3, 4, 5}}};
+        const char* reason;
+    } cases[] = {
+        {"corrupt", corrupt, "corrupt data"},
+        {"truncated", truncated, "truncated data"},
+        {"not deflate", Bytes{1, 2, 3, 4, 5}, "corrupt data"},
+        {"empty gzip member", emptyMember, "inflates to nothing"},
+        {"empty zlib stream", zlibBytes({}), "inflates to nothing"},
+        {"empty member then text", joined(emptyMember, Bytes{'t', 'e', 'x', 't'}), "bytes after the end"},
+        {"member then zero padding", joined(good, Bytes(8, 0)), "bytes after the end"},
+        {"two gzip members", joined(good, good), "bytes after the end"},
+        {"zlib stream then a byte", joined(zlibStream, Bytes{0}), "bytes after the end"},
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -110,9 +140,15 @@ TEST(CompressionUtils, BadStreamsInflateToNothingWithALogLine)
         unsigned char* out = &sentinel;
         testing::internal::CaptureStdout();
         EXPECT_EQ(CompressionUtils::inflateMemory(c.data.data(), int64_t(c.data.size()), &out), 0);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("CompressionUtils: inflate failed"), std::string::npos);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("CompressionUtils: inflate failed"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
         EXPECT_EQ(out, nullptr);
     }
+    // The same zlib stream alone is a success.
+    Bytes result;
+    EXPECT_EQ(inflateAll(zlibStream, result), 16);
+    EXPECT_EQ(result, patterned(16));
 }
 
 TEST(CompressionUtils, InflateStopsAtTheSizeLimit)
@@ -209,6 +245,7 @@ TEST(CompressionUtils, BadCczHeadersAreRejected)
         {"declared length smaller than the stream", edited(14, 0x00)},
         {"short header", Bytes(good.begin(), good.begin() + 12)},
         {"header only", Bytes(good.begin(), good.begin() + 16)},
+        {"bytes after the stream", joined(good, Bytes(4, 0))},
     };
     for (const auto& c : cases)
     {

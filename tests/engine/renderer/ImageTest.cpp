@@ -233,6 +233,11 @@ TEST(Image, GzipAndCczWrappedFilesDecodeLikeThePlainFile)
         EXPECT_EQ(Bytes(image->getData(), image->getData() + image->getDataLen()),
                   Bytes(plain->getData(), plain->getData() + plain->getDataLen()));
     }
+    // A wrapper around nothing, or with bytes after its stream, is no image.
+    expectRejected(gzipBytes({}), "cannot unwrap gzip");
+    Bytes padded = gzipBytes(png);
+    padded.push_back(0);
+    expectRejected(padded, "cannot unwrap gzip");
 }
 
 TEST(Image, TruncatedFilesOfEveryFormatAreRejected)
