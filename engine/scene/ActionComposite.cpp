@@ -5,6 +5,7 @@
 #include "scene/ExtraAction.h"
 
 #include <algorithm>
+
 #include <cmath>
 #include <cstdarg>
 #include <new>
@@ -14,8 +15,7 @@ namespace e2d {
 
 namespace {
 
-template <typename T>
-T* finish(T* action, bool ok)
+template <typename T> T* finish(T* action, bool ok)
 {
     if (!action)
         return nullptr;
@@ -38,8 +38,7 @@ std::vector<FiniteTimeAction*> collect(FiniteTimeAction* first, va_list args)
 
 // Pairs the actions from the left: a, b, c become pair(pair(a, b), c); a lone action is
 // paired with an ExtraAction so the result still has two members.
-template <typename Pair>
-Pair* foldLeft(const char* className, const std::vector<FiniteTimeAction*>& actions)
+template <typename Pair> Pair* foldLeft(const char* className, const std::vector<FiniteTimeAction*>& actions)
 {
     if (actions.empty() || !actions.front())
     {

@@ -9,8 +9,7 @@ namespace e2d {
 
 namespace {
 
-template <typename T>
-T* finish(T* ease, bool ok)
+template <typename T> T* finish(T* ease, bool ok)
 {
     if (!ease)
         return nullptr;

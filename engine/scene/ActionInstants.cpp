@@ -8,8 +8,7 @@ namespace e2d {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* action)
+template <typename T> T* autoreleased(T* action)
 {
     if (action)
         action->autorelease();

@@ -11,8 +11,7 @@ namespace e2d {
 namespace {
 
 // Hands out a freshly built action: autoreleased when its init succeeded, destroyed otherwise.
-template <typename T>
-T* finish(T* action, bool ok)
+template <typename T> T* finish(T* action, bool ok)
 {
     if (!action)
         return nullptr;

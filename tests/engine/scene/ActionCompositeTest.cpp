@@ -59,56 +59,85 @@ TEST_F(ActionCompositeTest, MembersAreStartedUpdatedAndStoppedInOrder)
     const Case kCases[] = {
         {"sequence of two moves",
          [](Trace* t) {
-             return e2d::Sequence::create(ProbeInterval::create(1, t, "A"), ProbeInterval::create(1, t, "B"),
-                                          nullptr);
+             return e2d::Sequence::create(ProbeInterval::create(1, t, "A"), ProbeInterval::create(1, t, "B"), nullptr);
          },
-         2.0f, 0.5f, 6,
+         2.0f,
+         0.5f,
+         6,
          {"A.start", "A.update(0)", "|", "A.update(0.5)", "|", "A.update(1)", "A.stop", "B.start", "B.update(0)", "|",
           "B.update(0.5)", "|", "B.update(1)", "B.stop", "|", "|"}},
         {"sequence of two callbacks runs both in its first step",
          [](Trace* t) {
              return e2d::Sequence::createWithTwoActions(ProbeInstant::create(t, "C1"), ProbeInstant::create(t, "C2"));
          },
-         1.1920929e-7f, 0.5f, 3,
+         1.1920929e-7f,
+         0.5f,
+         3,
          {"C1.start", "C1.update(1)", "C1.stop", "C2.start", "C2.update(0)", "|", "C2.stop", "|", "|"}},
         {"a closing callback runs after the move's last update",
          [](Trace* t) {
              return e2d::Sequence::createWithTwoActions(ProbeInterval::create(1, t, "A"), ProbeInstant::create(t, "C"));
          },
-         1.0f, 0.5f, 4,
+         1.0f,
+         0.5f,
+         4,
          {"A.start", "A.update(0)", "|", "A.update(0.5)", "|", "A.update(1)", "A.stop", "C.start", "C.update(1)",
           "C.stop", "|", "|"}},
         {"a lone action is paired with an extra action",
          [](Trace* t) {
              return e2d::Sequence::createFromVector(e2d::Vector<FiniteTimeAction*>{ProbeInterval::create(1, t, "A")});
          },
-         1.0f, 1.0f, 3, {"A.start", "A.update(0)", "|", "A.update(1)", "A.stop", "|", "|"}},
+         1.0f,
+         1.0f,
+         3,
+         {"A.start", "A.update(0)", "|", "A.update(1)", "A.stop", "|", "|"}},
         {"spawn pads the shorter member",
          [](Trace* t) {
              return e2d::Spawn::create(ProbeInterval::create(1, t, "A"), ProbeInterval::create(0.5f, t, "B"), nullptr);
          },
-         1.0f, 0.25f, 6,
+         1.0f,
+         0.25f,
+         6,
          {"A.start", "A.update(0)", "B.start", "B.update(0)", "|", "A.update(0.25)", "B.update(0.5)", "|",
           "A.update(0.5)", "B.update(1)", "B.stop", "|", "A.update(0.75)", "|", "A.update(1)", "A.stop", "|", "|"}},
         {"repeat twice restarts at the first step past the boundary",
-         [](Trace* t) { return e2d::Repeat::create(ProbeInterval::create(0.8f, t, "P"), 2); }, 1.6f, 0.5f, 6,
+         [](Trace* t) { return e2d::Repeat::create(ProbeInterval::create(0.8f, t, "P"), 2); },
+         1.6f,
+         0.5f,
+         6,
          {"P.start", "P.update(0)", "|", "P.update(0.625)", "|", "P.update(1)", "P.stop", "P.start", "P.update(0.25)",
           "|", "P.update(0.875)", "|", "P.update(1)", "P.stop", "P.stop", "|", "|"}},
         {"repeat zero times shows the start and ends",
-         [](Trace* t) { return e2d::Repeat::create(ProbeInterval::create(1, t, "P"), 0); }, 1.1920929e-7f, 0.5f, 2,
+         [](Trace* t) { return e2d::Repeat::create(ProbeInterval::create(1, t, "P"), 0); },
+         1.1920929e-7f,
+         0.5f,
+         2,
          {"P.start", "P.update(0)", "P.stop", "|", "|"}},
         {"repeat of an instant runs it count times",
-         [](Trace* t) { return e2d::Repeat::create(ProbeInstant::create(t, "C"), 3); }, 1.1920929e-7f, 0.5f, 3,
+         [](Trace* t) { return e2d::Repeat::create(ProbeInstant::create(t, "C"), 3); },
+         1.1920929e-7f,
+         0.5f,
+         3,
          {"C.start", "|", "C.update(1)", "C.stop", "C.start", "C.update(1)", "C.stop", "C.start", "C.update(1)",
           "C.stop", "C.start", "C.stop", "|", "|"}},
         {"a cloned repeat of an instant keeps its count",
-         [](Trace* t) { return e2d::Repeat::create(ProbeInstant::create(t, "C"), 2)->clone(); }, 1.1920929e-7f, 0.5f,
-         2, {"C'.start", "|", "C'.update(1)", "C'.stop", "C'.start", "C'.update(1)", "C'.stop", "C'.start", "C'.stop", "|"}},
+         [](Trace* t) { return e2d::Repeat::create(ProbeInstant::create(t, "C"), 2)->clone(); },
+         1.1920929e-7f,
+         0.5f,
+         2,
+         {"C'.start", "|", "C'.update(1)", "C'.stop", "C'.start", "C'.update(1)", "C'.stop", "C'.start", "C'.stop",
+          "|"}},
         {"repeat of an instant zero times runs nothing",
-         [](Trace* t) { return e2d::Repeat::create(ProbeInstant::create(t, "C"), 0); }, 1.1920929e-7f, 0.5f, 2,
+         [](Trace* t) { return e2d::Repeat::create(ProbeInstant::create(t, "C"), 0); },
+         1.1920929e-7f,
+         0.5f,
+         2,
          {"C.start", "C.stop", "|", "|"}},
         {"repeat forever carries the overshoot",
-         [](Trace* t) { return e2d::RepeatForever::create(ProbeInterval::create(1, t, "P")); }, 0.0f, 0.4f, 5,
+         [](Trace* t) { return e2d::RepeatForever::create(ProbeInterval::create(1, t, "P")); },
+         0.0f,
+         0.4f,
+         5,
          {"P.start", "P.update(0)", "|", "P.update(0.4)", "|", "P.update(0.8)", "|", "P.update(1)", "P.start",
           "P.update(0)", "P.update(0.2)", "|", "P.update(0.6)", "|"}},
         {"repeat forever inside a sequence does nothing",
@@ -116,25 +145,33 @@ TEST_F(ActionCompositeTest, MembersAreStartedUpdatedAndStoppedInOrder)
              return e2d::Sequence::createWithTwoActions(e2d::RepeatForever::create(ProbeInterval::create(1, t, "P")),
                                                         ProbeInterval::create(1, t, "B"));
          },
-         1.0f, 1.0f, 3, {"P.start", "B.start", "B.update(0)", "|", "B.update(1)", "B.stop", "|", "|"}},
+         1.0f,
+         1.0f,
+         3,
+         {"P.start", "B.start", "B.update(0)", "|", "B.update(1)", "B.stop", "|", "|"}},
         {"reversed sequence runs the reversed members backwards",
          [](Trace* t) {
              return e2d::Sequence::createWithTwoActions(ProbeInterval::create(1, t, "A"),
                                                         ProbeInterval::create(1, t, "B"))
                  ->reverse();
          },
-         2.0f, 2.0f, 2, {"B~.start", "B~.update(0)", "|", "B~.update(1)", "B~.stop", "A~.start", "A~.update(1)", "A~.stop", "|"}},
+         2.0f,
+         2.0f,
+         2,
+         {"B~.start", "B~.update(0)", "|", "B~.update(1)", "B~.stop", "A~.start", "A~.update(1)", "A~.stop", "|"}},
         {"back ease drives a sequence back across its split",
          [](Trace* t) {
              return e2d::EaseBackIn::create(
                  e2d::Sequence::createWithTwoActions(ProbeInstant::create(t, "C"), ProbeInterval::create(1, t, "B")));
          },
-         1.0f, 0.25f, 5,
-         {"C.start", "C.update(1)", "C.stop", "B.start", "B.update(0)", "|",        // t 0
-          "B.update(0)", "B.stop", "C.start", "C.update(1)", "|",                   // -0.064: back
-          "|",                                                                      // -0.088: C done
-          "C.update(1)", "C.stop", "B.start", "B.update(0.183)", "|",               // forward again
-          "B.update(1)", "B.stop", "|"}},
+         1.0f,
+         0.25f,
+         5,
+         {"C.start",     "C.update(1)", "C.stop",  "B.start",         "B.update(0)", "|", // t 0
+          "B.update(0)", "B.stop",      "C.start", "C.update(1)",     "|",                // -0.064: back
+          "|",                                                                            // -0.088: C done
+          "C.update(1)", "C.stop",      "B.start", "B.update(0.183)", "|",                // forward again
+          "B.update(1)", "B.stop",      "|"}},
     };
     for (const Case& c : kCases)
     {

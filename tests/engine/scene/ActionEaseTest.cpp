@@ -1,11 +1,11 @@
 #include "scene/ActionEase.h"
 
-#include "support/MathPrinters.h"
 #include "core/AutoreleasePool.h"
 #include "scene/ActionIntervals.h"
 #include "scene/ActionManager.h"
 #include "scene/Easing.h"
 #include "scene/Node.h"
+#include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +83,8 @@ TEST(Easing, CurvesMatchTheirFormulas)
     const Case kCases[] = {
         {"easeIn 2.5", [](float t) { return e2d::easing::easeIn(t, 2.5f); }, [](double t) { return std::pow(t, 2.5); },
          false},
-        {"easeOut 3", [](float t) { return e2d::easing::easeOut(t, 3); },
-         [](double t) { return std::pow(t, 1.0 / 3); }, false},
+        {"easeOut 3", [](float t) { return e2d::easing::easeOut(t, 3); }, [](double t) { return std::pow(t, 1.0 / 3); },
+         false},
         {"easeInOut 2", [](float t) { return e2d::easing::easeInOut(t, 2); },
          [](double t) { return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t); }, false},
         {"sineEaseIn", e2d::easing::sineEaseIn, [](double t) { return 1 - std::cos(t * reference::kPi / 2); }, false},
@@ -107,14 +107,14 @@ TEST(Easing, CurvesMatchTheirFormulas)
         {"backEaseIn", e2d::easing::backEaseIn, [s](double t) { return reference::back(t, s); }, false},
         {"backEaseOut", e2d::easing::backEaseOut, [s](double t) { return 1 - reference::back(1 - t, s); }, false},
         {"backEaseInOut", e2d::easing::backEaseInOut,
-         [s2](double t) {
-             return t < 0.5 ? reference::back(2 * t, s2) / 2 : 1 - reference::back(2 - 2 * t, s2) / 2;
-         },
+         [s2](double t) { return t < 0.5 ? reference::back(2 * t, s2) / 2 : 1 - reference::back(2 - 2 * t, s2) / 2; },
          false},
         {"bounceEaseIn", e2d::easing::bounceEaseIn, [](double t) { return 1 - reference::bounce(1 - t); }, false},
         {"bounceEaseOut", e2d::easing::bounceEaseOut, reference::bounce, false},
         {"bounceEaseInOut", e2d::easing::bounceEaseInOut,
-         [](double t) { return t < 0.5 ? (1 - reference::bounce(1 - 2 * t)) / 2 : reference::bounce(2 * t - 1) / 2 + 0.5; },
+         [](double t) {
+             return t < 0.5 ? (1 - reference::bounce(1 - 2 * t)) / 2 : reference::bounce(2 * t - 1) / 2 + 0.5;
+         },
          false},
     };
     for (const Case& c : kCases)

@@ -1,13 +1,13 @@
 #include "scene/ActionInstants.h"
 
 #include "ActionProbes.h"
-#include "support/MathPrinters.h"
 #include "core/AutoreleasePool.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionEase.h"
 #include "scene/ActionIntervals.h"
 #include "scene/ActionManager.h"
 #include "scene/Node.h"
+#include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +87,8 @@ protected:
 
 TEST_F(ActionInstantsTest, RemoveSelfAfterAMoveEndsEverythingOfTheNode)
 {
-    a_->runAction(e2d::Sequence::create(e2d::MoveTo::create(0.3f, Vec2(30, 0)), e2d::RemoveSelf::create(true),
-                                        nullptr));
+    a_->runAction(
+        e2d::Sequence::create(e2d::MoveTo::create(0.3f, Vec2(30, 0)), e2d::RemoveSelf::create(true), nullptr));
     a_->runAction(ProbeInterval::create(5, &trace_, "P")); // stepped after the sequence
     pool_.clear();
     step(0.1f);
@@ -189,8 +189,8 @@ TEST_F(ActionInstantsTest, CallbackRemovesItsNodeFromTheParentHoldingTheOnlyRefe
         // keeps it until the manager goes.
         const Trace expected =
             c.cleanup ? Trace{"P.start", "P.update(0)", "|", "P.update(1)", "P.stop", "n.dead", "|", "|", "|"}
-                      : Trace{"Q.start", "P.start", "P.update(0)", "Q.update(0)", "|", "P.update(1)", "P.stop",
-                              "Q.update(0.25)", "|", "|", "|"};
+                      : Trace{"Q.start", "P.start",        "P.update(0)", "Q.update(0)", "|", "P.update(1)",
+                              "P.stop",  "Q.update(0.25)", "|",           "|",           "|"};
         EXPECT_EQ(trace_, expected);
         if (!c.cleanup)
         {
@@ -220,10 +220,8 @@ TEST_F(ActionInstantsTest, CallbackMayDropTheLastOutsideReferenceAndStopItsOwnAc
 TEST_F(ActionInstantsTest, RunActionInACallbackStartsInTheSamePass)
 {
     ProbeInterval* started = ProbeInterval::create(1, &trace_, "new");
-    a_->runAction(e2d::Sequence::create(e2d::DelayTime::create(0.1f), e2d::CallFunc::create([this, started] {
-                                            a_->runAction(started);
-                                        }),
-                                        nullptr));
+    a_->runAction(e2d::Sequence::create(e2d::DelayTime::create(0.1f),
+                                        e2d::CallFunc::create([this, started] { a_->runAction(started); }), nullptr));
     step(0.1f);
     step(0.1f);
     step(0.1f);
@@ -232,10 +230,9 @@ TEST_F(ActionInstantsTest, RunActionInACallbackStartsInTheSamePass)
 
 TEST_F(ActionInstantsTest, PlaceLoopFlickersEveryQuarterSecond)
 {
-    a_->runAction(e2d::RepeatForever::create(e2d::Sequence::create(e2d::DelayTime::create(0.25f),
-                                                                   e2d::Place::create(Vec2(0, 36)),
-                                                                   e2d::DelayTime::create(0.25f),
-                                                                   e2d::Place::create(Vec2(0, 32)), nullptr)));
+    a_->runAction(e2d::RepeatForever::create(
+        e2d::Sequence::create(e2d::DelayTime::create(0.25f), e2d::Place::create(Vec2(0, 36)),
+                              e2d::DelayTime::create(0.25f), e2d::Place::create(Vec2(0, 32)), nullptr)));
     std::vector<float> ys;
     for (int i = 0; i < 7; ++i)
     {

@@ -1,9 +1,9 @@
 #include "scene/ActionIntervals.h"
 
-#include "support/MathPrinters.h"
 #include "core/AutoreleasePool.h"
 #include "scene/ActionManager.h"
 #include "scene/Node.h"
+#include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -119,8 +119,8 @@ TEST_F(ActionIntervalsTest, DriveTheNodeFromTheValueReadAtStart)
          [] { return std::vector<FiniteTimeAction*>{e2d::RotateTo::create(1.0f, -90)}; }, 0.5f, 3, none,
          [](Node* n) { EXPECT_FLOAT_EQ(n->getRotation(), 270.0f); }},
         {"a rotate by in 3D", nothing,
-         [] { return std::vector<FiniteTimeAction*>{e2d::RotateBy::create3D(1.0f, Vec3(10, 20, 30))}; }, 0.5f, 3,
-         none, [](Node* n) { EXPECT_EQ(n->getRotation3D(), Vec3(10, 20, 30)); }},
+         [] { return std::vector<FiniteTimeAction*>{e2d::RotateBy::create3D(1.0f, Vec3(10, 20, 30))}; }, 0.5f, 3, none,
+         [](Node* n) { EXPECT_EQ(n->getRotation3D(), Vec3(10, 20, 30)); }},
         {"a rotate by with x and y apart skews each", [](Node* n) { n->setRotationSkewX(10); },
          [] { return std::vector<FiniteTimeAction*>{e2d::RotateBy::createXY(1.0f, 5, 15)}; }, 0.5f, 3, none,
          [](Node* n) {
