@@ -65,6 +65,8 @@ protected:
 
     ~ActionInstantsTest() override
     {
+        // Nodes retain the manager and its entries retain the nodes: stop what still runs.
+        root_->cleanup();
         root_->onExit();
         root_->release();
         manager_->release();
@@ -195,6 +197,7 @@ TEST_F(ActionInstantsTest, CallbackRemovesItsNodeFromTheParentHoldingTheOnlyRefe
         if (!c.cleanup)
         {
             EXPECT_EQ(node->getParent(), nullptr);
+            node->stopAllActions();
         }
     }
 }
