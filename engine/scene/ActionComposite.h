@@ -83,8 +83,6 @@ public:
     void stop() override;
     void update(float time) override;
 
-    FiniteTimeAction* getInnerAction() const { return innerAction_; }
-
 protected:
     Repeat() = default;
     bool initWithAction(FiniteTimeAction* action, unsigned int times);
@@ -111,8 +109,6 @@ public:
     bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-
-    ActionInterval* getInnerAction() const { return innerAction_; }
 
 protected:
     RepeatForever() = default;

@@ -37,7 +37,6 @@ class EaseRateAction : public ActionEase
 {
 public:
     float getRate() const { return rate_; }
-    void setRate(float rate) { rate_ = rate; }
 
 protected:
     EaseRateAction() = default;
@@ -51,7 +50,6 @@ class EaseElastic : public ActionEase
 {
 public:
     float getPeriod() const { return period_; }
-    void setPeriod(float period) { period_ = period; }
 
 protected:
     EaseElastic() = default;
