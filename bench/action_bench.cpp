@@ -92,16 +92,23 @@ void BM_ActionsAgainstPlainLoop(benchmark::State& state)
         node->retain();
         nodes.push_back(node);
     }
-    // Stagger: group g starts g frames before the measurement.
-    for (int g = 0; g < kGroups; ++g)
+    // Both sides visit the nodes in the same order: the manager in the order the actions were
+    // added, the loop by index.
+    std::vector<e2d::Action*> actions;
+    actions.reserve(kNodes);
+    for (int i = 0; i < kNodes; ++i)
     {
-        for (int i = g; i < kNodes; i += kGroups)
-        {
-            manager->addAction(makeAction(), nodes[i], false);
-            loop[i].time = kFrame * static_cast<float>(kGroups - 1 - g);
-            loop[i].start = loop[i].previous = nodes[i]->getPosition3D();
-        }
-        manager->update(kFrame);
+        actions.push_back(makeAction());
+        manager->addAction(actions.back(), nodes[i], false);
+    }
+    manager->update(kFrame); // every action's first step
+    // Stagger: node i runs (i % 60) frames ahead, so the phases cover the whole 1 s cycle.
+    for (int i = 0; i < kNodes; ++i)
+    {
+        const float ahead = kFrame * static_cast<float>(i % kGroups);
+        actions[i]->step(ahead);
+        loop[i].time = ahead;
+        loop[i].start = loop[i].previous = nodes[i]->getPosition3D();
     }
     pool.clear();
 
