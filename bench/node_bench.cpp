@@ -1,6 +1,6 @@
 #include "core/AutoreleasePool.h"
 #include "core/Director.h"
-#include "scene/ActionInterval.h"
+#include "scene/ActionIntervals.h"
 #include "scene/ActionManager.h"
 #include "scene/Node.h"
 
@@ -9,8 +9,7 @@
 // One visit of a 10,000-node tree, the shape of a busy screen: 100 panels of 99 children each.
 // "Moving" runs the visit with every node's transform changed since the last frame (all
 // model-view matrices recomputed); "Still" is a frame in which nothing moved.
-// "ActionManagerStep" is one action-manager update over 10,000 nodes, each running a move-like
-// interval action.
+// "ActionManagerStep" is one action-manager update over 10,000 nodes, each running a MoveBy.
 
 namespace {
 
@@ -69,36 +68,6 @@ void BM_VisitStill(benchmark::State& state)
     root->release();
 }
 
-// Moves its target by a fixed offset over its duration: the work of a move action's update.
-class BenchMove : public e2d::ActionInterval
-{
-public:
-    static BenchMove* create(float duration, const e2d::Vec2& delta)
-    {
-        auto* action = new BenchMove();
-        (void)action->initWithDuration(duration);
-        action->delta_ = delta;
-        action->autorelease();
-        return action;
-    }
-
-    void startWithTarget(e2d::Node* target) override
-    {
-        ActionInterval::startWithTarget(target);
-        start_ = target->getPosition();
-    }
-
-    void update(float time) override
-    {
-        if (target_)
-            target_->setPosition(start_ + delta_ * time);
-    }
-
-private:
-    e2d::Vec2 start_;
-    e2d::Vec2 delta_;
-};
-
 void BM_ActionManagerStep(benchmark::State& state)
 {
     constexpr int kMovingNodes = 10000;
@@ -108,7 +77,7 @@ void BM_ActionManagerStep(benchmark::State& state)
     {
         e2d::Node* node = e2d::Node::create();
         // Long enough that no action finishes while the benchmark runs.
-        manager->addAction(BenchMove::create(1.0e6f, e2d::Vec2(100.0f, 50.0f)), node, false);
+        manager->addAction(e2d::MoveBy::create(1.0e6f, e2d::Vec2(100.0f, 50.0f)), node, false);
     }
     pool.clear(); // the manager alone holds the nodes and actions now
     manager->update(0.0f);
