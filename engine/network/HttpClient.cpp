@@ -200,27 +200,35 @@ void HttpClient::workerLoop()
             break;
 
         HttpResponse* response = new (std::nothrow) HttpResponse(request);
-        if (response)
+        const bool performed = response != nullptr;
+        if (performed)
         {
             performRequest(request, response);
-            {
-                std::lock_guard<std::mutex> lock(responseQueueMutex_);
-                responseQueue_.pushBack(response);
-            }
+            // The worker's reference goes while the lock is held: once the queue is unlocked the
+            // main thread alone may free the response.
+            std::lock_guard<std::mutex> lock(responseQueueMutex_);
+            responseQueue_.pushBack(response);
             response->release();
         }
         else
             e2d::log("HttpClient: out of memory for a response");
 
-        std::lock_guard<std::mutex> lock(schedulerMutex_);
-        if (scheduler_)
+        // Held only to read the field: the scheduler takes its own lock to queue the function.
+        Scheduler* scheduler = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(schedulerMutex_);
+            scheduler = scheduler_;
+            safeRetain(scheduler);
+        }
+        if (scheduler)
         {
             const uint64_t generation = generation_;
-            if (response)
-                scheduler_->performFunctionInMainThread([generation] { deliverFor(generation); });
+            if (performed)
+                scheduler->performFunctionInMainThread([generation] { deliverFor(generation); });
             else
                 // Let `send`'s reference go on the main thread, where its target lives.
-                scheduler_->performFunctionInMainThread([request] { request->release(); });
+                scheduler->performFunctionInMainThread([request] { request->release(); });
+            scheduler->release();
         }
     }
     // The queues are emptied by the destructor, on the main thread.
