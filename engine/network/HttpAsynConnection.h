@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace e2d::network
-{
+namespace e2d::network {
 
 // Performs one HTTP request for the client's worker thread on a libcurl easy handle, blocking
 // until it ends, and collects the last response's status, header fields and body. Every
@@ -31,9 +30,9 @@ public:
         std::string method; // "GET", "POST", "PUT", "DELETE"; empty is a GET
         std::string url;
         std::vector<std::pair<std::string, std::string>> headers; // name, value as sent
-        const std::vector<char>* body = nullptr;                   // sent when not empty
-        int timeoutSeconds = 30;  // the connect limit, and how long the transfer may stay idle
-        std::string cookie;       // "name=value" to send, or empty
+        const std::vector<char>* body = nullptr;                  // sent when not empty
+        int timeoutSeconds = 30; // the connect limit, and how long the transfer may stay idle
+        std::string cookie;      // "name=value" to send, or empty
         bool collectCookies = false;
         size_t maxResponseSize = 64u << 20;
     };

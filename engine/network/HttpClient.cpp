@@ -14,11 +14,9 @@
 #include <system_error>
 #include <utility>
 
-namespace e2d::network
-{
+namespace e2d::network {
 
-namespace
-{
+namespace {
 
 HttpClient* sInstance = nullptr; // main thread only
 uint64_t sLastGeneration = 0;    // main thread only
@@ -28,11 +26,16 @@ const char* methodText(HttpRequest::Type type)
 {
     switch (type)
     {
-    case HttpRequest::Type::GET: return "GET";
-    case HttpRequest::Type::POST: return "POST";
-    case HttpRequest::Type::PUT: return "PUT";
-    case HttpRequest::Type::DELETE: return "DELETE";
-    case HttpRequest::Type::UNSPECIFIED: break;
+    case HttpRequest::Type::GET:
+        return "GET";
+    case HttpRequest::Type::POST:
+        return "POST";
+    case HttpRequest::Type::PUT:
+        return "PUT";
+    case HttpRequest::Type::DELETE:
+        return "DELETE";
+    case HttpRequest::Type::UNSPECIFIED:
+        break;
     }
     return "";
 }

@@ -12,13 +12,11 @@
 #include <thread>
 #include <vector>
 
-namespace e2d
-{
+namespace e2d {
 class Scheduler;
 }
 
-namespace e2d::network
-{
+namespace e2d::network {
 
 class HttpCookie;
 
@@ -109,7 +107,7 @@ private:
     size_t maxResponseSize_ = kDefaultMaxResponseSize; // guarded by maxResponseSizeMutex_
     std::mutex maxResponseSizeMutex_;
     std::condition_variable_any wakeUp_;
-    char messageBuffer_[256] = {}; // worker thread only
+    char messageBuffer_[256] = {};      // worker thread only
     HttpRequest* stopMarker_ = nullptr; // owned
     // Tells a delivery queued by a destroyed client from one of the live client.
     uint64_t generation_ = 0;

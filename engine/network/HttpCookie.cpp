@@ -14,11 +14,9 @@
 #include <sys/stat.h>
 #include <utility>
 
-namespace e2d::network
-{
+namespace e2d::network {
 
-namespace
-{
+namespace {
 
 const char kFileHeader[] = "# Netscape HTTP Cookie File\n"
                            "# The Netscape cookie-file format: one cookie a line, seven tab-separated fields\n"
@@ -104,7 +102,9 @@ HttpCookie::HttpCookie(std::string fullPath) : path_(std::move(fullPath)) {}
 
 bool HttpCookie::readFile()
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat(path_.c_str(), &info) != 0)
         return errno == ENOENT;
     std::ifstream in(path_, std::ios::binary);
@@ -198,8 +198,7 @@ const CookieRecord* HttpCookie::findCookieForUrl(const std::string& url) const
 
 bool HttpCookie::updateOrAddCookie(const CookieRecord& record)
 {
-    for (const std::string* field :
-         {&record.domain, &record.path, &record.name, &record.value, &record.expires})
+    for (const std::string* field : {&record.domain, &record.path, &record.name, &record.value, &record.expires})
     {
         if (holdsLineBreaker(*field))
         {

@@ -4,8 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace e2d::network
-{
+namespace e2d::network {
 
 // One stored cookie, as a line of the cookie file holds it.
 struct CookieRecord

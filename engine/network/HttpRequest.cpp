@@ -1,7 +1,6 @@
 #include "network/HttpRequest.h"
 
-namespace e2d::network
-{
+namespace e2d::network {
 
 HttpRequest::~HttpRequest()
 {

@@ -7,8 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace e2d::network
-{
+namespace e2d::network {
 
 class HttpClient;
 class HttpResponse;

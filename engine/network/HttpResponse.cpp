@@ -2,8 +2,7 @@
 
 #include "network/HttpRequest.h"
 
-namespace e2d::network
-{
+namespace e2d::network {
 
 HttpResponse::HttpResponse(HttpRequest* request) : request_(request)
 {

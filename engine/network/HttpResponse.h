@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace e2d::network
-{
+namespace e2d::network {
 
 class HttpRequest;
 

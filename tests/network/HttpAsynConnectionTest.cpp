@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 
 using e2d::network::HttpAsynConnection;
 
@@ -79,7 +78,7 @@ TEST(HttpAsynConnection, EachStatusLineStartsTheResponseAnew)
     EXPECT_FALSE(connection.getResponseError().has_value());
     EXPECT_EQ(bodyOf(connection), std::string("ne\0w", 4));
     const std::vector<std::pair<std::string, std::string>> expected = {{"X-Final", "spaced value"},
-                                                                        {"X-Folded", "one two"}};
+                                                                       {"X-Folded", "one two"}};
     EXPECT_EQ(connection.getResponseHeader(), expected);
 }
 

@@ -6,9 +6,9 @@
 #include "network/LocalHttpServer.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -17,8 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using e2d::network::HttpClient;
 using e2d::network::HttpRequest;
@@ -233,7 +232,12 @@ TEST_F(HttpClientTest, MethodsAndBodies)
          {"text/plain"},
          "a=1&b=2"},
         {"empty post", HttpRequest::Type::POST, "", {}, {"POST", "Content-Length: 0"}, {}, ""},
-        {"post with NUL", HttpRequest::Type::POST, std::string("a\0b", 3), {}, {"POST", "Content-Length: 3"}, {},
+        {"post with NUL",
+         HttpRequest::Type::POST,
+         std::string("a\0b", 3),
+         {},
+         {"POST", "Content-Length: 3"},
+         {},
          std::string("a\0b", 3)},
         {"get ignores the body", HttpRequest::Type::GET, "ignored", {}, {"GET"}, {"Content-Length"}, ""},
         {"delete", HttpRequest::Type::DELETE, "ignored", {}, {"DELETE"}, {"Content-Length"}, ""},

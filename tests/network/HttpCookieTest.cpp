@@ -6,8 +6,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 
 using e2d::network::CookieRecord;
 using e2d::network::HttpCookie;
@@ -126,9 +125,8 @@ TEST(HttpCookie, WritesTheFileByteForByteAndReadsItBack)
         ASSERT_TRUE(store.updateOrAddCookie(record("127.0.0.1", false, "/api", true, "k", "v=1; x", "0")));
         ASSERT_TRUE(store.writeFile());
     }
-    EXPECT_EQ(folder.read("cookies.txt"), std::string(kHeader) +
-                                              ".example.com\tTRUE\t/\tFALSE\t1700000000\tsid\tabc\n"
-                                              "127.0.0.1\tFALSE\t/api\tTRUE\t0\tk\tv=1; x\n");
+    EXPECT_EQ(folder.read("cookies.txt"), std::string(kHeader) + ".example.com\tTRUE\t/\tFALSE\t1700000000\tsid\tabc\n"
+                                                                 "127.0.0.1\tFALSE\t/api\tTRUE\t0\tk\tv=1; x\n");
 
     HttpCookie again(path);
     ASSERT_TRUE(again.readFile());

@@ -18,11 +18,9 @@
 
 extern char** environ;
 
-namespace arbor::test
-{
+namespace arbor::test {
 
-namespace
-{
+namespace {
 
 std::vector<char*> argvOf(const std::vector<std::string>& args)
 {
@@ -147,9 +145,8 @@ const TestCertificates& testCertificates()
         auto makeCa = [&](const std::string& name) {
             std::vector<std::string> args = {"openssl", "req", "-x509"};
             args.insert(args.end(), ecKey.begin(), ecKey.end());
-            args.insert(args.end(), {"-keyout", dir + name + ".key", "-out", dir + name + ".pem", "-days", "2",
-                                     "-subj", "/CN=Arbor " + name, "-addext",
-                                     "basicConstraints=critical,CA:TRUE", "-addext",
+            args.insert(args.end(), {"-keyout", dir + name + ".key", "-out", dir + name + ".pem", "-days", "2", "-subj",
+                                     "/CN=Arbor " + name, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
                                      "keyUsage=critical,keyCertSign,cRLSign"});
             return runQuietly(args) && runQuietly({"openssl", "x509", "-in", dir + name + ".pem", "-outform", "DER",
                                                    "-out", dir + name + ".der"});
@@ -159,12 +156,11 @@ const TestCertificates& testCertificates()
             args.insert(args.end(), ecKey.begin(), ecKey.end());
             args.insert(args.end(),
                         {"-keyout", dir + name + ".key", "-out", dir + name + ".csr", "-subj", "/CN=" + subject});
-            folder.write(name + ".ext", "subjectAltName=" + altNames +
-                                            "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-            return runQuietly(args) &&
-                   runQuietly({"openssl", "x509", "-req", "-in", dir + name + ".csr", "-CA", dir + "ca.pem", "-CAkey",
-                               dir + "ca.key", "-CAcreateserial", "-out", dir + name + ".pem", "-days", "2",
-                               "-extfile", dir + name + ".ext"});
+            folder.write(name + ".ext",
+                         "subjectAltName=" + altNames + "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+            return runQuietly(args) && runQuietly({"openssl", "x509", "-req", "-in", dir + name + ".csr", "-CA",
+                                                   dir + "ca.pem", "-CAkey", dir + "ca.key", "-CAcreateserial", "-out",
+                                                   dir + name + ".pem", "-days", "2", "-extfile", dir + name + ".ext"});
         };
         certs.ok = makeCa("ca") && makeCa("other") && makeServer("server", "127.0.0.1", "IP:127.0.0.1,DNS:localhost") &&
                    makeServer("wrong", "wrong.test", "DNS:wrong.test");

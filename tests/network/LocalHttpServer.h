@@ -4,8 +4,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace arbor::test
-{
+namespace arbor::test {
 
 // The scripted server of support/http_test_server.py, started on 127.0.0.1 at a free port and
 // stopped when the object dies. With a certificate and key it speaks TLS.
@@ -42,11 +41,11 @@ bool runQuietly(const std::vector<std::string>& argv);
 struct TestCertificates
 {
     bool ok = false;
-    std::string caDer;       // the test CA, as "<dir>/ca.der"
-    std::string otherCaDer;  // a CA that signed nothing the servers use
-    std::string serverCert;  // for 127.0.0.1, signed by the test CA
+    std::string caDer;      // the test CA, as "<dir>/ca.der"
+    std::string otherCaDer; // a CA that signed nothing the servers use
+    std::string serverCert; // for 127.0.0.1, signed by the test CA
     std::string serverKey;
-    std::string wrongCert;   // for "wrong.test" only, signed by the test CA
+    std::string wrongCert; // for "wrong.test" only, signed by the test CA
     std::string wrongKey;
 };
 const TestCertificates& testCertificates();
