@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 
 #include <cstring>
@@ -102,6 +103,25 @@ int connectedCallback(void* connection, char*, char*, int, int)
 {
     static_cast<HttpAsynConnection*>(connection)->touch();
     return CURL_PREREQFUNC_OK;
+}
+
+// The cookie engine's cookies as cookie-file lines, without the HttpOnly marking.
+std::vector<std::string> cookieLines(CURL* easy)
+{
+    std::vector<std::string> lines;
+    curl_slist* cookies = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &cookies) != CURLE_OK)
+        return lines;
+    HeaderList owned(cookies);
+    static const char kHttpOnly[] = "#HttpOnly_";
+    for (curl_slist* item = cookies; item; item = item->next)
+    {
+        std::string line = item->data;
+        if (line.compare(0, sizeof(kHttpOnly) - 1, kHttpOnly) == 0)
+            line.erase(0, sizeof(kHttpOnly) - 1);
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 } // namespace
@@ -457,10 +477,14 @@ void HttpAsynConnection::startRequest(const Request& request)
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
 
-    if (!request.cookie.empty())
-        curl_easy_setopt(easy, CURLOPT_COOKIE, request.cookie.c_str());
-    if (request.collectCookies)
+    // NOTE: the cookie goes through the cookie engine, not as a fixed Cookie header: a fixed
+    // header would follow a redirect to any other host.
+    if (request.collectCookies || !request.cookieLine.empty())
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    if (!request.cookieLine.empty())
+        curl_easy_setopt(easy, CURLOPT_COOKIELIST, request.cookieLine.c_str());
+    // What the engine holds before the transfer is not news from the server.
+    const std::vector<std::string> sentCookies = cookieLines(easy);
 
     const CURLcode result = curl_easy_perform(easy);
     if (result != CURLE_OK)
@@ -482,18 +506,10 @@ void HttpAsynConnection::startRequest(const Request& request)
     }
     if (request.collectCookies)
     {
-        curl_slist* cookies = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &cookies) == CURLE_OK)
+        for (std::string& line : cookieLines(easy))
         {
-            HeaderList owned(cookies);
-            static const char kHttpOnly[] = "#HttpOnly_";
-            for (curl_slist* item = cookies; item; item = item->next)
-            {
-                std::string line = item->data;
-                if (line.compare(0, sizeof(kHttpOnly) - 1, kHttpOnly) == 0)
-                    line.erase(0, sizeof(kHttpOnly) - 1);
+            if (std::find(sentCookies.begin(), sentCookies.end(), line) == sentCookies.end())
                 receivedCookies_.push_back(std::move(line));
-            }
         }
     }
 }

@@ -32,7 +32,9 @@ public:
         std::vector<std::pair<std::string, std::string>> headers; // name, value as sent
         const std::vector<char>* body = nullptr;                  // sent when not empty
         int timeoutSeconds = 30; // the connect limit, and how long the transfer may stay idle
-        std::string cookie;      // "name=value" to send, or empty
+        // A cookie-file line: libcurl's cookie engine sends it wherever it matches, redirects
+        // to other hosts included, and nowhere else. Empty for none.
+        std::string cookieLine;
         bool collectCookies = false;
         size_t maxResponseSize = 64u << 20;
     };
@@ -69,7 +71,7 @@ public:
     const std::optional<Error>& getResponseError() const { return responseError_; }
     // Set when the transfer failed.
     const std::optional<Error>& getConnError() const { return connError_; }
-    // The cookies the response set, as cookie-file lines (when the request collected them).
+    // The cookies the responses set, as cookie-file lines (when the request collected them).
     const std::vector<std::string>& getReceivedCookies() const { return receivedCookies_; }
 
     // The status text: "OK" for 200, else our reason phrase for the code.

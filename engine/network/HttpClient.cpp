@@ -276,7 +276,7 @@ void HttpClient::performRequest(HttpRequest* request, HttpResponse* response)
         {
             spec.collectCookies = true;
             if (const CookieRecord* cookie = cookieStore_->findCookieForUrl(spec.url))
-                spec.cookie = cookie->name + "=" + cookie->value;
+                spec.cookieLine = HttpCookie::toLine(*cookie);
         }
     }
 

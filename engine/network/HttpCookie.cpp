@@ -222,14 +222,18 @@ std::string HttpCookie::toText() const
 {
     std::string text = kFileHeader;
     for (const CookieRecord& record : cookies_)
-    {
-        text += record.domain;
-        text += record.tailmatch ? "\tTRUE\t" : "\tFALSE\t";
-        text += record.path;
-        text += record.secure ? "\tTRUE\t" : "\tFALSE\t";
-        text += record.expires + "\t" + record.name + "\t" + record.value + "\n";
-    }
+        text += toLine(record) + "\n";
     return text;
+}
+
+std::string HttpCookie::toLine(const CookieRecord& record)
+{
+    std::string line = record.domain;
+    line += record.tailmatch ? "\tTRUE\t" : "\tFALSE\t";
+    line += record.path;
+    line += record.secure ? "\tTRUE\t" : "\tFALSE\t";
+    line += record.expires + "\t" + record.name + "\t" + record.value;
+    return line;
 }
 
 bool HttpCookie::writeFile() const

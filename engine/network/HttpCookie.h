@@ -52,6 +52,8 @@ public:
     [[nodiscard]] bool writeFile() const;
     // The file's whole text.
     std::string toText() const;
+    // One record as a cookie-file line, without line end.
+    static std::string toLine(const CookieRecord& record);
 
 private:
     std::string path_;

@@ -475,6 +475,12 @@ TEST_F(HttpClientTest, CookiesAreKeptSentToTheirHostAndSaved)
     EXPECT_EQ(none.body, "");
     const Outcome sent = get("/cookie");
     EXPECT_EQ(sent.body, "sid=abc");
+    const Outcome sameHost = get("/redirect?to=/cookie");
+    EXPECT_EQ(sameHost.body, "sid=abc");
+    // A redirect to another host never carries the cookie along.
+    const Outcome otherHost = get("/redirect?to=http://localhost:" + std::to_string(server_.port()) + "/cookie");
+    ASSERT_TRUE(otherHost.succeed) << otherHost.error;
+    EXPECT_EQ(otherHost.body, "");
 
     HttpClient::destroyInstance();
     e2d::network::HttpCookie saved(file);
