@@ -316,10 +316,11 @@ TEST_F(HttpClientTest, TimeoutIsAnIdleLimitNotATotalOne)
     EXPECT_EQ(silent.code, -1);
     EXPECT_LT(seconds, 3.0);
 
-    // A byte every half second takes about two seconds in all, and completes.
+    // A byte every half second takes three seconds in all, longer than the limit, and completes.
+    client_->setConnectTimeout(2);
     const Outcome trickle = get("/raw?name=trickle");
     EXPECT_TRUE(trickle.succeed) << trickle.error;
-    EXPECT_EQ(trickle.body, "slow");
+    EXPECT_EQ(trickle.body, "slowly");
 }
 
 TEST_F(HttpClientTest, BodiesArriveIntactUpToTheLimit)

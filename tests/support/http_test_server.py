@@ -80,9 +80,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif url.path == "/raw":
             name = query.get("name", "")
             if name == "trickle":
-                self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\n")
+                self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\n")
                 self.wfile.flush()
-                for byte in b"slow":
+                for byte in b"slowly":
                     time.sleep(0.5)
                     self.wfile.write(bytes([byte]))
                     self.wfile.flush()
