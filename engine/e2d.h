@@ -1,6 +1,7 @@
 #pragma once
 
 // The whole public engine. Engine code never includes this header.
+#include "audio/AudioEngineSessionHandler.h"
 #include "audio/AudioSession.h"
 #include "audio/CDAsynchBufferLoader.h"
 #include "audio/CDAsynchInitialiser.h"
@@ -11,8 +12,10 @@
 #include "audio/CDAudioTransportProtocol.h"
 #include "audio/CDBufferLoadRequest.h"
 #include "audio/CDBufferManager.h"
+#include "audio/CDFloatInterpolator.h"
 #include "audio/CDLongAudioSource.h"
 #include "audio/CDNotifications.h"
+#include "audio/CDPropertyModifier.h"
 #include "audio/CDSoundEngine.h"
 #include "audio/CDSoundSource.h"
 #include "audio/CDUtilities.h"
