@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace arbor::test
+{
+
+// Writes a sine tone with libsndfile; false when libsndfile refuses the format. Every channel
+// carries the same tone.
+inline bool writeTone(const std::string& path, int format, int sampleRate, int channels, double seconds,
+                      double frequency = 440.0, double amplitude = 0.5)
+{
+    SF_INFO info = {};
+    info.samplerate = sampleRate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    const auto frames = static_cast<sf_count_t>(seconds * sampleRate);
+    std::vector<double> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    for (sf_count_t i = 0; i < frames; ++i)
+    {
+        const double value = amplitude * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate);
+        for (int c = 0; c < channels; ++c)
+            samples[static_cast<size_t>(i * channels + c)] = value;
+    }
+    const bool ok = sf_writef_double(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && ok;
+}
+
+constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kWav8 = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+constexpr int kWav24 = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+constexpr int kWavFloat = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+constexpr int kCaf24 = SF_FORMAT_CAF | SF_FORMAT_PCM_24;
+constexpr int kOgg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+constexpr int kMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+
+} // namespace arbor::test

@@ -1,0 +1,243 @@
+// What the engine plays, heard: each case runs the wave helper in a process of its own with
+// OpenAL-soft's wave back-end writing the mix to a file, then measures that file.
+#include "engine/audio/AudioFixtures.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+using arbor::test::TempFolder;
+
+struct Capture
+{
+    int rate = 0;
+    std::vector<float> left;
+    std::vector<float> right;
+    std::vector<float> mix;
+};
+
+struct Segment
+{
+    size_t begin = 0; // first sample above the threshold
+    size_t end = 0;   // one past the last
+};
+
+constexpr float kThreshold = 0.02f;
+
+// Runs the helper with the wave back-end; its exit status, or -1 when it could not start.
+int runHelper(const std::string& scenario, const std::string& resources, const std::string& config)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+    {
+        const std::string entry = *e;
+        if (entry.rfind("ALSOFT_DRIVERS=", 0) != 0 && entry.rfind("ALSOFT_CONF=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("ALSOFT_DRIVERS=wave");
+    env.push_back("ALSOFT_CONF=" + config);
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = ARBOR_AUDIO_WAVE_HELPER;
+    std::string scenarioArg = scenario;
+    std::string resourcesArg = resources;
+    char* argv[] = {program.data(), scenarioArg.data(), resourcesArg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+bool readCapture(const std::string& path, Capture& out)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return false;
+    std::vector<float> frames(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    const sf_count_t got = sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    if (info.channels != 2 || got <= 0)
+        return false;
+    out.rate = info.samplerate;
+    for (sf_count_t i = 0; i < got; ++i)
+    {
+        out.left.push_back(frames[static_cast<size_t>(2 * i)]);
+        out.right.push_back(frames[static_cast<size_t>(2 * i + 1)]);
+        out.mix.push_back(std::fabs(out.left.back()) > std::fabs(out.right.back()) ? out.left.back()
+                                                                                   : out.right.back());
+    }
+    return true;
+}
+
+// Stretches of sound; quiet spells shorter than 20 ms (a sine's own zero crossings) join.
+std::vector<Segment> segments(const std::vector<float>& x, int rate)
+{
+    std::vector<Segment> found;
+    const size_t join = static_cast<size_t>(rate / 50);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        if (std::fabs(x[i]) <= kThreshold)
+            continue;
+        if (!found.empty() && i - found.back().end <= join)
+            found.back().end = i + 1;
+        else
+            found.push_back({i, i + 1});
+    }
+    return found;
+}
+
+double seconds(const Segment& s, int rate)
+{
+    return static_cast<double>(s.end - s.begin) / rate;
+}
+
+// Rising zero crossings per second within the segment.
+double frequency(const std::vector<float>& x, const Segment& s, int rate)
+{
+    int crossings = 0;
+    size_t first = 0, last = 0;
+    for (size_t i = s.begin + 1; i < s.end; ++i)
+    {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            if (crossings == 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    if (crossings < 2)
+        return 0.0;
+    return (crossings - 1) * static_cast<double>(rate) / static_cast<double>(last - first);
+}
+
+float peak(const std::vector<float>& x, const Segment& s)
+{
+    float p = 0.0f;
+    for (size_t i = s.begin; i < s.end; ++i)
+        p = std::max(p, std::fabs(x[i]));
+    return p;
+}
+
+class AudioOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(arbor::test::writeTone(folder_.path() + "tone.wav", arbor::test::kWav16, 44100, 1, 0.5, 440.0));
+        ASSERT_TRUE(arbor::test::writeTone(folder_.path() + "long.wav", arbor::test::kWav16, 44100, 1, 1.0, 440.0));
+        ASSERT_TRUE(arbor::test::writeTone(folder_.path() + "music.wav", arbor::test::kWav16, 44100, 2, 1.0, 330.0));
+    }
+
+    // Plays the scenario and reads what the device heard.
+    void hear(const std::string& scenario)
+    {
+        const std::string capture = folder_.path() + scenario + "-capture.wav";
+        const std::string config = folder_.write(scenario + ".conf", "[general]\n"
+                                                                     "channels = stereo\n"
+                                                                     "sample-type = int16\n"
+                                                                     "frequency = 44100\n"
+                                                                     "hrtf = false\n"
+                                                                     "[wave]\n"
+                                                                     "file = " +
+                                                                         capture + "\n");
+        ASSERT_EQ(runHelper(scenario, folder_.path(), config), 0) << "the wave back-end did not run";
+        ASSERT_TRUE(readCapture(capture, capture_)) << "no capture";
+        ASSERT_EQ(capture_.rate, 44100);
+        found_ = segments(capture_.mix, capture_.rate);
+    }
+
+    TempFolder folder_;
+    Capture capture_;
+    std::vector<Segment> found_;
+};
+
+TEST_F(AudioOutputTest, ToneIsHeardAtItsPitchForItsLength)
+{
+    hear("tone");
+    ASSERT_EQ(found_.size(), 1u);
+    EXPECT_NEAR(frequency(capture_.mix, found_[0], capture_.rate), 440.0, 440.0 * 0.02);
+    EXPECT_NEAR(seconds(found_[0], capture_.rate), 0.5, 0.04);
+}
+
+TEST_F(AudioOutputTest, DoublePitchPlaysAnOctaveUpInHalfTheTime)
+{
+    hear("pitch");
+    ASSERT_EQ(found_.size(), 1u);
+    EXPECT_NEAR(frequency(capture_.mix, found_[0], capture_.rate), 880.0, 880.0 * 0.02);
+    EXPECT_NEAR(seconds(found_[0], capture_.rate), 0.25, 0.04);
+}
+
+TEST_F(AudioOutputTest, PanLeftIsHeardOnTheLeft)
+{
+    hear("pan");
+    ASSERT_EQ(found_.size(), 1u);
+    const float left = peak(capture_.left, found_[0]);
+    const float right = peak(capture_.right, found_[0]);
+    EXPECT_GT(left, 0.2f);
+    EXPECT_LT(right, left / 4.0f);
+}
+
+TEST_F(AudioOutputTest, HalfEffectsVolumeHalvesTheAmplitude)
+{
+    hear("volume");
+    ASSERT_EQ(found_.size(), 2u);
+    const float full = peak(capture_.mix, found_[0]);
+    const float half = peak(capture_.mix, found_[1]);
+    EXPECT_GT(full, 0.2f);
+    EXPECT_NEAR(half / full, 0.5f, 0.05f);
+}
+
+TEST_F(AudioOutputTest, MuteSilencesEffectsAndMusic)
+{
+    hear("mute");
+    EXPECT_TRUE(found_.empty());
+    EXPECT_FALSE(capture_.mix.empty());
+}
+
+TEST_F(AudioOutputTest, PauseLeavesASilentGapAndResumeFinishesTheSound)
+{
+    hear("pause");
+    ASSERT_EQ(found_.size(), 2u);
+    const double gap = static_cast<double>(found_[1].begin - found_[0].end) / capture_.rate;
+    // Wall-clock waits in the helper set the gap: loose bounds, so a busy machine passes.
+    EXPECT_GT(gap, 0.12);
+    EXPECT_LT(gap, 0.35);
+    EXPECT_NEAR(seconds(found_[0], capture_.rate) + seconds(found_[1], capture_.rate), 1.0, 0.06);
+}
+
+TEST_F(AudioOutputTest, StopEndsTheSoundEarly)
+{
+    hear("stop");
+    ASSERT_EQ(found_.size(), 1u);
+    EXPECT_GT(seconds(found_[0], capture_.rate), 0.2);
+    EXPECT_LT(seconds(found_[0], capture_.rate), 0.5);
+}
+
+TEST_F(AudioOutputTest, MusicIsHeardWithEffectsVolumeAtZero)
+{
+    hear("music");
+    ASSERT_EQ(found_.size(), 1u);
+    EXPECT_NEAR(frequency(capture_.mix, found_[0], capture_.rate), 330.0, 330.0 * 0.02);
+    EXPECT_NEAR(seconds(found_[0], capture_.rate), 1.0, 0.06);
+}
+
+} // namespace
