@@ -56,45 +56,10 @@ public:
         {
             return;
         }
-        sequences.resize(count);
-        for (LytSequenceRecord& sequence : sequences)
+        sequences.reserve(count);
+        for (uint32_t i = 0; i < count && in_.ok(); ++i)
         {
-            sequence.duration = in_.readFloat();
-            sequence.name = in_.readCachedString(strings_);
-            sequence.id = in_.readUnsigned();
-            sequence.chainedId = in_.readSigned();
-
-            const uint32_t callbacks = in_.readUnsigned();
-            if (!in_.checkCount(callbacks, kMinCallbackBytes, "callback keyframes"))
-            {
-                return;
-            }
-            sequence.callbacks.resize(callbacks);
-            for (LytCallbackKeyframe& keyframe : sequence.callbacks)
-            {
-                keyframe.time = in_.readFloat();
-                keyframe.name = in_.readCachedString(strings_);
-                keyframe.target = in_.readUnsigned();
-            }
-
-            const uint32_t sounds = in_.readUnsigned();
-            if (!in_.checkCount(sounds, kMinSoundBytes, "sound keyframes"))
-            {
-                return;
-            }
-            sequence.sounds.resize(sounds);
-            for (LytSoundKeyframe& keyframe : sequence.sounds)
-            {
-                keyframe.time = in_.readFloat();
-                keyframe.file = in_.readCachedString(strings_);
-                keyframe.pitch = in_.readFloat();
-                keyframe.pan = in_.readFloat();
-                keyframe.gain = in_.readFloat();
-            }
-            if (!in_.ok())
-            {
-                return;
-            }
+            sequences.push_back(readLytSequence(in_, strings_));
         }
     }
 
@@ -139,14 +104,12 @@ public:
         {
             return;
         }
-        node.children.resize(children);
-        for (LytNodeRecord& child : node.children)
+        // Grown one child at a time: a count that fits the bytes left at every level of a deep
+        // chain would otherwise reserve memory for all of them at once.
+        for (uint32_t i = 0; i < children && in_.ok(); ++i)
         {
-            readNode(child, depth + 1);
-            if (!in_.ok())
-            {
-                return;
-            }
+            node.children.emplace_back();
+            readNode(node.children.back(), depth + 1);
         }
     }
 
@@ -863,6 +826,60 @@ LytKeyframeRecord readLytKeyframe(LytInputStream& in, PropertyType type, const s
     return keyframe;
 }
 
+bool readLytStringTable(LytInputStream& in, std::vector<std::string>& strings)
+{
+    strings.clear();
+    const uint32_t count = in.readUnsigned();
+    if (!in.checkCount(count, kMinStringBytes, "strings"))
+    {
+        return false;
+    }
+    strings.reserve(count);
+    for (uint32_t i = 0; i < count && in.ok(); ++i)
+    {
+        strings.push_back(in.readString());
+    }
+    return in.ok();
+}
+
+LytSequenceRecord readLytSequence(LytInputStream& in, const std::vector<std::string>& strings)
+{
+    LytSequenceRecord sequence;
+    sequence.duration = in.readFloat();
+    sequence.name = in.readCachedString(strings);
+    sequence.id = in.readUnsigned();
+    sequence.chainedId = in.readSigned();
+
+    const uint32_t callbacks = in.readUnsigned();
+    if (!in.checkCount(callbacks, kMinCallbackBytes, "callback keyframes"))
+    {
+        return sequence;
+    }
+    sequence.callbacks.resize(callbacks);
+    for (LytCallbackKeyframe& keyframe : sequence.callbacks)
+    {
+        keyframe.time = in.readFloat();
+        keyframe.name = in.readCachedString(strings);
+        keyframe.target = in.readUnsigned();
+    }
+
+    const uint32_t sounds = in.readUnsigned();
+    if (!in.checkCount(sounds, kMinSoundBytes, "sound keyframes"))
+    {
+        return sequence;
+    }
+    sequence.sounds.resize(sounds);
+    for (LytSoundKeyframe& keyframe : sequence.sounds)
+    {
+        keyframe.time = in.readFloat();
+        keyframe.file = in.readCachedString(strings);
+        keyframe.pitch = in.readFloat();
+        keyframe.pan = in.readFloat();
+        keyframe.gain = in.readFloat();
+    }
+    return sequence;
+}
+
 bool decodeLyt(const unsigned char* bytes, size_t size, LytDocument& document, LytError* error)
 {
     document = LytDocument();
@@ -872,15 +889,7 @@ bool decodeLyt(const unsigned char* bytes, size_t size, LytDocument& document, L
     {
         decoded.deferredBinding = in.readBool();
         std::vector<std::string> strings;
-        const uint32_t count = in.readUnsigned();
-        if (in.checkCount(count, kMinStringBytes, "strings"))
-        {
-            strings.reserve(count);
-            for (uint32_t i = 0; i < count && in.ok(); ++i)
-            {
-                strings.push_back(in.readString());
-            }
-        }
+        readLytStringTable(in, strings);
         Decoder decoder(in, strings, decoded.deferredBinding);
         decoder.readSequences(decoded.sequences);
         decoded.autoPlaySequenceId = in.readSigned();

@@ -157,9 +157,16 @@ struct LytDocument
 // Nesting deeper than this many node levels is refused, both ways.
 constexpr int kMaxLytDepth = 256;
 
+// The pieces of the stream, for a reader that walks it record by record; each leaves the first
+// failure in the stream.
+
 // Reads the header, checking the magic and the version ("WARNING! Incompatible lyti file
 // version (file: %d reader: %d)"). Leaves the stream after the version.
 bool readLytHeader(LytInputStream& in);
+// The string table: a count, then that many strings.
+bool readLytStringTable(LytInputStream& in, std::vector<std::string>& strings);
+// One sequence record with its callback and sound keyframes.
+LytSequenceRecord readLytSequence(LytInputStream& in, const std::vector<std::string>& strings);
 // A property value of a known type; string-table indices are checked.
 LytValue readLytPropertyValue(LytInputStream& in, PropertyType type, const std::vector<std::string>& strings);
 // A keyframe of a timeline of the given type: time, easing, option when the easing has one, value.
