@@ -1,8 +1,7 @@
 // Decodes arbitrary bytes as a ".lyti" layout: any input decodes or fails cleanly, and what
 // decodes encodes and decodes again to an equal document, floats bit for bit.
-#include "layout-reader/LytDocument.h"
-
 #include "core/Data.h"
+#include "layout-reader/LytDocument.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,33 +9,34 @@
 #include <variant>
 #include <vector>
 
-namespace e2d { class Data; }
+namespace e2d {
+class Data;
+}
 
 // A whole ".lyti" file as a tree of plain records with its strings resolved: what the layout
 // compiler writes and what tests build their fixtures from. Floats compare bit for bit
 // (-0.0 differs from 0.0, a NaN equals the same NaN), so a round trip is checked exactly.
-namespace layoutreader
-{
+namespace layoutreader {
 
 class LytOutputStream;
 
-struct LytPoint  // Point, PointLock, FloatXY, FloatVar (value, variance); keyframes of Position, ScaleLock, FloatXY
+struct LytPoint // Point, PointLock, FloatXY, FloatVar (value, variance); keyframes of Position, ScaleLock, FloatXY
 {
     float x = 0.0f;
     float y = 0.0f;
 };
-struct LytTypedPoint  // Position (type: PositionType), Size (SizeType), ScaleLock (ScaleType)
+struct LytTypedPoint // Position (type: PositionType), Size (SizeType), ScaleLock (ScaleType)
 {
     float x = 0.0f;
     float y = 0.0f;
     uint32_t type = 0;
 };
-struct LytScaledFloat  // FloatScale
+struct LytScaledFloat // FloatScale
 {
     float value = 0.0f;
     uint32_t type = 0;
 };
-struct LytNamePair  // SpriteFrame (sheet, frame), Animation (file, name)
+struct LytNamePair // SpriteFrame (sheet, frame), Animation (file, name)
 {
     std::string first;
     std::string second;
@@ -56,23 +57,24 @@ struct LytFlip
     bool x = false;
     bool y = false;
 };
-struct LytBlendFunc  // OpenGL ES blend-factor constants, as stored
+struct LytBlendFunc // OpenGL ES blend-factor constants, as stored
 {
     uint32_t source = 0;
     uint32_t destination = 0;
 };
-struct LytSelector  // Block and BlockControl; events only for BlockControl
+struct LytSelector // Block and BlockControl; events only for BlockControl
 {
     std::string name;
-    uint32_t target = 0;  // TargetType
-    uint32_t events = 0;  // control-event bit set
+    uint32_t target = 0; // TargetType
+    uint32_t events = 0; // control-event bit set
 };
 
 // A property or keyframe value. monostate: a keyframe of a type that stores none. float:
 // Degrees, Float. int32_t: Integer, IntegerLabeled. std::string: Texture, FntFile, Text,
 // FontTTF, LytFile, String.
-using LytValue = std::variant<std::monostate, bool, uint8_t, int32_t, float, std::string, LytPoint, LytTypedPoint,
-                              LytScaledFloat, LytNamePair, LytColor3, LytColor4FVar, LytFlip, LytBlendFunc, LytSelector>;
+using LytValue =
+    std::variant<std::monostate, bool, uint8_t, int32_t, float, std::string, LytPoint, LytTypedPoint, LytScaledFloat,
+                 LytNamePair, LytColor3, LytColor4FVar, LytFlip, LytBlendFunc, LytSelector>;
 
 // The value alternative (its index in LytValue) that a property of this type holds.
 size_t propertyValueIndex(PropertyType type);
@@ -83,7 +85,7 @@ struct LytCallbackKeyframe
 {
     float time = 0.0f;
     std::string name;
-    uint32_t target = 1;  // TargetType: 1 document root, 2 owner
+    uint32_t target = 1; // TargetType: 1 document root, 2 owner
 };
 
 struct LytSoundKeyframe
@@ -109,7 +111,7 @@ struct LytKeyframeRecord
 {
     float time = 0.0f;
     uint32_t easing = static_cast<uint32_t>(EasingType::Linear);
-    float option = 0.0f;  // stored only for easings 2 to 7
+    float option = 0.0f; // stored only for easings 2 to 7
     LytValue value;
 };
 
@@ -120,7 +122,7 @@ struct LytAnimatedProperty
     std::vector<LytKeyframeRecord> keyframes;
 };
 
-struct LytNodeTimeline  // a node's properties animated by one sequence
+struct LytNodeTimeline // a node's properties animated by one sequence
 {
     uint32_t sequenceId = 0;
     std::vector<LytAnimatedProperty> properties;
@@ -130,16 +132,16 @@ struct LytPropertyRecord
 {
     PropertyType type = PropertyType::Position;
     std::string name;
-    uint8_t platform = 0;  // 0 and 1 apply on this device; others are read and skipped
+    uint8_t platform = 0; // 0 and 1 apply on this device; others are read and skipped
     LytValue value;
 };
 
 struct LytNodeRecord
 {
     std::string className;
-    std::string controllerName;  // only in deferred-binding files
-    uint32_t memberTarget = 0;   // TargetType; 0 binds nothing
-    std::string memberName;      // only when memberTarget is not 0
+    std::string controllerName; // only in deferred-binding files
+    uint32_t memberTarget = 0;  // TargetType; 0 binds nothing
+    std::string memberName;     // only when memberTarget is not 0
     std::vector<LytNodeTimeline> timelines;
     std::vector<LytPropertyRecord> properties;
     std::vector<LytPropertyRecord> extraProperties;
@@ -176,8 +178,7 @@ PropertyType readLytPropertyType(LytInputStream& in);
 
 // The whole file. Bytes after the root record are ignored. On failure the document is left
 // empty and error (when given) says where and why.
-[[nodiscard]] bool decodeLyt(const unsigned char* bytes, size_t size, LytDocument& document,
-                             LytError* error = nullptr);
+[[nodiscard]] bool decodeLyt(const unsigned char* bytes, size_t size, LytDocument& document, LytError* error = nullptr);
 [[nodiscard]] bool decodeLyt(const e2d::Data& data, LytDocument& document, LytError* error = nullptr);
 
 // The file for a document: strings in first-use order, floats in their shortest exact form.

@@ -2,16 +2,15 @@
 
 #include <cstring>
 
-namespace layoutreader
-{
+namespace layoutreader {
 
 namespace {
 
 constexpr const char* kPropertyTypeNames[kPropertyTypeCount] = {
-    "Position",   "Size",     "Point",          "PointLock", "ScaleLock", "Degrees",   "Integer",
-    "Float",      "FloatVar", "Check",          "SpriteFrame", "Texture", "Byte",      "Color3",
-    "Color4FVar", "Flip",     "BlendFunc",      "FntFile",   "Text",      "FontTTF",   "IntegerLabeled",
-    "Block",      "Animation", "LytFile",       "String",    "BlockControl", "FloatScale", "FloatXY",
+    "Position",   "Size",      "Point",     "PointLock",   "ScaleLock",    "Degrees",    "Integer",
+    "Float",      "FloatVar",  "Check",     "SpriteFrame", "Texture",      "Byte",       "Color3",
+    "Color4FVar", "Flip",      "BlendFunc", "FntFile",     "Text",         "FontTTF",    "IntegerLabeled",
+    "Block",      "Animation", "LytFile",   "String",      "BlockControl", "FloatScale", "FloatXY",
 };
 
 } // namespace

@@ -4,8 +4,7 @@
 
 // The constants of the ".lyti" layout format: the header, the property-type codes, and the
 // position, size, scale, target and easing codes stored in properties and keyframes.
-namespace layoutreader
-{
+namespace layoutreader {
 
 constexpr unsigned char kLytMagic[4] = {'i', 'l', 'y', 't'};
 constexpr uint32_t kLytVersion = 5;

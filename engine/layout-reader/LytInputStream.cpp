@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-namespace layoutreader
-{
+namespace layoutreader {
 
 namespace {
 
@@ -13,9 +12,7 @@ const std::string kEmpty;
 
 } // namespace
 
-LytInputStream::LytInputStream(const unsigned char* bytes, size_t size) : bytes_(bytes), size_(bytes ? size : 0)
-{
-}
+LytInputStream::LytInputStream(const unsigned char* bytes, size_t size) : bytes_(bytes), size_(bytes ? size : 0) {}
 
 LytInputStream::LytInputStream(const e2d::Data& data)
     : LytInputStream(data.getBytes(), data.getSize() > 0 ? static_cast<size_t>(data.getSize()) : 0)

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
-namespace e2d { class Data; }
+namespace e2d {
+class Data;
+}
 
-namespace layoutreader
-{
+namespace layoutreader {
 
 // Where and why a layout stream stopped making sense.
 struct LytError
 {
-    size_t offset = 0;  // byte position of the read that failed
+    size_t offset = 0; // byte position of the read that failed
     std::string reason;
 };
 
@@ -62,7 +63,7 @@ private:
     void alignToByte();
     bool need(size_t count, const char* what);
 
-    const unsigned char* bytes_ = nullptr;  // borrowed
+    const unsigned char* bytes_ = nullptr; // borrowed
     size_t size_ = 0;
     size_t byte_ = 0;
     int bit_ = 0;

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace layoutreader
-{
+namespace layoutreader {
 
 void LytOutputStream::fail(const std::string& reason)
 {

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace layoutreader
-{
+namespace layoutreader {
 
 // Writes the primitives of a ".lyti" stream, the mirror of LytInputStream. It refuses what would
 // read back changed (a text with a zero byte or over 65,535 bytes, an unsigned value above
@@ -42,7 +41,7 @@ private:
     void writeCode(uint64_t v);
 
     std::vector<unsigned char> bytes_;
-    int bit_ = 0;  // bit position inside the last byte; 0 when byte-aligned
+    int bit_ = 0; // bit position inside the last byte; 0 when byte-aligned
     std::string error_;
 };
 

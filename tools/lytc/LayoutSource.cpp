@@ -29,8 +29,7 @@ using layoutreader::LytTypedPoint;
 using layoutreader::LytValue;
 using layoutreader::PropertyType;
 
-namespace lytc
-{
+namespace lytc {
 
 namespace {
 
@@ -42,19 +41,19 @@ struct Named
     uint32_t code;
 };
 
-const std::vector<Named> kCorners = {{"bottomLeft", 0}, {"topLeft", 1},  {"topRight", 2},
+const std::vector<Named> kCorners = {{"bottomLeft", 0},  {"topLeft", 1}, {"topRight", 2},
                                      {"bottomRight", 3}, {"percent", 4}, {"scaled", 5}};
 const std::vector<Named> kSizeTypes = {{"absolute", 0},          {"percent", 1},         {"relativeContainer", 2},
                                        {"horizontalPercent", 3}, {"verticalPercent", 4}, {"scaled", 5}};
 const std::vector<Named> kScaleTypes = {{"absolute", 0}, {"scaled", 1}};
 const std::vector<Named> kTargets = {{"none", 0}, {"root", 1}, {"owner", 2}};
-const std::vector<Named> kEasings = {{"instant", 0},    {"linear", 1},       {"easeIn", 2},       {"easeOut", 3},
-                                     {"easeInOut", 4},  {"elasticIn", 5},    {"elasticOut", 6},   {"elasticInOut", 7},
-                                     {"bounceIn", 8},   {"bounceOut", 9},    {"bounceInOut", 10}, {"backIn", 11},
-                                     {"backOut", 12},   {"backInOut", 13}};
-const std::vector<Named> kControlEvents = {{"TOUCH_DOWN", 1},        {"DRAG_INSIDE", 2},       {"DRAG_OUTSIDE", 4},
-                                           {"DRAG_ENTER", 8},        {"DRAG_EXIT", 16},        {"TOUCH_UP_INSIDE", 32},
-                                           {"TOUCH_UP_OUTSIDE", 64}, {"TOUCH_CANCEL", 128},    {"VALUE_CHANGED", 256}};
+const std::vector<Named> kEasings = {{"instant", 0},   {"linear", 1},    {"easeIn", 2},       {"easeOut", 3},
+                                     {"easeInOut", 4}, {"elasticIn", 5}, {"elasticOut", 6},   {"elasticInOut", 7},
+                                     {"bounceIn", 8},  {"bounceOut", 9}, {"bounceInOut", 10}, {"backIn", 11},
+                                     {"backOut", 12},  {"backInOut", 13}};
+const std::vector<Named> kControlEvents = {{"TOUCH_DOWN", 1},        {"DRAG_INSIDE", 2},    {"DRAG_OUTSIDE", 4},
+                                           {"DRAG_ENTER", 8},        {"DRAG_EXIT", 16},     {"TOUCH_UP_INSIDE", 32},
+                                           {"TOUCH_UP_OUTSIDE", 64}, {"TOUCH_CANCEL", 128}, {"VALUE_CHANGED", 256}};
 const std::vector<Named> kBlendFactors = {{"GL_ZERO", 0},
                                           {"GL_ONE", 1},
                                           {"GL_SRC_COLOR", 0x0300},
@@ -112,7 +111,7 @@ struct Taken
 
 struct LoaderTable
 {
-    const char* base;  // null for the node loader itself
+    const char* base; // null for the node loader itself
     std::vector<Taken> names;
 };
 
@@ -224,13 +223,27 @@ const std::map<std::string, LoaderTable>& loaderTables()
         {"LytFile", {"Node", {{"lytFile", P::LytFile}}}},
         {"ParticleSystemQuad",
          {"Node",
-          {{"emitterMode", P::IntegerLabeled}, {"posVar", P::Point},         {"gravity", P::Point},
-           {"emissionRate", P::Float},         {"duration", P::Float},       {"totalParticles", P::Integer},
-           {"life", P::FloatVar},              {"startSize", P::FloatVar},   {"endSize", P::FloatVar},
-           {"startSpin", P::FloatVar},         {"endSpin", P::FloatVar},     {"angle", P::FloatVar},
-           {"speed", P::FloatVar},             {"tangentialAccel", P::FloatVar}, {"radialAccel", P::FloatVar},
-           {"startRadius", P::FloatVar},       {"endRadius", P::FloatVar},   {"rotatePerSecond", P::FloatVar},
-           {"startColor", P::Color4FVar},      {"endColor", P::Color4FVar},  {"blendFunc", P::BlendFunc},
+          {{"emitterMode", P::IntegerLabeled},
+           {"posVar", P::Point},
+           {"gravity", P::Point},
+           {"emissionRate", P::Float},
+           {"duration", P::Float},
+           {"totalParticles", P::Integer},
+           {"life", P::FloatVar},
+           {"startSize", P::FloatVar},
+           {"endSize", P::FloatVar},
+           {"startSpin", P::FloatVar},
+           {"endSpin", P::FloatVar},
+           {"angle", P::FloatVar},
+           {"speed", P::FloatVar},
+           {"tangentialAccel", P::FloatVar},
+           {"radialAccel", P::FloatVar},
+           {"startRadius", P::FloatVar},
+           {"endRadius", P::FloatVar},
+           {"rotatePerSecond", P::FloatVar},
+           {"startColor", P::Color4FVar},
+           {"endColor", P::Color4FVar},
+           {"blendFunc", P::BlendFunc},
            {"texture", P::Texture}}}},
     };
     return tables;
@@ -263,10 +276,9 @@ bool customType(PropertyType type)
 const std::map<std::string, PropertyType>& animatable()
 {
     static const std::map<std::string, PropertyType> names = {
-        {"position", P::Position}, {"scale", P::ScaleLock},    {"skew", P::FloatXY},
-        {"rotation", P::Degrees},  {"rotationX", P::Degrees},  {"rotationY", P::Degrees},
-        {"opacity", P::Byte},      {"color", P::Color3},       {"visible", P::Check},
-        {"displayFrame", P::SpriteFrame}};
+        {"position", P::Position}, {"scale", P::ScaleLock},         {"skew", P::FloatXY}, {"rotation", P::Degrees},
+        {"rotationX", P::Degrees}, {"rotationY", P::Degrees},       {"opacity", P::Byte}, {"color", P::Color3},
+        {"visible", P::Check},     {"displayFrame", P::SpriteFrame}};
     return names;
 }
 
@@ -539,7 +551,8 @@ private:
             return false;
         }
         out.target = 1;
-        if (value.contains("target") && !named(value["target"], at(pointer, "target"), kTargets, "a target", out.target))
+        if (value.contains("target") &&
+            !named(value["target"], at(pointer, "target"), kTargets, "a target", out.target))
         {
             return false;
         }
@@ -860,8 +873,9 @@ private:
         {
             return fail(pointer, "nodes nested deeper than " + std::to_string(layoutreader::kMaxLytDepth) + " levels");
         }
-        if (!object(source, pointer,
-                    {"class", "loader", "member", "target", "properties", "extraProperties", "timelines", "children"}) ||
+        if (!object(
+                source, pointer,
+                {"class", "loader", "member", "target", "properties", "extraProperties", "timelines", "children"}) ||
             !required(source, pointer, "class") || !text(source["class"], at(pointer, "class"), out.className))
         {
             return false;
@@ -905,9 +919,8 @@ private:
         {
             out.memberTarget = 1;
             if (!text(source["member"], at(pointer, "member"), out.memberName) ||
-                (source.contains("target") &&
-                 !named(source["target"], at(pointer, "target"), {{"root", 1}, {"owner", 2}}, "a member target",
-                        out.memberTarget)))
+                (source.contains("target") && !named(source["target"], at(pointer, "target"),
+                                                     {{"root", 1}, {"owner", 2}}, "a member target", out.memberTarget)))
             {
                 return false;
             }
@@ -1006,9 +1019,9 @@ private:
             }
             return true;
         }
-        return takes || fail(at(pointer, "name"), "the " + loader + " loader takes no " + typeName(property.type) +
-                                                      " \"" + property.name +
-                                                      "\" (a custom property needs \"custom\": true)");
+        return takes ||
+               fail(at(pointer, "name"), "the " + loader + " loader takes no " + typeName(property.type) + " \"" +
+                                             property.name + "\" (a custom property needs \"custom\": true)");
     }
 
     bool properties(const Json& list, const std::string& pointer, const std::string& loader,
@@ -1067,8 +1080,8 @@ private:
                 if (property.name == "lytFile" && property.type == P::LytFile)
                 {
                     const Json* nested = lookup_(nestedLayoutName(std::get<std::string>(property.value)));
-                    nestedRoot = nested && nested->is_object() && nested->contains("root") ? &(*nested)["root"]
-                                                                                           : nullptr;
+                    nestedRoot =
+                        nested && nested->is_object() && nested->contains("root") ? &(*nested)["root"] : nullptr;
                 }
             }
             if (!nestedRoot && !list.empty())
@@ -1096,8 +1109,8 @@ private:
             }
             if (!declares(*nestedRoot, record))
             {
-                return fail(at(where, "name"), "the nested layout does not declare " + typeName(record.type) +
-                                                   " \"" + record.name + "\" overridable");
+                return fail(at(where, "name"), "the nested layout does not declare " + typeName(record.type) + " \"" +
+                                                   record.name + "\" overridable");
             }
         }
         return true;
@@ -1234,9 +1247,8 @@ private:
             }
             if (!base)
             {
-                return fail(at(pointer, "name"), "animated \"" + out.name + "\" needs a regular " +
-                                                     typeName(out.type) + " \"" + out.name +
-                                                     "\" property giving its base type");
+                return fail(at(pointer, "name"), "animated \"" + out.name + "\" needs a regular " + typeName(out.type) +
+                                                     " \"" + out.name + "\" property giving its base type");
             }
         }
         const Json& keyframes = source["keyframes"];
@@ -1270,8 +1282,8 @@ private:
             {
                 return fail(at(where, "option"), "this easing takes no option");
             }
-            if (!required(frame, where, "value") || !keyframeValue(frame["value"], at(where, "value"), out.type,
-                                                                   keyframe.value))
+            if (!required(frame, where, "value") ||
+                !keyframeValue(frame["value"], at(where, "value"), out.type, keyframe.value))
             {
                 return false;
             }
@@ -1432,8 +1444,7 @@ Json nodeJson(const LytNodeRecord& node, bool deferred)
                 }
                 keyframes.push_back(frame);
             }
-            animated.push_back(
-                {{"name", property.name}, {"type", typeName(property.type)}, {"keyframes", keyframes}});
+            animated.push_back({{"name", property.name}, {"type", typeName(property.type)}, {"keyframes", keyframes}});
         }
         timelines.push_back({{"sequence", timeline.sequenceId}, {"properties", animated}});
     }
@@ -1538,7 +1549,7 @@ Json floatToJson(float value)
 {
     if (!std::isfinite(value))
     {
-        return nullptr;  // JSON has no form for it
+        return nullptr; // JSON has no form for it
     }
     if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0f && !(value == 0.0f && std::signbit(value)))
     {

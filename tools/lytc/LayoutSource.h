@@ -10,8 +10,7 @@
 
 // The readable JSON form of a layout and its checks against what the layout reader and the
 // node loaders take. The format is described in resources/layouts/README.md.
-namespace lytc
-{
+namespace lytc {
 
 using Json = nlohmann::ordered_json;
 

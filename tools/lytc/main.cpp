@@ -4,10 +4,8 @@
 // Nested layouts are looked up by name among the sources under DIR (by default the source's own
 // folder), so a layout that nests a missing one, or itself, is refused.
 #include "LayoutSource.h"
-
-#include "layout-reader/LytDocument.h"
-
 #include "core/Data.h"
+#include "layout-reader/LytDocument.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -128,8 +126,8 @@ int compile(const fs::path& sourcePath, const fs::path& outputPath, const fs::pa
     const std::string name = sourcePath.stem().string();
     layoutreader::LytDocument document;
     lytc::SourceError error;
-    if (!lytc::compileLayout(source, name, [&folder](const std::string& n) { return folder.find(n); }, document,
-                             error))
+    if (!lytc::compileLayout(
+            source, name, [&folder](const std::string& n) { return folder.find(n); }, document, error))
     {
         std::cerr << "lytc: " << sourcePath.string() << ": " << error.pointer << ": " << error.message << "\n";
         return 1;

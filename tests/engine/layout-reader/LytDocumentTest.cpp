@@ -1,8 +1,7 @@
 #include "layout-reader/LytDocument.h"
 
-#include "layout-reader/LytOutputStream.h"
-
 #include "core/Data.h"
+#include "layout-reader/LytOutputStream.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +49,10 @@ LytOutputStream header(const std::vector<std::string>& strings, bool deferred = 
 void writePlainNode(LytOutputStream& out, uint32_t classIndex, uint32_t children)
 {
     out.writeUnsigned(classIndex);
-    out.writeUnsigned(0);  // member target
-    out.writeUnsigned(0);  // animated sequences
-    out.writeUnsigned(0);  // regular properties
-    out.writeUnsigned(0);  // extra properties
+    out.writeUnsigned(0); // member target
+    out.writeUnsigned(0); // animated sequences
+    out.writeUnsigned(0); // regular properties
+    out.writeUnsigned(0); // extra properties
     out.writeUnsigned(children);
 }
 
@@ -266,15 +265,14 @@ TEST(LytDocument, SmallFileHasItsExactBytes)
     document.root.properties.push_back({PropertyType::Float, "f", 0, 2.5f});
     document.root.properties.push_back({PropertyType::String, "Node", 0, std::string("Node")});
     const Bytes expected = {
-        'i', 'l', 'y', 't', 0x0C, 0x00,  // magic, version 5, flag 0
-        0x06,                            // two strings, in first-use order
-        0x00, 0x04, 'N', 'o', 'd', 'e', 0x00, 0x01, 'f',
-        0x01, 0x02,                                          // no sequences; auto-play -1
-        0x01, 0x01, 0x01,                                    // class "Node", no member, no timelines
-        0x06, 0x01,                                          // two regular properties, no extra
-        0x08, 0x02, 0x00, 0x05, 0x00, 0x00, 0x20, 0x40,      // Float "f" 2.5
-        0x30, 0x01, 0x01, 0x00, 0x01,                        // String "Node" "Node"
-        0x01,                                                // no children
+        'i',  'l',  'y',  't',  0x0C, 0x00,                              // magic, version 5, flag 0
+        0x06,                                                            // two strings, in first-use order
+        0x00, 0x04, 'N',  'o',  'd',  'e',  0x00, 0x01, 'f', 0x01, 0x02, // no sequences; auto-play -1
+        0x01, 0x01, 0x01,                                                // class "Node", no member, no timelines
+        0x06, 0x01,                                                      // two regular properties, no extra
+        0x08, 0x02, 0x00, 0x05, 0x00, 0x00, 0x20, 0x40,                  // Float "f" 2.5
+        0x30, 0x01, 0x01, 0x00, 0x01,                                    // String "Node" "Node"
+        0x01,                                                            // no children
     };
     EXPECT_EQ(encode(document), expected);
 }
@@ -290,9 +288,14 @@ TEST(LytDocument, KeyframesStoreOptionsAndValuesByType)
         LytKeyframeRecord expected;
     };
     const Case kCases[] = {
-        {"linear has no option", PropertyType::Byte, 1, [](LytOutputStream& out) { out.writeByte(200); },
+        {"linear has no option",
+         PropertyType::Byte,
+         1,
+         [](LytOutputStream& out) { out.writeByte(200); },
          {0.5f, 1, 0.0f, uint8_t(200)}},
-        {"elastic has one", PropertyType::Position, 5,
+        {"elastic has one",
+         PropertyType::Position,
+         5,
          [](LytOutputStream& out) {
              out.writeFloat(3.0f);
              out.writeFloat(4.0f);
@@ -300,7 +303,9 @@ TEST(LytDocument, KeyframesStoreOptionsAndValuesByType)
          {0.5f, 5, 2.0f, LytPoint{3.0f, 4.0f}}},
         {"Float carries no value", PropertyType::Float, 1, [](LytOutputStream&) {}, {0.5f, 1, 0.0f, std::monostate()}},
         {"Size carries no value", PropertyType::Size, 1, [](LytOutputStream&) {}, {0.5f, 1, 0.0f, std::monostate()}},
-        {"Color3 three bytes", PropertyType::Color3, 0,
+        {"Color3 three bytes",
+         PropertyType::Color3,
+         0,
          [](LytOutputStream& out) {
              out.writeByte(1);
              out.writeByte(2);
@@ -333,24 +338,24 @@ TEST(LytDocument, KeyframesStoreOptionsAndValuesByType)
 TEST(LytDocument, PropertyOfAnotherPlatformDecodesInStep)
 {
     LytOutputStream out = header({"Node", "position", "tag"});
-    out.writeUnsigned(0);   // sequences
-    out.writeSigned(-1);    // auto-play
-    out.writeUnsigned(0);   // class
-    out.writeUnsigned(0);   // member
-    out.writeUnsigned(0);   // timelines
-    out.writeUnsigned(2);   // regular
-    out.writeUnsigned(0);   // extra
-    out.writeUnsigned(0);   // Position
+    out.writeUnsigned(0); // sequences
+    out.writeSigned(-1);  // auto-play
+    out.writeUnsigned(0); // class
+    out.writeUnsigned(0); // member
+    out.writeUnsigned(0); // timelines
+    out.writeUnsigned(2); // regular
+    out.writeUnsigned(0); // extra
+    out.writeUnsigned(0); // Position
     out.writeUnsigned(1);
-    out.writeByte(2);       // platform 2
+    out.writeByte(2); // platform 2
     out.writeFloat(7.0f);
     out.writeFloat(8.0f);
     out.writeUnsigned(1);
-    out.writeUnsigned(6);   // Integer
+    out.writeUnsigned(6); // Integer
     out.writeUnsigned(2);
     out.writeByte(0);
     out.writeSigned(-5);
-    out.writeUnsigned(0);   // children
+    out.writeUnsigned(0); // children
 
     LytDocument document;
     LytError error;
@@ -395,10 +400,11 @@ TEST(LytDocument, BadInputIsACleanError)
     cases.push_back({"index equal to the table size", index.bytes(), "string index 1 outside a table of 1"});
 
     LytOutputStream count = header({});
-    count.writeUnsigned(0x80000000u);  // sequences
+    count.writeUnsigned(0x80000000u); // sequences
     const Bytes ten(10, 0x01);
     count.writeBytes(ten.data(), ten.size());
-    cases.push_back({"count of 2^31 with ten bytes left", count.bytes(), "count of 2147483648 sequences exceeds the 10"});
+    cases.push_back(
+        {"count of 2^31 with ten bytes left", count.bytes(), "count of 2147483648 sequences exceeds the 10"});
 
     LytOutputStream deep = header({"Node"});
     deep.writeUnsigned(0);
@@ -483,8 +489,7 @@ TEST(LytDocument, EncoderRefusesWhatWouldReadBackChanged)
         const char* reason;
     };
     const Case kCases[] = {
-        {"value of the wrong shape",
-         [](LytDocument& d) { d.root.children[0].properties[1].value = int32_t(3); },
+        {"value of the wrong shape", [](LytDocument& d) { d.root.children[0].properties[1].value = int32_t(3); },
          "node 0/0 property \"opacity\": value of the wrong shape for type Byte"},
         {"text with a zero byte", [](LytDocument& d) { d.root.className = std::string("a\0b", 3); },
          "node 0: text holds a zero byte"},
@@ -494,13 +499,12 @@ TEST(LytDocument, EncoderRefusesWhatWouldReadBackChanged)
         {"signed -2^31", [](LytDocument& d) { d.autoPlaySequenceId = INT32_MIN; }, "outside +-(2^31 - 1)"},
         {"member name without a target", [](LytDocument& d) { d.root.memberName = "mpRoot"; },
          "a member name needs a member target"},
-        {"controller name in a bound file", [](LytDocument& d) { d.root.controllerName = "C"; },
-         "deferred-binding"},
+        {"controller name in a bound file", [](LytDocument& d) { d.root.controllerName = "C"; }, "deferred-binding"},
         {"option on linear easing",
          [](LytDocument& d) { d.root.children[0].timelines[0].properties[0].keyframes[0].option = 1.0f; },
          "timeline \"opacity\": an option on easing 1"},
-        {"unknown property type",
-         [](LytDocument& d) { d.root.properties[0].type = static_cast<PropertyType>(28); }, "unknown property type 28"},
+        {"unknown property type", [](LytDocument& d) { d.root.properties[0].type = static_cast<PropertyType>(28); },
+         "unknown property type 28"},
         {"nesting past 256 levels",
          [](LytDocument& d) {
              LytNodeRecord* node = &d.root;

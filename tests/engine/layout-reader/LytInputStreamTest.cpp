@@ -229,7 +229,8 @@ TEST(LytOutputStream, RefusesWhatWouldReadBackChanged)
     };
     const Case kCases[] = {
         {"text with a zero byte", [](LytOutputStream& out) { out.writeString(std::string("a\0b", 3)); }, "zero byte"},
-        {"text over 65,535 bytes", [](LytOutputStream& out) { out.writeString(std::string(65536, 'x')); }, "over 65,535"},
+        {"text over 65,535 bytes", [](LytOutputStream& out) { out.writeString(std::string(65536, 'x')); },
+         "over 65,535"},
         {"unsigned 2^32 - 1", [](LytOutputStream& out) { out.writeUnsigned(0xFFFFFFFFu); }, "above 2^32 - 2"},
         {"signed -2^31", [](LytOutputStream& out) { out.writeSigned(INT32_MIN); }, "outside"},
     };

@@ -1,8 +1,7 @@
 #include "LayoutSource.h"
 
-#include "layout-reader/LytDocument.h"
-
 #include "core/Data.h"
+#include "layout-reader/LytDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +102,7 @@ void fillProperties(Json& node, const char* key)
 void fillNode(Json& node)
 {
     static const std::map<std::string, std::string> kAnimated = {
-        {"position", "Position"}, {"scale", "ScaleLock"}, {"skew", "FloatXY"},   {"rotation", "Degrees"},
+        {"position", "Position"}, {"scale", "ScaleLock"}, {"skew", "FloatXY"},  {"rotation", "Degrees"},
         {"opacity", "Byte"},      {"color", "Color3"},    {"visible", "Check"}, {"displayFrame", "SpriteFrame"}};
     node.erase("loader");
     if (node.contains("member"))
@@ -268,8 +267,7 @@ TEST(LayoutSource, RefusalsNameTheirPointer)
         {"custom name the loader takes", "C",
          R"({"root": {"class": "Node", "properties": [{"name": "tag", "type": "Integer", "value": 1, "custom": true}]}})",
          "/root/properties/0/custom", "takes \"tag\" itself"},
-        {"game class without a loader", "C", R"({"root": {"class": "CShopLayer"}})", "/root/class",
-         "give its loader"},
+        {"game class without a loader", "C", R"({"root": {"class": "CShopLayer"}})", "/root/class", "give its loader"},
         {"game class with another loader", "C", R"({"root": {"class": "CShopLayer", "loader": "Sprite"}})",
          "/root/loader", "\"Layer\" or \"Node\""},
         {"unknown key", "C", R"({"root": {"class": "Node", "childs": []}})", "/root/childs", "unknown key"},
@@ -328,8 +326,7 @@ TEST(LayoutSource, RefusalsNameTheirPointer)
          R"({"root": {"class": "Node", "children": [{"class": "LytFile", "properties": [
              {"name": "lytFile", "type": "LytFile", "value": "CLoopB.lyti"}]}]}})",
          "/root/children/0/properties/0/value", "CLoopA -> CLoopB -> CLoopA"},
-        {"nested layout as the root", "C", R"({"root": {"class": "LytFile"}})", "/root/class",
-         "cannot be the root"},
+        {"nested layout as the root", "C", R"({"root": {"class": "LytFile"}})", "/root/class", "cannot be the root"},
         {"override the nested root does not declare", "C",
          R"({"root": {"class": "Node", "children": [{"class": "LytFile", "properties": [
              {"name": "lytFile", "type": "LytFile", "value": "CSampleCell"}], "extraProperties": [
