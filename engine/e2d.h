@@ -123,3 +123,7 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
+#include "layout-reader/LytDocument.h"
+#include "layout-reader/LytFormat.h"
+#include "layout-reader/LytInputStream.h"
+#include "layout-reader/LytOutputStream.h"
