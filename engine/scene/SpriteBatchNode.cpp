@@ -63,6 +63,9 @@ SpriteBatchNode::SpriteBatchNode() = default;
 
 SpriteBatchNode::~SpriteBatchNode()
 {
+    // A sprite someone else still holds must not keep pointing at this node or its atlas.
+    for (Sprite* sprite : descendants_)
+        sprite->setBatchNode(nullptr);
     safeRelease(textureAtlas_);
 }
 
