@@ -198,8 +198,19 @@ void SpriteBatchNode::addChildWithName(Node* child, int localZOrder, const std::
 
 void SpriteBatchNode::reorderChild(Node* child, int localZOrder)
 {
-    if (!child || child->getLocalZOrder() == localZOrder)
+    if (!child)
         return;
+    // NOTE: setLocalZOrder stores the new z before it calls here, so an equal z alone does not
+    // mean nothing changed; the child's place among its sorted siblings tells.
+    if (child->getLocalZOrder() == localZOrder && !reorderChildDirty_)
+    {
+        const ptrdiff_t index = children_.getIndex(child);
+        const bool afterPrevious = index <= 0 || nodeComparisonLess(children_.at(index - 1), child);
+        const bool beforeNext = index < 0 || index + 1 >= children_.size() ||
+                                nodeComparisonLess(child, children_.at(index + 1));
+        if (afterPrevious && beforeNext)
+            return;
+    }
     Node::reorderChild(child, localZOrder);
 }
 

@@ -156,6 +156,11 @@ TEST_F(SpriteBatchNodeTest, ReorderingToTheSameZFlagsNothing)
     EXPECT_NE(a->getOrderOfArrival(), 0);
     batch_->sortAllChildren();
     EXPECT_EQ(batch_->getDescendants(), (std::vector<Sprite*>{a, b}));
+    // A z order set on the sprite itself reaches the batch with the new z already stored.
+    b->setLocalZOrder(-1);
+    batch_->sortAllChildren();
+    EXPECT_EQ(batch_->getDescendants(), (std::vector<Sprite*>{b, a}));
+    EXPECT_EQ(b->getAtlasIndex(), 0);
 }
 
 TEST_F(SpriteBatchNodeTest, QueuesOneBatchCommandOnlyWithQuads)

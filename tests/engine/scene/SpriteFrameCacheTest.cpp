@@ -2,6 +2,8 @@
 
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "scene/Animation.h"
+#include "scene/AnimationCache.h"
 #include "scene/SpriteFrame.h"
 #include "support/MathPrinters.h"
 #include "support/SpriteFixture.h"
@@ -306,6 +308,20 @@ TEST_F(SpriteFrameCacheTest, DyingFrameTakesItsInsetsOffTheTexture)
     PoolManager::getInstance()->getCurrentPool()->clear();
     // Only the address is compared; the frame is gone.
     EXPECT_TRUE(sameRect(texture->getCapInsets(address), Rect::ZERO));
+}
+
+TEST_F(SpriteFrameCacheTest, TheDirectorsResetEmptiesTheFrameAndAnimationCaches)
+{
+    SpriteFrame* frame = SpriteFrame::createWithTexture(makeTexture(4, 4), Rect(0, 0, 2, 2));
+    SpriteFrameCache::getInstance()->addSpriteFrame(frame, "kept.png");
+    Animation* animation = Animation::create();
+    animation->addSpriteFrame(frame);
+    AnimationCache::getInstance()->addAnimation(animation, "kept");
+    director_->purgeDirector();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    director_ = nullptr;
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("kept.png"), nullptr);
+    EXPECT_EQ(AnimationCache::getInstance()->getAnimation("kept"), nullptr);
 }
 
 } // namespace e2d::test
