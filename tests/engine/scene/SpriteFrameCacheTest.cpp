@@ -299,6 +299,7 @@ TEST_F(SpriteFrameCacheTest, BadListsAreLoggedAndSkipped)
 TEST_F(SpriteFrameCacheTest, DyingFrameTakesItsInsetsOffTheTexture)
 {
     Texture2D* texture = makeTexture(8, 8);
+    texture->retain();
     SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(0, 0, 4, 4));
     frame->retain();
     texture->addCapInsets(frame, Rect(1, 1, 2, 2));
@@ -308,6 +309,7 @@ TEST_F(SpriteFrameCacheTest, DyingFrameTakesItsInsetsOffTheTexture)
     PoolManager::getInstance()->getCurrentPool()->clear();
     // Only the address is compared; the frame is gone.
     EXPECT_TRUE(sameRect(texture->getCapInsets(address), Rect::ZERO));
+    texture->release();
 }
 
 TEST_F(SpriteFrameCacheTest, TheDirectorsResetEmptiesTheFrameAndAnimationCaches)
