@@ -48,7 +48,6 @@ public:
     void setAnimation(Animation* animation);
     // The normalised start time of each frame within one loop.
     const std::vector<float>& getSplitTimes() const { return splitTimes_; }
-    int32_t getCurrentFrameIndex() const { return nextFrame_ - 1; }
 
     Animate(const Animate&) = delete;
     Animate& operator=(const Animate&) = delete;

@@ -31,18 +31,6 @@ Animation* Animation::createWithAnimationFrames(const Vector<AnimationFrame*>& f
     return nullptr;
 }
 
-Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit, uint32_t loops)
-{
-    Animation* animation = create();
-    if (!animation)
-        return nullptr;
-    for (SpriteFrame* frame : frames)
-        animation->addSpriteFrame(frame);
-    animation->setDelayPerUnit(delayPerUnit);
-    animation->setLoops(loops);
-    return animation;
-}
-
 Animation::~Animation() = default;
 
 bool Animation::init()

@@ -20,9 +20,6 @@ public:
     // Retains the frames; the total delay units are their sum.
     static Animation* createWithAnimationFrames(const Vector<AnimationFrame*>& frames, float delayPerUnit,
                                                 uint32_t loops = 1);
-    // One unit per frame.
-    static Animation* createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit = 0.0f,
-                                             uint32_t loops = 1);
 
     ~Animation() override;
 

@@ -61,11 +61,6 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& name)
     animations_.insert(name, animation);
 }
 
-void AnimationCache::removeAnimation(const std::string& name)
-{
-    animations_.erase(name);
-}
-
 Animation* AnimationCache::getAnimation(const std::string& name) const
 {
     return animations_.at(name);

@@ -21,7 +21,6 @@ public:
 
     // Replaces any animation under the name.
     void addAnimation(Animation* animation, const std::string& name);
-    void removeAnimation(const std::string& name);
     // Null when absent.
     Animation* getAnimation(const std::string& name) const;
 

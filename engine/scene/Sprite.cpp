@@ -77,12 +77,6 @@ Sprite* Sprite::create(const std::string& filename)
     return finishCreate(sprite, sprite && sprite->initWithFile(filename));
 }
 
-Sprite* Sprite::createWithFileRect(const std::string& filename, const Rect& rect)
-{
-    auto* sprite = new (std::nothrow) Sprite();
-    return finishCreate(sprite, sprite && sprite->initWithFileRect(filename, rect));
-}
-
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
 {
     if (!spriteFrame)
@@ -100,12 +94,6 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
         return nullptr;
     }
     return createWithSpriteFrame(frame);
-}
-
-Sprite* Sprite::createWithPolygon(const PolygonInfo& polygon)
-{
-    auto* sprite = new (std::nothrow) Sprite();
-    return finishCreate(sprite, sprite && sprite->initWithPolygon(polygon));
 }
 
 Sprite* Sprite::createEmpty()

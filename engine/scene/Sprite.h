@@ -37,12 +37,10 @@ public:
     // rect in points.
     static Sprite* createWithTextureRect(Texture2D* texture, const Rect& rect, bool rotated = false);
     static Sprite* create(const std::string& filename);
-    static Sprite* createWithFileRect(const std::string& filename, const Rect& rect);
     // Null for a null frame.
     static Sprite* createWithSpriteFrame(SpriteFrame* spriteFrame);
     // Null, with a log line, when the sprite-frame cache has no frame of that name.
     static Sprite* createWithSpriteFrameName(const std::string& spriteFrameName);
-    static Sprite* createWithPolygon(const PolygonInfo& polygon);
     // The white texture, a zero rectangle.
     static Sprite* createEmpty();
 

@@ -8,7 +8,6 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
-#include "renderer/TextureCache.h"
 #include "scene/Sprite.h"
 
 #include <algorithm>
@@ -51,12 +50,6 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int64_t 
 {
     auto* node = new (std::nothrow) SpriteBatchNode();
     return finishCreate(node, node && node->initWithTexture(texture, capacity));
-}
-
-SpriteBatchNode* SpriteBatchNode::create(const std::string& filename, int64_t capacity)
-{
-    auto* node = new (std::nothrow) SpriteBatchNode();
-    return finishCreate(node, node && node->initWithFile(filename, capacity));
 }
 
 SpriteBatchNode::SpriteBatchNode() = default;
@@ -107,13 +100,6 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, int64_t capacity)
     descendants_.reserve(static_cast<size_t>(capacity));
     setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
     return true;
-}
-
-bool SpriteBatchNode::initWithFile(const std::string& filename, int64_t capacity)
-{
-    TextureCache* cache = Director::getInstance()->getTextureCache();
-    Texture2D* texture = cache ? cache->addImage(filename) : nullptr;
-    return texture && initWithTexture(texture, capacity);
 }
 
 void SpriteBatchNode::updateBlendFunc()

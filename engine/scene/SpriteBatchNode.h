@@ -26,7 +26,6 @@ public:
 
     // capacity 0 means the default.
     static SpriteBatchNode* createWithTexture(Texture2D* texture, int64_t capacity = kDefaultCapacity);
-    static SpriteBatchNode* create(const std::string& filename, int64_t capacity = kDefaultCapacity);
 
     ~SpriteBatchNode() override;
 
@@ -34,7 +33,6 @@ public:
 
     bool init() override;
     virtual bool initWithTexture(Texture2D* texture, int64_t capacity);
-    virtual bool initWithFile(const std::string& filename, int64_t capacity);
 
     // The child must be a Sprite of this node's texture, and the atlas must have room for it
     // and its descendants; otherwise it is refused with a log line.

@@ -23,9 +23,6 @@ public:
     // All geometry in pixels.
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated,
                                           const Vec2& offsetInPixels, const Size& untrimmedSizeInPixels);
-    static SpriteFrame* createWithTextureFilename(const std::string& filename, const Rect& rectInPixels, bool rotated,
-                                                  const Vec2& offsetInPixels, const Size& untrimmedSizeInPixels);
-
     // Takes the frame's nine-patch insets off its texture.
     ~SpriteFrame() override;
 
@@ -71,6 +68,8 @@ protected:
 
 private:
     static SpriteFrame* finishCreate(SpriteFrame* frame, bool initialised);
+    static SpriteFrame* createWithTextureFilename(const std::string& filename, const Rect& rectInPixels, bool rotated,
+                                                  const Vec2& offsetInPixels, const Size& untrimmedSizeInPixels);
     void setGeometryInPixels(const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
                              const Size& untrimmedSizeInPixels);
 

@@ -113,7 +113,6 @@ TEST_F(AnimateTest, EachLoopStartsAgainFromTheFirstFrame)
     EXPECT_EQ(shown(), 3);
     animate->update(0.5f); // the second loop begins
     EXPECT_EQ(shown(), 0);
-    EXPECT_EQ(animate->getCurrentFrameIndex(), 0);
     animate->update(0.65f);
     EXPECT_EQ(shown(), 1);
 }

@@ -4,6 +4,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/TextureCache.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "support/MathPrinters.h"
@@ -272,7 +273,7 @@ TEST_F(SpriteBatchNodeTest, LabelHelpersPlaceQuadsByIndex)
 TEST_F(SpriteBatchNodeTest, DrawsThreeSpritesInOneBatch)
 {
     writePng("white.png", 16, 16);
-    SpriteBatchNode* batch = SpriteBatchNode::create("white.png");
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(director_->getTextureCache()->addImage("white.png"));
     ASSERT_NE(batch, nullptr);
     const Color3B colours[] = {Color3B(255, 0, 0), Color3B(0, 255, 0), Color3B(0, 0, 255)};
     for (int i = 0; i < 3; ++i)
