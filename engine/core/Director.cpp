@@ -22,7 +22,9 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "scene/ActionManager.h"
+#include "scene/AnimationCache.h"
 #include "scene/Scene.h"
+#include "scene/SpriteFrameCache.h"
 #include "scene/TransitionScene.h"
 
 #include <GLES2/gl2.h>
@@ -632,8 +634,10 @@ void Director::reset()
     scenesStack_.clear();
     stopAnimation();
     safeReleaseNull(notificationNode_);
-    // TODO: the statistics labels, the bitmap-font configuration cache, FreeType, the primitive
-    // drawing state and the animation and sprite-frame caches, once they exist.
+    // TODO: the statistics labels, the bitmap-font configuration cache, FreeType and the
+    // primitive drawing state, once they exist.
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();

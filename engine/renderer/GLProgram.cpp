@@ -28,7 +28,7 @@ constexpr const char* kUniformHeader = "uniform mat4 E2D_PMatrix;\n"
                                        "uniform sampler2D E2D_Texture1;\n"
                                        "uniform sampler2D E2D_Texture2;\n"
                                        "uniform sampler2D E2D_Texture3;\n"
-                                       "//CC INCLUDES END\n\n";
+                                       "//E2D INCLUDES END\n\n";
 constexpr size_t kInfoLogLimit = 1024;
 constexpr const char* kReservedPrefix = "E2D_";
 
