@@ -24,24 +24,37 @@ fuzz_seconds=${ARBOR_FUZZ_SECONDS:-10}
 passed_total=0
 failed_total=0
 
+# Adds one GoogleTest XML report to the running counts of tests and failures.
+report_tests=0
+report_failures=0
+count_report() {
+    local head t f e d
+    head=$(grep -m1 -o '<testsuites [^>]*>' "$1") || return 0
+    t=$(sed -E 's/.* tests="([0-9]+)".*/\1/' <<<"$head")
+    f=$(sed -E 's/.* failures="([0-9]+)".*/\1/' <<<"$head")
+    e=$(sed -E 's/.* errors="([0-9]+)".*/\1/' <<<"$head")
+    d=$(sed -E 's/.* disabled="([0-9]+)".*/\1/' <<<"$head")
+    report_tests=$((report_tests + t - d))
+    report_failures=$((report_failures + f + e))
+}
+
+add_totals() {
+    echo "== $1: $(($2 - $3)) passed, $3 failed"
+    passed_total=$((passed_total + $2 - $3))
+    failed_total=$((failed_total + $3))
+}
+
 # Adds one build's results to the totals: GoogleTest cases from the shard reports, plus the CTest
 # entries that are not GoogleTest binaries (whole-program runs). A shard that died before writing
 # its report counts as one failure.
 count_results() {
-    local dir=$1 log=$2
-    local tests=0 failures=0 report
+    local dir=$1 log=$2 report
+    report_tests=0
+    report_failures=0
     for report in "$dir"/test-results/*.xml; do
-        [ -f "$report" ] || continue
-        local head
-        head=$(grep -m1 -o '<testsuites [^>]*>' "$report")
-        local t f e d
-        t=$(sed -E 's/.* tests="([0-9]+)".*/\1/' <<<"$head")
-        f=$(sed -E 's/.* failures="([0-9]+)".*/\1/' <<<"$head")
-        e=$(sed -E 's/.* errors="([0-9]+)".*/\1/' <<<"$head")
-        d=$(sed -E 's/.* disabled="([0-9]+)".*/\1/' <<<"$head")
-        tests=$((tests + t - d))
-        failures=$((failures + f + e))
+        [ -f "$report" ] && count_report "$report"
     done
+    local tests=$report_tests failures=$report_failures
     local entry status name
     while read -r entry status name; do
         case "$name" in
@@ -60,9 +73,7 @@ count_results() {
         esac
     done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#([0-9]+): ([^ ]+) \.+ *(\*\*\*)?([A-Za-z]+).*/\1 \4 \2/p' "$log" |
         awk '{ print $1, ($2 == "Passed" ? "ok" : "failed"), $3 }')
-    echo "== $dir: $((tests - failures)) passed, $failures failed"
-    passed_total=$((passed_total + tests - failures))
-    failed_total=$((failed_total + failures))
+    add_totals "$dir" "$tests" "$failures"
 }
 
 build_and_test() {
@@ -86,6 +97,20 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CC=clang CXX=clang++ build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DARBOR_SANITIZE=ON -DARBOR_BUILD_FUZZ=ON
+
+# The network tests once more under ThreadSanitizer: the HTTP worker shares state with the main thread.
+tsan_status=0
+ARBOR_JOBS=$jobs bash scripts/tsan-network.sh build/tsan || tsan_status=$?
+report_tests=0
+report_failures=0
+if [ -f build/tsan/test-results/e2d_network_tests.xml ]; then
+    count_report build/tsan/test-results/e2d_network_tests.xml
+fi
+if [ "$tsan_status" -ne 0 ] && [ "$report_failures" -eq 0 ]; then
+    report_tests=$((report_tests + 1))
+    report_failures=$((report_failures + 1))
+fi
+add_totals build/tsan "$report_tests" "$report_failures"
 
 echo "== fuzz"
 fuzz_status=0

@@ -25,8 +25,11 @@ cmake --build "$dir" -j "$jobs" --target e2d_network_tests
 echo "== test e2d_network_tests (ThreadSanitizer)"
 # A race fails the run at once with its report; gtest prints the summary and failures.
 status=0
+rm -rf "$dir/test-results"
+mkdir -p "$dir/test-results"
 TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
-    "$dir/tests/e2d_network_tests" --gtest_brief=1 >"$dir/tsan-network.log" 2>&1 || status=$?
+    "$dir/tests/e2d_network_tests" --gtest_brief=1 "--gtest_output=xml:$dir/test-results/e2d_network_tests.xml" \
+    >"$dir/tsan-network.log" 2>&1 || status=$?
 grep -v -E "^(Starting to load|Received response from request to url) " "$dir/tsan-network.log" || true
 if [ "$status" -ne 0 ]; then
     echo "network tests under ThreadSanitizer FAILED (exit $status)"
