@@ -118,6 +118,17 @@ void paintPath(cairo_t* cr, const json& op)
     cairo_new_path(cr);
 }
 
+// "when" switches a part of a template on or off: false, "", 0 and "none" are off; a pair
+// [a, b] is on when both sides are equal (a variable against a value).
+bool isOn(const json& when)
+{
+    if (when.is_array() && when.size() == 2)
+    {
+        return when[0] == when[1];
+    }
+    return !(when == false || when == "" || when == 0 || when == "none");
+}
+
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 {
     r = std::min(r, std::min(w, h) / 2);
@@ -410,8 +421,7 @@ void Recipe::drawOp(cairo_t* cr, const json& rawOp, const json& vars, int depth)
                                         {"a", rawOp.value("alpha", json())},
                                         {"when", rawOp.value("when", json(true))}},
                                    vars);
-        // "when": a variable that switches a part of a template on or off.
-        if (op["when"] == false || op["when"] == "" || op["when"] == 0)
+        if (!isOn(op["when"]))
         {
             return;
         }
@@ -450,7 +460,7 @@ void Recipe::drawOp(cairo_t* cr, const json& rawOp, const json& vars, int depth)
     }
 
     const json op = substitute(rawOp, vars);
-    if (op.contains("when") && (op["when"] == false || op["when"] == "" || op["when"] == 0))
+    if (op.contains("when") && !isOn(op["when"]))
     {
         return;
     }

@@ -106,6 +106,10 @@ void drawWalker(cairo_t* cr, const json& params, const json& vars)
     l.skirt = value("skirt", "") == "yes";
     const int dir = number("dir");
     const int step = number("step");
+    // Poses for action frames: "cheer" raises both arms (hands up on steps 0 and 2), "hop"
+    // lifts the whole figure by the step's height.
+    const std::string pose = value("pose", "walk");
+    const int lift = pose == "hop" ? (step == 1 ? 2 : step == 0 ? 0 : 1) : 0;
 
     const bool child = l.kind == "child";
     const int legH = child ? 3 : 4;
@@ -148,10 +152,23 @@ void drawWalker(cairo_t* cr, const json& params, const json& vars)
         g.fill(5, bodyTop, 10, legTop - 1, l.top);
         const int swingL = step == 2 ? 1 : 0;
         const int swingR = step == 0 ? 1 : 0;
-        g.fill(4, bodyTop + 1, 4, legTop - 2 + swingL, l.top);
-        g.fill(11, bodyTop + 1, 11, legTop - 2 + swingR, l.top);
-        g.set(4, legTop - 1 + swingL, l.skin);
-        g.set(11, legTop - 1 + swingR, l.skin);
+        if (pose == "cheer")
+        {
+            const int raise = step == 1 ? 0 : 2;
+            g.fill(4, bodyTop, 4, bodyTop + 1, l.top);
+            g.fill(11, bodyTop, 11, bodyTop + 1, l.top);
+            g.fill(3, bodyTop - 6 - raise, 3, bodyTop, l.top);
+            g.fill(12, bodyTop - 6 - raise, 12, bodyTop, l.top);
+            g.fill(2, bodyTop - 8 - raise, 3, bodyTop - 7 - raise, l.skin);
+            g.fill(12, bodyTop - 8 - raise, 13, bodyTop - 7 - raise, l.skin);
+        }
+        else
+        {
+            g.fill(4, bodyTop + 1, 4, legTop - 2 + swingL, l.top);
+            g.fill(11, bodyTop + 1, 11, legTop - 2 + swingR, l.top);
+            g.set(4, legTop - 1 + swingL, l.skin);
+            g.set(11, legTop - 1 + swingR, l.skin);
+        }
         if (l.hasApron && dir == 3)
         {
             g.fill(6, bodyTop + 1, 9, legTop + (child ? 0 : 1), l.apron);
@@ -275,6 +292,15 @@ void drawWalker(cairo_t* cr, const json& params, const json& vars)
     if (dir == 2)
     {
         g.mirror();
+    }
+    if (lift > 0)
+    {
+        Grid lifted;
+        for (int y = lift; y < kH; ++y)
+        {
+            lifted.px[y - lift] = g.px[y];
+        }
+        g = lifted;
     }
 
     // Outline: every empty pixel touching the figure.
