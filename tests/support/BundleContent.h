@@ -21,7 +21,14 @@ namespace arbor::test
 inline std::filesystem::path bundleRoot()
 {
     const char* root = std::getenv("ARBOR_RESOURCE_ROOT");
-    return root ? std::filesystem::path(root) : std::filesystem::path();
+    if (root && *root)
+    {
+        return std::filesystem::path(root);
+    }
+    // As the file utilities find it: test programs sit one folder below the build's root.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : (program.parent_path().parent_path() / "resources");
 }
 
 inline std::filesystem::path sourceRoot()
