@@ -349,7 +349,6 @@ json Recipe::substitute(const json& value, const json& vars)
         json out = json::object();
         for (auto it = value.begin(); it != value.end(); ++it)
         {
-            // A template call keeps its "with" for the callee, which substitutes it itself.
             out[it.key()] = substitute(it.value(), vars);
         }
         return out;
