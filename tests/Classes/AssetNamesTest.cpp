@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <functional>
-#include <regex>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -28,7 +28,53 @@ namespace
 {
 
 const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas"};
-const std::regex kAssetName(R"re("([^"\\\s]*\.(png|jpg|plist|fnt|mp3|wav|ogg|otf|ttf|ttc))")re");
+const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
+                                       ".wav", ".ogg", ".otf",  ".ttf",  ".ttc"};
+
+// A file name with an asset extension: no quotes, backslashes or spaces in it.
+bool isAssetName(const std::string& s)
+{
+    if (s.find_first_of("\"\\ \t") != std::string::npos)
+    {
+        return false;
+    }
+    for (const char* ext : kAssetExtensions)
+    {
+        const size_t n = std::strlen(ext);
+        if (s.size() > n && s.compare(s.size() - n, n, ext) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The texts between pairs of double quotes on a line that are asset names.
+std::vector<std::string> quotedAssetNames(const std::string& line)
+{
+    std::vector<std::string> out;
+    size_t open = line.find('"');
+    while (open != std::string::npos)
+    {
+        const size_t close = line.find('"', open + 1);
+        if (close == std::string::npos)
+        {
+            break;
+        }
+        const std::string text = line.substr(open + 1, close - open - 1);
+        if (isAssetName(text))
+        {
+            out.push_back(text);
+            open = line.find('"', close + 1);
+        }
+        else
+        {
+            // The closing quote may open the next text (a name after a non-name).
+            open = close;
+        }
+    }
+    return out;
+}
 
 std::string format(const char* pattern, unsigned a, unsigned b = 0, unsigned c = 0)
 {
@@ -265,9 +311,9 @@ std::vector<Found> namesInCode()
         std::string line;
         for (int number = 1; std::getline(in, line); ++number)
         {
-            for (auto it = std::sregex_iterator(line.begin(), line.end(), kAssetName); it != std::sregex_iterator(); ++it)
+            for (const std::string& name : quotedAssetNames(line))
             {
-                found.push_back({(*it)[1], fs::relative(e.path(), sourceRoot()).string() + ":" + std::to_string(number)});
+                found.push_back({name, fs::relative(e.path(), sourceRoot()).string() + ":" + std::to_string(number)});
             }
         }
     }
@@ -280,7 +326,7 @@ void collectLayoutNames(const nlohmann::json& j, const std::string& where, std::
     if (j.is_string())
     {
         const std::string s = j.get<std::string>();
-        if (std::regex_match("\"" + s + "\"", kAssetName))
+        if (isAssetName(s))
         {
             out.push_back({s, where});
         }

@@ -15,7 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
+#include <cstdio>
+#include <sstream>
 #include <set>
 #include <vector>
 
@@ -321,23 +322,35 @@ TEST(BundleContent, BitmapFontsDescribeTheirPagesInEightPixelCells)
         const std::string text = arbor::test::readFile(bundleRoot() / (std::string(c.font) + ".fnt"));
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.back(), '\n');
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(text, m, std::regex("common lineHeight=(\\d+)")));
-        EXPECT_EQ(m[1], "8");
-        ASSERT_TRUE(std::regex_search(text, m, std::regex("page id=0 file=\"([^\"]+)\"")));
-        EXPECT_EQ(m[1], std::string(c.font) + ".png");
-        ImageHolder page;
-        ASSERT_TRUE(page.image->initWithImageFileAsGiven((bundleRoot() / m[1].str()).string()));
-
+        // Read line by line as the engine's text reader does.
+        int lineHeight = 0;
+        std::string pageFile;
         std::map<int, std::array<int, 5>> chars; // id → x, y, width, height, xadvance
-        const std::regex charLine("char id=(\\d+) x=(\\d+) y=(\\d+) width=(\\d+) height=(\\d+) xoffset=0 yoffset=0 "
-                                  "xadvance=(\\d+)");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), charLine); it != std::sregex_iterator(); ++it)
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
         {
-            const auto& g = *it;
-            chars[std::stoi(g[1])] = {std::stoi(g[2]), std::stoi(g[3]), std::stoi(g[4]), std::stoi(g[5]),
-                                      std::stoi(g[6])};
+            std::array<int, 6> v{};
+            char file[256] = {};
+            if (line.rfind("common ", 0) == 0)
+            {
+                std::sscanf(line.c_str(), "common lineHeight=%d", &lineHeight);
+            }
+            else if (line.rfind("page id=0 file=\"", 0) == 0)
+            {
+                std::sscanf(line.c_str(), "page id=0 file=\"%255[^\"]\"", file);
+                pageFile = file;
+            }
+            else if (std::sscanf(line.c_str(), "char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d",
+                                 &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6)
+            {
+                chars[v[0]] = {v[1], v[2], v[3], v[4], v[5]};
+            }
         }
+        EXPECT_EQ(lineHeight, 8);
+        EXPECT_EQ(pageFile, std::string(c.font) + ".png");
+        ImageHolder page;
+        ASSERT_TRUE(page.image->initWithImageFileAsGiven((bundleRoot() / pageFile).string()));
+
         ASSERT_EQ(chars.size(), 95u);
         EXPECT_EQ(chars.begin()->first, 32);
         EXPECT_EQ(chars.rbegin()->first, 126);
