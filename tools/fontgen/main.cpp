@@ -1,0 +1,238 @@
+// fontgen: renders bitmap number-and-letter fonts with FreeType: each character of a range in a
+// fixed cell, monochrome, in one colour, on one page image, with a ".fnt" description in the
+// text form.
+//
+//   fontgen FONTS.json BUNDLE_DIR [--stamp FILE]
+//
+// FONTS.json names the typeface (found through fontconfig), the cell size, the character range
+// and one entry per font: its name (the ".fnt" and page are NAME.fnt and NAME.png) and colour.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+[[noreturn]] void fail(const std::string& message)
+{
+    std::fprintf(stderr, "fontgen: %s\n", message.c_str());
+    std::exit(1);
+}
+
+// The file and face index fontconfig chooses for the family, or a failure naming it.
+std::pair<std::string, int> findFont(const std::string& family)
+{
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    FcChar8* file = nullptr;
+    FcChar8* matchedFamily = nullptr;
+    int index = 0;
+    if (!match || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch ||
+        FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) != FcResultMatch ||
+        family.find(reinterpret_cast<const char*>(matchedFamily)) == std::string::npos)
+    {
+        if (match)
+        {
+            FcPatternDestroy(match);
+        }
+        fail("the font \"" + family + "\" is not installed (see scripts/packages.txt)");
+    }
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    std::string path = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(match);
+    return {path, index};
+}
+
+void writeText(const std::string& text, const fs::path& path)
+{
+    const fs::path temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary);
+        out << text;
+        if (!out)
+        {
+            fail("cannot write " + path.string());
+        }
+    }
+    fs::rename(temp, path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> positional;
+    fs::path stamp;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--stamp" && i + 1 < argc)
+        {
+            stamp = argv[++i];
+        }
+        else
+        {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2)
+    {
+        std::fprintf(stderr, "usage: fontgen FONTS.json BUNDLE_DIR [--stamp FILE]\n");
+        return 2;
+    }
+    json spec;
+    try
+    {
+        std::ifstream in(positional[0]);
+        spec = json::parse(in, nullptr, true, true);
+    }
+    catch (const json::exception& e)
+    {
+        fail(positional[0] + ": " + e.what());
+    }
+    const fs::path bundle = positional[1];
+    fs::create_directories(bundle);
+
+    const std::string family = spec.at("family").get<std::string>();
+    const int cell = spec.value("cell", 8);
+    const int pixelSize = spec.value("pixelSize", cell);
+    const int baseline = spec.value("baseline", cell - 1);
+    const int first = spec.value("first", 32);
+    const int last = spec.value("last", 126);
+    const int columns = spec.value("columns", 16);
+    const int count = last - first + 1;
+    const int rows = (count + columns - 1) / columns;
+    int pageW = 1, pageH = 1;
+    while (pageW < columns * cell)
+    {
+        pageW *= 2;
+    }
+    while (pageH < rows * cell)
+    {
+        pageH *= 2;
+    }
+
+    const auto [fontPath, faceIndex] = findFont(family);
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath.c_str(), faceIndex, &face) != 0)
+    {
+        fail("FreeType cannot open " + fontPath);
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+
+    // One coverage mask (0 or 1 per pixel) for the whole page, shared by every colour.
+    std::vector<unsigned char> mask(static_cast<size_t>(pageW) * pageH, 0);
+    for (int code = first; code <= last; ++code)
+    {
+        const int index = code - first;
+        const int cellX = (index % columns) * cell;
+        const int cellY = (index / columns) * cell;
+        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+        {
+            fail("FreeType cannot render character " + std::to_string(code));
+        }
+        const FT_GlyphSlot g = face->glyph;
+        const FT_Bitmap& bm = g->bitmap;
+        // Centred in the cell; the glyph's own baseline on the cell's baseline row. Pixels that
+        // fall outside the cell are cut, so a glyph never bleeds into its neighbour.
+        const int left = (cell - static_cast<int>(bm.width)) / 2;
+        const int top = baseline + 1 - g->bitmap_top;
+        for (unsigned y = 0; y < bm.rows; ++y)
+        {
+            for (unsigned x = 0; x < bm.width; ++x)
+            {
+                const unsigned char byte = bm.buffer[y * bm.pitch + (x >> 3)];
+                if (!(byte & (0x80 >> (x & 7))))
+                {
+                    continue;
+                }
+                const int px = left + static_cast<int>(x);
+                const int py = top + static_cast<int>(y);
+                if (px >= 0 && px < cell && py >= 0 && py < cell)
+                {
+                    mask[static_cast<size_t>(cellY + py) * pageW + cellX + px] = 1;
+                }
+            }
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    for (const json& font : spec.at("fonts"))
+    {
+        const std::string name = font.at("name").get<std::string>();
+        const std::string color = font.at("color").get<std::string>();
+        if (color.size() != 7 || color[0] != '#')
+        {
+            fail(name + ": colour must be #rrggbb");
+        }
+        const unsigned rgb = static_cast<unsigned>(std::strtoul(color.c_str() + 1, nullptr, 16));
+
+        cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
+        cairo_surface_flush(page);
+        unsigned char* data = cairo_image_surface_get_data(page);
+        const int stride = cairo_image_surface_get_stride(page);
+        for (int y = 0; y < pageH; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            for (int x = 0; x < pageW; ++x)
+            {
+                row[x] = mask[static_cast<size_t>(y) * pageW + x] ? (0xFF000000u | rgb) : 0u;
+            }
+        }
+        cairo_surface_mark_dirty(page);
+        const fs::path png = bundle / (name + ".png");
+        const fs::path temp = png.string() + ".tmp";
+        if (cairo_surface_write_to_png(page, temp.c_str()) != CAIRO_STATUS_SUCCESS)
+        {
+            fail("cannot write " + png.string());
+        }
+        cairo_surface_destroy(page);
+        fs::rename(temp, png);
+
+        std::string fnt;
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "info face=\"%s\" size=%d bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 "
+                      "padding=0,0,0,0 spacing=0,0\n",
+                      family.c_str(), cell);
+        fnt += line;
+        std::snprintf(line, sizeof line, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n", cell,
+                      baseline + 1, pageW, pageH);
+        fnt += line;
+        fnt += "page id=0 file=\"" + name + ".png\"\n";
+        fnt += "chars count=" + std::to_string(count) + "\n";
+        for (int code = first; code <= last; ++code)
+        {
+            const int index = code - first;
+            std::snprintf(line, sizeof line,
+                          "char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15\n",
+                          code, (index % columns) * cell, (index / columns) * cell, cell, cell, cell);
+            fnt += line;
+        }
+        writeText(fnt, bundle / (name + ".fnt"));
+    }
+    std::printf("fontgen: %zu fonts from %s\n", spec["fonts"].size(), fontPath.c_str());
+    if (!stamp.empty())
+    {
+        std::ofstream(stamp) << positional[0] << "\n";
+    }
+    return 0;
+}
