@@ -28,13 +28,7 @@ function(arbor_add_test)
     endif()
     arbor_apply_warnings(${T_NAME})
 
-    set(environment
-        "ALSOFT_DRIVERS=null"
-        "ARBOR_RESOURCE_ROOT=${PROJECT_BINARY_DIR}/resources"
-        "ARBOR_WRITABLE_PATH=${PROJECT_BINARY_DIR}/test-home/data/arbor/"
-        "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/data"
-        "XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-home/cache"
-        "HOME=${PROJECT_BINARY_DIR}/test-home")
+    # The test main gives every test process its private folders and the null audio back-end.
     if(ARBOR_TEST_SHARDS GREATER 0)
         set(report "${ARBOR_TEST_RESULTS_DIR}/${T_NAME}")
         set(sharded_filter "*")
@@ -46,7 +40,6 @@ function(arbor_add_test)
                 add_test(NAME ${T_NAME}.isolated.${index}
                     COMMAND ${T_NAME} "--gtest_filter=${pattern}" "--gtest_output=xml:${report}-isolated-${index}.xml"
                     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-                set_tests_properties(${T_NAME}.isolated.${index} PROPERTIES ENVIRONMENT "${environment}")
                 math(EXPR index "${index} + 1")
             endforeach()
         endif()
@@ -56,13 +49,12 @@ function(arbor_add_test)
                 COMMAND ${T_NAME} "--gtest_filter=${sharded_filter}" "--gtest_output=xml:${report}-shard-${shard}.xml"
                 WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
             set_tests_properties(${T_NAME}.shard.${shard} PROPERTIES ENVIRONMENT
-                "${environment};GTEST_TOTAL_SHARDS=${ARBOR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+                "GTEST_TOTAL_SHARDS=${ARBOR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
         endforeach()
     else()
         include(GoogleTest)
         gtest_discover_tests(${T_NAME}
             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "${environment}")
+            DISCOVERY_TIMEOUT 60)
     endif()
 endfunction()
