@@ -5,7 +5,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace e2d {
 namespace {
@@ -17,16 +20,30 @@ bool isDisplaylessDriver(const char* driver)
            std::strcmp(driver, "evdev") == 0;
 }
 
+bool displayNamed()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
 bool initVideo()
 {
     // Every GL call goes through one table filled from EGL; the window's context must be an
     // EGL one too.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    return true;
+    // NOTE: an X server refuses a connection now and then right after another one closed; SDL
+    // then quietly picks its offscreen driver. A named display gets a few more tries.
+    constexpr int kAttempts = 10;
+    for (int attempt = 1;; ++attempt)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        if (!isDisplaylessDriver(SDL_GetCurrentVideoDriver()) || !displayNamed() || attempt == kAttempts)
+            return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 } // namespace
