@@ -174,9 +174,6 @@ int main(int argc, char** argv)
         fprintf(stderr, "arbor: unknown option '%s' (see --help)\n", argv[i]);
         return 2;
     }
-    // Headless has nobody to close it: without a bound it draws one frame.
-    if (options.headless && options.frames < 0)
-        options.frames = 1;
     if (!options.screenshot.empty() && options.frames < 0)
     {
         fprintf(stderr, "arbor: --screenshot needs --frames\n");
@@ -196,6 +193,9 @@ int main(int argc, char** argv)
             options.headless = true;
         }
     }
+    // Headless has nobody to close it: without a bound it draws one frame.
+    if (options.headless && options.frames < 0)
+        options.frames = 1;
 
     int status = 0;
     {

@@ -29,7 +29,6 @@ namespace {
 
 constexpr GLenum kReadFramebuffer = 0x8CA8;
 constexpr GLenum kDrawFramebuffer = 0x8CA9;
-constexpr GLenum kColorExt = 0x1800;
 constexpr GLenum kDepthExt = 0x1801;
 // The mouse is one more touch; finger ids never take this value.
 constexpr intptr_t kMouseTouchId = INTPTR_MIN;
