@@ -46,15 +46,34 @@ bool initVideo()
     }
 }
 
+// NOTE: once a display answered, SDL's video and its GL library stay loaded for the process.
+// Closing them unloads the GL driver (and SDL's D-Bus link), whose process-lifetime
+// allocations would then look leaked, and reconnecting for every window is what X servers
+// refuse now and then.
+bool gVideoHeld = false;
+
+bool holdVideo()
+{
+    if (gVideoHeld)
+        return true;
+    if (!initVideo())
+        return false;
+    if (isDisplaylessDriver(SDL_GetCurrentVideoDriver()))
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
+        log("WindowGLSurface: SDL_GL_LoadLibrary: %s", SDL_GetError());
+    gVideoHeld = true;
+    return true;
+}
+
 } // namespace
 
 bool WindowGLSurface::displayAvailable()
 {
-    if (!initVideo())
-        return false;
-    const bool available = !isDisplaylessDriver(SDL_GetCurrentVideoDriver());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return available;
+    return holdVideo();
 }
 
 std::string WindowGLSurface::videoDriverName()
@@ -71,18 +90,12 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const std::string& titl
         log("WindowGLSurface: invalid size %d x %d", width, height);
         return nullptr;
     }
+    if (!holdVideo())
+    {
+        log("WindowGLSurface: no display (SDL has no video driver that opens windows here)");
+        return nullptr;
+    }
     std::unique_ptr<WindowGLSurface> surface(new WindowGLSurface());
-    if (!initVideo())
-    {
-        log("WindowGLSurface: SDL video: %s", SDL_GetError());
-        return nullptr;
-    }
-    surface->videoInitialised_ = true;
-    if (isDisplaylessDriver(SDL_GetCurrentVideoDriver()))
-    {
-        log("WindowGLSurface: no display (SDL video driver '%s')", SDL_GetCurrentVideoDriver());
-        return nullptr;
-    }
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -129,8 +142,6 @@ WindowGLSurface::~WindowGLSurface()
     }
     if (window_)
         SDL_DestroyWindow(window_);
-    if (videoInitialised_)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool WindowGLSurface::makeCurrent()

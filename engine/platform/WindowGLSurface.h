@@ -17,7 +17,7 @@ class WindowGLSurface : public GLSurface
 {
 public:
     // Whether SDL can open windows here. SDL falls back to an offscreen driver without a
-    // display; that counts as none. Leaves the video subsystem as it found it.
+    // display; that counts as none. A display that answers stays connected for the process.
     static bool displayAvailable();
     // SDL's video driver in use ("x11"), or "" when video is not initialised.
     static std::string videoDriverName();
@@ -58,7 +58,6 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr; // SDL_GLContext
-    bool videoInitialised_ = false;
 };
 
 } // namespace e2d
