@@ -725,7 +725,6 @@ void E2DEAGLView::unmarkText()
 void E2DEAGLView::didMoveToWindow()
 {
     // NOTE: registered once however often the view moves, so each notification arrives once.
-    observingKeyboard_ = true;
     KeyboardNotificationCenter::getInstance()->addObserver(
         this, [this](const KeyboardNotification& notification) { onUIKeyboardNotification(notification); });
 }

@@ -184,7 +184,6 @@ private:
     Rect originalRect_;
     std::optional<KeyboardNotification> keyboardShowNotification_;
     bool isKeyboardShown_ = false;
-    bool observingKeyboard_ = false;
 
     // Touch gathering and the presses held now (for a cancel at focus loss).
     Phase pendingPhase_ = Phase::BEGAN;
