@@ -44,9 +44,9 @@ add_totals() {
     failed_total=$((failed_total + $3))
 }
 
-# Adds one build's results to the totals: GoogleTest cases from the shard reports, plus the CTest
-# entries that are not GoogleTest binaries (whole-program runs). A shard that died before writing
-# its report counts as one failure.
+# Adds one build's results to the totals: GoogleTest cases from the reports in test-results/, plus
+# one for each CTest entry that wrote no report (whole-program runs, or a binary that died before
+# writing its report, which then counts as one failure).
 count_results() {
     local dir=$1 log=$2 report
     report_tests=0
@@ -57,20 +57,13 @@ count_results() {
     local tests=$report_tests failures=$report_failures
     local entry status name
     while read -r entry status name; do
-        case "$name" in
-            *.shard.* | *.isolated.*)
-                local report_name=${name/.shard./-shard-}
-                report_name=${report_name/.isolated./-isolated-}
-                if [ "$status" != ok ] && [ ! -f "$dir/test-results/$report_name.xml" ]; then
-                    tests=$((tests + 1))
-                    failures=$((failures + 1))
-                fi
-                ;;
-            *)
-                tests=$((tests + 1))
-                [ "$status" = ok ] || failures=$((failures + 1))
-                ;;
-        esac
+        local report_name=${name/.shard./-shard-}
+        report_name=${report_name/.isolated./-isolated-}
+        if [ -f "$dir/test-results/$report_name.xml" ]; then
+            continue
+        fi
+        tests=$((tests + 1))
+        [ "$status" = ok ] || failures=$((failures + 1))
     done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#([0-9]+): ([^ ]+) \.+ *(\*\*\*)?([A-Za-z]+).*/\1 \4 \2/p' "$log" |
         awk '{ print $1, ($2 == "Passed" ? "ok" : "failed"), $3 }')
     add_totals "$dir" "$tests" "$failures"

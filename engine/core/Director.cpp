@@ -11,6 +11,7 @@
 #include "core/Touch.h"
 #include "core/UserDefault.h"
 #include "math/Vec4.h"
+#include "platform/Application.h"
 #include "platform/GLView.h"
 #include "renderer/FrameBuffer.h"
 #include "renderer/GLProgramCache.h"
@@ -877,7 +878,9 @@ void DisplayLinkDirector::startAnimation()
     if (!readWallClock(lastUpdate_))
         log("Director: startAnimation: the wall clock cannot be read");
     invalid_ = false;
-    // TODO: hand the interval to the application's display link once the platform layer has one.
+    // The application's frame loop follows the Director's interval.
+    if (Application* application = Application::getInstance())
+        application->setAnimationInterval(animationInterval_);
     nextDeltaTimeZero_ = true;
 }
 

@@ -14,6 +14,8 @@
 
 namespace e2d {
 
+class E2DEAGLView;
+
 enum class ResolutionPolicy : int
 {
     STRETCH = 0,
@@ -64,6 +66,8 @@ public:
     virtual bool setContentScaleFactor(float /*scaleFactor*/) { return false; }
     virtual float getContentScaleFactor() const { return 1.0f; }
     virtual bool isRetinaDisplay() const { return false; }
+    // The platform view drawn into; null where there is none.
+    virtual E2DEAGLView* getEAGLView() const { return nullptr; }
 
     virtual Size getVisibleSize() const;
     virtual Vec2 getVisibleOrigin() const;

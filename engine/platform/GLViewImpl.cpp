@@ -1,48 +1,89 @@
 #include "platform/GLViewImpl.h"
 
 #include "core/Log.h"
+#include "platform/DeviceProfile.h"
+#include "platform/E2DDirectorCaller.h"
+#include "platform/E2DEAGLView.h"
+#include "platform/E2DES2Renderer.h"
 #include "platform/HeadlessGLContext.h"
-#include "renderer/GLFunctions.h"
 
 #include <new>
 
 namespace e2d {
+namespace {
 
-GLViewImpl* GLViewImpl::create(const std::string& viewName)
+const char* gPixelFormat = kEAGLColorFormatRGB565;
+unsigned gDepthFormat = E2DES2Renderer::kDepth16;
+
+} // namespace
+
+const char* GLViewImpl::getPixelFormat()
 {
-    std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::create();
-    if (!context)
-    {
-        log("GLViewImpl: create: no headless GL context");
+    return gPixelFormat;
+}
+
+unsigned GLViewImpl::getDepthFormat()
+{
+    return gDepthFormat;
+}
+
+void GLViewImpl::convertContextAttrs()
+{
+    const GLContextAttrs attrs = getGLContextAttrs();
+    if (attrs.redBits == 8 && attrs.greenBits == 8 && attrs.blueBits == 8 && attrs.alphaBits == 8)
+        gPixelFormat = kEAGLColorFormatRGBA8;
+    if (attrs.depthBits == 24 && attrs.stencilBits == 8)
+        gDepthFormat = E2DES2Renderer::kDepth24Stencil8;
+}
+
+void GLViewImpl::resetFormats()
+{
+    gPixelFormat = kEAGLColorFormatRGB565;
+    gDepthFormat = E2DES2Renderer::kDepth16;
+}
+
+GLViewImpl* GLViewImpl::createWithEAGLView(E2DEAGLView* eaglView)
+{
+    if (!eaglView)
         return nullptr;
-    }
     GLViewImpl* view = new (std::nothrow) GLViewImpl();
     if (!view)
         return nullptr;
-    view->ownedContext_ = std::move(context);
-    view->initWithContext(view->ownedContext_.get());
-    view->setViewName(viewName);
+    view->initWithEAGLView(eaglView);
     view->autorelease();
     return view;
+}
+
+GLViewImpl* GLViewImpl::create(const std::string& /*viewName*/)
+{
+    convertContextAttrs();
+    const DeviceProfile& profile = deviceProfile();
+    const Rect bounds(0, 0, profile.pointWidth(), profile.pointHeight());
+    E2DEAGLView* eaglView = E2DEAGLView::viewWithFrame(bounds, gPixelFormat, gDepthFormat, false, nullptr, false, 0);
+    if (!eaglView)
+    {
+        log("GLViewImpl: create: no platform view");
+        return nullptr;
+    }
+    eaglView->setMultipleTouchEnabled(true);
+    eaglView->addToSuperview();
+    return createWithEAGLView(eaglView);
 }
 
 GLViewImpl* GLViewImpl::createWithContext(HeadlessGLContext* context)
 {
-    if (!context)
+    E2DEAGLView* eaglView = E2DEAGLView::viewWithSurface(context);
+    if (!eaglView)
         return nullptr;
-    GLViewImpl* view = new (std::nothrow) GLViewImpl();
-    if (!view)
-        return nullptr;
-    view->initWithContext(context);
-    view->autorelease();
-    return view;
+    eaglView->addToSuperview();
+    return createWithEAGLView(eaglView);
 }
 
-void GLViewImpl::initWithContext(HeadlessGLContext* context)
+void GLViewImpl::initWithEAGLView(E2DEAGLView* eaglView)
 {
-    context_ = context;
-    const auto width = static_cast<float>(context->getWidth());
-    const auto height = static_cast<float>(context->getHeight());
+    eaglView_ = eaglView;
+    const auto width = static_cast<float>(eaglView->getWidth());
+    const auto height = static_cast<float>(eaglView->getHeight());
     screenSize_ = Size(width, height);
     designResolutionSize_ = Size(width, height);
 }
@@ -51,16 +92,55 @@ GLViewImpl::~GLViewImpl() = default;
 
 void GLViewImpl::end()
 {
-    context_ = nullptr;
-    ownedContext_.reset();
+    E2DDirectorCaller::destroy();
+    if (eaglView_)
+    {
+        E2DEAGLView* view = eaglView_;
+        eaglView_ = nullptr;
+        view->removeFromSuperview();
+    }
     release();
 }
 
 void GLViewImpl::swapBuffers()
 {
-    // Nothing is presented; the frame only has to reach the framebuffer.
-    if (context_)
-        gl::Flush();
+    if (eaglView_)
+        eaglView_->swapBuffers();
+}
+
+void GLViewImpl::setIMEKeyboardState(bool open)
+{
+    if (!eaglView_)
+        return;
+    if (open)
+        eaglView_->becomeFirstResponder();
+    else
+        eaglView_->resignFirstResponder();
+}
+
+void GLViewImpl::pollEvents()
+{
+    if (eaglView_)
+        eaglView_->pumpEvents();
+}
+
+bool GLViewImpl::setContentScaleFactor(float scaleFactor)
+{
+    scaleX_ = scaleFactor;
+    scaleY_ = scaleFactor;
+    if (eaglView_)
+        eaglView_->setNeedsLayout();
+    return true;
+}
+
+float GLViewImpl::getContentScaleFactor() const
+{
+    return eaglView_ ? eaglView_->getContentScaleFactor() : 1.0f;
+}
+
+bool GLViewImpl::isRetinaDisplay() const
+{
+    return getContentScaleFactor() == 2.0f;
 }
 
 } // namespace e2d

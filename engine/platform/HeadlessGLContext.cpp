@@ -1,6 +1,7 @@
 #include "platform/HeadlessGLContext.h"
 
 #include "core/Log.h"
+#include "platform/E2DES2Renderer.h"
 #include "renderer/GLFunctions.h"
 
 #include <EGL/egl.h>
@@ -28,10 +29,12 @@ bool hasExtension(const char* list, const char* name)
 
 } // namespace
 
-std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int height)
+std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int height, unsigned pixelFormat,
+                                                             unsigned depthFormat, bool multiSampling,
+                                                             unsigned numberOfSamples)
 {
     std::unique_ptr<HeadlessGLContext> context(new HeadlessGLContext());
-    if (!context->init(width, height))
+    if (!context->init(width, height, pixelFormat, depthFormat, multiSampling, numberOfSamples))
         return nullptr;
     return context;
 }
@@ -41,7 +44,8 @@ HeadlessGLContext::~HeadlessGLContext()
     destroy();
 }
 
-bool HeadlessGLContext::init(int width, int height)
+bool HeadlessGLContext::init(int width, int height, unsigned pixelFormat, unsigned depthFormat, bool multiSampling,
+                             unsigned numberOfSamples)
 {
     if (width <= 0 || height <= 0)
     {
@@ -134,37 +138,39 @@ bool HeadlessGLContext::init(int width, int height)
     }
     if (!loadGLExtensionFunctions())
         log("HeadlessGLContext: some GL extension entries are missing");
-    return createFramebuffer();
-}
 
-bool HeadlessGLContext::createFramebuffer()
-{
     const char* extensions = reinterpret_cast<const char*>(gl::GetString(GL_EXTENSIONS));
-    const GLenum colorFormat = hasExtension(extensions, "GL_OES_rgb8_rgba8") ? GL_RGBA8_OES : GL_RGBA4;
-    const bool packedDepth = hasExtension(extensions, "GL_OES_packed_depth_stencil");
-
-    gl::GenFramebuffers(1, &framebuffer_);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl::GenRenderbuffers(1, &colorBuffer_);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, colorFormat, width_, height_);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-    gl::GenRenderbuffers(1, &depthStencilBuffer_);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, depthStencilBuffer_);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, packedDepth ? GL_DEPTH24_STENCIL8_OES : GL_DEPTH_COMPONENT16, width_,
-                            height_);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer_);
-    if (packedDepth)
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer_);
-
-    const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
+    if (pixelFormat == E2DES2Renderer::kRGBA8 && !hasExtension(extensions, "GL_OES_rgb8_rgba8"))
+        pixelFormat = GL_RGBA4;
+    if (depthFormat == E2DES2Renderer::kDepth24Stencil8 && !hasExtension(extensions, "GL_OES_packed_depth_stencil"))
+        depthFormat = E2DES2Renderer::kDepth16;
+    renderer_ = E2DES2Renderer::create(depthFormat, pixelFormat, this, multiSampling, numberOfSamples);
+    if (!renderer_)
     {
-        log("HeadlessGLContext: framebuffer incomplete (status 0x%04X)", static_cast<unsigned>(status));
+        log("HeadlessGLContext: no renderer");
         return false;
     }
+    if (!renderer_->resizeFromLayer(this))
+        return false;
     gl::Viewport(0, 0, width_, height_);
     return true;
+}
+
+unsigned HeadlessGLContext::getFramebuffer() const
+{
+    if (!renderer_)
+        return 0;
+    return renderer_->isMultiSampling() ? renderer_->msaaFrameBuffer() : renderer_->defaultFrameBuffer();
+}
+
+bool HeadlessGLContext::isCurrent() const
+{
+    return context_ && eglGetCurrentContext() == static_cast<EGLContext>(context_);
+}
+
+void HeadlessGLContext::present()
+{
+    gl::Flush();
 }
 
 bool HeadlessGLContext::makeCurrent()
@@ -177,7 +183,9 @@ bool HeadlessGLContext::makeCurrent()
         log("HeadlessGLContext: eglMakeCurrent failed (EGL error 0x%04X)", static_cast<unsigned>(eglGetError()));
         return false;
     }
-    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    // The renderer binds nothing yet while it is being made.
+    if (renderer_)
+        gl::BindFramebuffer(GL_FRAMEBUFFER, getFramebuffer());
     return true;
 }
 
@@ -209,16 +217,8 @@ void HeadlessGLContext::destroy()
     EGLDisplay display = static_cast<EGLDisplay>(display_);
     if (!display)
         return;
-    if (context_ && eglMakeCurrent(display, static_cast<EGLSurface>(surface_), static_cast<EGLSurface>(surface_),
-                                   static_cast<EGLContext>(context_)))
-    {
-        if (depthStencilBuffer_)
-            gl::DeleteRenderbuffers(1, &depthStencilBuffer_);
-        if (colorBuffer_)
-            gl::DeleteRenderbuffers(1, &colorBuffer_);
-        if (framebuffer_)
-            gl::DeleteFramebuffers(1, &framebuffer_);
-    }
+    // The renderer deletes its GL objects while the context still exists.
+    renderer_.reset();
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (surface_)
         eglDestroySurface(display, static_cast<EGLSurface>(surface_));
@@ -228,7 +228,6 @@ void HeadlessGLContext::destroy()
     // then look leaked to the sanitizers; the display is per process and the OS reclaims it.
     eglReleaseThread();
     display_ = context_ = surface_ = nullptr;
-    framebuffer_ = colorBuffer_ = depthStencilBuffer_ = 0;
 }
 
 } // namespace e2d

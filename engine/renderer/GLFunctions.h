@@ -77,6 +77,8 @@
     X(GLint, GetAttribLocation, (GLuint program, const GLchar* name), (program, name))                                 \
     X(void, GetBooleanv, (GLenum pname, GLboolean * data), (pname, data))                                              \
     X(void, GetFloatv, (GLenum pname, GLfloat * data), (pname, data))                                                  \
+    X(void, GetFramebufferAttachmentParameteriv, (GLenum target, GLenum attachment, GLenum pname, GLint * params),     \
+      (target, attachment, pname, params))                                                                             \
     X(void, GetIntegerv, (GLenum pname, GLint * data), (pname, data))                                                  \
     X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei * length, GLchar * infoLog),                  \
       (program, bufSize, length, infoLog))                                                                             \
@@ -88,6 +90,7 @@
       (shader, bufSize, length, source))                                                                               \
     X(const GLubyte*, GetString, (GLenum name), (name))                                                                \
     X(GLint, GetUniformLocation, (GLuint program, const GLchar* name), (program, name))                                \
+    X(void, GetRenderbufferParameteriv, (GLenum target, GLenum pname, GLint * params), (target, pname, params))        \
     X(GLboolean, IsEnabled, (GLenum cap), (cap))                                                                       \
     X(void, LineWidth, (GLfloat width), (width))                                                                       \
     X(void, LinkProgram, (GLuint program), (program))                                                                  \
@@ -139,7 +142,14 @@
     X(void*, MapBufferOES, (GLenum target, GLenum access), (target, access))                                           \
     X(GLboolean, UnmapBufferOES, (GLenum target), (target))                                                            \
     X(void, DiscardFramebufferEXT, (GLenum target, GLsizei numAttachments, const GLenum* attachments),                 \
-      (target, numAttachments, attachments))
+      (target, numAttachments, attachments))                                                                           \
+    X(void, RenderbufferStorageMultisample,                                                                            \
+      (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height),                          \
+      (target, samples, internalformat, width, height))                                                                \
+    X(void, BlitFramebuffer,                                                                                           \
+      (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1,         \
+       GLbitfield mask, GLenum filter),                                                                                \
+      (srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter))
 
 #define E2D_GL_ALL_FUNCTIONS(X) E2D_GL_CORE_FUNCTIONS(X) E2D_GL_EXTENSION_FUNCTIONS(X) X(GLenum, GetError, (void), ())
 
