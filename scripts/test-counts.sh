@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Counting for scripts/test.sh: sourced, never run. The caller keeps passed_total and failed_total.
+
+# Adds one GoogleTest XML report to the running counts of tests and failures.
+report_tests=0
+report_failures=0
+count_report() {
+    local head t f e d
+    head=$(grep -m1 -o '<testsuites [^>]*>' "$1") || return 0
+    t=$(sed -E 's/.* tests="([0-9]+)".*/\1/' <<<"$head")
+    f=$(sed -E 's/.* failures="([0-9]+)".*/\1/' <<<"$head")
+    e=$(sed -E 's/.* errors="([0-9]+)".*/\1/' <<<"$head")
+    d=$(sed -E 's/.* disabled="([0-9]+)".*/\1/' <<<"$head")
+    report_tests=$((report_tests + t - d))
+    report_failures=$((report_failures + f + e))
+}
+
+add_totals() {
+    echo "== $1: $(($2 - $3)) passed, $3 failed"
+    passed_total=$((passed_total + $2 - $3))
+    failed_total=$((failed_total + $3))
+}
+
+# Adds one build's results to the totals: GoogleTest cases from the reports in test-results/, plus
+# one for each CTest entry that wrote no report (whole-program runs, or a binary that died before
+# writing its report, which then counts as one failure).
+count_results() {
+    local dir=$1 log=$2 report
+    report_tests=0
+    report_failures=0
+    for report in "$dir"/test-results/*.xml; do
+        [ -f "$report" ] && count_report "$report"
+    done
+    local tests=$report_tests failures=$report_failures
+    local entry status name
+    while read -r entry status name; do
+        local report_name=${name/.shard./-shard-}
+        report_name=${report_name/.isolated./-isolated-}
+        if [ -f "$dir/test-results/$report_name.xml" ]; then
+            continue
+        fi
+        tests=$((tests + 1))
+        [ "$status" = ok ] || failures=$((failures + 1))
+    done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#([0-9]+): ([^ ]+) \.+ *(\*\*\*)?([A-Za-z]+).*/\1 \4 \2/p' "$log" |
+        awk '{ print $1, ($2 == "Passed" ? "ok" : "failed"), $3 }')
+    add_totals "$dir" "$tests" "$failures"
+}
