@@ -27,6 +27,8 @@
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
 #include "scene/TransitionScene.h"
+#include "text/FontFNT.h"
+#include "text/FontFreeType.h"
 
 #include <GLES2/gl2.h>
 
@@ -635,8 +637,9 @@ void Director::reset()
     scenesStack_.clear();
     stopAnimation();
     safeReleaseNull(notificationNode_);
-    // TODO: the statistics labels, the bitmap-font configuration cache, FreeType and the
-    // primitive drawing state, once they exist.
+    // TODO: the statistics labels and the primitive drawing state, once they exist.
+    FontFNT::clearConfigurationCache();
+    FontFreeType::shutdownFreeType();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();

@@ -105,6 +105,10 @@ FileUtils* FileUtils::getInstance()
             delete sharedFileUtils_;
             sharedFileUtils_ = nullptr;
         }
+        // Loaded at start, so it survives the Director's reset: the game's font names resolve
+        // to the free fonts the bundle links.
+        if (sharedFileUtils_)
+            sharedFileUtils_->loadFilenameLookupDictionaryFromFile("filename_lookup.plist");
     }
     return sharedFileUtils_;
 }

@@ -1,0 +1,991 @@
+#include "text/Label.h"
+
+#include "core/Director.h"
+#include "core/FileUtils.h"
+#include "core/Log.h"
+#include "core/StringUtils.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureAtlas.h"
+#include "scene/Sprite.h"
+#include "text/FontAtlasCache.h"
+#include "text/LabelLayout.h"
+
+#include <algorithm>
+
+namespace e2d {
+
+namespace {
+
+constexpr int kPageNodeCapacity = 29;
+constexpr int kLabelCapacity = 30;
+
+float contentScale()
+{
+    return Director::getInstance()->getContentScaleFactor();
+}
+
+Color4F toFloats(const Color4B& c)
+{
+    return Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
+
+} // namespace
+
+Label* Label::create()
+{
+    auto* label = new Label();
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    auto* label = new Label(nullptr, hAlignment, vAlignment);
+    if (!FileUtils::getInstance()->isFileExist(fontFile))
+    {
+        log("Label: font file %s does not exist", fontFile.c_str());
+        label->release();
+        return nullptr;
+    }
+    const TTFConfig config(fontFile, static_cast<int>(fontSize), GlyphCollection::DYNAMIC);
+    if (!label->setTTFConfig(config))
+    {
+        label->release();
+        return nullptr;
+    }
+    label->setDimensions(dimensions.width, dimensions.height);
+    label->setString(text);
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
+                               int maxLineWidth, const Vec2& imageOffset)
+{
+    auto* label = new Label(nullptr, hAlignment, TextVAlignment::TOP);
+    if (!label->setBMFontFilePath(fntFile, imageOffset))
+    {
+        label->release();
+        return nullptr;
+    }
+    label->setMaxLineWidth(static_cast<float>(maxLineWidth));
+    label->setString(text);
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    auto* label = new Label(nullptr, hAlignment, vAlignment);
+    label->setSystemFontName(font);
+    label->setSystemFontSize(fontSize);
+    label->setDimensions(dimensions.width, dimensions.height);
+    label->setString(text);
+    label->autorelease();
+    return label;
+}
+
+Label::Label(FontAtlas* atlas, TextHAlignment hAlignment, TextVAlignment vAlignment, bool useDistanceField,
+             bool useA8Shader)
+    : hAlignment_(hAlignment), vAlignment_(vAlignment), useDistanceField_(useDistanceField), useA8Shader_(useA8Shader)
+{
+    SpriteBatchNode::init();
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    fontAtlas_ = atlas;
+    reset();
+}
+
+Label::~Label()
+{
+    // Children (page nodes, letter sprites) go with the node; only the atlas use is ours.
+    if (fontAtlas_)
+        FontAtlasCache::releaseAtlas(fontAtlas_);
+    safeRelease(reusedLetter_);
+}
+
+void Label::reset()
+{
+    fontConfig_ = TTFConfig("", 12, GlyphCollection::DYNAMIC, nullptr, false, 0);
+    systemFontDirty_ = false;
+    systemFont_ = "Helvetica";
+    systemFontSize_ = 12.0f;
+    batchNodes_.clear();
+    batchNodes_.push_back(this);
+    if (fontAtlas_)
+    {
+        FontAtlasCache::releaseAtlas(fontAtlas_);
+        fontAtlas_ = nullptr;
+    }
+    currentLabelType_ = LabelType::STRING_TEXTURE;
+    currLabelEffect_ = LabelEffect::NORMAL;
+    shadowBlurRadius_ = 0;
+    Node::removeAllChildrenWithCleanup(true);
+    if (getTextureAtlas())
+        getTextureAtlas()->clearQuads();
+    textSprite_ = nullptr;
+    shadowNode_ = nullptr;
+    if (reusedLetter_)
+    {
+        reusedLetter_->setBatchNode(nullptr);
+        reusedLetter_->release();
+        reusedLetter_ = nullptr;
+    }
+    textColor_ = Color4B(255, 255, 255, 255);
+    textColorF_ = Color4F(1, 1, 1, 1);
+    setColor(Color3B(255, 255, 255));
+    shadowEnabled_ = false;
+    blendFuncDirty_ = false;
+}
+
+bool Label::setTTFConfig(const TTFConfig& config)
+{
+    FontAtlas* atlas = FontAtlasCache::getTTFAtlas(config);
+    if (!atlas)
+    {
+        reset();
+        return false;
+    }
+    systemFontDirty_ = false;
+    currentLabelType_ = LabelType::TTF;
+    setFontAtlas(atlas, config.distanceFieldEnabled, true);
+    fontConfig_ = config;
+    if (fontConfig_.outlineSize <= 0)
+    {
+        currLabelEffect_ = LabelEffect::NORMAL;
+        updateShaderProgram();
+        if (config.distanceFieldEnabled)
+        {
+            fontScale_ = static_cast<float>(config.fontSize) / 50.0f * contentScale();
+            setScale(scaleX_);
+        }
+    }
+    else
+    {
+        fontConfig_.distanceFieldEnabled = false;
+        useDistanceField_ = false;
+        useA8Shader_ = false;
+        currLabelEffect_ = LabelEffect::OUTLINE;
+        updateShaderProgram();
+    }
+    return true;
+}
+
+bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffset)
+{
+    FontAtlas* atlas = FontAtlasCache::getBitmapFontAtlas(fntFile, imageOffset);
+    if (!atlas)
+    {
+        reset();
+        return false;
+    }
+    bmFontPath_ = fntFile;
+    currentLabelType_ = LabelType::BMFONT;
+    setFontAtlas(atlas, false, false);
+    return true;
+}
+
+void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader)
+{
+    if (atlas == fontAtlas_)
+    {
+        FontAtlasCache::releaseAtlas(atlas);
+        return;
+    }
+    if (fontAtlas_)
+    {
+        // The old atlas's page nodes and letter sprites go with it.
+        for (size_t i = 1; i < batchNodes_.size(); ++i)
+            Node::removeChild(batchNodes_[i], true);
+        batchNodes_.resize(1);
+        for (Sprite* sprite : letterSprites())
+            sprite->removeFromParentAndCleanup(true);
+        FontAtlasCache::releaseAtlas(fontAtlas_);
+        fontAtlas_ = nullptr;
+    }
+    fontAtlas_ = atlas;
+
+    Texture2D* page0 = atlas->getTexture(0);
+    if (getTextureAtlas())
+    {
+        getTextureAtlas()->clearQuads();
+        getTextureAtlas()->setTexture(page0);
+    }
+    else
+    {
+        SpriteBatchNode::initWithTexture(page0, kLabelCapacity);
+    }
+
+    if (!reusedLetter_)
+    {
+        reusedLetter_ = Sprite::createEmpty();
+        reusedLetter_->setOpacityModifyRGB(isOpacityModifyRGB_);
+        reusedLetter_->retain();
+        reusedLetter_->setAnchorPoint(Vec2(0.0f, 1.0f));
+    }
+    reusedLetter_->setBatchNode(this);
+
+    commonLineHeight_ = atlas->getLineHeight();
+    contentDirty_ = true;
+    useDistanceField_ = distanceFieldEnabled;
+    useA8Shader_ = useA8Shader;
+    if (currentLabelType_ != LabelType::TTF)
+    {
+        currLabelEffect_ = LabelEffect::NORMAL;
+        updateShaderProgram();
+    }
+}
+
+void Label::setSystemFontName(const std::string& name)
+{
+    if (name != systemFont_)
+    {
+        systemFont_ = name;
+        systemFontDirty_ = true;
+    }
+}
+
+void Label::setSystemFontSize(float size)
+{
+    if (size != systemFontSize_)
+    {
+        systemFontSize_ = size;
+        systemFontDirty_ = true;
+    }
+}
+
+void Label::setString(const std::string& text)
+{
+    if (text == originalUTF8String_)
+        return;
+    originalUTF8String_ = text;
+    contentDirty_ = true;
+    std::u16string utf16;
+    if (StringUtils::UTF8ToUTF16(text, utf16))
+        currentUTF16String_ = utf16;
+}
+
+void Label::setTextColor(const Color4B& color)
+{
+    textColor_ = color;
+    textColorF_ = toFloats(color);
+    if (currentLabelType_ == LabelType::STRING_TEXTURE &&
+        (fontDefinition_.fontFillColor != Color3B(color) || fontDefinition_.fontAlpha != color.a))
+        contentDirty_ = true;
+}
+
+void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    if (hAlignment != hAlignment_ || vAlignment != vAlignment_)
+    {
+        hAlignment_ = hAlignment;
+        vAlignment_ = vAlignment;
+        contentDirty_ = true;
+    }
+}
+
+void Label::setDimensions(float width, float height)
+{
+    if (width != labelDimensions_.width || height != labelDimensions_.height)
+    {
+        labelDimensions_ = Size(width, height);
+        maxLineWidth_ = width;
+        contentDirty_ = true;
+    }
+}
+
+void Label::setMaxLineWidth(float maxLineWidth)
+{
+    if (labelDimensions_.width == 0 && maxLineWidth != maxLineWidth_)
+    {
+        maxLineWidth_ = maxLineWidth;
+        contentDirty_ = true;
+    }
+}
+
+void Label::setLineHeight(float height)
+{
+    if (height != commonLineHeight_)
+    {
+        commonLineHeight_ = height;
+        contentDirty_ = true;
+    }
+}
+
+void Label::computeStringNumLines()
+{
+    const std::u16string& text = currentUTF16String_;
+    if (text.empty())
+    {
+        currNumLines_ = 0;
+        return;
+    }
+    currNumLines_ = 1 + static_cast<int>(std::count(text.begin(), text.end() - 1, u'\n'));
+}
+
+void Label::computeHorizontalKernings(const std::u16string& text)
+{
+    horizontalKernings_.clear();
+    if (fontAtlas_ && fontAtlas_->getFont())
+        horizontalKernings_ = fontAtlas_->getFont()->getHorizontalKerning(text);
+    // Layout reads one entry per unit; a font without kerning gives zeros.
+    horizontalKernings_.resize(text.size(), 0);
+}
+
+void Label::recordLetterInfo(const Vec2& point, const FontLetterDefinition& def, int index)
+{
+    if (static_cast<size_t>(index) >= lettersInfo_.size())
+        lettersInfo_.resize(static_cast<size_t>(index) + 1);
+    LetterInfo& info = lettersInfo_[static_cast<size_t>(index)];
+    info.def = def;
+    info.position = point;
+    info.contentSize = Size(def.width, def.height);
+    limitShowCount_ = std::max(limitShowCount_, index + 1);
+}
+
+void Label::recordPlaceholderInfo(int index)
+{
+    if (static_cast<size_t>(index) >= lettersInfo_.size())
+        lettersInfo_.resize(static_cast<size_t>(index) + 1);
+    LetterInfo& info = lettersInfo_[static_cast<size_t>(index)];
+    info.def = FontLetterDefinition{};
+    info.def.letteCharUTF16 = currentUTF16String_[static_cast<size_t>(index)];
+    info.def.validDefinition = false;
+    limitShowCount_ = std::max(limitShowCount_, index + 1);
+}
+
+std::vector<Sprite*> Label::letterSprites() const
+{
+    std::vector<Sprite*> sprites;
+    for (SpriteBatchNode* node : batchNodes_)
+        for (Node* child : node->getChildrenConst())
+            if (child->getTag() >= 0)
+                if (auto* sprite = dynamic_cast<Sprite*>(child))
+                    sprites.push_back(sprite);
+    return sprites;
+}
+
+bool Label::alignText()
+{
+    if (!fontAtlas_ || currentUTF16String_.empty())
+    {
+        labelContentSize_ = Size::ZERO;
+        Node::setContentSize(Size::ZERO);
+        return false;
+    }
+
+    fontAtlas_->prepareLetters(currentUTF16String_);
+    for (int page = static_cast<int>(batchNodes_.size()); page < fontAtlas_->getPageCount(); ++page)
+    {
+        SpriteBatchNode* node = SpriteBatchNode::createWithTexture(fontAtlas_->getTexture(page), kPageNodeCapacity);
+        if (!node)
+            break;
+        node->setAnchorPoint(Vec2(0.0f, 1.0f));
+        node->setPosition(Vec2::ZERO);
+        Node::addChildWithTag(node, 0, -1);
+        batchNodes_.push_back(node);
+    }
+
+    limitShowCount_ = 0;
+    if (!LabelLayout::placeLetters(this))
+        return false;
+    if (maxLineWidth_ > 0 && labelContentSize_.width > maxLineWidth_ && LabelLayout::wrapLines(this))
+        LabelLayout::placeLetters(this);
+    if (labelDimensions_.width > 0 || (currNumLines_ > 1 && hAlignment_ != TextHAlignment::LEFT))
+        LabelLayout::alignLines(this);
+
+    // Letter sprites leave their page nodes while the quads are refilled (their removal takes a
+    // quad out of the atlas) and come back on the page of their letter with its new slot.
+    std::vector<Sprite*> sprites = letterSprites();
+    for (Sprite* sprite : sprites)
+    {
+        sprite->retain();
+        if (auto* node = dynamic_cast<SpriteBatchNode*>(sprite->getParent()))
+            node->removeChild(sprite, false);
+    }
+
+    for (SpriteBatchNode* node : batchNodes_)
+        if (node->getTextureAtlas())
+            node->getTextureAtlas()->clearQuads();
+    for (int i = 0; i < limitShowCount_; ++i)
+    {
+        LetterInfo& info = lettersInfo_[static_cast<size_t>(i)];
+        if (!info.def.validDefinition || info.def.width <= 0 || info.def.height <= 0)
+            continue;
+        const int page = info.def.textureID;
+        if (page < 0 || page >= static_cast<int>(batchNodes_.size()))
+            continue;
+        SpriteBatchNode* node = batchNodes_[static_cast<size_t>(page)];
+        const Rect rect(info.def.U, info.def.V, info.def.width, info.def.height);
+        reusedLetter_->setTextureRectFull(rect, false, rect.size);
+        reusedLetter_->setPosition(info.position);
+        info.atlasIndex = static_cast<int>(node->getTextureAtlas()->getTotalQuads());
+        node->insertQuadFromSprite(reusedLetter_, info.atlasIndex);
+    }
+
+    for (Sprite* sprite : sprites)
+    {
+        const int index = sprite->getTag();
+        const bool kept = index < limitShowCount_ && lettersInfo_[static_cast<size_t>(index)].def.validDefinition &&
+                          lettersInfo_[static_cast<size_t>(index)].def.width > 0;
+        if (kept)
+        {
+            const LetterInfo& info = lettersInfo_[static_cast<size_t>(index)];
+            SpriteBatchNode* node = batchNodes_[static_cast<size_t>(info.def.textureID)];
+            sprite->setBatchNode(node);
+            sprite->setTextureRectFull(Rect(info.def.U, info.def.V, info.def.width, info.def.height), false,
+                                       info.contentSize);
+            sprite->setPosition(
+                Vec2(info.position.x + info.contentSize.width / 2, info.position.y - info.contentSize.height / 2));
+            node->addSpriteWithoutQuad(sprite, info.atlasIndex, index);
+        }
+        else
+        {
+            sprite->cleanup();
+        }
+        sprite->release();
+    }
+
+    updateColor();
+    return true;
+}
+
+void Label::updateContent()
+{
+    if (systemFontDirty_)
+    {
+        if (fontAtlas_)
+        {
+            for (size_t i = 1; i < batchNodes_.size(); ++i)
+                Node::removeChild(batchNodes_[i], true);
+            batchNodes_.resize(1);
+            for (Sprite* sprite : letterSprites())
+                sprite->removeFromParentAndCleanup(true);
+            if (getTextureAtlas())
+                getTextureAtlas()->clearQuads();
+            FontAtlasCache::releaseAtlas(fontAtlas_);
+            fontAtlas_ = nullptr;
+        }
+        systemFontDirty_ = false;
+    }
+    if (textSprite_)
+    {
+        Node::removeChild(textSprite_, true);
+        textSprite_ = nullptr;
+        if (shadowNode_)
+        {
+            Node::removeChild(shadowNode_, true);
+            shadowNode_ = nullptr;
+        }
+    }
+
+    if (fontAtlas_)
+    {
+        std::u16string utf16;
+        if (StringUtils::UTF8ToUTF16(originalUTF8String_, utf16))
+            currentUTF16String_ = utf16;
+        computeStringNumLines();
+        computeHorizontalKernings(currentUTF16String_);
+        alignText();
+    }
+    else
+    {
+        createSpriteForSystemFont();
+        if (shadowEnabled_)
+            createShadowSpriteForSystemFont();
+    }
+    contentDirty_ = false;
+}
+
+void Label::createSpriteForSystemFont()
+{
+    currentLabelType_ = LabelType::STRING_TEXTURE;
+    if (!compatibleMode_)
+    {
+        fontDefinition_.fontName = systemFont_;
+        fontDefinition_.fontSize = static_cast<int>(systemFontSize_);
+        fontDefinition_.alignment = hAlignment_;
+        fontDefinition_.vertAlignment = vAlignment_;
+        fontDefinition_.dimensions = labelDimensions_;
+        fontDefinition_.fontFillColor = Color3B(textColor_);
+        fontDefinition_.fontAlpha = textColor_.a;
+        fontDefinition_.shadow.shadowEnabled = false;
+        if (currLabelEffect_ == LabelEffect::OUTLINE && outlineSize_ > 0)
+        {
+            fontDefinition_.stroke.strokeEnabled = true;
+            fontDefinition_.stroke.strokeSize = static_cast<float>(outlineSize_);
+            fontDefinition_.stroke.strokeColor = Color3B(effectColor_);
+            fontDefinition_.stroke.strokeAlpha = effectColor_.a;
+        }
+        else
+        {
+            fontDefinition_.stroke.strokeEnabled = false;
+        }
+    }
+    // TODO: the text sprite, once textures can be made from text with the system font.
+}
+
+void Label::createShadowSpriteForSystemFont()
+{
+    // TODO: the shadow sprite, with the text sprite.
+}
+
+void Label::setFontDefinition(const FontDefinition& definition)
+{
+    fontDefinition_ = definition;
+    if (fontDefinition_.shadow.shadowEnabled)
+    {
+        fontDefinition_.shadow.shadowEnabled = false;
+        enableShadow(Color4B(0, 0, 0, static_cast<uint8_t>(definition.shadow.shadowOpacity * 255)),
+                     definition.shadow.shadowOffset, static_cast<int>(definition.shadow.shadowBlur));
+    }
+    compatibleMode_ = true;
+}
+
+Sprite* Label::getLetter(int letterIndex)
+{
+    if (systemFontDirty_ || currentLabelType_ == LabelType::STRING_TEXTURE)
+        return nullptr;
+    if (contentDirty_)
+        updateContent();
+    if (textSprite_ || letterIndex < 0 || letterIndex >= limitShowCount_)
+        return nullptr;
+    const LetterInfo& info = lettersInfo_[static_cast<size_t>(letterIndex)];
+    if (!info.def.validDefinition || info.def.width <= 0 || info.def.height <= 0)
+        return nullptr;
+    for (Sprite* sprite : letterSprites())
+        if (sprite->getTag() == letterIndex)
+            return sprite;
+
+    const int page = info.def.textureID;
+    if (page < 0 || page >= static_cast<int>(batchNodes_.size()))
+        return nullptr;
+    SpriteBatchNode* node = batchNodes_[static_cast<size_t>(page)];
+    Sprite* sprite = Sprite::createWithTextureRect(fontAtlas_->getTexture(page),
+                                                   Rect(info.def.U, info.def.V, info.def.width, info.def.height));
+    if (!sprite)
+        return nullptr;
+    sprite->setBatchNode(node);
+    sprite->setPosition(
+        Vec2(info.position.x + info.contentSize.width / 2, info.position.y - info.contentSize.height / 2));
+    sprite->setOpacity(realOpacity_);
+    node->addSpriteWithoutQuad(sprite, info.atlasIndex, letterIndex);
+    return sprite;
+}
+
+void Label::updateShaderProgram()
+{
+    const char* name = nullptr;
+    switch (currLabelEffect_)
+    {
+    case LabelEffect::NORMAL:
+        if (useDistanceField_)
+            name = GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL;
+        else if (useA8Shader_)
+            name = GLProgram::SHADER_NAME_LABEL_NORMAL;
+        else
+            name = GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR;
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(name));
+        break;
+    case LabelEffect::OUTLINE:
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_OUTLINE));
+        uniformEffectColor_ = getGLProgram() ? getGLProgram()->getUniformLocation("u_effectColor") : -1;
+        break;
+    case LabelEffect::GLOW:
+        if (useDistanceField_)
+        {
+            setGLProgramState(
+                GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW));
+            uniformEffectColor_ = getGLProgram() ? getGLProgram()->getUniformLocation("u_effectColor") : -1;
+        }
+        break;
+    default:
+        return;
+    }
+    uniformTextColor_ = getGLProgram() ? getGLProgram()->getUniformLocation("u_textColor") : -1;
+}
+
+void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
+{
+    if (outlineSize <= 0 && currLabelEffect_ != LabelEffect::OUTLINE)
+        return;
+    if (currentLabelType_ == LabelType::TTF)
+    {
+        effectColor_ = outlineColor;
+        effectColorF_ = toFloats(outlineColor);
+        if (outlineSize > 0 && fontConfig_.outlineSize != outlineSize)
+        {
+            TTFConfig config = fontConfig_;
+            config.outlineSize = outlineSize;
+            setTTFConfig(config);
+        }
+    }
+    else if (effectColor_ != outlineColor || outlineSize_ != outlineSize)
+    {
+        effectColor_ = outlineColor;
+        effectColorF_ = toFloats(outlineColor);
+        outlineSize_ = outlineSize;
+        currLabelEffect_ = LabelEffect::OUTLINE;
+        contentDirty_ = true;
+    }
+}
+
+void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int)
+{
+    shadowDirty_ = true;
+    shadowEnabled_ = true;
+    const float scale = contentScale();
+    shadowOffset_ = Size(offset.width * scale, offset.height * scale);
+    shadowBlurRadius_ = 0;
+    shadowColor3B_ = Color3B(shadowColor);
+    shadowOpacity_ = shadowColor.a;
+    // TODO: the system-font shadow sprite, with the text sprite.
+    shadowColor4F_ = toFloats(shadowColor);
+}
+
+void Label::enableGlow(const Color4B& glowColor)
+{
+    if (currentLabelType_ != LabelType::TTF)
+        return;
+    if (!useDistanceField_)
+    {
+        TTFConfig config = fontConfig_;
+        config.distanceFieldEnabled = true;
+        config.outlineSize = 0;
+        setTTFConfig(config);
+        contentDirty_ = true;
+    }
+    currLabelEffect_ = LabelEffect::GLOW;
+    effectColor_ = glowColor;
+    effectColorF_ = toFloats(glowColor);
+    updateShaderProgram();
+}
+
+void Label::disableEffect(LabelEffect effect)
+{
+    switch (effect)
+    {
+    case LabelEffect::OUTLINE:
+        if (currLabelEffect_ == LabelEffect::OUTLINE)
+        {
+            if (currentLabelType_ == LabelType::TTF)
+            {
+                TTFConfig config = fontConfig_;
+                config.outlineSize = 0;
+                setTTFConfig(config);
+            }
+            currLabelEffect_ = LabelEffect::NORMAL;
+            contentDirty_ = true;
+        }
+        break;
+    case LabelEffect::SHADOW:
+        if (shadowEnabled_)
+        {
+            shadowEnabled_ = false;
+            if (shadowNode_)
+            {
+                Node::removeChild(shadowNode_, true);
+                shadowNode_ = nullptr;
+            }
+        }
+        break;
+    case LabelEffect::GLOW:
+        if (currLabelEffect_ == LabelEffect::GLOW)
+        {
+            currLabelEffect_ = LabelEffect::NORMAL;
+            updateShaderProgram();
+        }
+        break;
+    case LabelEffect::ALL:
+        disableEffect(LabelEffect::SHADOW);
+        disableEffect(LabelEffect::GLOW);
+        disableEffect(LabelEffect::OUTLINE);
+        break;
+    default:
+        break;
+    }
+}
+
+void Label::disableAllEffects()
+{
+    disableEffect(LabelEffect::GLOW);
+    disableEffect(LabelEffect::OUTLINE);
+    disableEffect(LabelEffect::SHADOW);
+}
+
+std::string Label::getDescription() const
+{
+    std::string utf8;
+    if (!StringUtils::UTF16ToUTF8(currentUTF16String_, utf8))
+        utf8.clear();
+    return StringUtils::format("<Label | Tag = %d, Label = '%s'>", tag_, utf8.c_str());
+}
+
+void Label::setScaleX(float scaleX)
+{
+    SpriteBatchNode::setScaleX(useDistanceField_ ? scaleX * fontScale_ : scaleX);
+}
+
+float Label::getScaleX() const
+{
+    return useDistanceField_ ? scaleX_ / fontScale_ : scaleX_;
+}
+
+void Label::setScaleY(float scaleY)
+{
+    SpriteBatchNode::setScaleY(useDistanceField_ ? scaleY * fontScale_ : scaleY);
+}
+
+float Label::getScaleY() const
+{
+    return useDistanceField_ ? scaleY_ / fontScale_ : scaleY_;
+}
+
+void Label::setScale(float scale)
+{
+    SpriteBatchNode::setScale(useDistanceField_ ? scale * fontScale_ : scale);
+}
+
+const Size& Label::getContentSize() const
+{
+    if (systemFontDirty_ || contentDirty_)
+        const_cast<Label*>(this)->updateContent();
+    return contentSize_;
+}
+
+Rect Label::getBoundingBox() const
+{
+    getContentSize();
+    return Node::getBoundingBox();
+}
+
+void Label::addChildWithTag(Node*, int, int)
+{
+    // Pages and letter sprites go in through the node's own add; callers add nothing.
+}
+
+void Label::sortAllChildren() {}
+
+void Label::updateDisplayedOpacity(uint8_t parentOpacity)
+{
+    displayedOpacity_ = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255.0);
+    updateColor();
+    if (textSprite_)
+    {
+        textSprite_->updateDisplayedOpacity(displayedOpacity_);
+        if (shadowNode_)
+            shadowNode_->updateDisplayedOpacity(displayedOpacity_);
+    }
+}
+
+void Label::updateDisplayedColor(const Color3B& parentColor)
+{
+    displayedColor_.r = static_cast<uint8_t>(realColor_.r * parentColor.r / 255.0);
+    displayedColor_.g = static_cast<uint8_t>(realColor_.g * parentColor.g / 255.0);
+    displayedColor_.b = static_cast<uint8_t>(realColor_.b * parentColor.b / 255.0);
+    updateColor();
+    if (textSprite_)
+    {
+        textSprite_->updateDisplayedColor(displayedColor_);
+        if (shadowNode_)
+            shadowNode_->updateDisplayedColor(displayedColor_);
+    }
+}
+
+void Label::setOpacityModifyRGB(bool modify)
+{
+    if (modify != isOpacityModifyRGB_)
+    {
+        isOpacityModifyRGB_ = modify;
+        updateColor();
+    }
+}
+
+void Label::setCameraMask(unsigned short mask, bool applyToChildren)
+{
+    SpriteBatchNode::setCameraMask(mask, applyToChildren);
+    if (textSprite_)
+        textSprite_->setCameraMask(mask, applyToChildren);
+    if (shadowNode_)
+        shadowNode_->setCameraMask(mask, applyToChildren);
+}
+
+void Label::updateColor()
+{
+    if (!getTextureAtlas())
+        return;
+    Color4B color(displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_);
+    if (isOpacityModifyRGB_)
+    {
+        color.r = static_cast<uint8_t>(color.r * displayedOpacity_ / 255.0f);
+        color.g = static_cast<uint8_t>(color.g * displayedOpacity_ / 255.0f);
+        color.b = static_cast<uint8_t>(color.b * displayedOpacity_ / 255.0f);
+    }
+    for (SpriteBatchNode* node : batchNodes_)
+    {
+        TextureAtlas* atlas = node->getTextureAtlas();
+        if (!atlas)
+            continue;
+        ColorTexQuad* quads = atlas->getQuads();
+        const int64_t count = atlas->getTotalQuads();
+        for (int64_t i = 0; i < count; ++i)
+        {
+            ColorTexQuad quad = quads[i];
+            quad.bl.colors = color;
+            quad.br.colors = color;
+            quad.tl.colors = color;
+            quad.tr.colors = color;
+            atlas->updateQuad(&quad, i);
+        }
+    }
+}
+
+void Label::setBlendFunc(const BlendFunc& blendFunc)
+{
+    SpriteBatchNode::setBlendFunc(blendFunc);
+    blendFuncDirty_ = true;
+    if (textSprite_)
+    {
+        textSprite_->setBlendFunc(blendFunc);
+        if (shadowNode_)
+            shadowNode_->setBlendFunc(blendFunc);
+    }
+}
+
+void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!visible_ || originalUTF8String_.empty())
+        return;
+    if (systemFontDirty_ || contentDirty_)
+        updateContent();
+
+    const uint32_t flags = updateFromParentFlags(parentTransform, parentFlags);
+    if (shadowEnabled_ && shadowBlurRadius_ <= 0 && (shadowDirty_ || (flags & FLAGS_DIRTY_MASK)))
+    {
+        position_.x += shadowOffset_.width;
+        position_.y += shadowOffset_.height;
+        transformDirty_ = true;
+        shadowTransform_ = parentTransform * getNodeToParentTransform();
+        position_.x -= shadowOffset_.width;
+        position_.y -= shadowOffset_.height;
+        transformDirty_ = true;
+        inverseDirty_ = true;
+        shadowDirty_ = false;
+    }
+
+    if (!textSprite_ && !isVisibleToCurrentCamera())
+        return;
+
+    director_->pushMatrix(Director::MatrixStackType::MODELVIEW);
+    director_->loadMatrix(Director::MatrixStackType::MODELVIEW, modelViewTransform_);
+    if (textSprite_)
+    {
+        if (shadowNode_)
+            shadowNode_->visit(renderer, modelViewTransform_, flags);
+        textSprite_->visit(renderer, modelViewTransform_, flags);
+    }
+    else
+    {
+        draw(renderer, modelViewTransform_, flags);
+    }
+    director_->popMatrix(Director::MatrixStackType::MODELVIEW);
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    if (!renderer)
+        return;
+    if (flags & FLAGS_DIRTY_MASK)
+        insideBounds_ = renderer->isVisibleOnScreen(transform, contentSize_);
+    if (!insideBounds_)
+        return;
+    customCommand_.init(globalZOrder_, transform, flags);
+    const Mat4 modelView = transform;
+    const bool transformUpdated = (flags & FLAGS_TRANSFORM_DIRTY) != 0;
+    customCommand_.func = [this, modelView, transformUpdated]() { drawLetters(modelView, transformUpdated); };
+    renderer->addCommand(&customCommand_);
+}
+
+void Label::drawAtlases()
+{
+    for (Node* child : children_)
+        child->updateTransform();
+    for (SpriteBatchNode* node : batchNodes_)
+        if (TextureAtlas* atlas = node->getTextureAtlas(); atlas && atlas->getTotalQuads() > 0)
+            atlas->drawAll();
+}
+
+void Label::drawLetters(const Mat4& transform, bool)
+{
+    if (!getTextureAtlas() || (batchNodes_.size() == 1 && getTextureAtlas()->getTotalQuads() == 0))
+        return;
+    GLProgram* program = getGLProgram();
+    if (!program)
+        return;
+    program->use();
+    GLStateCache::blendFunc(getBlendFunc().src, getBlendFunc().dst);
+
+    if (shadowEnabled_)
+    {
+        if (currentLabelType_ == LabelType::TTF)
+        {
+            program->setUniform4f(uniformTextColor_, shadowColor4F_.r, shadowColor4F_.g, shadowColor4F_.b,
+                                  shadowColor4F_.a);
+            if (currLabelEffect_ == LabelEffect::OUTLINE || currLabelEffect_ == LabelEffect::GLOW)
+                program->setUniform4f(uniformEffectColor_, shadowColor4F_.r, shadowColor4F_.g, shadowColor4F_.b,
+                                      shadowColor4F_.a);
+            program->setBuiltinUniforms(shadowTransform_);
+            drawAtlases();
+        }
+        else
+        {
+            const Color3B savedColor = realColor_;
+            const uint8_t savedOpacity = displayedOpacity_;
+            displayedOpacity_ = shadowOpacity_;
+            setColor(shadowColor3B_);
+            program->setBuiltinUniforms(shadowTransform_);
+            drawAtlases();
+            displayedOpacity_ = savedOpacity;
+            setColor(savedColor);
+        }
+    }
+
+    program->setBuiltinUniforms(transform);
+    for (Node* child : children_)
+        child->updateTransform();
+    if (currentLabelType_ == LabelType::TTF)
+    {
+        switch (currLabelEffect_)
+        {
+        case LabelEffect::NORMAL:
+            program->setUniform4f(uniformTextColor_, textColorF_.r, textColorF_.g, textColorF_.b, textColorF_.a);
+            break;
+        case LabelEffect::GLOW:
+            program->setUniform4f(uniformEffectColor_, effectColorF_.r, effectColorF_.g, effectColorF_.b,
+                                  effectColorF_.a);
+            program->setUniform4f(uniformTextColor_, textColorF_.r, textColorF_.g, textColorF_.b, textColorF_.a);
+            break;
+        case LabelEffect::OUTLINE:
+            program->setUniform4f(uniformTextColor_, textColorF_.r, textColorF_.g, textColorF_.b, textColorF_.a);
+            program->setUniform4f(uniformEffectColor_, effectColorF_.r, effectColorF_.g, effectColorF_.b,
+                                  effectColorF_.a);
+            for (SpriteBatchNode* node : batchNodes_)
+                if (TextureAtlas* atlas = node->getTextureAtlas(); atlas && atlas->getTotalQuads() > 0)
+                    atlas->drawAll();
+            program->setUniform4f(uniformEffectColor_, effectColorF_.r, effectColorF_.g, effectColorF_.b, 0.0f);
+            break;
+        default:
+            break;
+        }
+    }
+    for (SpriteBatchNode* node : batchNodes_)
+        if (TextureAtlas* atlas = node->getTextureAtlas(); atlas && atlas->getTotalQuads() > 0)
+            atlas->drawAll();
+}
+
+} // namespace e2d

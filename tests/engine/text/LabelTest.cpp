@@ -1,0 +1,389 @@
+#include "text/Label.h"
+
+#include "engine/text/TextFixture.h"
+#include "renderer/RenderCommand.h"
+#include "renderer/Renderer.h"
+#include "renderer/TextureAtlas.h"
+#include "scene/Camera.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace e2d::test {
+namespace {
+
+// A label whose layout state the tests can read.
+class ProbeLabel : public Label
+{
+public:
+    static ProbeLabel* create(const std::string& text, const std::string& font, int size, Size dimensions = Size::ZERO,
+                              TextHAlignment h = TextHAlignment::LEFT, TextVAlignment v = TextVAlignment::TOP,
+                              bool distanceField = false)
+    {
+        auto* label = new ProbeLabel(h, v);
+        label->autorelease();
+        if (!label->setTTFConfig(TTFConfig(font, size, GlyphCollection::DYNAMIC, nullptr, distanceField)))
+            return nullptr;
+        label->setDimensions(dimensions.width, dimensions.height);
+        label->setString(text);
+        return label;
+    }
+
+    ProbeLabel(TextHAlignment h, TextVAlignment v) : Label(nullptr, h, v) {}
+
+    // Lays the text out now.
+    void layout() { getContentSize(); }
+    const std::u16string& laidOutText() const { return currentUTF16String_; }
+    int letterCount() const { return limitShowCount_; }
+    const LetterInfo& letter(int i) const { return lettersInfo_[static_cast<size_t>(i)]; }
+    bool isContentDirty() const { return contentDirty_; }
+    float lineHeight() const { return commonLineHeight_; }
+};
+
+using LabelTest = TextFixture;
+
+// The laid-out text split at its line feeds.
+std::vector<std::u16string> lines(const std::u16string& text)
+{
+    std::vector<std::u16string> out(1);
+    for (char16_t c : text)
+    {
+        if (c == u'\n')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+TEST_F(LabelTest, WrapsBetweenIdeographsAndAfterSpacedWords)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        float width;
+        std::vector<std::u16string> expected;
+    };
+    const Case cases[] = {
+        {"ten ideographs in 100", "一二三四五六七八九十", 100, {u"一二三四", u"五六七八", u"九十"}},
+        {"three words in 60", "abc def ghi", 60, {u"abc ", u"def ", u"ghi"}},
+        // The space opens the next line: it is that line's first unit.
+        {"a word wider than the line stays whole", "abcdefghijkl x", 40, {u"abcdefghijkl", u" x"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProbeLabel* label = ProbeLabel::create(c.text, kMicroHei, 24);
+        ASSERT_NE(label, nullptr);
+        label->setMaxLineWidth(c.width);
+        label->layout();
+        EXPECT_EQ(lines(label->laidOutText()), c.expected);
+        EXPECT_EQ(label->getStringNumLines(), static_cast<int>(c.expected.size()));
+    }
+}
+
+TEST_F(LabelTest, ABoxOfThreeLinesStopsAtTheThirdLineFeedAndCentresTheBlock)
+{
+    ProbeLabel* probe = ProbeLabel::create("a", kMicroHei, 24);
+    ASSERT_NE(probe, nullptr);
+    const float lh = probe->lineHeight();
+    const float boxHeight = lh * 3 + lh / 2; // room for three lines, not four
+    ProbeLabel* label = ProbeLabel::create("1\n2\n3\n4\n5", kMicroHei, 24, Size(200, boxHeight), TextHAlignment::LEFT,
+                                           TextVAlignment::CENTER);
+    ASSERT_NE(label, nullptr);
+    label->layout();
+    EXPECT_EQ(label->letterCount(), 6); // "1\n2\n3\n"
+    EXPECT_EQ(label->getContentSize().height, boxHeight);
+    EXPECT_EQ(label->getLetter(6), nullptr);
+    // The first line's top sits at (H + h) / 2; the letter's top is below it by its offset.
+    const float top = (boxHeight + 3 * lh) / 2;
+    FontLetterDefinition one;
+    ASSERT_TRUE(label->getFontAtlas()->getLetterDefinition(u'1', one));
+    EXPECT_NEAR(label->letter(0).position.y, top - static_cast<int>(one.offsetY), 0.01f);
+}
+
+TEST_F(LabelTest, RightAlignedLinesShareTheirRightEdge)
+{
+    ProbeLabel* label =
+        ProbeLabel::create("一二三\n四\n五六", kMicroHei, 24, Size::ZERO, TextHAlignment::RIGHT, TextVAlignment::TOP);
+    ASSERT_NE(label, nullptr);
+    label->layout();
+    auto right = [&](int i) { return label->letter(i).position.x + label->letter(i).contentSize.width; };
+    EXPECT_NEAR(right(2), right(4), 0.01f);
+    EXPECT_NEAR(right(2), right(7), 0.01f);
+    EXPECT_NEAR(right(2), label->getContentSize().width, 0.01f);
+}
+
+TEST_F(LabelTest, ALetterWithoutGlyphWarnsInUTF8AndTakesNoSpace)
+{
+    ProbeLabel* plain = ProbeLabel::create("ab", kMicroHei, 24);
+    ProbeLabel* gap = ProbeLabel::create("a\xEE\x80\x80"
+                                         "b",
+                                         kMicroHei, 24);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(gap, nullptr);
+    plain->layout();
+    testing::internal::CaptureStdout();
+    gap->layout();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("can't find letter definition in font file for letter: \xEE\x80\x80"), std::string::npos) << out;
+    EXPECT_EQ(gap->letter(2).position.x, plain->letter(1).position.x);
+    EXPECT_EQ(gap->getLetter(1), nullptr);
+}
+
+TEST_F(LabelTest, TheSameTextTwiceLaysNothingOut)
+{
+    ProbeLabel* label = ProbeLabel::create("abc", kMicroHei, 24);
+    ASSERT_NE(label, nullptr);
+    label->layout();
+    label->setString("abc");
+    EXPECT_FALSE(label->isContentDirty());
+    label->setString("abd");
+    EXPECT_TRUE(label->isContentDirty());
+}
+
+TEST_F(LabelTest, LineCountIgnoresATrailingLineFeed)
+{
+    ProbeLabel* label = ProbeLabel::create("a\nb\n", kMicroHei, 24);
+    ASSERT_NE(label, nullptr);
+    label->layout();
+    EXPECT_EQ(label->getStringNumLines(), 2);
+}
+
+TEST_F(LabelTest, LabelsOfOneFontShareAnAtlasAndGiveItBack)
+{
+    Label* a = Label::createWithTTF("a", kMicroHei, 24);
+    Label* b = Label::createWithTTF("b", kMicroHei, 24);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->getFontAtlas(), b->getFontAtlas());
+    EXPECT_EQ(FontAtlasCache::size(), 1u);
+    EXPECT_EQ(Label::createWithTTF("a", "missing.ttf", 24), nullptr);
+    // The pool drain in the fixture releases both labels; the fixture then expects the cache
+    // empty.
+}
+
+TEST_F(LabelTest, ASecondPageAddsABatchNodeThatLaterTextLeavesEmpty)
+{
+    std::string many;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 120; ++c)
+    {
+        std::string utf8;
+        ASSERT_TRUE(StringUtils::UTF16ToUTF8(std::u16string(1, c), utf8));
+        many += utf8;
+    }
+    ProbeLabel* label = ProbeLabel::create(many, kMicroHei, 60);
+    ASSERT_NE(label, nullptr);
+    label->layout();
+    ASSERT_EQ(label->getBatchNodes().size(), 2u);
+    SpriteBatchNode* page1 = label->getBatchNodes()[1];
+    EXPECT_EQ(page1->getParent(), label);
+    EXPECT_GT(page1->getTextureAtlas()->getTotalQuads(), 0);
+
+    // A letter on page 1 gets one sprite, found again on the second ask.
+    int onPage1 = -1;
+    for (int i = 0; i < label->letterCount(); ++i)
+        if (label->letter(i).def.textureID == 1)
+        {
+            onPage1 = i;
+            break;
+        }
+    ASSERT_GE(onPage1, 0);
+    Sprite* sprite = label->getLetter(onPage1);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getParent(), page1);
+    EXPECT_EQ(label->getLetter(onPage1), sprite);
+
+    label->setString("一");
+    label->layout();
+    EXPECT_EQ(label->getBatchNodes().size(), 2u);
+    EXPECT_EQ(page1->getTextureAtlas()->getTotalQuads(), 0);
+    EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 1);
+    // The letter sprite's index is past the text now: it is gone.
+    EXPECT_EQ(label->getLetter(onPage1), nullptr);
+    EXPECT_TRUE(page1->getChildren().empty());
+}
+
+TEST_F(LabelTest, ALetterSpriteFollowsItsLetterAfterRelayout)
+{
+    ProbeLabel* label = ProbeLabel::create("abc", kMicroHei, 24, Size(300, 0), TextHAlignment::LEFT);
+    ASSERT_NE(label, nullptr);
+    Sprite* c = label->getLetter(2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(label->getLetter(2), c);
+    const float leftX = c->getPosition().x;
+    label->setAlignment(TextHAlignment::RIGHT, TextVAlignment::TOP);
+    label->layout();
+    EXPECT_GT(c->getPosition().x, leftX + 200);
+    EXPECT_EQ(c->getParent(), label);
+    EXPECT_EQ(c->getAtlasIndex(), label->letter(2).atlasIndex);
+    EXPECT_EQ(label->getLetter(2), c);
+}
+
+TEST_F(LabelTest, KernedPairsMoveCloser)
+{
+    ProbeLabel* kerned = ProbeLabel::create("AV", kDejaVuSans, 24);
+    ASSERT_NE(kerned, nullptr);
+    kerned->layout();
+    FontLetterDefinition a;
+    ASSERT_TRUE(kerned->getFontAtlas()->getLetterDefinition(u'A', a));
+    FontLetterDefinition v;
+    ASSERT_TRUE(kerned->getFontAtlas()->getLetterDefinition(u'V', v));
+    EXPECT_EQ(kerned->letter(1).position.x, a.xAdvance - 1 + static_cast<int>(v.offsetX));
+}
+
+TEST_F(LabelTest, SystemFontLabelKeepsNoAtlas)
+{
+    Label* label = Label::createWithTTF("abc", kMicroHei, 24);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::TTF);
+    label->setSystemFontSize(30);
+    label->getContentSize();
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    EXPECT_EQ(label->getFontAtlas(), nullptr);
+    EXPECT_EQ(label->getLetter(0), nullptr);
+    EXPECT_EQ(FontAtlasCache::size(), 0u);
+}
+
+TEST_F(LabelTest, EffectsThatDoNotApplyChangeNothing)
+{
+    Label* label = Label::createWithTTF("abc", kMicroHei, 24);
+    ASSERT_NE(label, nullptr);
+    label->enableOutline(Color4B(0, 0, 255, 255), 0);
+    EXPECT_EQ(label->getLabelEffectType(), LabelEffect::NORMAL);
+    label->enableOutline(Color4B(0, 0, 255, 255), 2);
+    EXPECT_EQ(label->getLabelEffectType(), LabelEffect::OUTLINE);
+    EXPECT_EQ(label->getTTFConfig().outlineSize, 2);
+    label->disableEffect(LabelEffect::OUTLINE);
+    EXPECT_EQ(label->getLabelEffectType(), LabelEffect::NORMAL);
+    label->enableGlow(Color4B(255, 255, 0, 255));
+    EXPECT_EQ(label->getLabelEffectType(), LabelEffect::GLOW);
+    EXPECT_TRUE(label->getTTFConfig().distanceFieldEnabled);
+    EXPECT_FLOAT_EQ(label->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(label->Node::getScaleX(), 24.0f / 50.0f);
+}
+
+// Drawing: the label's letters, read back at points of their laid-out boxes.
+class LabelDrawTest : public TextFixture
+{
+protected:
+    // Runs one frame of a scene holding the label at (x, y) with anchor (0, 0).
+    void drawFrame(Label* label, float x, float y)
+    {
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(Vec2(x, y));
+        if (!scene_)
+        {
+            scene_ = Scene::create();
+            director_->runWithScene(scene_);
+        }
+        scene_->addChild(label);
+        director_->mainLoop();
+    }
+
+    // Centroid of pixels whose red is above 128 in [x0, x1) x [y0, y1).
+    Vec2 redCentroid(int x0, int y0, int x1, int y1)
+    {
+        const std::vector<uint8_t> pixels = context()->readPixels();
+        const int width = context()->getWidth();
+        double sx = 0, sy = 0, n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pixels[static_cast<size_t>((y * width + x) * 4)] > 128)
+                {
+                    sx += x;
+                    sy += y;
+                    n += 1;
+                }
+        return n > 0 ? Vec2(static_cast<float>(sx / n), static_cast<float>(sy / n)) : Vec2(-1, -1);
+    }
+
+    Scene* scene_ = nullptr; // the running scene, made on the first frame
+};
+
+TEST_F(LabelDrawTest, TheBarOfOneIsRedWithItsShadowBelowRight)
+{
+    ProbeLabel* label = ProbeLabel::create("一", kMicroHei, 96);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->enableShadow(Color4B(0, 255, 0, 255), Size(4, -4));
+    label->layout();
+    drawFrame(label, 100, 400);
+    const auto& one = label->letter(0);
+    const int cx = static_cast<int>(100 + one.position.x + one.contentSize.width / 2);
+    const int cy = static_cast<int>(400 + one.position.y - one.contentSize.height / 2);
+    const int right = static_cast<int>(100 + one.position.x + one.contentSize.width);
+    EXPECT_TRUE(near(context()->readPixel(cx, cy), Color4B(255, 0, 0, 255), 40));
+    // Past the bar's right end by 2 px, 4 px down: only the shadow.
+    EXPECT_TRUE(near(context()->readPixel(right + 2, cy - 4), Color4B(0, 255, 0, 255), 40));
+    // Well above the bar: nothing.
+    EXPECT_TRUE(near(context()->readPixel(cx, cy + 30), Color4B(0, 0, 0, 255), 10));
+}
+
+TEST_F(LabelDrawTest, AnOutlineRingsTheGlyph)
+{
+    ProbeLabel* label = ProbeLabel::create("一", kMicroHei, 96);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->enableOutline(Color4B(0, 0, 255, 255), 3);
+    label->layout();
+    drawFrame(label, 100, 400);
+    const auto& one = label->letter(0);
+    const int cx = static_cast<int>(100 + one.position.x + one.contentSize.width / 2);
+    const int cy = static_cast<int>(400 + one.position.y - one.contentSize.height / 2);
+    const int left = static_cast<int>(100 + one.position.x);
+    EXPECT_TRUE(near(context()->readPixel(cx, cy), Color4B(255, 0, 0, 255), 40));
+    EXPECT_TRUE(near(context()->readPixel(left + 1, cy), Color4B(0, 0, 255, 255), 60));
+}
+
+TEST_F(LabelDrawTest, ADistanceFieldGlyphInksWhereThePlainOneDoes)
+{
+    ProbeLabel* plain = ProbeLabel::create("口", kMicroHei, 48);
+    ASSERT_NE(plain, nullptr);
+    plain->setTextColor(Color4B(255, 0, 0, 255));
+    drawFrame(plain, 100, 400);
+    const Vec2 plainInk = redCentroid(90, 380, 250, 500);
+    plain->removeFromParent();
+
+    ProbeLabel* field =
+        ProbeLabel::create("口", kMicroHei, 48, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP, true);
+    ASSERT_NE(field, nullptr);
+    field->setTextColor(Color4B(255, 0, 0, 255));
+    drawFrame(field, 100, 400);
+    const Vec2 fieldInk = redCentroid(90, 380, 250, 500);
+    ASSERT_GT(plainInk.x, 0);
+    // Unhinted outlines at size 50 scaled down ink up to a pixel and a half from the hinted
+    // plain glyph; a misplaced field would be 3 to 6 px off.
+    EXPECT_NEAR(fieldInk.x, plainInk.x, 2.0f);
+    EXPECT_NEAR(fieldInk.y, plainInk.y, 2.0f);
+}
+
+TEST_F(LabelDrawTest, NothingIsQueuedOffScreen)
+{
+    Scene* scene = Scene::create();
+    director_->runWithScene(scene);
+    director_->mainLoop();
+    // Made after the frame, whose pool drain would free it.
+    Label* label = Label::createWithTTF("abc", kMicroHei, 24);
+    ASSERT_NE(label, nullptr);
+    Camera::visitingCamera = scene->getDefaultCamera();
+    Renderer* renderer = director_->getRenderer();
+    label->getContentSize();
+    Mat4 onScreen;
+    Mat4::createTranslation(100, 100, 0, &onScreen);
+    Mat4 offScreen;
+    Mat4::createTranslation(-900, 100, 0, &offScreen);
+    label->draw(renderer, onScreen, FLAGS_TRANSFORM_DIRTY);
+    EXPECT_EQ(renderer->describeQueuedCommands().size(), 1u);
+    renderer->render();
+    label->draw(renderer, offScreen, FLAGS_TRANSFORM_DIRTY);
+    EXPECT_TRUE(renderer->describeQueuedCommands().empty());
+    renderer->render();
+}
+
+} // namespace
+} // namespace e2d::test
