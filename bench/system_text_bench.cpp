@@ -104,20 +104,37 @@ void BM_SystemTextAgainstBarePango(benchmark::State& state)
     double bareSeconds = 0.0;
     for (auto _ : state)
     {
+        // Whichever side draws a string first pays for its glyphs in the shared glyph cache: the
+        // sides take turns going first.
+        bool deviceFirst = true;
         for (const std::string& text : texts)
         {
-            const auto t0 = Clock::now();
-            int width = 0;
-            int height = 0;
-            bool premultiplied = false;
-            e2d::Data data = e2d::Device::getTextureDataForText(
-                text.c_str(), definition, e2d::Device::TextAlign::TOP_LEFT, width, height, premultiplied);
-            benchmark::DoNotOptimize(data.getBytes());
-            const auto t1 = Clock::now();
-            bare.draw(text);
-            const auto t2 = Clock::now();
-            deviceSeconds += std::chrono::duration<double>(t1 - t0).count();
-            bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+            auto drawDevice = [&] {
+                const auto start = Clock::now();
+                int width = 0;
+                int height = 0;
+                bool premultiplied = false;
+                e2d::Data data = e2d::Device::getTextureDataForText(
+                    text.c_str(), definition, e2d::Device::TextAlign::TOP_LEFT, width, height, premultiplied);
+                benchmark::DoNotOptimize(data.getBytes());
+                deviceSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            };
+            auto drawBare = [&] {
+                const auto start = Clock::now();
+                bare.draw(text);
+                bareSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            };
+            if (deviceFirst)
+            {
+                drawDevice();
+                drawBare();
+            }
+            else
+            {
+                drawBare();
+                drawDevice();
+            }
+            deviceFirst = !deviceFirst;
         }
     }
     const double rounds = static_cast<double>(state.iterations());

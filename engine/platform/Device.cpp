@@ -40,6 +40,9 @@ struct TextRenderer
     std::unordered_map<std::string, std::string> families;
     std::string systemFamily;
     bool systemFamilyResolved = false;
+    // The font the layout holds, so a run of texts in one font does not rebuild it.
+    std::string layoutFamily;
+    int layoutFontSize = -1;
 };
 
 TextRenderer& textRenderer()
@@ -244,11 +247,17 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& textD
 
     TextRenderer& renderer = textRenderer();
     PangoLayout* layout = renderer.layout;
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, family.c_str());
-    pango_font_description_set_absolute_size(font, std::max(textDefinition.fontSize, 0) * double(PANGO_SCALE));
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
+    const int fontSize = std::max(textDefinition.fontSize, 0);
+    if (family != renderer.layoutFamily || fontSize != renderer.layoutFontSize)
+    {
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, family.c_str());
+        pango_font_description_set_absolute_size(font, fontSize * double(PANGO_SCALE));
+        pango_layout_set_font_description(layout, font);
+        pango_font_description_free(font);
+        renderer.layoutFamily = family;
+        renderer.layoutFontSize = fontSize;
+    }
 
     const int horizontal = static_cast<unsigned char>(align) & 0x0F;
     const int vertical = (static_cast<unsigned char>(align) >> 4) & 0x0F;
@@ -335,8 +344,14 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& textD
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
 
+    // B, G, R, A to R, G, B, A: swap the first and third byte of every pixel.
     for (size_t i = 0; i < byteCount; i += 4)
-        std::swap(bytes[i], bytes[i + 2]);
+    {
+        uint32_t pixel;
+        std::memcpy(&pixel, bytes + i, 4);
+        pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+        std::memcpy(bytes + i, &pixel, 4);
+    }
 
     width = static_cast<int>(bitmapWidth);
     height = static_cast<int>(bitmapHeight);
