@@ -135,6 +135,7 @@
 #include "scene/LayerGradient.h"
 #include "scene/Node.h"
 #include "scene/PolygonInfo.h"
+#include "scene/ProtectedNode.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteBatchNode.h"
