@@ -142,4 +142,5 @@
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
 #include "scene/TextureProtocol.h"
+#include "scene/TransitionFade.h"
 #include "scene/TransitionScene.h"
