@@ -125,6 +125,7 @@
 #include "scene/AnimationFrame.h"
 #include "scene/BlendProtocol.h"
 #include "scene/Camera.h"
+#include "scene/ClippingRectangleNode.h"
 #include "scene/Component.h"
 #include "scene/ComponentContainer.h"
 #include "scene/Easing.h"
