@@ -469,8 +469,11 @@ void Director::setNotificationNode(Node* node)
 
 void Director::setNextScene()
 {
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_) != nullptr;
+    const auto* runningTransition = dynamic_cast<TransitionScene*>(runningScene_);
     const bool newIsTransition = dynamic_cast<TransitionScene*>(nextScene_) != nullptr;
+    // A transition enters only its own incoming scene; any other scene that follows it (a change
+    // asked mid-transition) is entered here.
+    const bool enteredByTransition = runningTransition && runningTransition->getInScene() == nextScene_;
 
     if (!newIsTransition && runningScene_)
     {
@@ -485,7 +488,7 @@ void Director::setNextScene()
     runningScene_ = nextScene_;
     nextScene_ = nullptr;
 
-    if (!runningIsTransition && runningScene_)
+    if (!enteredByTransition && runningScene_)
     {
         runningScene_->onEnter();
         runningScene_->onEnterTransitionDidFinish();
