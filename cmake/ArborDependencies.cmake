@@ -23,6 +23,7 @@ pkg_check_modules(ARBOR_DEPS REQUIRED IMPORTED_TARGET GLOBAL
     sndfile
     sdl2
     pangocairo
+    pangoft2
     cairo
     nlohmann_json
 )

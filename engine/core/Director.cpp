@@ -8,6 +8,7 @@
 #include "core/FileUtils.h"
 #include "core/Log.h"
 #include "core/Scheduler.h"
+#include "core/StatsImage.h"
 #include "core/Touch.h"
 #include "core/UserDefault.h"
 #include "math/Vec4.h"
@@ -41,6 +42,14 @@ namespace e2d {
 namespace {
 
 Director* sharedDirector = nullptr;
+
+// The statistics display's smoothing and last shown counts are process-wide, not per Director.
+float gPrevSmoothedDeltaTime = 0.016f;
+float gPrevSecondsPerFrame = 0.0f;
+uint64_t gLastShownBatches = 0;
+uint64_t gLastShownVertices = 0;
+
+constexpr const char* kStatsTextureKey = "/e2d_fps_images";
 
 Director::WallClock& wallClock()
 {
@@ -472,8 +481,11 @@ void Director::setNotificationNode(Node* node)
 
 void Director::setNextScene()
 {
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_) != nullptr;
+    const auto* runningTransition = dynamic_cast<TransitionScene*>(runningScene_);
     const bool newIsTransition = dynamic_cast<TransitionScene*>(nextScene_) != nullptr;
+    // A transition enters only its own incoming scene; any other scene that follows it (a change
+    // asked mid-transition) is entered here.
+    const bool enteredByTransition = runningTransition && runningTransition->getInScene() == nextScene_;
 
     if (!newIsTransition && runningScene_)
     {
@@ -488,7 +500,7 @@ void Director::setNextScene()
     runningScene_ = nextScene_;
     nextScene_ = nullptr;
 
-    if (!runningIsTransition && runningScene_)
+    if (!enteredByTransition && runningScene_)
     {
         runningScene_->onEnter();
         runningScene_->onEnterTransitionDidFinish();
@@ -588,7 +600,8 @@ void Director::drawScene()
     if (notificationNode_)
         notificationNode_->visit(renderer_, Mat4::IDENTITY, 0);
 
-    // TODO: the frame statistics display when display statistics is on.
+    if (displayStats_)
+        showStats();
 
     if (renderer_)
         renderer_->render();
@@ -601,6 +614,86 @@ void Director::drawScene()
 
     if (openGLView_)
         openGLView_->swapBuffers();
+
+    if (displayStats_)
+        calculateMPF();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame statistics
+
+void Director::createStatsLabel()
+{
+    // TODO: the three LabelAtlas labels (FPS "00.0", batches "000", vertices "00000", or the
+    // texts of the labels being replaced) once LabelAtlas exists: when they exist, take their
+    // texts, release them, remove the glyph texture and purge the file utilities' cache; then
+    // create each with the glyph texture (items 12 x 32 from '.'), ignoring the content scale
+    // factor, at scale 1 / content scale factor, the vertices label at the visible origin + (0,
+    // 2 x spacing), the batches label at + (0, spacing), the FPS label at the origin, with
+    // spacing = int(22 / content scale factor).
+    if (!textureCache_)
+        return;
+    const Texture2D::PixelFormat previousFormat = Texture2D::getDefaultPixelFormat();
+    Texture2D::setDefaultPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    auto* image = new (std::nothrow) Image();
+    if (!image || !image->initWithImageData(kStatsImagePng, static_cast<int64_t>(kStatsImagePngLength)))
+    {
+        log("Director: the statistics glyph image cannot be decoded");
+        if (image)
+            image->release();
+        Texture2D::setDefaultPixelFormat(previousFormat);
+        return;
+    }
+    textureCache_->addImage(image, kStatsTextureKey);
+    image->release();
+    Texture2D::setDefaultPixelFormat(previousFormat);
+}
+
+void Director::showStats()
+{
+    if (statsLabelsNeedRebuild_)
+    {
+        createStatsLabel();
+        statsLabelsNeedRebuild_ = false;
+    }
+    accumDt_ += deltaTime_;
+    if (!displayStats_ || !FPSLabel_ || !drawnBatchesLabel_ || !drawnVerticesLabel_)
+        return;
+
+    const float smoothed = deltaTime_ * 0.1f + gPrevSmoothedDeltaTime * 0.9f;
+    gPrevSmoothedDeltaTime = smoothed;
+    frameRate_ = 1.0f / smoothed;
+    if (accumDt_ > 0.1f)
+    {
+        // TODO: FPSLabel_->setString(formatStatsFPSText(frameRate_, secondsPerFrame_)) once
+        // LabelAtlas exists.
+        accumDt_ = 0.0f;
+    }
+    const uint64_t batches = renderer_ ? renderer_->getDrawnBatches() : 0;
+    if (batches != gLastShownBatches)
+    {
+        // TODO: drawnBatchesLabel_->setString(formatStatsCountText("GL calls", batches)).
+        gLastShownBatches = batches;
+    }
+    const uint64_t vertices = renderer_ ? renderer_->getDrawnVertices() : 0;
+    if (vertices != gLastShownVertices)
+    {
+        // TODO: drawnVerticesLabel_->setString(formatStatsCountText("GL verts", vertices)).
+        gLastShownVertices = vertices;
+    }
+    // TODO: visit the vertices, batches and FPS labels, in that order, with the identity
+    // transform and flags 0.
+}
+
+void Director::calculateMPF()
+{
+    WallTime now;
+    if (!readWallClock(now))
+        return;
+    const float elapsed = static_cast<float>(now.seconds - lastUpdate_.seconds) +
+                          static_cast<float>(now.microseconds - lastUpdate_.microseconds) / 1000000.0f;
+    secondsPerFrame_ = elapsed * 0.1f + gPrevSecondsPerFrame * 0.9f;
+    gPrevSecondsPerFrame = secondsPerFrame_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -637,7 +730,8 @@ void Director::reset()
     scenesStack_.clear();
     stopAnimation();
     safeReleaseNull(notificationNode_);
-    // TODO: the statistics labels and the primitive drawing state, once they exist.
+    // TODO: release the statistics labels once LabelAtlas exists (they are never made before);
+    // the primitive drawing state, once it exists.
     FontFNT::clearConfigurationCache();
     FontFreeType::shutdownFreeType();
     AnimationCache::destroyInstance();

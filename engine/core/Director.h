@@ -25,6 +25,7 @@ class ConsoleHost;
 class EventCustom;
 class EventDispatcher;
 class GLView;
+class LabelAtlas;
 class Node;
 class Renderer;
 class Scheduler;
@@ -119,6 +120,13 @@ public:
     float getSecondsPerFrame() const { return secondsPerFrame_; }
     bool isDisplayStats() const { return displayStats_; }
     void setDisplayStats(bool displayStats) { displayStats_ = displayStats; }
+    float getFrameRate() const { return frameRate_; }
+    // (Re)makes the three statistics labels, keeping the texts they show.
+    void createStatsLabel();
+    // The statistics labels (frame rate, draw batches, vertices); null until made.
+    LabelAtlas* getFPSLabel() const { return FPSLabel_; }
+    LabelAtlas* getDrawnBatchesLabel() const { return drawnBatchesLabel_; }
+    LabelAtlas* getDrawnVerticesLabel() const { return drawnVerticesLabel_; }
 
     // Destroys the Director; the next `getInstance` makes a new one.
     void purgeDirector();
@@ -177,6 +185,10 @@ protected:
     // Pops the top; `shown` (or the new top when null) runs next.
     void popSceneShowing(Scene* shown, const char* caller);
     void calculateDeltaTime();
+    // The statistics display of one frame: before the Renderer draws, and after the swap.
+    void showStats();
+    void calculateMPF();
+    void releaseStatsLabels();
     void setNextScene();
     void initTextureCache();
     void destroyTextureCache();
@@ -227,6 +239,9 @@ private:
     Console* console_ = nullptr;                      // owned
     std::unique_ptr<ConsoleHost> consoleHost_;
     bool statsLabelsNeedRebuild_ = true;
+    LabelAtlas* FPSLabel_ = nullptr;           // retained
+    LabelAtlas* drawnBatchesLabel_ = nullptr;  // retained
+    LabelAtlas* drawnVerticesLabel_ = nullptr; // retained
 };
 
 // The Director that runs one frame per display-link tick.

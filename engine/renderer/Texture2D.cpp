@@ -3,11 +3,13 @@
 #include "core/Configuration.h"
 #include "core/Director.h"
 #include "core/Log.h"
+#include "platform/Device.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Image.h"
+#include "text/FontDefinition.h"
 
 #include <algorithm>
 
@@ -408,6 +410,68 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format)
             std::free(converted);
     }
     hasPremultipliedAlpha_ = image->hasPremultipliedAlpha();
+    return ok;
+}
+
+bool Texture2D::initWithText(const char* text, const FontDefinition& textDefinition)
+{
+    if (!text || !*text)
+    {
+        log("Texture2D: initWithText: no text");
+        return false;
+    }
+
+    unsigned vertical = 0;
+    switch (textDefinition.vertAlignment)
+    {
+    case TextVAlignment::TOP:
+        vertical = 1;
+        break;
+    case TextVAlignment::CENTER:
+        vertical = 3;
+        break;
+    case TextVAlignment::BOTTOM:
+        vertical = 2;
+        break;
+    default:
+        log("Texture2D: initWithText: unknown vertical alignment %d", static_cast<int>(textDefinition.vertAlignment));
+        return false;
+    }
+    unsigned horizontal = 1;
+    if (textDefinition.alignment == TextHAlignment::CENTER)
+        horizontal = 3;
+    else if (textDefinition.alignment == TextHAlignment::RIGHT)
+        horizontal = 2;
+    const auto align = static_cast<Device::TextAlign>((vertical << 4) | horizontal);
+
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    FontDefinition scaled = textDefinition;
+    const float fontSize = static_cast<float>(textDefinition.fontSize) * scale;
+    scaled.fontSize = fontSize < 2.0e9f && fontSize > -2.0e9f ? static_cast<int>(fontSize) : 0;
+    scaled.dimensions = Size(textDefinition.dimensions.width * scale, textDefinition.dimensions.height * scale);
+    scaled.stroke.strokeSize = textDefinition.stroke.strokeSize * scale;
+    scaled.shadow.shadowEnabled = false;
+
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;
+    Data bitmap = Device::getTextureDataForText(text, scaled, align, width, height, premultiplied);
+    if (bitmap.isNull())
+    {
+        log("Texture2D: initWithText: the text could not be drawn");
+        return false;
+    }
+
+    PixelFormat format = PixelFormat::RGBA8888;
+    unsigned char* pixels = bitmap.getBytes();
+    int64_t pixelsLen = bitmap.getSize();
+    if (gDefaultAlphaPixelFormat != PixelFormat::AUTO && gDefaultAlphaPixelFormat != PixelFormat::RGBA8888)
+        format = convertPixels(bitmap.getBytes(), bitmap.getSize(), PixelFormat::RGBA8888, gDefaultAlphaPixelFormat,
+                               &pixels, &pixelsLen);
+    const bool ok = initWithData(pixels, pixelsLen, format, width, height, Size(float(width), float(height)));
+    if (pixels != bitmap.getBytes())
+        std::free(pixels);
+    hasPremultipliedAlpha_ = premultiplied;
     return ok;
 }
 

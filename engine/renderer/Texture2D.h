@@ -15,6 +15,7 @@ namespace e2d {
 class GLProgram;
 class Image;
 class SpriteFrame;
+struct FontDefinition;
 
 // One GL 2D texture made from decoded pixels, with its size, pixel format, premultiplied flag
 // and, for nine-patch images, the cap insets. Retains its shader program; the pixels are not
@@ -90,7 +91,9 @@ public:
                                     int pixelsHigh, const Size& contentSize);
     [[nodiscard]] bool initWithImage(Image* image);
     [[nodiscard]] bool initWithImage(Image* image, PixelFormat format);
-    // TODO: initWithText, once the platform's system-font renderer exists.
+    // The text drawn with a system font (sizes in points, scaled by the content scale factor)
+    // and converted to the default pixel format. False for an empty text or a failed render.
+    [[nodiscard]] bool initWithText(const char* text, const FontDefinition& textDefinition);
 
     // Replaces a rectangle of level 0; false when the texture has no GL object.
     [[nodiscard]] bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);

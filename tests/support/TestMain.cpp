@@ -24,6 +24,14 @@ void isolateEnvironment()
 
 } // namespace
 
+// fontconfig keeps its caches for the process's life behind offsets the leak checker cannot
+// follow; everything it allocates would be reported as leaked once a test draws system-font text.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 // One main for every test binary, so process-wide environments (the GL context, the
 // resource folders) are registered in a single place.
 int main(int argc, char** argv)

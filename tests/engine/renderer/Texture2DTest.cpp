@@ -5,6 +5,7 @@
 #include "renderer/GLFunctions.h"
 #include "renderer/GPUInfo.h"
 #include "renderer/Image.h"
+#include "text/FontDefinition.h"
 #include "support/GLTest.h"
 #include "support/ImageFixtures.h"
 
@@ -313,6 +314,47 @@ TEST_F(Texture2DTest, ContentSizeInPointsFollowsTheScaleFactor)
     EXPECT_EQ(texture->getContentSize().width, 50.0f);
     EXPECT_EQ(texture->getContentSize().height, 30.0f);
     EXPECT_EQ(texture->getContentSizeInPixels().width, 100.0f);
+}
+
+TEST_F(Texture2DTest, TextTexturesFollowTheDefaultFormatAndTheScale)
+{
+    FontDefinition definition;
+    definition.fontSize = 20;
+    definition.dimensions = Size(100, 40);
+    definition.fontFillColor = Color3B(0, 255, 0);
+
+    TextureHolder empty;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(empty->initWithText("", definition));
+    EXPECT_FALSE(empty->initWithText(nullptr, definition));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("initWithText: no text"), std::string::npos);
+    EXPECT_EQ(empty->getName(), 0u);
+
+    TextureHolder plain;
+    ASSERT_TRUE(plain->initWithText("点击输入", definition));
+    EXPECT_EQ(plain->getPixelFormat(), PixelFormat::RGBA8888);
+    EXPECT_EQ(plain->getPixelsWide(), 100);
+    EXPECT_EQ(plain->getPixelsHigh(), 40);
+    EXPECT_TRUE(plain->hasPremultipliedAlpha());
+    const Bytes pixels = readTexture(plain.texture);
+    bool green = false;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        green = green || (pixels[i] == 0 && pixels[i + 1] == 255 && pixels[i + 3] == 255);
+    EXPECT_TRUE(green);
+
+    Texture2D::setDefaultPixelFormat(PixelFormat::RGBA4444);
+    TextureHolder sixteen;
+    ASSERT_TRUE(sixteen->initWithText("点击输入", definition));
+    EXPECT_EQ(sixteen->getPixelFormat(), PixelFormat::RGBA4444);
+    EXPECT_EQ(sixteen->getBitsPerPixel(), 16u);
+    Texture2D::setDefaultPixelFormat(PixelFormat::AUTO);
+
+    Director::getInstance()->setContentScaleFactor(2.0f);
+    TextureHolder doubled;
+    ASSERT_TRUE(doubled->initWithText("点击输入", definition));
+    EXPECT_EQ(doubled->getPixelsWide(), 200);
+    EXPECT_EQ(doubled->getPixelsHigh(), 80);
+    EXPECT_EQ(doubled->getContentSize().width, 100.0f);
 }
 
 TEST(Texture2DCapInsets, FramesWithoutAnEntryGetTheTextureWideInsets)
