@@ -8,15 +8,18 @@
 #include "library/StringUtility.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <limits>
 
 namespace {
 
 const std::string kSpace = " ";
 const std::string kSpaceEscape = "[[space]]";
+// No part's key starts with "#", so the sequence number never meets a stored value.
+const std::string kSequenceKey = "#seq";
 
 // The scramble's key: one 5-bit value per position, repeating every 29 positions (a prime, so the
 // cycle never lines up with the short keys and record numbers of the format).
@@ -77,6 +80,58 @@ void reportLoadError(const char* value)
     CArborServerSystem::getInstance()->reportLoadError(value);
 }
 
+// A save from before sequence numbers has none: 0, older than every save since.
+std::uint32_t sequenceOf(const JsonObject& object)
+{
+    std::uint32_t sequence = 0;
+    CSavedataBase::getUInt(object, &sequence, kSequenceKey);
+    return sequence;
+}
+
+// The file's first whitespace-delimited word (the format itself holds no whitespace); false when
+// the file cannot be opened. A file that opens but cannot be read (a folder in its place) reads as
+// empty.
+bool readFileWord(const std::string& path, std::string& word)
+{
+    // NOTE: stdio, not a file stream: a stream's read error throws.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        return false;
+    }
+    std::string contents;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+    {
+        contents.append(buffer, got);
+    }
+    if (std::ferror(file) != 0)
+    {
+        contents.clear();
+    }
+    std::fclose(file);
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t begin = 0;
+    while (begin < contents.size() && isSpace(contents[begin]))
+    {
+        ++begin;
+    }
+    std::size_t end = begin;
+    while (end < contents.size() && !isSpace(contents[end]))
+    {
+        ++end;
+    }
+    word = contents.substr(begin, end - begin);
+    return true;
+}
+
+std::string storedText(const std::string& key)
+{
+    e2d::UserDefault* store = e2d::UserDefault::getInstance();
+    return store != nullptr ? store->getStringForKey(key.c_str(), "") : std::string();
+}
+
 } // namespace
 
 bool CSavedataBase::save(bool force)
@@ -85,9 +140,20 @@ bool CSavedataBase::save(bool force)
     {
         return true;
     }
+    if (!sequenceKnown_)
+    {
+        // A part saved without a load must still outrank the copies already stored.
+        sequence_ = std::max(sequence_, storedSequence());
+        sequenceKnown_ = true;
+    }
+    // Held at the top: equal numbers still load (the store's copy), only the ordering weakens.
+    if (sequence_ < std::numeric_limits<std::uint32_t>::max())
+    {
+        ++sequence_;
+    }
     const std::string text = makeSaveText();
     const bool written = writeFile(getFilePath(), text);
-    writeStore(getFileName(), text);
+    const bool stored = writeStore(getFileName(), text);
     if (written)
     {
         dirty_ = false;
@@ -96,16 +162,43 @@ bool CSavedataBase::save(bool force)
     {
         e2d::log("CSavedataBase: [%s] save failed; the part stays unsaved", getFileName().c_str());
     }
+    if (!stored)
+    {
+        // The file's higher sequence number makes the next load pass over the stale store copy.
+        e2d::log("CSavedataBase: [%s] the settings store kept its older copy", getFileName().c_str());
+    }
     return written;
 }
 
 bool CSavedataBase::load()
 {
-    if (loadFromStore(getFileName()))
+    JsonObject fromStore;
+    const std::string text = storedText(getFileName());
+    if (text.empty() || !decodeText(text, fromStore, true))
     {
-        return true;
+        const bool loaded = loadFromFile(getFilePath());
+        sequenceKnown_ = true;
+        return loaded;
     }
-    return loadFromFile(getFilePath());
+    // The copies differ only when a write failed or a crash fell between them: the file then
+    // holds the newer state exactly when its sequence number is higher.
+    JsonObject fromFile;
+    std::string word;
+    const bool fileWhole = readFileWord(getFilePath(), word) && decodeText(word, fromFile, false);
+    if (fileWhole && sequenceOf(fromFile) > sequenceOf(fromStore))
+    {
+        applyObject(fromFile);
+    }
+    else
+    {
+        applyObject(fromStore);
+        if (fileWhole)
+        {
+            sequence_ = std::max(sequence_, sequenceOf(fromFile));
+        }
+    }
+    sequenceKnown_ = true;
+    return true;
 }
 
 std::string CSavedataBase::getFilePath() const
@@ -120,10 +213,22 @@ std::string CSavedataBase::makeSaveText() const
 {
     JsonObject object;
     writeObject(object);
+    putUInt(object, sequence_, kSequenceKey);
     return scramble(replaceAll(serializeJson(nlohmann::json(std::move(object))), kSpace, kSpaceEscape));
 }
 
 bool CSavedataBase::parseText(const std::string& raw)
+{
+    JsonObject object;
+    if (!decodeText(raw, object, true))
+    {
+        return false;
+    }
+    applyObject(object);
+    return true;
+}
+
+bool CSavedataBase::decodeText(const std::string& raw, JsonObject& object, bool report) const
 {
     const std::string text = replaceAll(scramble(raw), kSpaceEscape, kSpace);
     nlohmann::json value;
@@ -135,26 +240,50 @@ bool CSavedataBase::parseText(const std::string& raw)
             error = "not an object";
         }
         e2d::log("CSavedataBase: [%s] cannot read the stored text: %s", getFileName().c_str(), error.c_str());
-        reportLoadError(raw.empty() ? "2" : "1");
+        if (report)
+        {
+            reportLoadError(raw.empty() ? "2" : "1");
+        }
         return false;
     }
-    const JsonObject& stored = value.get_ref<const JsonObject&>();
-    readObject(stored);
+    object = std::move(value.get_ref<JsonObject&>());
+    return true;
+}
+
+void CSavedataBase::applyObject(const JsonObject& object)
+{
+    readObject(object);
+    sequence_ = std::max(sequence_, sequenceOf(object));
     // What the part would write names the JSON kind of each of its keys.
     JsonObject expected;
     writeObject(expected);
-    if (hasMistypedKey(stored, expected))
+    if (hasMistypedKey(object, expected))
     {
         e2d::log("CSavedataBase: [%s] values of the wrong type were skipped", getFileName().c_str());
         reportLoadError("1");
     }
-    return true;
+}
+
+std::uint32_t CSavedataBase::storedSequence() const
+{
+    std::uint32_t sequence = 0;
+    JsonObject object;
+    const std::string text = storedText(getFileName());
+    if (!text.empty() && decodeText(text, object, false))
+    {
+        sequence = sequenceOf(object);
+    }
+    std::string word;
+    if (readFileWord(getFilePath(), word) && decodeText(word, object, false))
+    {
+        sequence = std::max(sequence, sequenceOf(object));
+    }
+    return sequence;
 }
 
 bool CSavedataBase::loadFromStore(const std::string& fileName)
 {
-    e2d::UserDefault* store = e2d::UserDefault::getInstance();
-    const std::string text = store != nullptr ? store->getStringForKey(fileName.c_str(), "") : std::string();
+    const std::string text = storedText(fileName);
     if (text.empty())
     {
         return false;
@@ -164,25 +293,12 @@ bool CSavedataBase::loadFromStore(const std::string& fileName)
 
 bool CSavedataBase::loadFromFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
+    std::string word;
+    if (!readFileWord(path, word))
     {
         return true;
     }
-    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // The first whitespace-delimited word: the format itself holds no whitespace.
-    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    std::size_t begin = 0;
-    while (begin < contents.size() && isSpace(contents[begin]))
-    {
-        ++begin;
-    }
-    std::size_t end = begin;
-    while (end < contents.size() && !isSpace(contents[end]))
-    {
-        ++end;
-    }
-    return parseText(contents.substr(begin, end - begin));
+    return parseText(word);
 }
 
 std::string CSavedataBase::scramble(const std::string& text)
@@ -207,12 +323,15 @@ bool CSavedataBase::writeFile(const std::string& path, const std::string& text)
 
 bool CSavedataBase::writeStore(const std::string& key, const std::string& text)
 {
-    if (e2d::UserDefault* store = e2d::UserDefault::getInstance())
+    e2d::UserDefault* store = e2d::UserDefault::getInstance();
+    if (store == nullptr)
     {
-        store->setStringForKey(key.c_str(), text);
-        store->flush();
+        return false;
     }
-    return true;
+    store->setStringForKey(key.c_str(), text);
+    const bool stored = store->lastWriteSucceeded();
+    store->flush();
+    return stored;
 }
 
 std::string CSavedataBase::indexedKey(const std::string& key, std::uint32_t index)

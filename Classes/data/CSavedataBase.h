@@ -15,7 +15,9 @@ using JsonObject = nlohmann::json::object_t;
 // Base of the save parts. Each part is one JSON object, kept twice with the same text: in the file
 // <writable path><file name> and in the settings store under the file name. The text is the
 // compact JSON with every space written as "[[space]]", then passed through a position-keyed
-// character scramble. A load tries the store first, then the file. Main thread only.
+// character scramble. The object also carries the save's sequence number under "#seq", one higher
+// at every save, so when one of the two writes failed (or a crash fell between them) a load can
+// tell which copy is newer. Main thread only.
 class CSavedataBase : public e2d::Ref
 {
 public:
@@ -23,12 +25,15 @@ public:
     ~CSavedataBase() override = default;
 
     // Writes the part when it is dirty or force is set (else does nothing and returns true): the
-    // file first, atomically, then the store, whatever became of the file. The result is whether
-    // the file was written; only then is the part clean again.
+    // file first, atomically, then the store, whatever became of the file, both with the next
+    // sequence number. The result is whether the file was written; only then is the part clean
+    // again.
     virtual bool save(bool force);
-    // The store's text, else the file's. No file and no store text is a new game: true, with the
-    // part unchanged. A text that cannot be read is reported ("1", or "2" for an empty file) and
-    // leaves the part unchanged.
+    // The store's text; the file's instead when the store holds none, or one that cannot be read,
+    // or an older one than the file's whole text (a lower sequence; a tie keeps the store's). No
+    // file and no store text is a new game: true, with the part unchanged. A text that cannot be
+    // read is reported ("1", or "2" for an empty file) and leaves the part unchanged; a file
+    // passed over for a whole store text is not reported.
     virtual bool load();
     // Puts every stored value under its key.
     virtual void writeObject(JsonObject& object) const = 0;
@@ -40,12 +45,14 @@ public:
 
     // <writable path><file name>; "" when the file utilities cannot start.
     std::string getFilePath() const;
-    // The stored text of the part as it is now: JSON, space escape, scramble.
+    // The stored text of the part as it is now, with the sequence number of its last save or load:
+    // JSON, space escape, scramble.
     std::string makeSaveText() const;
 
     // Unscrambles, restores the spaces, parses and hands the object to readObject. Text that does
     // not parse to an object is reported and changes nothing. Keys whose JSON type is not the one
     // the part writes keep their values and are reported once; the rest of the object still loads.
+    // The part's sequence number rises to the text's when that is higher.
     [[nodiscard]] bool parseText(const std::string& raw);
     // False, with no report, when the store holds nothing under fileName.
     [[nodiscard]] bool loadFromStore(const std::string& fileName);
@@ -56,8 +63,8 @@ public:
     static std::string scramble(const std::string& text);
     // Replaces the file atomically; a failure is logged and leaves the old file whole.
     [[nodiscard]] static bool writeFile(const std::string& path, const std::string& text);
-    // Stores the text under key and flushes the store; always true.
-    static bool writeStore(const std::string& key, const std::string& text);
+    // Stores the text under key and flushes the store; whether the store took it.
+    [[nodiscard]] static bool writeStore(const std::string& key, const std::string& text);
 
     // Typed writers; each replaces what the key held. The ...At forms append "_<index>" to key.
     static void putUInt(JsonObject& object, std::uint32_t value, const std::string& key);
@@ -132,5 +139,17 @@ protected:
     }
 
 private:
+    // Unscrambles, restores the spaces and parses; text that is not an object is logged, reported
+    // when report is set, and gives false.
+    bool decodeText(const std::string& raw, JsonObject& object, bool report) const;
+    // readObject, the report of mistyped keys, and the sequence number.
+    void applyObject(const JsonObject& object);
+    // The highest sequence number of the two copies as they are stored; 0 for none.
+    std::uint32_t storedSequence() const;
+
     bool dirty_ = false;
+    // The highest sequence number this part has written or read.
+    std::uint32_t sequence_ = 0;
+    // False until a load or save has taken the stored copies' sequence numbers into account.
+    bool sequenceKnown_ = false;
 };

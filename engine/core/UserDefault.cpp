@@ -250,21 +250,22 @@ T readNumber(sqlite3* db, const char* key, T defaultValue, FromNumber fromNumber
     return stored.kind == Kind::kText ? fromText(stored.bytes) : defaultValue;
 }
 
-void writeStored(sqlite3* db, const char* key, const Stored& stored)
+// Whether the value landed in the store.
+bool writeStored(sqlite3* db, const char* key, const Stored& stored)
 {
     if (!key)
     {
         e2d::log("UserDefault: a value without a key is not stored");
-        return;
+        return false;
     }
     if (!db)
-        return;
+        return false;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)", -1, &statement,
                            nullptr) != SQLITE_OK)
     {
         e2d::log("UserDefault: cannot store %s: %s", key, sqlite3_errmsg(db));
-        return;
+        return false;
     }
     sqlite3_bind_text(statement, 1, key, -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(statement, 2, static_cast<int>(stored.kind));
@@ -285,9 +286,11 @@ void writeStored(sqlite3* db, const char* key, const Stored& stored)
         sqlite3_bind_blob(statement, 3, stored.bytes.data(), static_cast<int>(stored.bytes.size()), SQLITE_TRANSIENT);
         break;
     }
-    if (sqlite3_step(statement) != SQLITE_DONE)
+    const bool stepped = sqlite3_step(statement) == SQLITE_DONE;
+    if (!stepped)
         e2d::log("UserDefault: cannot store %s: %s", key, sqlite3_errmsg(db));
     sqlite3_finalize(statement);
+    return stepped;
 }
 
 } // namespace
@@ -459,38 +462,38 @@ Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
 void UserDefault::setBoolForKey(const char* key, bool value)
 {
     removeLegacyKey(key);
-    writeStored(database(), key, Stored::of(Kind::kBool, value ? 1 : 0));
+    lastWriteSucceeded_ = writeStored(database(), key, Stored::of(Kind::kBool, value ? 1 : 0));
 }
 
 void UserDefault::setIntegerForKey(const char* key, int value)
 {
     removeLegacyKey(key);
-    writeStored(database(), key, Stored::of(Kind::kInteger, value));
+    lastWriteSucceeded_ = writeStored(database(), key, Stored::of(Kind::kInteger, value));
 }
 
 void UserDefault::setFloatForKey(const char* key, float value)
 {
     removeLegacyKey(key);
-    writeStored(database(), key, Stored::ofReal(Kind::kFloat, value));
+    lastWriteSucceeded_ = writeStored(database(), key, Stored::ofReal(Kind::kFloat, value));
 }
 
 void UserDefault::setDoubleForKey(const char* key, double value)
 {
     removeLegacyKey(key);
-    writeStored(database(), key, Stored::ofReal(Kind::kDouble, value));
+    lastWriteSucceeded_ = writeStored(database(), key, Stored::ofReal(Kind::kDouble, value));
 }
 
 void UserDefault::setStringForKey(const char* key, const std::string& value)
 {
     removeLegacyKey(key);
-    writeStored(database(), key, Stored::ofBytes(Kind::kText, value));
+    lastWriteSucceeded_ = writeStored(database(), key, Stored::ofBytes(Kind::kText, value));
 }
 
 void UserDefault::setDataForKey(const char* key, const Data& value)
 {
     removeLegacyKey(key);
     const char* bytes = reinterpret_cast<const char*>(value.getBytes());
-    writeStored(
+    lastWriteSucceeded_ = writeStored(
         database(), key,
         Stored::ofBytes(Kind::kData, bytes ? std::string(bytes, static_cast<size_t>(value.getSize())) : std::string()));
 }

@@ -39,6 +39,9 @@ public:
     virtual void setDataForKey(const char* key, const Data& value);
 
     virtual void flush();
+    // Whether the latest setter stored its value: false when the key was null, the store could
+    // not be opened or the write failed (a full disk).
+    bool lastWriteSucceeded() const { return lastWriteSucceeded_; }
 
     virtual ~UserDefault();
 
@@ -56,6 +59,7 @@ private:
 
     sqlite3* db_ = nullptr; // owned; opened on first use
     bool openFailed_ = false;
+    bool lastWriteSucceeded_ = true;
 };
 
 } // namespace e2d

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace e2d
@@ -52,7 +55,98 @@ bool writeAll(int fd, const void* bytes, size_t size)
     return true;
 }
 
+constexpr char kTemporaryMark[] = ".tmp.";
+constexpr size_t kTemporaryMarkLength = sizeof(kTemporaryMark) - 1;
+// mkstemp's six random characters, each a letter or a digit.
+constexpr size_t kUniqueLength = 6;
+
+bool isTemporaryName(const char* name)
+{
+    const size_t length = strlen(name);
+    if (length <= kTemporaryMarkLength + kUniqueLength)
+        return false;
+    const char* unique = name + length - kUniqueLength;
+    if (memcmp(unique - kTemporaryMarkLength, kTemporaryMark, kTemporaryMarkLength) != 0)
+        return false;
+    for (size_t i = 0; i < kUniqueLength; ++i)
+    {
+        const char c = unique[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A temporary file that is created and locked, still linked: a sweep may remove one between
+// mkstemp and flock, and then the next name is tried. -1 when none could be made.
+int createLockedTemporary(std::string& temporary, const std::string& path)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        temporary = path + kTemporaryMark + std::string(kUniqueLength, 'X');
+        const int fd = mkstemp(temporary.data());
+        if (fd < 0)
+            return -1;
+        if (flock(fd, LOCK_EX) != 0)
+        {
+            const int error = errno;
+            unlink(temporary.c_str());
+            close(fd);
+            errno = error;
+            return -1;
+        }
+        struct stat info;
+        if (fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 } // namespace
+
+size_t removeStaleTemporaryFiles(const std::string& directory)
+{
+    DIR* folder = opendir(directory.c_str());
+    if (!folder)
+        return 0;
+    const int folderFd = dirfd(folder);
+    const uid_t user = geteuid();
+    size_t removed = 0;
+    while (const dirent* entry = readdir(folder))
+    {
+        const char* name = entry->d_name;
+        struct stat named;
+        if (!isTemporaryName(name) || fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode) || named.st_uid != user || (named.st_mode & 077) != 0)
+            continue;
+        const int fd = openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A writer holds its temporary file locked until the rename: a file nobody holds belongs
+        // to a write that died. The name is checked again so only the file examined goes.
+        struct stat opened;
+        struct stat again;
+        if (fstat(fd, &opened) == 0 && sameFile(opened, named) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(folderFd, name, &again, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(again, opened) &&
+            unlinkat(folderFd, name, 0) == 0)
+            ++removed;
+        close(fd);
+    }
+    closedir(folder);
+    if (removed > 0)
+    {
+        e2d::log("removeStaleTemporaryFiles: removed %zu left by interrupted writes in %s", removed, directory.c_str());
+        syncDirectory(directory);
+    }
+    return removed;
+}
 
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size)
 {
@@ -61,8 +155,8 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
         e2d::log("writeFileAtomically: empty path");
         return false;
     }
-    std::string temporary = path + ".tmp.XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = createLockedTemporary(temporary, path);
     if (fd < 0)
     {
         e2d::log("writeFileAtomically: cannot create a temporary file for %s: %s", path.c_str(), strerror(errno));
@@ -74,20 +168,23 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
         error = errno;
     if (error == 0 && fsync(fd) != 0)
         error = errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
     if (error != 0)
     {
         e2d::log("writeFileAtomically: cannot write %s: %s", path.c_str(), strerror(error));
         unlink(temporary.c_str());
+        close(fd);
         return false;
     }
     if (rename(temporary.c_str(), path.c_str()) != 0)
     {
         e2d::log("writeFileAtomically: cannot replace %s: %s", path.c_str(), strerror(errno));
         unlink(temporary.c_str());
+        close(fd);
         return false;
     }
+    // Closed only now, so the lock lasts as long as the temporary name. The bytes were synced
+    // before the rename: a close error can no longer change what is on disk.
+    close(fd);
     syncDirectory(directoryOf(path));
     return true;
 }

@@ -141,8 +141,17 @@ std::string FileUtilsLinux::getWritablePath() const
         writablePathCreated_ = const_cast<FileUtilsLinux*>(this)->createDirectory(defaultWritablePath_);
         if (!writablePathCreated_)
             e2d::log("FileUtils: cannot create the writable path %s", defaultWritablePath_.c_str());
+        else
+            removeStaleTemporaryFiles(defaultWritablePath_);
     }
     return defaultWritablePath_;
+}
+
+void FileUtilsLinux::setWritablePath(const std::string& writablePath)
+{
+    FileUtils::setWritablePath(writablePath);
+    if (!writablePath.empty())
+        removeStaleTemporaryFiles(writablePath);
 }
 
 bool FileUtilsLinux::isFileExistInternal(const std::string& filePath) const

@@ -12,14 +12,16 @@ namespace e2d
 // variable ARBOR_RESOURCE_ROOT, or the build's "resources" folder beside the program's folder
 // (<folder of the program>/../resources, else <folder of the program>/resources). The writable
 // path is, in order: setWritablePath, ARBOR_WRITABLE_PATH, $XDG_DATA_HOME/arbor/, or
-// $HOME/.local/share/arbor/; the platform's default is created on first use. Property lists are
-// XML.
+// $HOME/.local/share/arbor/; the platform's default is created on first use. Whenever a writable
+// folder comes into use (the default created, or a path set), the temporary files that killed
+// atomic writes left in it are removed. Property lists are XML.
 class FileUtilsLinux : public FileUtils
 {
 public:
     ~FileUtilsLinux() override;
 
     std::string getWritablePath() const override;
+    void setWritablePath(const std::string& writablePath) override;
 
     ValueMap getValueMapFromFile(const std::string& filename) override;
     ValueMap getValueMapFromData(const char* filedata, int filesize) override;

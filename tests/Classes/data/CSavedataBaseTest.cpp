@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +32,56 @@ JsonObject parseObject(const std::string& json)
 }
 
 using SaveFormatTest = SaveDataTest;
+
+// What the second save of a user part meets, what it returns, and what the next run loads.
+struct SaveFailure
+{
+    const char* name;
+    bool fileFails;  // the writable folder is gone (the store, opened earlier, stays)
+    bool storeFails; // a file-size limit the part's file fits under and no store write does
+    bool storeStale; // the store is found holding the first state again, as after a crash
+    bool saved;
+    const char* logged; // a line the save logs, or ""
+    std::uint32_t loadedMoney;
+};
+
+void setState(CSavedataUser& user, std::uint32_t step)
+{
+    user.setMoney(step);
+    user.setName("state " + std::to_string(step));
+}
+
+// A run of its own: loads the first state and saves the second against the case's failures. The
+// exit status is 0 when the save reported the state written, 1 when not, 2 when the run went wrong.
+[[noreturn]] void saveSecondState(const std::string& folder, const SaveFailure& c)
+{
+    CSavedataUser* user = new CSavedataUser();
+    if (!user->load() || user->getMoney() != 1)
+    {
+        _exit(2);
+    }
+    setState(*user, 2);
+    if (c.fileFails)
+    {
+        e2d::FileUtils::getInstance()->setWritablePath(folder + "gone/");
+    }
+    if (c.storeFails)
+    {
+        // Every write of the store goes past 4096 bytes of its journal; the part's file does not.
+        struct rlimit limit = {};
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        {
+            _exit(2);
+        }
+        limit.rlim_cur = 4096;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        {
+            _exit(2);
+        }
+    }
+    _exit(user->save(false) ? 0 : 1);
+}
 
 TEST_F(SaveFormatTest, ScrambleIsItsOwnInverseForEscapedText)
 {
@@ -56,11 +109,12 @@ TEST_F(SaveFormatTest, ScrambleIsItsOwnInverseForEscapedText)
 
 TEST_F(SaveFormatTest, LogPartIsStoredAsTheGoldenBytes)
 {
-    // The golden file pins the JSON layout and the scramble's key sequence.
+    // The golden file pins the JSON layout, the sequence number of a first save and the scramble's
+    // key sequence.
     const std::string golden = goldenFile("log.dat");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(CSavedataBase::scramble(golden),
-              "{\"bln\":333.000000,\"cfl\":22.000000,\"fmk\":1.000000,\"lg\":4444.000000,\"pop\":666666.000000,"
+              "{\"#seq\":1.000000,\"bln\":333.000000,\"cfl\":22.000000,\"fmk\":1.000000,\"lg\":4444.000000,\"pop\":666666.000000,"
               "\"slg\":55555.000000,\"video\":99999999.000000}");
 
     auto log = makePart<CSavedataLog>();
@@ -75,6 +129,38 @@ TEST_F(SaveFormatTest, LogPartIsStoredAsTheGoldenBytes)
     EXPECT_EQ(fileText("log.dat"), golden);
     EXPECT_EQ(storeText("log.dat"), golden);
     EXPECT_FALSE(log->isDirty());
+}
+
+TEST_F(SaveFormatTest, SaveFromBeforeSequenceNumbersStillLoads)
+{
+    // The same log part as written before saves carried a sequence number.
+    const std::string old = goldenFile("log-unsequenced.dat");
+    ASSERT_FALSE(old.empty());
+    for (const bool inStore : {false, true})
+    {
+        SCOPED_TRACE(inStore ? "store" : "file");
+        reset();
+        e2d::FileUtils::getInstance()->setWritablePath(writable_.path());
+        std::filesystem::remove(writable_.path() + "log.dat");
+        setStoreText("log.dat", inStore ? old : "");
+        if (!inStore)
+        {
+            writeFile("log.dat", old);
+        }
+        auto log = makePart<CSavedataLog>();
+        ASSERT_TRUE(log->load());
+        EXPECT_EQ(log->getLoginDays(), 4444u);
+        EXPECT_EQ(log->getVideoCount(), 99999999u);
+        EXPECT_TRUE(reports().empty());
+
+        // Its next save is the first with a number, and a newer file outranks the old store text.
+        log->setLoginDays(5);
+        ASSERT_TRUE(log->save(false));
+        setStoreText("log.dat", old);
+        auto reloaded = makePart<CSavedataLog>();
+        ASSERT_TRUE(reloaded->load());
+        EXPECT_EQ(reloaded->getLoginDays(), 5u);
+    }
 }
 
 TEST_F(SaveFormatTest, CleanPartIsWrittenOnlyWhenForced)
@@ -220,6 +306,75 @@ TEST_F(SaveFormatTest, FileThatCannotBeWrittenLeavesThePartDirtyButFillsTheStore
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("[log.dat] save failed"), std::string::npos);
     EXPECT_TRUE(log->isDirty());
     EXPECT_EQ(storeText("log.dat"), log->makeSaveText());
+}
+
+TEST_F(SaveFormatTest, LoadAfterFailedWritesNeverGoesBehindAReportedSave)
+{
+    const SaveFailure kCases[] = {
+        {"nothing fails", false, false, false, true, "", 2},
+        {"file write fails", true, false, false, false, "[user.dat] save failed", 2},
+        {"store write fails", false, true, false, true, "cannot store user.dat", 2},
+        {"both fail", true, true, false, false, "[user.dat] the settings store kept its older copy", 1},
+        {"store entry stale from an earlier crash", false, false, true, true, "", 2},
+    };
+    for (const SaveFailure& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        arbor::test::TempFolder folder;
+        const auto startRun = [&folder]
+        {
+            reset();
+            e2d::FileUtils::getInstance()->setWritablePath(folder.path());
+        };
+        startRun();
+        {
+            auto user = makePart<CSavedataUser>();
+            ASSERT_TRUE(user->load());
+            setState(*user, 1);
+            ASSERT_TRUE(user->save(false));
+        }
+        const std::string firstStoreText = storeText("user.dat");
+
+        // The limits the second save meets end with its process. No store connection may cross
+        // the fork.
+        e2d::UserDefault::destroyInstance();
+        int logFds[2];
+        ASSERT_EQ(pipe(logFds), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            dup2(logFds[1], STDOUT_FILENO);
+            close(logFds[0]);
+            close(logFds[1]);
+            saveSecondState(folder.path(), c);
+        }
+        close(logFds[1]);
+        std::string logged;
+        char buffer[512];
+        for (ssize_t n; (n = read(logFds[0], buffer, sizeof(buffer))) > 0;)
+        {
+            logged.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(logFds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 1) << logged;
+        EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        if (c.storeStale)
+        {
+            setStoreText("user.dat", firstStoreText);
+        }
+
+        startRun();
+        auto user = makePart<CSavedataUser>();
+        ASSERT_TRUE(user->load());
+        EXPECT_EQ(user->getMoney(), c.loadedMoney);
+        EXPECT_EQ(user->getName(), "state " + std::to_string(c.loadedMoney));
+        EXPECT_TRUE(reports().empty());
+    }
 }
 
 TEST_F(SaveFormatTest, FailedWriteLeavesThePreviousFileWhole)

@@ -1,13 +1,16 @@
 // A process that saves in a loop is killed at random moments; every load afterwards must find a
-// whole state, never a lost or a torn one.
+// whole state, never a lost or a torn one, and the temporary files of killed writes must not pile
+// up.
 #include "SaveFixture.h"
 #include "data/CSavedataUser.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -39,10 +42,23 @@ void writeState(CSavedataUser& user, std::uint32_t step)
                                          << user.getName();
 }
 
-// The child: continues from the stored state and saves the next one, over and over. It tells the
-// parent the step it loaded, then each step once its save has returned.
-[[noreturn]] void saveForever(int ackFd)
+// The temporary files in folder: killed writes leave them.
+int temporaryFilesIn(const std::string& folder)
 {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        count += entry.path().filename().string().find(".tmp.") != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// The child: starts as the game does, continues from the stored state and saves the next one, over
+// and over. It tells the parent the step it loaded, then each step once its save has returned.
+[[noreturn]] void saveForever(int ackFd, const std::string& folder)
+{
+    e2d::FileUtils::destroyInstance();
+    e2d::FileUtils::getInstance()->setWritablePath(folder);
     CSavedataUser* user = new CSavedataUser();
     (void)user->load();
     const std::uint32_t loaded = user->getMoney();
@@ -86,6 +102,7 @@ TEST_F(CSavedataKillTest, KilledSaverLeavesThePreviousOrTheNewState)
     int kills = 0;
     int killsAfterASave = 0;
     int inFlightSavesKept = 0;
+    int mostTemporaryFiles = 0;
     const auto started = std::chrono::steady_clock::now();
     const auto elapsed = [&started] { return std::chrono::steady_clock::now() - started; };
     for (; kills < kMaxKills && elapsed() < kTimeBudget; ++kills)
@@ -101,7 +118,7 @@ TEST_F(CSavedataKillTest, KilledSaverLeavesThePreviousOrTheNewState)
         if (child == 0)
         {
             close(pipeFds[0]);
-            saveForever(pipeFds[1]);
+            saveForever(pipeFds[1], writable_.path());
         }
         close(pipeFds[1]);
         // The kill falls at a random moment of the saving, once the child has started.
@@ -135,17 +152,26 @@ TEST_F(CSavedataKillTest, KilledSaverLeavesThePreviousOrTheNewState)
         ASSERT_GE(fromFile->getMoney(), acknowledged);
         ASSERT_LE(fromFile->getMoney(), acknowledged + 1);
         ASSERT_TRUE(reports().empty());
+        // Each start removes what the kills before it left: only this kill's file may remain.
+        const int temporaryFiles = temporaryFilesIn(writable_.path());
+        ASSERT_LE(temporaryFiles, 1);
+        mostTemporaryFiles = std::max(mostTemporaryFiles, temporaryFiles);
         killsAfterASave += any ? 1 : 0;
         inFlightSavesKept += fromStore->getMoney() == acknowledged + 1 ? 1 : 0;
         committed = fromStore->getMoney();
     }
     const double seconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed()).count() / 1000.0;
     // The figures for the record: kills, kills after at least one finished save, kills that found
-    // the save in flight already complete, states saved in all.
+    // the save in flight already complete, states saved in all, whether a kill left a temporary file.
     std::printf("kill test: %d kills, %d after a finished save, %d kept the save in flight, %u states, %.1f s "
-                "(one save %lld us)\n",
-                kills, killsAfterASave, inFlightSavesKept, committed, seconds, static_cast<long long>(saveMicros));
+                "(one save %lld us), at most %d temporary file(s)\n",
+                kills, killsAfterASave, inFlightSavesKept, committed, seconds, static_cast<long long>(saveMicros),
+                mostTemporaryFiles);
     EXPECT_GE(kills, kMinKills);
+    // The next start leaves none.
+    e2d::FileUtils::destroyInstance();
+    e2d::FileUtils::getInstance()->setWritablePath(writable_.path());
+    EXPECT_EQ(temporaryFilesIn(writable_.path()), 0);
 }
 
 } // namespace

@@ -101,13 +101,17 @@ TEST_F(CSavedataTest, EveryPartSurvivesASaveAndALoad)
 {
     ASSERT_TRUE(root().load());
     changeEveryPart(root());
-    std::vector<std::string> texts;
     for (const CSavedataBase* part : partsOf(root()))
     {
         EXPECT_TRUE(part->isDirty()) << part->getFileName();
-        texts.push_back(part->makeSaveText());
     }
     ASSERT_TRUE(root().save(false));
+    // Taken after the save, so they hold the sequence number the save wrote.
+    std::vector<std::string> texts;
+    for (const CSavedataBase* part : partsOf(root()))
+    {
+        texts.push_back(part->makeSaveText());
+    }
     EXPECT_EQ(filesIn(writable_.path()), std::set<std::string>(kFileNames.begin(), kFileNames.end()));
 
     // A new run: fresh parts at their defaults, then the load.
@@ -172,8 +176,8 @@ TEST_F(CSavedataTest, BrokenPartKeepsItsDefaultsAndIsRewrittenByTheNextForcedSav
     EXPECT_EQ(root().getFood()->getStock(CSavedataFood::kWorldTreeLeafId), 0u);
 
     ASSERT_TRUE(root().save(true));
-    auto food = makePart<CSavedataFood>();
-    EXPECT_EQ(fileText("food.dat"), food->makeSaveText());
+    // The defaults the part kept replace the text it could not read.
+    EXPECT_EQ(fileText("food.dat"), root().getFood()->makeSaveText());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 
@@ -222,6 +223,35 @@ TEST_F(FileUtilsLinuxTest, FailedWriteLeavesTheOldFileWhole)
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(files_->writeToFile(big, writable_.path() + "no/such/folder.plist"));
     ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(FileUtilsLinuxTest, WritableFolderComingIntoUseLosesTheFilesOfKilledWrites)
+{
+    // Both ways a writable folder comes into use: a path set, and the platform's default on first
+    // use.
+    for (const bool viaDefault : {false, true})
+    {
+        SCOPED_TRACE(viaDefault ? "default" : "set");
+        TempFolder folder;
+        folder.write("user.dat", "saved");
+        const std::string stale = folder.write("user.dat.tmp.q1W2e3", "half");
+        std::filesystem::permissions(stale, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        arbor::test::ScopedEnvironment environment;
+        if (viaDefault)
+            environment.set("ARBOR_WRITABLE_PATH", folder.path());
+        FileUtils::destroyInstance();
+        FileUtils* files = FileUtils::getInstance();
+        ASSERT_NE(files, nullptr);
+        EXPECT_TRUE(folder.exists("user.dat.tmp.q1W2e3"));
+        ::testing::internal::CaptureStdout();
+        if (viaDefault)
+            EXPECT_EQ(files->getWritablePath(), folder.path());
+        else
+            files->setWritablePath(folder.path());
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(folder.exists("user.dat.tmp.q1W2e3"));
+        EXPECT_EQ(folder.read("user.dat"), "saved");
+    }
 }
 
 } // namespace
