@@ -122,6 +122,7 @@
 #include "scene/Animation.h"
 #include "scene/AnimationCache.h"
 #include "scene/AnimationFrame.h"
+#include "scene/AtlasNode.h"
 #include "scene/BlendProtocol.h"
 #include "scene/Camera.h"
 #include "scene/Component.h"
