@@ -127,6 +127,7 @@
 #include "scene/Camera.h"
 #include "scene/Component.h"
 #include "scene/ComponentContainer.h"
+#include "scene/DrawNode.h"
 #include "scene/Easing.h"
 #include "scene/ExtraAction.h"
 #include "scene/FiniteTimeAction.h"
