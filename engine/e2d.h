@@ -136,6 +136,7 @@
 #include "scene/ParticleSystem.h"
 #include "scene/ParticleSystemQuad.h"
 #include "scene/PolygonInfo.h"
+#include "scene/RenderTexture.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteBatchNode.h"
