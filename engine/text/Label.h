@@ -7,6 +7,7 @@
 #include "renderer/CustomCommand.h"
 #include "scene/SpriteBatchNode.h"
 #include "text/FontAtlas.h"
+#include "text/FontDefinition.h"
 #include "text/LabelProtocol.h"
 #include "text/TTFConfig.h"
 
@@ -18,20 +19,6 @@ namespace e2d {
 class Sprite;
 class Texture2D;
 
-enum class TextHAlignment : int
-{
-    LEFT = 0,
-    CENTER = 1,
-    RIGHT = 2,
-};
-
-enum class TextVAlignment : int
-{
-    TOP = 0,
-    CENTER = 1,
-    BOTTOM = 2,
-};
-
 enum class LabelEffect : int
 {
     NORMAL = 0,
@@ -39,32 +26,6 @@ enum class LabelEffect : int
     SHADOW = 2,
     GLOW = 3,
     ALL = 4,
-};
-
-// What the platform's system-font renderer is asked to draw.
-struct FontDefinition
-{
-    std::string fontName;
-    int fontSize = 0;
-    TextHAlignment alignment = TextHAlignment::CENTER;
-    TextVAlignment vertAlignment = TextVAlignment::TOP;
-    Size dimensions;
-    Color3B fontFillColor = Color3B(255, 255, 255);
-    uint8_t fontAlpha = 255;
-    struct Shadow
-    {
-        bool shadowEnabled = false;
-        Size shadowOffset;
-        float shadowBlur = 0.0f;
-        float shadowOpacity = 0.0f;
-    } shadow;
-    struct Stroke
-    {
-        bool strokeEnabled = false;
-        Color3B strokeColor = Color3B(0, 0, 0);
-        uint8_t strokeAlpha = 255;
-        float strokeSize = 0.0f;
-    } stroke;
 };
 
 // The node every text is drawn through. Atlas kinds (TrueType, bitmap font, character map)
