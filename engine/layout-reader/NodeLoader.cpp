@@ -142,6 +142,8 @@ bool NodeLoader::parseProperties(e2d::Node* node, e2d::Node* parent, LytReader* 
         return false;
 
     LytAnimationManager* manager = reader->getAnimationManager();
+    // Kept across the loop: once the overrides start, node is the nested root.
+    auto* placeholder = dynamic_cast<LytFile*>(node);
     for (uint64_t i = 0; i < total && in.ok(); ++i)
     {
         const PropertyType type = readLytPropertyType(in);
@@ -154,7 +156,6 @@ bool NodeLoader::parseProperties(e2d::Node* node, e2d::Node* parent, LytReader* 
         bool apply = platform == 0 || platform == 1;
         const bool isExtra = i >= regular;
 
-        auto* placeholder = dynamic_cast<LytFile*>(node);
         if (placeholder && placeholder->getLytFileNode() && isExtra)
         {
             // From here on the overrides go to the nested root, and only the names it declared.
