@@ -12,8 +12,7 @@ namespace layoutreader {
 
 namespace {
 
-template <class T>
-T* finish(T* action, bool initialized)
+template <class T> T* finish(T* action, bool initialized)
 {
     if (action && initialized)
     {

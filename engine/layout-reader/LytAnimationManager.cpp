@@ -201,8 +201,7 @@ e2d::ActionInterval* LytAnimationManager::getAction(LytKeyframe* keyframe0, LytK
     if (propertyName == "displayFrame")
     {
         auto* frame = dynamic_cast<e2d::SpriteFrame*>(keyframe1->getObject());
-        return e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(duration),
-                                                   LytSetSpriteFrame::create(frame));
+        return e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(duration), LytSetSpriteFrame::create(frame));
     }
     if (propertyName == "position")
     {
@@ -226,8 +225,7 @@ e2d::ActionInterval* LytAnimationManager::getAction(LytKeyframe* keyframe0, LytK
     return nullptr;
 }
 
-e2d::ActionInterval* LytAnimationManager::getEaseAction(e2d::ActionInterval* action, int easingType,
-                                                        float easingOpt)
+e2d::ActionInterval* LytAnimationManager::getEaseAction(e2d::ActionInterval* action, int easingType, float easingOpt)
 {
     if (!action || dynamic_cast<e2d::Sequence*>(action))
         return action;
@@ -266,8 +264,8 @@ e2d::ActionInterval* LytAnimationManager::getEaseAction(e2d::ActionInterval* act
     return action;
 }
 
-void LytAnimationManager::setAnimatedProperty(const std::string& propertyName, e2d::Node* node,
-                                              const e2d::Value& value, e2d::Ref* object, float tween)
+void LytAnimationManager::setAnimatedProperty(const std::string& propertyName, e2d::Node* node, const e2d::Value& value,
+                                              e2d::Ref* object, float tween)
 {
     if (tween > 0.0f)
     {
@@ -311,7 +309,8 @@ void LytAnimationManager::setAnimatedProperty(const std::string& propertyName, e
         auto* frame = dynamic_cast<e2d::SpriteFrame*>(object);
         if (!sprite || !frame)
         {
-            e2d::log("LytReader: displayFrame: %s; nothing shown", sprite ? "no sprite frame" : "the node is no sprite");
+            e2d::log("LytReader: displayFrame: %s; nothing shown",
+                     sprite ? "no sprite frame" : "the node is no sprite");
             return;
         }
         sprite->setSpriteFrame(frame);
@@ -417,9 +416,9 @@ void LytAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId
         }
     }
 
-    auto* completion = e2d::Sequence::createWithTwoActions(
-        e2d::DelayTime::create(sequence->getDuration() + tweenDuration),
-        e2d::CallFunc::create([this]() { sequenceCompleted(); }));
+    auto* completion =
+        e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(sequence->getDuration() + tweenDuration),
+                                            e2d::CallFunc::create([this]() { sequenceCompleted(); }));
     rootNode_->runAction(completion);
 
     if (LytSequenceProperty* callbacks = sequence->getCallbackChannel())

@@ -20,8 +20,7 @@ class Sequence;
 namespace layoutreader {
 
 // Holds a Ref retained for as long as it is held; copies retain again.
-template <class T>
-class LytRetained
+template <class T> class LytRetained
 {
 public:
     LytRetained() = default;

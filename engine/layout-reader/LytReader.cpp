@@ -18,6 +18,7 @@
 #include "scene/SpriteFrameCache.h"
 
 #include <algorithm>
+
 #include <functional>
 
 namespace layoutreader {
@@ -90,10 +91,8 @@ LytAnimationManager* LytAnimationManagerMap::find(e2d::Node* node) const
 
 LytReader::LytReader(NodeLoaderLibrary* library, LytMemberVariableAssigner* memberVariableAssigner,
                      LytSelectorResolver* selectorResolver, NodeLoaderListener* nodeLoaderListener)
-    : nodeLoaderLibrary_(library),
-      nodeLoaderListener_(nodeLoaderListener),
-      memberVariableAssigner_(memberVariableAssigner),
-      selectorResolver_(selectorResolver)
+    : nodeLoaderLibrary_(library), nodeLoaderListener_(nodeLoaderListener),
+      memberVariableAssigner_(memberVariableAssigner), selectorResolver_(selectorResolver)
 {
     e2d::safeRetain(nodeLoaderLibrary_);
     animationManager_ = LytAnimationManager::create();
@@ -102,14 +101,9 @@ LytReader::LytReader(NodeLoaderLibrary* library, LytMemberVariableAssigner* memb
 }
 
 LytReader::LytReader(const LytReader& parent)
-    : e2d::Ref(),
-      loadedSpriteSheets_(parent.loadedSpriteSheets_),
-      nodeLoaderLibrary_(parent.nodeLoaderLibrary_),
-      nodeLoaderListener_(parent.nodeLoaderListener_),
-      memberVariableAssigner_(parent.memberVariableAssigner_),
-      selectorResolver_(parent.selectorResolver_),
-      lytRootPath_(parent.lytRootPath_),
-      shared_(parent.shared_)
+    : e2d::Ref(), loadedSpriteSheets_(parent.loadedSpriteSheets_), nodeLoaderLibrary_(parent.nodeLoaderLibrary_),
+      nodeLoaderListener_(parent.nodeLoaderListener_), memberVariableAssigner_(parent.memberVariableAssigner_),
+      selectorResolver_(parent.selectorResolver_), lytRootPath_(parent.lytRootPath_), shared_(parent.shared_)
 {
     e2d::safeRetain(nodeLoaderLibrary_);
     animationManager_ = LytAnimationManager::create();
@@ -240,14 +234,14 @@ e2d::Node* LytReader::readNodeGraphFromFile(const std::string& fileName)
     return readNodeGraphFromFile(fileName, nullptr, e2d::Director::getInstance()->getWinSize());
 }
 
-e2d::Node* LytReader::readNodeGraphFromFile(const std::string& fileName, e2d::Ref* owner,
-                                            const e2d::Size& parentSize)
+e2d::Node* LytReader::readNodeGraphFromFile(const std::string& fileName, e2d::Ref* owner, const e2d::Size& parentSize)
 {
     if (fileName.empty())
         return nullptr;
     const std::string name = endsWith(fileName, kLytSuffix) ? fileName : fileName + kLytSuffix;
     const std::string path = e2d::FileUtils::getInstance()->fullPathForFilename(name);
-    auto data = std::make_shared<e2d::Data>(path.empty() ? e2d::Data() : e2d::FileUtils::getInstance()->getDataFromFile(path));
+    auto data =
+        std::make_shared<e2d::Data>(path.empty() ? e2d::Data() : e2d::FileUtils::getInstance()->getDataFromFile(path));
     if (data->isNull())
     {
         e2d::log("LytReader: cannot read layout \"%s\"", name.c_str());
@@ -430,7 +424,8 @@ LytKeyframe* LytReader::readKeyframe(int type)
     {
     case PropertyType::Position:
     case PropertyType::ScaleLock:
-    case PropertyType::FloatXY: {
+    case PropertyType::FloatXY:
+    {
         const auto& point = std::get<LytPoint>(record.value);
         keyframe->setValue(e2d::Value(e2d::ValueVector{e2d::Value(point.x), e2d::Value(point.y)}));
         break;
@@ -444,13 +439,15 @@ LytKeyframe* LytReader::readKeyframe(int type)
     case PropertyType::Byte:
         keyframe->setValue(e2d::Value(std::get<uint8_t>(record.value)));
         break;
-    case PropertyType::Color3: {
+    case PropertyType::Color3:
+    {
         const auto& color = std::get<LytColor3>(record.value);
         keyframe->setValue(e2d::Value(
             e2d::ValueMap{{"r", e2d::Value(color.r)}, {"g", e2d::Value(color.g)}, {"b", e2d::Value(color.b)}}));
         break;
     }
-    case PropertyType::SpriteFrame: {
+    case PropertyType::SpriteFrame:
+    {
         const auto& names = std::get<LytNamePair>(record.value);
         e2d::SpriteFrame* frame = nullptr;
         if (!names.first.empty())
@@ -463,7 +460,8 @@ LytKeyframe* LytReader::readKeyframe(int type)
         }
         else if (!names.second.empty())
         {
-            e2d::Texture2D* texture = e2d::Director::getInstance()->getTextureCache()->addImage(lytRootPath_ + names.second);
+            e2d::Texture2D* texture =
+                e2d::Director::getInstance()->getTextureCache()->addImage(lytRootPath_ + names.second);
             if (texture)
             {
                 const e2d::Size size = texture->getContentSize();
@@ -541,8 +539,7 @@ void LytReader::skipNodeRecord(int depth, bool readClassHead)
         skipChildren(depth);
 }
 
-void LytReader::bindMember(e2d::Node* node, uint32_t targetType, const std::string& memberName,
-                           const char* className)
+void LytReader::bindMember(e2d::Node* node, uint32_t targetType, const std::string& memberName, const char* className)
 {
     if (deferredBinding_)
     {
@@ -754,7 +751,8 @@ e2d::Node* LytReader::readNestedLayout(const std::string& storedName, e2d::Node*
                  name.c_str());
         return nullptr;
     }
-    auto data = std::make_shared<e2d::Data>(path.empty() ? e2d::Data() : e2d::FileUtils::getInstance()->getDataFromFile(path));
+    auto data =
+        std::make_shared<e2d::Data>(path.empty() ? e2d::Data() : e2d::FileUtils::getInstance()->getDataFromFile(path));
     if (data->isNull())
     {
         e2d::log("LytReader: %s: cannot read nested layout \"%s\"", fileName_.c_str(), name.c_str());

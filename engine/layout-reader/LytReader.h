@@ -134,7 +134,7 @@ private:
     std::unique_ptr<LytInputStream> stream_;
     std::vector<std::string> stringCache_;
     std::set<std::string> loadedSpriteSheets_;
-    e2d::Ref* owner_ = nullptr;                     // retained
+    e2d::Ref* owner_ = nullptr;                       // retained
     LytAnimationManager* animationManager_ = nullptr; // retained
     std::shared_ptr<LytAnimationManagerMap> animationManagers_;
     std::set<std::string>* animatedProps_ = nullptr; // exists only while one record is read

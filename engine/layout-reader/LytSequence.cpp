@@ -6,8 +6,7 @@ namespace layoutreader {
 
 namespace {
 
-template <class T>
-T* autoreleased(T* object)
+template <class T> T* autoreleased(T* object)
 {
     if (object)
         object->autorelease();

@@ -175,173 +175,201 @@ bool NodeLoader::parseProperties(e2d::Node* node, e2d::Node* parent, LytReader* 
 
         switch (type)
         {
-        case PropertyType::Position: {
+        case PropertyType::Position:
+        {
             const e2d::Vec2 v = parsePropTypePosition(node, parent, reader, name);
             if (apply)
                 onHandlePropTypePosition(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Point: {
+        case PropertyType::Point:
+        {
             const e2d::Vec2 v = parsePropTypePoint(node, parent, reader);
             if (apply)
                 onHandlePropTypePoint(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::PointLock: {
+        case PropertyType::PointLock:
+        {
             const e2d::Vec2 v = parsePropTypePointLock(node, parent, reader);
             if (apply)
                 onHandlePropTypePointLock(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Size: {
+        case PropertyType::Size:
+        {
             const e2d::Size v = parsePropTypeSize(node, parent, reader);
             if (apply)
                 onHandlePropTypeSize(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::ScaleLock: {
+        case PropertyType::ScaleLock:
+        {
             const e2d::Vec2 v = parsePropTypeScaleLock(node, parent, reader, name);
             if (apply)
                 onHandlePropTypeScaleLock(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Float: {
+        case PropertyType::Float:
+        {
             const float v = parsePropTypeFloat(node, parent, reader);
             if (apply)
                 onHandlePropTypeFloat(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Degrees: {
+        case PropertyType::Degrees:
+        {
             const float v = parsePropTypeDegrees(node, parent, reader, name);
             if (apply)
                 onHandlePropTypeDegrees(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::FloatScale: {
+        case PropertyType::FloatScale:
+        {
             const float v = parsePropTypeFloatScale(node, parent, reader);
             if (apply)
                 onHandlePropTypeFloatScale(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Integer: {
+        case PropertyType::Integer:
+        {
             const int v = parsePropTypeInteger(node, parent, reader);
             if (apply)
                 onHandlePropTypeInteger(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::IntegerLabeled: {
+        case PropertyType::IntegerLabeled:
+        {
             const int v = parsePropTypeIntegerLabeled(node, parent, reader);
             if (apply)
                 onHandlePropTypeIntegerLabeled(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::FloatVar: {
+        case PropertyType::FloatVar:
+        {
             const e2d::Vec2 v = parsePropTypeFloatVar(node, parent, reader);
             if (apply)
                 onHandlePropTypeFloatVar(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::FloatXY: {
+        case PropertyType::FloatXY:
+        {
             const e2d::Vec2 v = parsePropTypeFloatXY(node, parent, reader);
             if (apply)
                 onHandlePropTypeFloatXY(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Check: {
+        case PropertyType::Check:
+        {
             const bool v = parsePropTypeCheck(node, parent, reader, name);
             if (apply)
                 onHandlePropTypeCheck(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::SpriteFrame: {
+        case PropertyType::SpriteFrame:
+        {
             e2d::SpriteFrame* v = parsePropTypeSpriteFrame(node, parent, reader, name);
             if (apply && in.ok())
                 onHandlePropTypeSpriteFrame(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Animation: {
+        case PropertyType::Animation:
+        {
             e2d::Animation* v = parsePropTypeAnimation(node, parent, reader);
             if (apply && in.ok())
                 onHandlePropTypeAnimation(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Texture: {
+        case PropertyType::Texture:
+        {
             e2d::Texture2D* v = parsePropTypeTexture(node, parent, reader);
             if (apply && in.ok())
                 onHandlePropTypeTexture(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Byte: {
+        case PropertyType::Byte:
+        {
             const uint8_t v = parsePropTypeByte(node, parent, reader, name);
             if (apply)
                 onHandlePropTypeByte(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Color3: {
+        case PropertyType::Color3:
+        {
             const e2d::Color3B v = parsePropTypeColor3(node, parent, reader, name);
             if (apply)
                 onHandlePropTypeColor3(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Color4FVar: {
+        case PropertyType::Color4FVar:
+        {
             e2d::Color4F color, variance;
             parsePropTypeColor4FVar(node, parent, reader, color, variance);
             if (apply)
                 onHandlePropTypeColor4FVar(node, parent, name, color, variance, reader);
             break;
         }
-        case PropertyType::Flip: {
+        case PropertyType::Flip:
+        {
             bool x = false, y = false;
             parsePropTypeFlip(node, parent, reader, x, y);
             if (apply)
                 onHandlePropTypeFlip(node, parent, name, x, y, reader);
             break;
         }
-        case PropertyType::BlendFunc: {
+        case PropertyType::BlendFunc:
+        {
             const e2d::BlendFunc v = parsePropTypeBlendFunc(node, parent, reader);
             if (apply)
                 onHandlePropTypeBlendFunc(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::FntFile: {
+        case PropertyType::FntFile:
+        {
             const std::string v = parsePropTypeFntFile(node, parent, reader);
             if (apply)
                 onHandlePropTypeFntFile(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::String: {
+        case PropertyType::String:
+        {
             const std::string v = parsePropTypeString(node, parent, reader);
             if (apply)
                 onHandlePropTypeString(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Text: {
+        case PropertyType::Text:
+        {
             const std::string v = parsePropTypeText(node, parent, reader);
             if (apply)
                 onHandlePropTypeText(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::FontTTF: {
+        case PropertyType::FontTTF:
+        {
             const std::string v = parsePropTypeFontTTF(node, parent, reader);
             if (apply)
                 onHandlePropTypeFontTTF(node, parent, name, v, reader);
             break;
         }
-        case PropertyType::Block: {
+        case PropertyType::Block:
+        {
             BlockData block;
             const bool resolved = parsePropTypeBlock(node, parent, reader, block);
             if (apply)
                 onHandlePropTypeBlock(node, parent, name, resolved ? &block : nullptr, reader);
             break;
         }
-        case PropertyType::BlockControl: {
+        case PropertyType::BlockControl:
+        {
             BlockControlData block;
             const bool resolved = parsePropTypeBlockControl(node, parent, reader, block);
             if (apply && resolved)
                 onHandlePropTypeBlockControl(node, parent, name, block, reader);
             break;
         }
-        case PropertyType::LytFile: {
+        case PropertyType::LytFile:
+        {
             e2d::Node* v = parsePropTypeLytFile(node, parent, reader);
             if (apply && in.ok())
                 onHandlePropTypeLytFile(node, parent, name, v, reader);
@@ -362,8 +390,8 @@ e2d::Vec2 NodeLoader::parsePropTypePosition(e2d::Node* node, e2d::Node* parent, 
     node->setPosition(position);
     if (isAnimated(reader, name))
     {
-        reader->getAnimationManager()->setBaseValue(e2d::Value(e2d::ValueVector{e2d::Value(x), e2d::Value(y), e2d::Value(type)}),
-                                                    node, name);
+        reader->getAnimationManager()->setBaseValue(
+            e2d::Value(e2d::ValueVector{e2d::Value(x), e2d::Value(y), e2d::Value(type)}), node, name);
     }
     return position;
 }
@@ -423,8 +451,8 @@ e2d::Vec2 NodeLoader::parsePropTypeScaleLock(e2d::Node* node, e2d::Node*, LytRea
     setRelativeScale(node, x, y, type, name);
     if (isAnimated(reader, name))
     {
-        reader->getAnimationManager()->setBaseValue(e2d::Value(e2d::ValueVector{e2d::Value(x), e2d::Value(y), e2d::Value(type)}),
-                                                    node, name);
+        reader->getAnimationManager()->setBaseValue(
+            e2d::Value(e2d::ValueVector{e2d::Value(x), e2d::Value(y), e2d::Value(type)}), node, name);
     }
     if (type == static_cast<int>(ScaleType::MultiplyResolution))
     {
@@ -695,8 +723,8 @@ bool NodeLoader::parsePropTypeBlockControl(e2d::Node* node, e2d::Node*, LytReade
         handler = reader->getLytSelectorResolver()->onResolveLytControlSelector(target, selector);
     if (!handler)
     {
-        e2d::log("LytReader: %s: %s: control handler \"%s\" resolves to nothing; dropped", reader->getFileName().c_str(),
-                 reader->getCurrentClassName().c_str(), selector.c_str());
+        e2d::log("LytReader: %s: %s: control handler \"%s\" resolves to nothing; dropped",
+                 reader->getFileName().c_str(), reader->getCurrentClassName().c_str(), selector.c_str());
         return false;
     }
     block.selControlHandler = handler;
@@ -746,8 +774,8 @@ void NodeLoader::onHandlePropTypeSize(e2d::Node* node, e2d::Node*, const std::st
         unexpectedProperty(name);
 }
 
-void NodeLoader::onHandlePropTypeScaleLock(e2d::Node* node, e2d::Node*, const std::string& name,
-                                           const e2d::Vec2& scale, LytReader*)
+void NodeLoader::onHandlePropTypeScaleLock(e2d::Node* node, e2d::Node*, const std::string& name, const e2d::Vec2& scale,
+                                           LytReader*)
 {
     if (name == "scale")
     {
@@ -781,8 +809,7 @@ void NodeLoader::onHandlePropTypeFloatScale(e2d::Node*, e2d::Node*, const std::s
     unexpectedProperty(name);
 }
 
-void NodeLoader::onHandlePropTypeInteger(e2d::Node* node, e2d::Node*, const std::string& name, int value,
-                                         LytReader*)
+void NodeLoader::onHandlePropTypeInteger(e2d::Node* node, e2d::Node*, const std::string& name, int value, LytReader*)
 {
     if (name == "tag")
         node->setTag(value);
@@ -795,14 +822,13 @@ void NodeLoader::onHandlePropTypeIntegerLabeled(e2d::Node*, e2d::Node*, const st
     unexpectedProperty(name);
 }
 
-void NodeLoader::onHandlePropTypeFloatVar(e2d::Node*, e2d::Node*, const std::string& name, const e2d::Vec2&,
-                                          LytReader*)
+void NodeLoader::onHandlePropTypeFloatVar(e2d::Node*, e2d::Node*, const std::string& name, const e2d::Vec2&, LytReader*)
 {
     unexpectedProperty(name);
 }
 
-void NodeLoader::onHandlePropTypeFloatXY(e2d::Node* node, e2d::Node*, const std::string& name,
-                                         const e2d::Vec2& value, LytReader*)
+void NodeLoader::onHandlePropTypeFloatXY(e2d::Node* node, e2d::Node*, const std::string& name, const e2d::Vec2& value,
+                                         LytReader*)
 {
     if (name == "skew")
     {
@@ -829,14 +855,12 @@ void NodeLoader::onHandlePropTypeSpriteFrame(e2d::Node*, e2d::Node*, const std::
     unexpectedProperty(name);
 }
 
-void NodeLoader::onHandlePropTypeAnimation(e2d::Node*, e2d::Node*, const std::string& name, e2d::Animation*,
-                                           LytReader*)
+void NodeLoader::onHandlePropTypeAnimation(e2d::Node*, e2d::Node*, const std::string& name, e2d::Animation*, LytReader*)
 {
     unexpectedProperty(name);
 }
 
-void NodeLoader::onHandlePropTypeTexture(e2d::Node*, e2d::Node*, const std::string& name, e2d::Texture2D*,
-                                         LytReader*)
+void NodeLoader::onHandlePropTypeTexture(e2d::Node*, e2d::Node*, const std::string& name, e2d::Texture2D*, LytReader*)
 {
     unexpectedProperty(name);
 }
@@ -881,8 +905,7 @@ void NodeLoader::onHandlePropTypeString(e2d::Node*, e2d::Node*, const std::strin
     setCustomProperty(name, e2d::Value(text));
 }
 
-void NodeLoader::onHandlePropTypeText(e2d::Node*, e2d::Node*, const std::string& name, const std::string&,
-                                      LytReader*)
+void NodeLoader::onHandlePropTypeText(e2d::Node*, e2d::Node*, const std::string& name, const std::string&, LytReader*)
 {
     unexpectedProperty(name);
 }
@@ -893,14 +916,13 @@ void NodeLoader::onHandlePropTypeFontTTF(e2d::Node*, e2d::Node*, const std::stri
     unexpectedProperty(name);
 }
 
-void NodeLoader::onHandlePropTypeBlock(e2d::Node*, e2d::Node*, const std::string& name, const BlockData*,
-                                       LytReader*)
+void NodeLoader::onHandlePropTypeBlock(e2d::Node*, e2d::Node*, const std::string& name, const BlockData*, LytReader*)
 {
     unexpectedProperty(name);
 }
 
-void NodeLoader::onHandlePropTypeBlockControl(e2d::Node*, e2d::Node*, const std::string& name,
-                                              const BlockControlData&, LytReader*)
+void NodeLoader::onHandlePropTypeBlockControl(e2d::Node*, e2d::Node*, const std::string& name, const BlockControlData&,
+                                              LytReader*)
 {
     unexpectedProperty(name);
 }

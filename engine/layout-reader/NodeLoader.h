@@ -74,8 +74,7 @@ protected:
     virtual e2d::Vec2 parsePropTypeScaleLock(e2d::Node* node, e2d::Node* parent, LytReader* reader,
                                              const std::string& name);
     virtual float parsePropTypeFloat(e2d::Node* node, e2d::Node* parent, LytReader* reader);
-    virtual float parsePropTypeDegrees(e2d::Node* node, e2d::Node* parent, LytReader* reader,
-                                       const std::string& name);
+    virtual float parsePropTypeDegrees(e2d::Node* node, e2d::Node* parent, LytReader* reader, const std::string& name);
     virtual float parsePropTypeFloatScale(e2d::Node* node, e2d::Node* parent, LytReader* reader);
     virtual int parsePropTypeInteger(e2d::Node* node, e2d::Node* parent, LytReader* reader);
     virtual int parsePropTypeIntegerLabeled(e2d::Node* node, e2d::Node* parent, LytReader* reader);
@@ -116,14 +115,14 @@ protected:
                                            const e2d::Vec2& scale, LytReader* reader);
     virtual void onHandlePropTypeFloat(e2d::Node* node, e2d::Node* parent, const std::string& name, float value,
                                        LytReader* reader);
-    virtual void onHandlePropTypeDegrees(e2d::Node* node, e2d::Node* parent, const std::string& name,
-                                         float degrees, LytReader* reader);
-    virtual void onHandlePropTypeFloatScale(e2d::Node* node, e2d::Node* parent, const std::string& name,
-                                            float value, LytReader* reader);
+    virtual void onHandlePropTypeDegrees(e2d::Node* node, e2d::Node* parent, const std::string& name, float degrees,
+                                         LytReader* reader);
+    virtual void onHandlePropTypeFloatScale(e2d::Node* node, e2d::Node* parent, const std::string& name, float value,
+                                            LytReader* reader);
     virtual void onHandlePropTypeInteger(e2d::Node* node, e2d::Node* parent, const std::string& name, int value,
                                          LytReader* reader);
-    virtual void onHandlePropTypeIntegerLabeled(e2d::Node* node, e2d::Node* parent, const std::string& name,
-                                                int value, LytReader* reader);
+    virtual void onHandlePropTypeIntegerLabeled(e2d::Node* node, e2d::Node* parent, const std::string& name, int value,
+                                                LytReader* reader);
     // (value, variance)
     virtual void onHandlePropTypeFloatVar(e2d::Node* node, e2d::Node* parent, const std::string& name,
                                           const e2d::Vec2& value, LytReader* reader);
@@ -142,8 +141,7 @@ protected:
     virtual void onHandlePropTypeColor3(e2d::Node* node, e2d::Node* parent, const std::string& name,
                                         const e2d::Color3B& color, LytReader* reader);
     virtual void onHandlePropTypeColor4FVar(e2d::Node* node, e2d::Node* parent, const std::string& name,
-                                            const e2d::Color4F& color, const e2d::Color4F& variance,
-                                            LytReader* reader);
+                                            const e2d::Color4F& color, const e2d::Color4F& variance, LytReader* reader);
     virtual void onHandlePropTypeFlip(e2d::Node* node, e2d::Node* parent, const std::string& name, bool flipX,
                                       bool flipY, LytReader* reader);
     virtual void onHandlePropTypeBlendFunc(e2d::Node* node, e2d::Node* parent, const std::string& name,

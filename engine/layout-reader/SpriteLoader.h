@@ -16,8 +16,8 @@ protected:
                                      e2d::SpriteFrame* spriteFrame, LytReader* reader) override;
     void onHandlePropTypeFlip(e2d::Node* node, e2d::Node* parent, const std::string& name, bool flipX, bool flipY,
                               LytReader* reader) override;
-    void onHandlePropTypeColor3(e2d::Node* node, e2d::Node* parent, const std::string& name,
-                                const e2d::Color3B& color, LytReader* reader) override;
+    void onHandlePropTypeColor3(e2d::Node* node, e2d::Node* parent, const std::string& name, const e2d::Color3B& color,
+                                LytReader* reader) override;
     void onHandlePropTypeByte(e2d::Node* node, e2d::Node* parent, const std::string& name, uint8_t value,
                               LytReader* reader) override;
     void onHandlePropTypeBlendFunc(e2d::Node* node, e2d::Node* parent, const std::string& name,

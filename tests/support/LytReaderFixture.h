@@ -64,8 +64,8 @@ private:
     static layoutreader::LytReader* makeReader(layoutreader::NodeLoaderLibrary* library,
                                                layoutreader::NodeLoaderListener* listener)
     {
-        return new layoutreader::LytReader(library ? library : layoutreader::NodeLoaderLibrary::getInstance(),
-                                           nullptr, nullptr, listener);
+        return new layoutreader::LytReader(library ? library : layoutreader::NodeLoaderLibrary::getInstance(), nullptr,
+                                           nullptr, listener);
     }
 };
 

@@ -26,8 +26,9 @@ TEST_F(LytActionsTest, RotationsTurnPlainlyFromStartToDestination)
         float half;
     };
     const Case cases[] = {
-        {"90 to 0", 0, 90, 0, 45}, {"350 to 10 turns back", 0, 350, 10, 180}, {"0 to 720", 0, 0, 720, 360},
-        {"x axis", 1, 10, 30, 20},  {"y axis", 2, -10, 10, 0},
+        {"90 to 0", 0, 90, 0, 45},    {"350 to 10 turns back", 0, 350, 10, 180},
+        {"0 to 720", 0, 0, 720, 360}, {"x axis", 1, 10, 30, 20},
+        {"y axis", 2, -10, 10, 0},
     };
     for (const Case& c : cases)
     {
@@ -52,7 +53,9 @@ TEST_F(LytActionsTest, RotationsTurnPlainlyFromStartToDestination)
         EXPECT_EQ(action->reverse(), nullptr);
         action->startWithTarget(node);
         action->update(0.5f);
-        const float angle = c.axis == 0 ? node->getRotation() : c.axis == 1 ? node->getRotationSkewX() : node->getRotationSkewY();
+        const float angle = c.axis == 0   ? node->getRotation()
+                            : c.axis == 1 ? node->getRotationSkewX()
+                                          : node->getRotationSkewY();
         EXPECT_FLOAT_EQ(angle, c.half);
         auto* copy = static_cast<e2d::ActionInterval*>(action->clone());
         ASSERT_NE(copy, nullptr);

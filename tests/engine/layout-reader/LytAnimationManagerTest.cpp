@@ -67,7 +67,7 @@ protected:
         if (!root_ || root_->getChildrenCount() != 1)
             return nullptr;
         root_->onEnter(); // actions of nodes outside a running scene stay paused
-        step(0); // the first step of each action only starts it
+        step(0);          // the first step of each action only starts it
         return root_->getChildren().at(0);
     }
 
@@ -110,18 +110,26 @@ TEST_F(LytTimelineTest, EdgeCasesOfOneProperty)
         return record;
     };
     const Case cases[] = {
-        {"single keyframe is set at once", with(positioned({0, 0, 0}), "position", P::Position, {key(1.5f, LytPoint{7, 8})}),
-         0.0f, {7, 8}},
+        {"single keyframe is set at once",
+         with(positioned({0, 0, 0}), "position", P::Position, {key(1.5f, LytPoint{7, 8})}),
+         0.0f,
+         {7, 8}},
         {"instant easing jumps on the first update",
          with(positioned({0, 0, 0}), "position", P::Position, {key(0, LytPoint{0, 0}, 0), key(1, LytPoint{100, 0})}),
-         0.1f, {100, 0}},
+         0.1f,
+         {100, 0}},
         {"position type comes from the base value (top-left of the 0 x 0 root)",
-         with(positioned({0, 0, 1}), "position", P::Position, {key(0, LytPoint{10, 10})}), 0.0f, {10, -10}},
-        {"no base value uses type 0", with(node("Node"), "position", P::Position, {key(0, LytPoint{10, 10})}), 0.0f,
+         with(positioned({0, 0, 1}), "position", P::Position, {key(0, LytPoint{10, 10})}),
+         0.0f,
+         {10, -10}},
+        {"no base value uses type 0",
+         with(node("Node"), "position", P::Position, {key(0, LytPoint{10, 10})}),
+         0.0f,
          {10, 10}},
         {"keyframe going back runs at once",
          with(positioned({0, 0, 0}), "position", P::Position, {key(1, LytPoint{0, 0}), key(0.5f, LytPoint{30, 0})}),
-         1.1f, {30, 0}},
+         1.1f,
+         {30, 0}},
     };
     for (const Case& c : cases)
     {
@@ -218,8 +226,8 @@ TEST_F(LytTimelineTest, CallbackAndSoundKeyframesRunOnTime)
 
 TEST_F(LytTimelineTest, NotAnimatedPropertiesReturnToTheirLayoutValues)
 {
-    LytNodeRecord child = node("Node", {prop("position", P::Position, LytTypedPoint{5, 5, 0}),
-                                        prop("rotation", P::Degrees, 30.0f)});
+    LytNodeRecord child =
+        node("Node", {prop("position", P::Position, LytTypedPoint{5, 5, 0}), prop("rotation", P::Degrees, 30.0f)});
     animate(child, 0, "position", P::Position, {key(0, LytPoint{1, 1})});
     animate(child, 1, "rotation", P::Degrees, {key(0, 90.0f)});
     e2d::Node* n = playChild(child);

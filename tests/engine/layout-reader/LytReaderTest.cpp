@@ -5,8 +5,8 @@
 #include "layout-reader/LytAnimationManager.h"
 #include "layout-reader/LytFile.h"
 #include "layout-reader/LytFormat.h"
-#include "layout-reader/LytOutputStream.h"
 #include "layout-reader/LytMemberVariableAssigner.h"
+#include "layout-reader/LytOutputStream.h"
 #include "layout-reader/LytSelectorResolver.h"
 #include "layout-reader/NodeLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
@@ -119,14 +119,12 @@ protected:
 
 TEST_F(LytReaderTest, ReadsTreeWithCommonPropertiesAndRootManager)
 {
-    LytDocument doc = document(node("Node",
-                                    {prop("contentSize", P::Size, layoutreader::LytTypedPoint{100, 100, 1}), tag(1)},
-                                    {node("Node",
-                                          {prop("position", P::Position, layoutreader::LytTypedPoint{50, 25, 4}),
-                                           prop("anchorPoint", P::Point, layoutreader::LytPoint{0.5f, 0.25f}),
-                                           prop("rotation", P::Degrees, 30.0f),
-                                           prop("visible", P::Check, false), tag(2)}),
-                                     node("Sprite", {tag(3)})}));
+    LytDocument doc =
+        document(node("Node", {prop("contentSize", P::Size, layoutreader::LytTypedPoint{100, 100, 1}), tag(1)},
+                      {node("Node", {prop("position", P::Position, layoutreader::LytTypedPoint{50, 25, 4}),
+                                     prop("anchorPoint", P::Point, layoutreader::LytPoint{0.5f, 0.25f}),
+                                     prop("rotation", P::Degrees, 30.0f), prop("visible", P::Check, false), tag(2)}),
+                       node("Sprite", {tag(3)})}));
     e2d::Node* root = read(doc);
     ASSERT_NE(root, nullptr);
     EXPECT_PRED2(sameSize, root->getContentSize(), e2d::Size(640, 960));
@@ -169,8 +167,9 @@ TEST_F(LytReaderTest, FileNamesGetTheLayoutSuffixOnce)
 
 TEST_F(LytReaderTest, RecordWithoutLoaderIsSkippedWithItsChildrenAndSiblingsStayWhole)
 {
-    LytNodeRecord unknown = node("Mystery", {prop("position", P::Position, layoutreader::LytTypedPoint{1, 2, 0}),
-                                             prop("title", P::String, std::string("x"))},
+    LytNodeRecord unknown = node("Mystery",
+                                 {prop("position", P::Position, layoutreader::LytTypedPoint{1, 2, 0}),
+                                  prop("title", P::String, std::string("x"))},
                                  {node("Node", {tag(9)})});
     animate(unknown, 0, "rotation", P::Degrees, {key(0, 0.0f), key(1, 90.0f)});
     LytDocument doc = document(node("Node", {tag(1)}, {node("Node", {tag(2)}), unknown, node("Node", {tag(3)})}),
@@ -193,7 +192,8 @@ TEST_F(LytReaderTest, FixtureCutAtEveryLengthReadsNothingAndLeaksNothing)
     LytNodeRecord child = member(node("Sprite", {prop("position", P::Position, layoutreader::LytTypedPoint{10, 20, 1}),
                                                  prop("opacity", P::Byte, uint8_t(128)), tag(2)}),
                                  "mpChild");
-    animate(child, 0, "position", P::Position, {key(0, layoutreader::LytPoint{0, 0}), key(1, layoutreader::LytPoint{5, 5})});
+    animate(child, 0, "position", P::Position,
+            {key(0, layoutreader::LytPoint{0, 0}), key(1, layoutreader::LytPoint{5, 5})});
     LytDocument doc = document(node("CRecordingRoot", {prop("score", P::Integer, int32_t(7)), tag(1)}, {child}),
                                {sequence(0, "show", 1)}, 0);
     doc.sequences[0].callbacks.push_back({0.5f, "onShown", 1});
@@ -255,10 +255,11 @@ TEST_F(LytReaderTest, NestedLayoutTakesPlaceholderTransformAndDeclaredOverridesO
     cellRoot.extraProperties = {prop("anchorPoint", P::Point, layoutreader::LytPoint{0, 0})};
     write(resources_, "cell.lyti", document(cellRoot, {sequence(0, "idle", 1)}, 0));
 
-    LytNodeRecord placeholder = node("LytFile", {prop("position", P::Position, layoutreader::LytTypedPoint{100, 200, 0}),
-                                                 prop("rotation", P::Degrees, 45.0f),
-                                                 prop("scale", P::ScaleLock, layoutreader::LytTypedPoint{2, 3, 0}),
-                                                 tag(7), prop("lytFile", P::LytFile, std::string("cell.json"))});
+    LytNodeRecord placeholder =
+        node("LytFile",
+             {prop("position", P::Position, layoutreader::LytTypedPoint{100, 200, 0}),
+              prop("rotation", P::Degrees, 45.0f), prop("scale", P::ScaleLock, layoutreader::LytTypedPoint{2, 3, 0}),
+              tag(7), prop("lytFile", P::LytFile, std::string("cell.json"))});
     placeholder.extraProperties = {prop("anchorPoint", P::Point, layoutreader::LytPoint{0.25f, 0.75f}),
                                    prop("skew", P::FloatXY, layoutreader::LytPoint{3, 4})};
     write(resources_, "screen.lyti", document(node("Node", {tag(1)}, {placeholder})));
@@ -305,11 +306,11 @@ TEST_F(LytReaderTest, BindingGoesThroughTheRootAndLogsWhatNobodyTakes)
 {
     RecordingListener listener;
     write(resources_, "inner.lyti", document(node("CRecordingRoot", {tag(30)}, {node("Node", {tag(31)})})));
-    LytDocument doc = document(node("CRecordingRoot", {prop("score", P::Integer, int32_t(7)), tag(1)},
-                                    {member(node("Node", {tag(2)}, {node("Node", {tag(3)})}), "mpChild"),
-                                     member(node("Node", {tag(4)}), "mpMissing"),
-                                     member(node("Node", {tag(5)}), "mpOwned", 2),
-                                     node("LytFile", {prop("lytFile", P::LytFile, std::string("inner"))})}));
+    LytDocument doc =
+        document(node("CRecordingRoot", {prop("score", P::Integer, int32_t(7)), tag(1)},
+                      {member(node("Node", {tag(2)}, {node("Node", {tag(3)})}), "mpChild"),
+                       member(node("Node", {tag(4)}), "mpMissing"), member(node("Node", {tag(5)}), "mpOwned", 2),
+                       node("LytFile", {prop("lytFile", P::LytFile, std::string("inner"))})}));
     e2d::Node* node = nullptr;
     const std::string log = logOf([&] { node = read(doc, libraryWithRecordingRoot(), nullptr, &listener); });
     auto* root = dynamic_cast<CRecordingRoot*>(node);
@@ -319,18 +320,18 @@ TEST_F(LytReaderTest, BindingGoesThroughTheRootAndLogsWhatNobodyTakes)
     EXPECT_EQ(root->custom["score"].asInt(), 7);
     EXPECT_NE(log.find("<data>: Node: member \"mpMissing\" is bound to nothing"), std::string::npos) << log;
     EXPECT_NE(log.find("member \"mpOwned\" is bound to nothing"), std::string::npos) << log;
-    const std::vector<std::string> expected = {"loaded tag 3", "loaded tag 2", "loaded tag 4", "loaded tag 5",
-                                               "loaded tag 31", "root loaded tag 30", "root loaded tag 1"};
+    const std::vector<std::string> expected = {"loaded tag 3",     "loaded tag 2",  "loaded tag 4",
+                                               "loaded tag 5",     "loaded tag 31", "root loaded tag 30",
+                                               "root loaded tag 1"};
     EXPECT_EQ(gEvents, expected);
 }
 
 TEST_F(LytReaderTest, CustomPropertiesReachTheNodeThatAssigns)
 {
-    LytDocument doc = document(node("CRecordingRoot", {prop("score", P::Integer, int32_t(7)),
-                                                       prop("ratio", P::Float, 0.5f),
-                                                       prop("score", P::Integer, int32_t(8)),
-                                                       prop("hint", P::String, std::string("hi")),
-                                                       prop("locked", P::Check, true), tag(1)}));
+    LytDocument doc = document(
+        node("CRecordingRoot", {prop("score", P::Integer, int32_t(7)), prop("ratio", P::Float, 0.5f),
+                                prop("score", P::Integer, int32_t(8)), prop("hint", P::String, std::string("hi")),
+                                prop("locked", P::Check, true), tag(1)}));
     auto* root = dynamic_cast<CRecordingRoot*>(read(doc, libraryWithRecordingRoot()));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getTag(), 1);
@@ -343,8 +344,9 @@ TEST_F(LytReaderTest, CustomPropertiesReachTheNodeThatAssigns)
 
 TEST_F(LytReaderTest, DeferredBindingFileIsLoggedOnceAndBindsNothing)
 {
-    LytDocument doc = document(node("CRecordingRoot", {tag(1)}, {member(node("Node", {tag(2)}), "mpChild"),
-                                                                 member(node("Node", {tag(3)}), "mpOther", 2)}));
+    LytDocument doc =
+        document(node("CRecordingRoot", {tag(1)},
+                      {member(node("Node", {tag(2)}), "mpChild"), member(node("Node", {tag(3)}), "mpOther", 2)}));
     doc.deferredBinding = true;
     doc.root.controllerName = "Ctl";
     for (auto& child : doc.root.children)
@@ -395,7 +397,8 @@ TEST(LytReaderPaths, LastComponentAndExtension)
         const char* last;
         const char* stem;
     };
-    const Case cases[] = {{"a/b/c.png", "c.png", "a/b/c"}, {"c", "c", "c"}, {"a.b.c", "a.b.c", "a.b"}, {"a/", "", "a/"}};
+    const Case cases[] = {
+        {"a/b/c.png", "c.png", "a/b/c"}, {"c", "c", "c"}, {"a.b.c", "a.b.c", "a.b"}, {"a/", "", "a/"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);

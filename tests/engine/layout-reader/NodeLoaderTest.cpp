@@ -59,8 +59,8 @@ TEST_F(NodeLoaderTest, PositionsAndSizesResolveAgainstTheParent)
         SCOPED_TRACE(c.name);
         e2d::Node* root = nullptr;
         const std::string log = logOf([&] {
-            root = read(inParent(node("Node", {prop("position", P::Position, c.stored),
-                                               prop("contentSize", P::Size, c.stored)})));
+            root = read(inParent(
+                node("Node", {prop("position", P::Position, c.stored), prop("contentSize", P::Size, c.stored)})));
         });
         e2d::Node* child = childOf(root);
         ASSERT_NE(child, nullptr);
@@ -76,10 +76,10 @@ TEST_F(NodeLoaderTest, PositionsAndSizesResolveAgainstTheParent)
 
 TEST_F(NodeLoaderTest, SkippedPlatformStillMovesAndScalesTheNode)
 {
-    e2d::Node* child = childOf(read(inParent(node("Node", {prop("position", P::Position, LytTypedPoint{5, 6, 0}, 2),
-                                                           prop("scale", P::ScaleLock, LytTypedPoint{2, 3, 1}, 2),
-                                                           prop("rotation", P::Degrees, 9.0f, 2),
-                                                           prop("tag", P::Integer, int32_t(4), 1)}))));
+    e2d::Node* child = childOf(
+        read(inParent(node("Node", {prop("position", P::Position, LytTypedPoint{5, 6, 0}, 2),
+                                    prop("scale", P::ScaleLock, LytTypedPoint{2, 3, 1}, 2),
+                                    prop("rotation", P::Degrees, 9.0f, 2), prop("tag", P::Integer, int32_t(4), 1)}))));
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->getPosition(), e2d::Vec2(5, 6));
     EXPECT_FLOAT_EQ(child->getScaleX(), 2.0f);
@@ -147,18 +147,16 @@ TEST_F(NodeLoaderTest, NamesNoHandlerTakesAreLoggedAndDropped)
 
 TEST_F(NodeLoaderTest, AnimatedPropertiesRecordTheirBaseValues)
 {
-    LytNodeRecord child = node("Sprite", {prop("position", P::Position, LytTypedPoint{10, 20, 1}),
-                                          prop("scale", P::ScaleLock, LytTypedPoint{2, 2, 1}),
-                                          prop("opacity", P::Byte, uint8_t(7)),
-                                          prop("displayFrame", P::SpriteFrame, LytNamePair{"", ""}),
-                                          prop("rotation", P::Degrees, 4.0f)});
+    LytNodeRecord child =
+        node("Sprite", {prop("position", P::Position, LytTypedPoint{10, 20, 1}),
+                        prop("scale", P::ScaleLock, LytTypedPoint{2, 2, 1}), prop("opacity", P::Byte, uint8_t(7)),
+                        prop("displayFrame", P::SpriteFrame, LytNamePair{"", ""}), prop("rotation", P::Degrees, 4.0f)});
     animate(child, 0, "position", P::Position, {key(0, LytPoint{0, 0})});
     animate(child, 0, "opacity", P::Byte, {key(0, uint8_t(1))});
     animate(child, 0, "displayFrame", P::SpriteFrame, {key(0, LytNamePair{})});
     auto* reader = new LytReader(NodeLoaderLibrary::getInstance());
-    e2d::Node* root =
-        reader->readNodeGraphFromData(encode(document(node("Node", {}, {child}), {sequence(0, "s", 1)})), nullptr,
-                                      e2d::Size(640, 960));
+    e2d::Node* root = reader->readNodeGraphFromData(encode(document(node("Node", {}, {child}), {sequence(0, "s", 1)})),
+                                                    nullptr, e2d::Size(640, 960));
     ASSERT_NE(root, nullptr);
     e2d::Node* sprite = root->getChildren().at(0);
     LytAnimationManager* manager = reader->getAnimationManager();
