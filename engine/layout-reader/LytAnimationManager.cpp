@@ -77,13 +77,13 @@ std::string LytAnimationManager::getRunningSequenceName() const
 void LytAnimationManager::addDocumentOutletNode(e2d::Node* node)
 {
     if (node)
-        documentOutletNodes_.pushBack(node);
+        documentOutletNodes_.push_back(node);
 }
 
 void LytAnimationManager::addDocumentCallbackNode(e2d::Node* node)
 {
     if (node)
-        documentCallbackNodes_.pushBack(node);
+        documentCallbackNodes_.push_back(node);
 }
 
 void LytAnimationManager::setCallFunc(e2d::CallFunc* callFunc, const std::string& key)

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace e2d {
 class ActionInterval;
@@ -133,9 +134,11 @@ private:
     e2d::Size rootContainerSize_;
     LytSequence* runningSequence_ = nullptr; // not retained; one of sequences_
     e2d::ValueVector documentOutletNames_;
-    e2d::Vector<e2d::Node*> documentOutletNodes_;
+    // Not retained: the nodes are in the tree whose root holds this manager (retaining them
+    // would make a cycle through the root).
+    std::vector<e2d::Node*> documentOutletNodes_;
     e2d::ValueVector documentCallbackNames_;
-    e2d::Vector<e2d::Node*> documentCallbackNodes_;
+    std::vector<e2d::Node*> documentCallbackNodes_; // not retained, as above
     e2d::ValueVector documentCallbackControlEvents_;
     e2d::ValueVector keyframeCallbacks_;
     std::map<std::string, LytRetained<e2d::CallFunc>> keyframeCallFuncs_;
