@@ -5,6 +5,7 @@
 #include "text/FontAtlasCache.h"
 #include "text/FontFNT.h"
 #include "text/Label.h"
+#include "scene/Sprite.h"
 
 #include <gtest/gtest.h>
 

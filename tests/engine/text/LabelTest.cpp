@@ -1,6 +1,7 @@
 #include "text/Label.h"
 
 #include "engine/text/TextFixture.h"
+#include "core/StringUtils.h"
 #include "renderer/RenderCommand.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
