@@ -23,7 +23,7 @@ add_totals() {
 
 # Adds one build's results to the totals: GoogleTest cases from the reports in test-results/, plus
 # one for each CTest entry that wrote no report (whole-program runs, or a binary that died before
-# writing its report, which then counts as one failure).
+# writing it) and one failure for each entry that failed although its report shows none.
 count_results() {
     local dir=$1 log=$2 report
     report_tests=0
@@ -36,7 +36,14 @@ count_results() {
     while read -r entry status name; do
         local report_name=${name/.shard./-shard-}
         report_name=${report_name/.isolated./-isolated-}
-        if [ -f "$dir/test-results/$report_name.xml" ]; then
+        local report_file="$dir/test-results/$report_name.xml"
+        if [ -f "$report_file" ]; then
+            # Its cases are counted from the report; a process that failed with a clean report
+            # (a leak found at exit, a crash in teardown) is one failure more.
+            if [ "$status" != ok ] && ! grep -qE '<testsuites [^>]*failures="[1-9]' "$report_file"; then
+                tests=$((tests + 1))
+                failures=$((failures + 1))
+            fi
             continue
         fi
         tests=$((tests + 1))
