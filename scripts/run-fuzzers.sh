@@ -53,7 +53,9 @@ for target in "${targets[@]}"; do
     else
         failed=$((failed + 1))
         echo "== $name: CRASHED"
-        tail -n 60 "$work/$name/log"
+        # The targets log rejected inputs without line ends: bound the tail by bytes.
+        tail -c 8000 "$work/$name/log"
+        echo
         for input in "$crashes/$name"-*; do
             [ -f "$input" ] || continue
             echo "-- crashing input $input (base64):"
