@@ -69,15 +69,7 @@ protected:
     // The end of every `create`: autoreleases a listener whose init succeeded, else releases it.
     template <class T> static T* finishCreate(T* listener, bool initialized)
     {
-        if (!listener)
-            return nullptr;
-        if (!initialized)
-        {
-            listener->release();
-            return nullptr;
-        }
-        listener->autorelease();
-        return listener;
+        return autoreleaseIfInitialized(listener, initialized);
     }
 
     std::function<void(Event*)> onEvent_;

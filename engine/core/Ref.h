@@ -69,4 +69,20 @@ void safeReleaseNull(T*& ref)
     }
 }
 
+// The end of a `create`: hands out an object whose init succeeded autoreleased, and destroys
+// one whose init failed, so a failed create returns null and leaks nothing.
+template <typename T>
+T* autoreleaseIfInitialized(T* object, bool initialized)
+{
+    if (!object)
+        return nullptr;
+    if (!initialized)
+    {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 } // namespace e2d

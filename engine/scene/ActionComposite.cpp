@@ -17,15 +17,7 @@ namespace {
 
 template <typename T> T* finish(T* action, bool ok)
 {
-    if (!action)
-        return nullptr;
-    if (!ok)
-    {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return autoreleaseIfInitialized(action, ok);
 }
 
 std::vector<FiniteTimeAction*> collect(FiniteTimeAction* first, va_list args)

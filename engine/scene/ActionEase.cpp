@@ -11,15 +11,7 @@ namespace {
 
 template <typename T> T* finish(T* ease, bool ok)
 {
-    if (!ease)
-        return nullptr;
-    if (!ok)
-    {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return autoreleaseIfInitialized(ease, ok);
 }
 
 } // namespace

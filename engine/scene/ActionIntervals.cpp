@@ -10,18 +10,9 @@ namespace e2d {
 
 namespace {
 
-// Hands out a freshly built action: autoreleased when its init succeeded, destroyed otherwise.
 template <typename T> T* finish(T* action, bool ok)
 {
-    if (!action)
-        return nullptr;
-    if (!ok)
-    {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return autoreleaseIfInitialized(action, ok);
 }
 
 // An interpolated opacity or colour channel as a byte. An overshooting ease can push the value

@@ -14,6 +14,8 @@
 
 #include <cairo.h>
 #include <nlohmann/json.hpp>
+
+#include "common/ToolSupport.h"
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+using namespace arbor_tools;
 
 namespace
 {
@@ -70,29 +73,6 @@ struct Drawn
     Surface surface{nullptr};
     artgen::Placement trimmed; // inside the untrimmed picture
 };
-
-[[noreturn]] void fail(const std::string& message)
-{
-    std::fprintf(stderr, "artgen: %s\n", message.c_str());
-    std::exit(1);
-}
-
-json readJson(const fs::path& path)
-{
-    std::ifstream in(path);
-    if (!in)
-    {
-        fail("cannot read " + path.string());
-    }
-    try
-    {
-        return json::parse(in, nullptr, true, true);
-    }
-    catch (const json::exception& e)
-    {
-        fail(path.string() + ": " + e.what());
-    }
-}
 
 std::string fmt(double v)
 {
@@ -272,21 +252,6 @@ void writePng(cairo_surface_t* s, const fs::path& path)
     fs::rename(temp, path);
 }
 
-void writeText(const std::string& text, const fs::path& path)
-{
-    fs::create_directories(path.parent_path());
-    const fs::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-        if (!out)
-        {
-            fail("cannot write " + path.string());
-        }
-    }
-    fs::rename(temp, path);
-}
-
 // One cell per frame on a checkerboard, its name below, so a reviewer sees every frame at once.
 void writeContactSheet(const std::string& atlas, const std::vector<Frame>& frames, const std::vector<Drawn>& drawn,
                        const fs::path& path)
@@ -339,25 +304,10 @@ void writeContactSheet(const std::string& atlas, const std::vector<Frame>& frame
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> positional;
-    fs::path sharedDir;
-    fs::path stamp;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--shared" && i + 1 < argc)
-        {
-            sharedDir = argv[++i];
-        }
-        else if (arg == "--stamp" && i + 1 < argc)
-        {
-            stamp = argv[++i];
-        }
-        else
-        {
-            positional.push_back(arg);
-        }
-    }
+    setToolName("artgen");
+    const ToolArgs args = parseArgs(argc, argv, {"--shared", "--stamp"});
+    const std::vector<std::string>& positional = args.positional;
+    const fs::path sharedDir = args.option("--shared");
     if (positional.size() != 3)
     {
         std::fprintf(stderr, "usage: artgen MANIFEST.json BUNDLE_DIR REVIEW_DIR [--shared DIR] [--stamp FILE]\n");
@@ -495,7 +445,7 @@ int main(int argc, char** argv)
         root["metadata"] = std::move(metadata);
 
         writePng(page.s, bundle / (atlasName + ".png"));
-        writeText(e2d::writePropertyList(root), bundle / (atlasName + ".plist"));
+        writeFileAtomically(e2d::writePropertyList(root), bundle / (atlasName + ".plist"));
         writeContactSheet(atlasName, frames, drawn, review / (atlasName + "_sheet.png"));
         std::printf("artgen: %s: %zu frames on a %d x %d page\n", atlasName.c_str(), frames.size(), pageW, pageH);
     }
@@ -504,9 +454,6 @@ int main(int argc, char** argv)
         std::printf("artgen: %s: %zu images\n", where.c_str(), images.size());
     }
 
-    if (!stamp.empty())
-    {
-        writeText(where + "\n", stamp);
-    }
+    writeStamp(args.option("--stamp"), where);
     return 0;
 }

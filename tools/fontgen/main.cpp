@@ -12,6 +12,8 @@
 #include FT_FREETYPE_H
 #include <nlohmann/json.hpp>
 
+#include "common/ToolSupport.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,15 +23,10 @@
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+using namespace arbor_tools;
 
 namespace
 {
-
-[[noreturn]] void fail(const std::string& message)
-{
-    std::fprintf(stderr, "fontgen: %s\n", message.c_str());
-    std::exit(1);
-}
 
 // The file and face index fontconfig chooses for the family, or a failure naming it.
 std::pair<std::string, int> findFont(const std::string& family)
@@ -59,53 +56,19 @@ std::pair<std::string, int> findFont(const std::string& family)
     return {path, index};
 }
 
-void writeText(const std::string& text, const fs::path& path)
-{
-    const fs::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-        if (!out)
-        {
-            fail("cannot write " + path.string());
-        }
-    }
-    fs::rename(temp, path);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> positional;
-    fs::path stamp;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--stamp" && i + 1 < argc)
-        {
-            stamp = argv[++i];
-        }
-        else
-        {
-            positional.push_back(arg);
-        }
-    }
+    setToolName("fontgen");
+    const ToolArgs args = parseArgs(argc, argv, {"--stamp"});
+    const std::vector<std::string>& positional = args.positional;
     if (positional.size() != 2)
     {
         std::fprintf(stderr, "usage: fontgen FONTS.json BUNDLE_DIR [--stamp FILE]\n");
         return 2;
     }
-    json spec;
-    try
-    {
-        std::ifstream in(positional[0]);
-        spec = json::parse(in, nullptr, true, true);
-    }
-    catch (const json::exception& e)
-    {
-        fail(positional[0] + ": " + e.what());
-    }
+    const json spec = readJson(positional[0]);
     const fs::path bundle = positional[1];
     fs::create_directories(bundle);
 
@@ -227,12 +190,9 @@ int main(int argc, char** argv)
                           code, (index % columns) * cell, (index / columns) * cell, cell, cell, cell);
             fnt += line;
         }
-        writeText(fnt, bundle / (name + ".fnt"));
+        writeFileAtomically(fnt, bundle / (name + ".fnt"));
     }
     std::printf("fontgen: %zu fonts from %s\n", spec["fonts"].size(), fontPath.c_str());
-    if (!stamp.empty())
-    {
-        std::ofstream(stamp) << positional[0] << "\n";
-    }
+    writeStamp(args.option("--stamp"), positional[0]);
     return 0;
 }

@@ -9,6 +9,8 @@
 // the loop joins without a click. Every sound is normalised to a peak of -1 dBFS. Noise comes
 // from a fixed-seed generator, so two runs give the same bytes.
 #include <nlohmann/json.hpp>
+
+#include "common/ToolSupport.h"
 #include <sndfile.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+using namespace arbor_tools;
 
 namespace
 {
@@ -32,11 +35,6 @@ constexpr double kPi = 3.14159265358979323846;
 // -1 dBFS.
 constexpr double kPeak = 0.8912509381337456;
 
-[[noreturn]] void fail(const std::string& message)
-{
-    std::fprintf(stderr, "soundgen: %s\n", message.c_str());
-    std::exit(1);
-}
 
 struct Buffer
 {
@@ -353,41 +351,15 @@ void writeSound(const Buffer& b, const fs::path& path)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> positional;
-    fs::path stamp;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--stamp" && i + 1 < argc)
-        {
-            stamp = argv[++i];
-        }
-        else
-        {
-            positional.push_back(arg);
-        }
-    }
+    setToolName("soundgen");
+    const ToolArgs args = parseArgs(argc, argv, {"--stamp"});
+    const std::vector<std::string>& positional = args.positional;
     if (positional.size() != 2)
     {
         std::fprintf(stderr, "usage: soundgen RECIPES.json BUNDLE_DIR [--stamp FILE]\n");
         return 2;
     }
-    json recipes;
-    {
-        std::ifstream in(positional[0]);
-        if (!in)
-        {
-            fail("cannot read " + positional[0]);
-        }
-        try
-        {
-            recipes = json::parse(in, nullptr, true, true);
-        }
-        catch (const json::exception& e)
-        {
-            fail(positional[0] + ": " + e.what());
-        }
-    }
+    const json recipes = readJson(positional[0]);
     const int rate = recipes.value("rate", 22050);
     for (const json& sound : recipes.at("sounds"))
     {
@@ -422,9 +394,6 @@ int main(int argc, char** argv)
         }
     }
     std::printf("soundgen: %zu sounds\n", recipes["sounds"].size());
-    if (!stamp.empty())
-    {
-        std::ofstream(stamp) << positional[0] << "\n";
-    }
+    writeStamp(args.option("--stamp"), positional[0]);
     return 0;
 }
