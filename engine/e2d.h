@@ -180,3 +180,5 @@
 #include "text/LabelProtocol.h"
 #include "text/TTFConfig.h"
 #include "text/TextAlignment.h"
+#include "ui/Scale9Geometry.h"
+#include "ui/Scale9Sprite.h"
