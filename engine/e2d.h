@@ -67,6 +67,7 @@
 #include "core/__String.h"
 #include "core/e2dArray.h"
 #include "extension/Control.h"
+#include "extension/ControlButton.h"
 #include "layout-reader/LytDocument.h"
 #include "layout-reader/LytFormat.h"
 #include "layout-reader/LytInputStream.h"
