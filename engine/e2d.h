@@ -68,6 +68,7 @@
 #include "core/e2dArray.h"
 #include "extension/Control.h"
 #include "extension/ControlButton.h"
+#include "extension/ControlSlider.h"
 #include "layout-reader/LytDocument.h"
 #include "layout-reader/LytFormat.h"
 #include "layout-reader/LytInputStream.h"
