@@ -134,7 +134,7 @@ private:
 
     Control::Handler action_ = nullptr;
     Ref* target_ = nullptr; // not retained
-    Control::EventType event_;
+    Control::EventType event_ = Control::EventType::TOUCH_DOWN;
 };
 
 } // namespace e2d::extension
