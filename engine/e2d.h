@@ -66,6 +66,7 @@
 #include "core/__Array.h"
 #include "core/__String.h"
 #include "core/e2dArray.h"
+#include "extension/ScrollView.h"
 #include "layout-reader/LytDocument.h"
 #include "layout-reader/LytFormat.h"
 #include "layout-reader/LytInputStream.h"
