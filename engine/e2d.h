@@ -67,6 +67,8 @@
 #include "core/__String.h"
 #include "core/e2dArray.h"
 #include "extension/ScrollView.h"
+#include "extension/TableView.h"
+#include "extension/TableViewCell.h"
 #include "layout-reader/LytDocument.h"
 #include "layout-reader/LytFormat.h"
 #include "layout-reader/LytInputStream.h"
