@@ -1,0 +1,26 @@
+#pragma once
+
+#include "scene/Node.h"
+
+#include <cstdint>
+
+namespace e2d::extension {
+
+// A node shown by a table view at one index; game cells derive it. -1 means no index.
+class TableViewCell : public Node
+{
+public:
+    static TableViewCell* create();
+
+    int64_t getIndex() const { return index_; }
+    void setIndex(int64_t index) { index_ = index; }
+    void clearIndex() { index_ = -1; }
+
+protected:
+    TableViewCell() = default;
+
+private:
+    int64_t index_ = -1;
+};
+
+} // namespace e2d::extension
