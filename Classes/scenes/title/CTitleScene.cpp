@@ -4,6 +4,10 @@
 #include "app/PlatformBridge.h"
 #include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventKeyboard.h"
+#include "core/EventListenerKeyboard.h"
 
 #include <new>
 
@@ -27,6 +31,16 @@ bool CTitleScene::init()
     }
     setTimeUpdateEnabled(true);
     trackScreenView("标题画面");
+    if (e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create())
+    {
+        keys->onKeyReleased = [](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
+            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK)
+            {
+                handleBackKey();
+            }
+        };
+        e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    }
     return true;
 }
 
