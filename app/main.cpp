@@ -1,19 +1,24 @@
+#include "app/AppController.h"
+#include "app/AppDelegate.h"
 #include "core/Director.h"
 #include "e2d.h"
 #include "platform/Application.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/GLViewImpl.h"
 #include "platform/WindowGLSurface.h"
-#include "scene/Scene.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/Renderer.h"
+#include "scene/Node.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 // The arbor executable: the platform start-up (context attributes, the view, the Director),
-// then the application's launch handler and the frame loop until the Director ends.
+// then the game's launch handler and the frame loop until the Director ends.
 
 namespace {
 
@@ -49,68 +54,51 @@ bool parseFrames(const char* text, long* out)
     return true;
 }
 
-// The launch handler until the game shell takes over: the game's display settings over an
-// empty scene; it ends the Director after the frames asked for, saving the last one if asked.
-class ArborApplication : public e2d::Application
+// Counts the frames the Director draws and ends it after the frames asked for, saving the last
+// one if asked. It is the Director's notification node, so it sees every frame, transitions
+// included (they switch the event dispatcher off), and its command runs after the frame's own
+// drawing.
+class FrameWatcher : public e2d::Node
 {
 public:
-    explicit ArborApplication(const Options& options) : options_(options) {}
-
-    void initGLContextAttrs() override
+    static FrameWatcher* create(const Options& options)
     {
-        e2d::GLContextAttrs attrs;
-        attrs.redBits = 8;
-        attrs.greenBits = 8;
-        attrs.blueBits = 8;
-        attrs.alphaBits = 8;
-        attrs.depthBits = 24;
-        attrs.stencilBits = 8;
-        e2d::GLView::setGLContextAttrs(attrs);
-    }
-
-    bool applicationDidFinishLaunching() override
-    {
-        e2d::Director* director = e2d::Director::getInstance();
-        if (!director->getOpenGLView())
+        auto* watcher = new (std::nothrow) FrameWatcher(options);
+        if (watcher != nullptr && watcher->init())
         {
-            e2d::GLViewImpl* view = e2d::GLViewImpl::create("My Game");
-            if (!view)
-                return false;
-            director->setOpenGLView(view);
+            watcher->autorelease();
+            return watcher;
         }
-        director->setProjection(e2d::Director::Projection::_2D);
-        director->getOpenGLView()->setDesignResolutionSize(640, 960, e2d::ResolutionPolicy::FIXED_WIDTH);
-        director->setAnimationInterval(1.0 / 60);
-        if (options_.frames >= 0)
-            watchFrames(director);
-        director->runWithScene(e2d::Scene::create());
-        return true;
+        delete watcher;
+        return nullptr;
     }
 
-    void applicationDidEnterBackground() override { e2d::Director::getInstance()->stopAnimation(); }
-    void applicationWillEnterForeground() override { e2d::Director::getInstance()->startAnimation(); }
+    void visit(e2d::Renderer* renderer, const e2d::Mat4& /*parentTransform*/, uint32_t /*parentFlags*/) override
+    {
+        if (done_ || renderer == nullptr)
+            return;
+        // Above anything a scene can queue.
+        command_.init(1.0e9f);
+        command_.func = [this] { onFrameDrawn(); };
+        renderer->addCommand(&command_);
+    }
 
     unsigned framesDrawn() const { return framesDrawn_; }
     bool screenshotFailed() const { return screenshotFailed_; }
 
 private:
-    void watchFrames(e2d::Director* director)
+    explicit FrameWatcher(const Options& options) : options_(options) {}
+
+    void onFrameDrawn()
     {
-        if (options_.frames == 0)
-        {
-            director->end();
+        ++framesDrawn_;
+        if (options_.frames < 0 || static_cast<long>(framesDrawn_) < options_.frames)
             return;
-        }
-        director->getEventDispatcher()->addCustomEventListener(e2d::Director::EVENT_AFTER_DRAW, [this](e2d::EventCustom*) {
-            e2d::Director* d = e2d::Director::getInstance();
-            // The frame being finished is not counted yet.
-            framesDrawn_ = d->getTotalFrames() + 1;
-            if (static_cast<long>(framesDrawn_) < options_.frames)
-                return;
-            if (!options_.screenshot.empty())
-                saveScreenshot(d);
-            d->end();
-        });
+        done_ = true;
+        e2d::Director* director = e2d::Director::getInstance();
+        if (!options_.screenshot.empty())
+            saveScreenshot(director);
+        director->end();
     }
 
     void saveScreenshot(e2d::Director* director)
@@ -125,9 +113,14 @@ private:
     }
 
     Options options_;
+    e2d::CustomCommand command_;
     unsigned framesDrawn_ = 0;
     bool screenshotFailed_ = false;
+    bool done_ = false;
 };
+
+// The one application object of the program, made before main runs.
+AppDelegate sharedApplication;
 
 } // namespace
 
@@ -197,34 +190,35 @@ int main(int argc, char** argv)
     if (options.headless && options.frames < 0)
         options.frames = 1;
 
-    int status = 0;
+    AppController controller;
+    e2d::ApplicationDelegate::set(&controller);
+    if (options.frames == 0)
     {
-        ArborApplication application(options);
-        // The platform start-up: the context attributes become the view's formats, the view
-        // fills the screen with multiple touch off, and the Director gets its GL view.
-        application.initGLContextAttrs();
-        e2d::GLViewImpl::convertContextAttrs();
-        const e2d::DeviceProfile& profile = e2d::deviceProfile();
-        e2d::E2DEAGLView* eaglView = e2d::E2DEAGLView::viewWithFrame(
-            e2d::Rect(0, 0, profile.pointWidth(), profile.pointHeight()), e2d::GLViewImpl::getPixelFormat(),
-            e2d::GLViewImpl::getDepthFormat(), false, nullptr, false, 0);
-        if (!eaglView)
-        {
-            fprintf(stderr, "arbor: no GL surface (%s)\n", options.headless ? "headless" : "window");
-            return 1;
-        }
-        eaglView->setMultipleTouchEnabled(false);
-        eaglView->addToSuperview();
-        e2d::Director::getInstance()->setOpenGLView(e2d::GLViewImpl::createWithEAGLView(eaglView));
-
-        application.run();
-
-        const unsigned drawn = application.framesDrawn();
-        printf("arbor: drew %u frames %s\n", drawn, options.headless ? "headless" : "in a window");
-        if (options.frames >= 0 && static_cast<long>(drawn) != options.frames)
-            status = 1;
-        if (application.screenshotFailed())
-            status = 1;
+        printf("arbor: drew 0 frames %s\n", options.headless ? "headless" : "in a window");
+        return 0;
     }
+    // Kept past the Director's end, which releases it.
+    FrameWatcher* watcher = FrameWatcher::create(options);
+    if (watcher == nullptr)
+        return 1;
+    watcher->retain();
+    e2d::Director::getInstance()->setNotificationNode(watcher);
+    const bool launched = controller.didFinishLaunching(options.headless);
+    e2d::ApplicationDelegate::set(nullptr);
+    if (!launched)
+    {
+        watcher->release();
+        fprintf(stderr, "arbor: no GL surface (%s)\n", options.headless ? "headless" : "window");
+        return 1;
+    }
+    const unsigned drawn = watcher->framesDrawn();
+    const bool screenshotFailed = watcher->screenshotFailed();
+    watcher->release();
+    printf("arbor: drew %u frames %s\n", drawn, options.headless ? "headless" : "in a window");
+    int status = 0;
+    if (options.frames >= 0 && static_cast<long>(drawn) != options.frames)
+        status = 1;
+    if (screenshotFailed)
+        status = 1;
     return status;
 }

@@ -4,6 +4,14 @@
 #include "core/Log.h"
 
 namespace {
+bool started = false;
+
+std::vector<std::string>& screenViews()
+{
+    static std::vector<std::string> views;
+    return views;
+}
+
 std::vector<TrackedEvent>& tracked()
 {
     static std::vector<TrackedEvent> events;
@@ -30,4 +38,31 @@ const std::vector<TrackedEvent>& getTrackedEvents()
 void clearTrackedEvents()
 {
     tracked().clear();
+    screenViews().clear();
+}
+
+void startAnalytics()
+{
+    if (started)
+    {
+        return;
+    }
+    started = true;
+    e2d::log("Analytics: started");
+}
+
+bool isAnalyticsStarted()
+{
+    return started;
+}
+
+void trackScreenView(const std::string& name)
+{
+    e2d::log("Analytics: screen %s", name.c_str());
+    screenViews().push_back(name);
+}
+
+const std::vector<std::string>& getTrackedScreenViews()
+{
+    return screenViews();
 }

@@ -1,29 +1,91 @@
 #pragma once
 
-#include "core/Ref.h"
+#include "core/Color.h"
+#include "scene/Scene.h"
 
-#include <utility>
-#include <vector>
+class CCockpit;
+class CTutorialArrow;
+namespace e2d {
+class Sprite;
+}
 
-// Base of every game scene.
-// TODO: derive the engine's scene, with the cockpit, banner, frame, scene changes and tutorial
-// arrow, once the scene graph is built; until then a scene only keeps what is added to it.
-class CBaseScene : public e2d::Ref
+// Base of every game scene. Flags set in the scene's constructor or init choose the cockpit with
+// its once-a-second clock update, the ad banner and its background strip and the frame; on entry
+// the changed save parts are saved. Scene changes are carried out only from the end of the enter
+// transition until the exit begins (the leave rule); any other request is dropped silently.
+class CBaseScene : public e2d::Scene
 {
 public:
-    CBaseScene() = default;
-    ~CBaseScene() override;
+    ~CBaseScene() override = default;
 
-    // The running scene as a game scene, or null.
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void onExitTransitionDidStart() override;
+    bool init() override;
+
+    // Pauses (resumes) the scene node's actions and scheduled callbacks.
+    virtual void pauseScene();
+    virtual void resumeScene();
+    // The application went to the background / came back; the running scene hears it.
+    virtual void onEnterBackground() {}
+    virtual void onEnterForeground() {}
+    // The node that receives the cockpit; null means the scene itself.
+    virtual e2d::Node* getCockpitParent() { return nullptr; }
+
+    void setCockpitEnabled(bool enabled) { hasCockpit = enabled; }
+    void setTimeUpdateEnabled(bool enabled) { timeUpdateEnabled = enabled; }
+    void setBannerEnabled(bool enabled) { bannerEnabled = enabled; }
+    void setBannerBackgroundEnabled(bool enabled) { bannerBackgroundEnabled = enabled; }
+    void setFrameEnabled(bool enabled) { frameEnabled = enabled; }
+
+    // Replaces the running scene through a fade of seconds through colour (none at 0 seconds).
+    void changeScene(e2d::Scene* next);
+    void changeSceneWithFade(e2d::Scene* next, const e2d::Color3B& colour, float seconds);
+    void changeSceneImmediately(e2d::Scene* next);
+    // Pushes next, remembering that this scene waits under it.
+    void pushScene(e2d::Scene* next);
+    void pushSceneWithFade(e2d::Scene* next, const e2d::Color3B& colour, float seconds);
+    void popScene();
+    // Always through a fade transition to the scene below, even of 0 seconds.
+    void popSceneWithFade(const e2d::Color3B& colour, float seconds);
+
+    // The Director's running scene when it is a game scene; else null.
     static CBaseScene* getRunningBaseScene();
-    // Until the Director runs scenes: the scene reported as running (not retained); null for none.
-    static void setRunningBaseScene(CBaseScene* scene);
 
-    // Retains child; a higher z-order lies above lower ones.
-    void addChild(e2d::Ref* child, int localZOrder);
-    // The children with their z-orders, in the order they were added.
-    const std::vector<std::pair<e2d::Ref*, int>>& getChildrenWithOrder() const { return children_; }
+    void showTutorialArrow(const e2d::Vec2& position);
+    void showTutorialSwipe(const e2d::Vec2& position);
+    void hideTutorialArrow();
+    // Shakes the scene vertically by amplitude points (action tag 101).
+    void shakeScreen(float amplitude);
+    // Counts one chance for an interstitial and shows one when the count reaches the configured
+    // frequency, or at once when forced; never before the opening tutorial ends, with ads off or
+    // a frequency of 0.
+    void showInterstitialIfDue(bool force);
+
+    bool canChange() const { return canChangeScene; }
+    bool isReturnedFromPushedScene() const { return returnedFromPushedScene; }
+    CCockpit* getCockpit() const { return mpCockpit; }
+    CTutorialArrow* getTutorialArrow() const { return mpTutorialArrow; }
+    e2d::Sprite* getBannerBackground() const { return mpBannerBackground; }
+
+    // The tag of the shake action.
+    static constexpr int kShakeActionTag = 101;
+
+protected:
+    CBaseScene() = default;
+
+    bool hasCockpit = false;
+    bool timeUpdateEnabled = false;
+    bool bannerEnabled = false;
+    bool bannerBackgroundEnabled = true;
+    bool frameEnabled = false;
+    bool canChangeScene = false;
+    bool returnedFromPushedScene = false;
+    CCockpit* mpCockpit = nullptr;             // a child
+    CTutorialArrow* mpTutorialArrow = nullptr; // a child
+    e2d::Sprite* mpBannerBackground = nullptr; // a child
 
 private:
-    std::vector<std::pair<e2d::Ref*, int>> children_; // retained
+    void prepareTutorialArrow();
 };

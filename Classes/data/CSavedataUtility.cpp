@@ -1107,7 +1107,7 @@ bool CSavedataUtility::showTutorialIfNeeded(std::uint32_t tutorial, std::functio
     }
     screen->setEventData(CDatabase::getEventDatabase()->getDataWithNo(eventId));
     screen->isFadeIn = true;
-    scene->addChild(screen, kTopZOrder);
+    scene->addChildAtZOrder(screen, kTopZOrder);
     screen->play([this, tutorial, callback = std::move(callback)]() { showTutorialText(tutorial, callback); });
     return true;
 }

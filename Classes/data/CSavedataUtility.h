@@ -35,6 +35,9 @@ public:
     static CSavedataAchievement* getSavedataAchievement() { return getInstance()->getAchievement(); }
     static CSavedataConfig* getSavedataConfig() { return getInstance()->getConfig(); }
 
+    // Points that screens keep free at the top for the status bar.
+    static float getTopBarHeight() { return 100.0f; }
+
     bool save(bool force) override { return CSavedata::save(force); }
     bool load() override { return CSavedata::load(); }
 

@@ -28,6 +28,8 @@ namespace
 {
 
 const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas"};
+// Files the game writes under the writable path, never reads from the bundle.
+const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
                                        ".wav", ".ogg", ".otf",  ".ttf",  ".ttc"};
 
@@ -358,6 +360,10 @@ TEST(AssetNames, EveryNameTheCodeFormsIsInTheBundle)
     {
         SCOPED_TRACE(f.where);
         if (f.name.size() > 4 && f.name.compare(f.name.size() - 4, 4, ".csv") == 0)
+        {
+            continue;
+        }
+        if (std::find(std::begin(kWrittenNames), std::end(kWrittenNames), f.name) != std::end(kWrittenNames))
         {
             continue;
         }

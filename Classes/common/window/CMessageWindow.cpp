@@ -1,5 +1,6 @@
 #include "common/window/CMessageWindow.h"
 
+#include "cockpit/CCockpit.h"
 #include "common/CBaseScene.h"
 #include "common/CommonDefines.h"
 
@@ -17,11 +18,13 @@ std::function<void(CMessageWindow*)>& showObserver()
 CMessageWindow* CMessageWindow::create()
 {
     auto* window = new (std::nothrow) CMessageWindow();
-    if (window != nullptr)
+    if (window != nullptr && window->init())
     {
         window->autorelease();
+        return window;
     }
-    return window;
+    delete window;
+    return nullptr;
 }
 
 CMessageWindow* CMessageWindow::createInRunningScene()
@@ -33,7 +36,14 @@ CMessageWindow* CMessageWindow::createInRunningScene()
     }
     if (CBaseScene* scene = CBaseScene::getRunningBaseScene())
     {
-        scene->addChild(window, 0);
+        if (CCockpit* cockpit = scene->getCockpit())
+        {
+            cockpit->getWindowNode()->addChild(window);
+        }
+        else
+        {
+            scene->addChild(window);
+        }
     }
     return window;
 }

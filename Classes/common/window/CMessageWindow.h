@@ -1,20 +1,21 @@
 #pragma once
 
-#include "core/Ref.h"
+#include "common/window/CWindowBase.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 // The game's modal message box: a title, pages of text and a closing button.
-// TODO: the layout-backed layer, the touch handling and the animations, once the window base is
-// built; until then a window keeps what it was set up with and closes when its button is pushed.
-class CMessageWindow : public e2d::Ref
+// TODO: the layout-backed layer, the touch handling and the animations, once the layout reader
+// is in; until then a window keeps what it was set up with and closes when its button is pushed.
+class CMessageWindow : public CWindowBase
 {
 public:
-    // Autoreleased.
+    // Autoreleased; null on failure.
     static CMessageWindow* create();
-    // A new window added to the running scene (when there is one); not yet shown.
+    // A new window added to the running game scene (under its cockpit's window node when it has
+    // a cockpit); not yet shown.
     static CMessageWindow* createInRunningScene();
 
     void setupPages(const std::string& title, const std::vector<std::string>& pages, const std::string& buttonTitle,

@@ -8,11 +8,13 @@
 CEventScreen* CEventScreen::create()
 {
     auto* screen = new (std::nothrow) CEventScreen();
-    if (screen != nullptr)
+    if (screen != nullptr && screen->init())
     {
         screen->autorelease();
+        return screen;
     }
-    return screen;
+    delete screen;
+    return nullptr;
 }
 
 void CEventScreen::play(std::function<void()> onFinished)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Ref.h"
+#include "scene/Node.h"
 #include "data/CDatabaseEvent.h"
 
 #include <functional>
@@ -9,10 +9,10 @@
 // The node that plays one event script over the running scene.
 // TODO: the script interpreter and the stage; until they are built a script ends as soon as
 // it is played.
-class CEventScreen : public e2d::Ref
+class CEventScreen : public e2d::Node
 {
 public:
-    // Autoreleased.
+    // Autoreleased; null on failure.
     static CEventScreen* create();
 
     // Copies the command rows of the script to play.

@@ -1,6 +1,7 @@
 #include "RulesFixture.h"
 #include "common/tutorial/CTutorialText.h"
 #include "data/CSavedataUtility.h"
+#include "Classes/common/GameSceneFixture.h"
 #include "scenes/event/CEventScreen.h"
 
 #include <gtest/gtest.h>
@@ -87,31 +88,35 @@ TEST_F(NotificationTest, BodiesAndCancelling)
     EXPECT_EQ(getScheduledLocalNotifications()[0].tag, 9);
 }
 
-class TutorialTest : public RulesTest
+class TutorialTest : public GameSceneTest
 {
 protected:
     void SetUp() override
     {
-        RulesTest::SetUp();
-        scene_ = new CBaseScene();
-        CBaseScene::setRunningBaseScene(scene_);
-        CMessageWindow::setShowObserver([this](CMessageWindow* window) {
-            window->retain();
-            windows_.push_back(window);
-        });
-    }
-    void TearDown() override
-    {
-        for (CMessageWindow* window : windows_)
-        {
-            window->release();
-        }
-        CBaseScene::setRunningBaseScene(nullptr);
-        scene_->release();
-        RulesTest::TearDown();
+        GameSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        scene_ = ProbeScene::create("scene");
+        ASSERT_NE(scene_, nullptr);
+        runScene(scene_);
+        ASSERT_EQ(CBaseScene::getRunningBaseScene(), scene_);
+        CMessageWindow::setShowObserver([this](CMessageWindow* window) { windows_.push_back(window); });
     }
 
-    CBaseScene* scene_ = nullptr;
+    // The game nodes the tutorial added to the scene, with their z-orders.
+    std::vector<std::pair<e2d::Node*, int>> added() const
+    {
+        std::vector<std::pair<e2d::Node*, int>> nodes;
+        for (e2d::Node* child : scene_->getChildren())
+        {
+            if (dynamic_cast<CEventScreen*>(child) != nullptr || dynamic_cast<CMessageWindow*>(child) != nullptr)
+                nodes.emplace_back(child, child->getLocalZOrder());
+        }
+        return nodes;
+    }
+
+    ProbeScene* scene_ = nullptr;
+    // Children of the scene, kept alive by it.
     std::vector<CMessageWindow*> windows_;
 };
 
@@ -127,15 +132,16 @@ TEST_F(TutorialTest, ShownOnceAndTheCallbackRunsWhenTheWindowCloses)
     EXPECT_EQ(calls, 0);
     windows_[0]->onCancelButtonPushed();
     EXPECT_EQ(calls, 1);
-    ASSERT_EQ(scene_->getChildrenWithOrder().size(), 1u) << "the window only, no script";
+    ASSERT_EQ(added().size(), 1u) << "the window only, no script";
+    EXPECT_EQ(added().front().first, windows_[0]);
 }
 
 TEST_F(TutorialTest, ScriptFirstThenText)
 {
     int calls = 0;
     EXPECT_TRUE(rules()->showTutorialIfNeeded(4, [&calls] { ++calls; }));
-    ASSERT_GE(scene_->getChildrenWithOrder().size(), 1u);
-    const auto& [child, z] = scene_->getChildrenWithOrder().front();
+    ASSERT_GE(added().size(), 1u);
+    const auto [child, z] = added().front();
     auto* screen = dynamic_cast<CEventScreen*>(child);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(z, 2147483647);

@@ -4,7 +4,6 @@
 #include "app/Analytics.h"
 #include "app/GameClock.h"
 #include "app/PlatformBridge.h"
-#include "common/CBaseScene.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/window/CMessageWindow.h"
 #include "core/AutoreleasePool.h"
@@ -46,7 +45,6 @@ protected:
     {
         setAchievementCheckObserverForTest(nullptr);
         CMessageWindow::setShowObserver(nullptr);
-        CBaseScene::setRunningBaseScene(nullptr);
         clearTrackedEvents();
         cancelAllLocalNotifications();
         e2d::PoolManager::getInstance()->getCurrentPool()->clear();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "scene/Node.h"
+
+namespace e2d {
+class Sprite;
+}
+
+// The pointing cursor a tutorial puts over a button (tap hint) or along a drag path. Holds one
+// child sprite, hidden until the first hint; the node stays in its scene between hints.
+class CTutorialArrow : public e2d::Node
+{
+public:
+    // Autoreleased; null on failure.
+    static CTutorialArrow* create();
+    bool init() override;
+
+    // Fades the cursor in at the position, then lifts it and presses it down for good.
+    void pointAt(const e2d::Vec2& position);
+    // Fades the cursor in 200 points left of the position, then slides it 400 points right for good.
+    void swipeFrom(const e2d::Vec2& position);
+    // Fades the cursor out, then hides it.
+    void hide();
+
+    e2d::Sprite* getCursor() const { return cursor_; }
+
+private:
+    void appear(const e2d::Vec2& position);
+
+    e2d::Sprite* cursor_ = nullptr; // a child
+};

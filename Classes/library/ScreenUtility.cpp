@@ -1,0 +1,132 @@
+#include "library/ScreenUtility.h"
+
+#include "common/CommonDefines.h"
+#include "core/Director.h"
+#include "core/Log.h"
+#include "library/Random.h"
+#include "platform/Application.h"
+#include "platform/DeviceProfile.h"
+#include "renderer/Image.h"
+#include "renderer/Texture2D.h"
+#include "scene/RenderTexture.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
+#include "text/FontAtlas.h"
+#include "text/Label.h"
+
+namespace {
+const char* const kBodyFontFile = "TsukuBRdGothicStd-D.otf";
+
+bool isTablet()
+{
+    // Without an application object (tools, tests) the device profile says what the device is.
+    if (e2d::Application* application = e2d::Application::getInstance())
+    {
+        const auto platform = static_cast<int>(application->getTargetPlatform());
+        return platform == 3 || platform == 5;
+    }
+    return e2d::deviceProfile().idiom == e2d::DeviceProfile::Idiom::PAD;
+}
+} // namespace
+
+float getScreenWidth()
+{
+    return e2d::Director::getInstance()->getWinSize().width;
+}
+
+float getScreenHeight()
+{
+    return e2d::Director::getInstance()->getWinSize().height;
+}
+
+float getScreenHalfWidth()
+{
+    return getScreenWidth() / 2.0f;
+}
+
+float getScreenHalfHeight()
+{
+    return getScreenHeight() / 2.0f;
+}
+
+bool isTallScreen()
+{
+    return !isTablet() && getScreenHeight() > 960.0f;
+}
+
+void setSpriteFrameWithName(e2d::Sprite* sprite, const std::string& frameName)
+{
+    if (sprite == nullptr)
+    {
+        return;
+    }
+    e2d::SpriteFrame* frame = e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    if (frame == nullptr)
+    {
+        e2d::log("setSpriteFrameWithName: no sprite frame named %s", frameName.c_str());
+        return;
+    }
+    sprite->setSpriteFrame(frame);
+}
+
+e2d::Vec2 randomPosition(const e2d::Vec2& centre, float range)
+{
+    // Two statements, so x is always drawn first.
+    const float x = randomRange(centre.x, range);
+    const float y = randomRange(centre.y, range);
+    return e2d::Vec2(x, y);
+}
+
+bool saveScreenshot()
+{
+    e2d::Director* director = e2d::Director::getInstance();
+    e2d::Scene* scene = director->getRunningScene();
+    const e2d::Size size = director->getWinSize();
+    e2d::RenderTexture* texture =
+        e2d::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (scene == nullptr || texture == nullptr)
+    {
+        e2d::log("saveScreenshot: %s", scene == nullptr ? "no running scene" : "no render texture");
+        return false;
+    }
+    texture->setPosition(e2d::Vec2(size.width / 2.0f, size.height / 2.0f));
+    texture->begin();
+    scene->visitDefault();
+    texture->end();
+    return texture->saveToFile("screenshot.jpg", e2d::Image::Format::JPG, true);
+}
+
+e2d::Label* createTTFLabel(const std::string& text, unsigned fontSize)
+{
+    const auto size = static_cast<float>(fontSize);
+    e2d::Label* label = e2d::Label::createWithTTF(text, kBodyFontFile, size, e2d::Size::ZERO,
+                                                  e2d::TextHAlignment::LEFT, e2d::TextVAlignment::TOP);
+    if (label != nullptr)
+    {
+        label->setLineHeight(size);
+    }
+    return label;
+}
+
+e2d::Label* createBitmapFontLabel(const std::string& text, bool alternate)
+{
+    e2d::Label* label = e2d::Label::createWithBMFont(alternate ? "norascii8x8r.fnt" : "norascii8x8.fnt", text,
+                                                     e2d::TextHAlignment::CENTER, 0, e2d::Vec2::ZERO);
+    if (label == nullptr)
+    {
+        return nullptr;
+    }
+    // The digits are pixel art: every page is sampled nearest-neighbour, however it was loaded.
+    if (e2d::FontAtlas* atlas = label->getFontAtlas())
+    {
+        for (int page = 0; page < atlas->getPageCount(); ++page)
+        {
+            if (e2d::Texture2D* texture = atlas->getTexture(page))
+            {
+                texture->setAliasedFiltering();
+            }
+        }
+    }
+    return label;
+}

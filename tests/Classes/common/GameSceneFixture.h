@@ -1,0 +1,179 @@
+#pragma once
+
+#include "app/CRankingManager.h"
+#include "app/CVideoAdManager.h"
+#include "audio/AudioSession.h"
+#include "audio/CDAudioManager.h"
+#include "audio/SimpleAudioEnginePlatform.h"
+#include "common/CBaseScene.h"
+#include "common/sound/CArborSound.h"
+#include "core/AutoreleasePool.h"
+#include "core/Configuration.h"
+#include "core/Director.h"
+#include "Classes/data/RulesFixture.h"
+#include "platform/DeviceProfile.h"
+#include "platform/E2DDirectorCaller.h"
+#include "platform/GLView.h"
+#include "platform/GLViewImpl.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/RenderState.h"
+#include "scene/Camera.h"
+#include "scene/SpriteFrameCache.h"
+#include "support/GLTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+// A game scene that records its hooks ("name.onEnter") and runs a function from init and from
+// onEnter when given one.
+class ProbeScene : public CBaseScene
+{
+public:
+    static ProbeScene* create(const std::string& name, std::vector<std::string>* log = nullptr,
+                              std::function<void(ProbeScene*)> onInit = nullptr)
+    {
+        auto* scene = new (std::nothrow) ProbeScene(name, log);
+        if (scene != nullptr)
+        {
+            scene->onInit_ = std::move(onInit);
+            if (scene->init())
+            {
+                scene->autorelease();
+                return scene;
+            }
+        }
+        delete scene;
+        return nullptr;
+    }
+    bool init() override
+    {
+        if (!CBaseScene::init())
+            return false;
+        if (onInit_)
+            onInit_(this);
+        return true;
+    }
+    void onEnter() override
+    {
+        record("onEnter");
+        CBaseScene::onEnter();
+        if (onEnter_)
+            onEnter_(this);
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        record("onEnterTransitionDidFinish");
+        CBaseScene::onEnterTransitionDidFinish();
+    }
+    void onExit() override
+    {
+        record("onExit");
+        CBaseScene::onExit();
+    }
+    void onEnterBackground() override { record("onEnterBackground"); }
+    void onEnterForeground() override { record("onEnterForeground"); }
+
+    void setOnEnter(std::function<void(ProbeScene*)> onEnter) { onEnter_ = std::move(onEnter); }
+    using CBaseScene::setCockpitEnabled;
+
+private:
+    ProbeScene(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+    void record(const char* hook)
+    {
+        if (log_ != nullptr)
+            log_->push_back(name_ + "." + hook);
+    }
+
+    std::string name_;
+    std::vector<std::string>* log_;
+    std::function<void(ProbeScene*)> onInit_;
+    std::function<void(ProbeScene*)> onEnter_;
+};
+
+// The game's rules over fresh save data, the sound manager on the real audio engine, and a Director drawing into the headless GL context with
+// the game's 640-point fixed-width design resolution. Frames are stepped by hand.
+class GameSceneTest : public RulesTest
+{
+protected:
+    void SetUp() override
+    {
+        // Made before the save fixture points the caches at its temporary folder, which goes.
+        (void)e2d::test::sharedGLContext();
+        RulesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        clearAdRecord();
+        e2d::HeadlessGLContext* context = e2d::test::sharedGLContext();
+        ASSERT_NE(context, nullptr) << "no headless GL context (EGL surfaceless platform on Mesa)";
+        ASSERT_TRUE(context->makeCurrent());
+        e2d::Configuration::getInstance()->gatherGPUInfo();
+        e2d::RenderState::initialize();
+        e2d::GLStateCache::invalidateStateCache();
+        e2d::Director::setWallClock([this](e2d::Director::WallTime& out) {
+            out = wallTime_;
+            return true;
+        });
+        director_ = e2d::Director::getInstance();
+        director_->setOpenGLView(e2d::GLViewImpl::createWithContext(context));
+        director_->setProjection(e2d::Director::Projection::_2D);
+        director_->getOpenGLView()->setDesignResolutionSize(640, 960, e2d::ResolutionPolicy::FIXED_WIDTH);
+    }
+
+    void TearDown() override
+    {
+        // The sound player's fade step is registered with this Director's scheduler.
+        CArborSound::destroyInstanceForTest();
+        e2daudio::SimpleAudioEnginePlatform::end();
+        CDAudioManager::end();
+        e2daudio::AudioSession::sharedInstance()->reset();
+        CRankingManager::destroyInstanceForTest();
+        CVideoAdManager::destroyInstanceForTest();
+        e2d::E2DDirectorCaller::destroy();
+        e2d::Camera::visitingCamera = nullptr;
+        e2d::Director::getInstance()->purgeDirector();
+        e2d::Director::setWallClock({});
+        e2d::SpriteFrameCache::destroyInstance();
+        e2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        e2d::GLProgramStateCache::destroyInstance();
+        e2d::GLProgramCache::destroyInstance();
+        e2d::RenderState::finalize();
+        e2d::GLStateCache::invalidateStateCache();
+        e2d::resetDeviceProfile();
+        RulesTest::TearDown();
+    }
+
+    // One frame, 1/60 s after the previous one on the Director's clock.
+    void frame()
+    {
+        wallTime_.microseconds += 16667;
+        if (wallTime_.microseconds >= 1000000)
+        {
+            wallTime_.microseconds -= 1000000;
+            ++wallTime_.seconds;
+        }
+        director_->mainLoop();
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+
+    // Runs the scene and draws frames until its enter transition has finished.
+    void runScene(e2d::Scene* scene)
+    {
+        director_->runWithScene(scene);
+        frame();
+    }
+
+    e2d::Director* director_ = nullptr;
+    // Outlives the scenes, which record into it until the Director goes.
+    std::vector<std::string> sceneLog_;
+    e2d::Director::WallTime wallTime_{1000, 0};
+};
