@@ -9,6 +9,7 @@
 #include "scene/ActionEase.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
+#include "scene/Component.h"
 #include "scene/Node.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
@@ -44,6 +45,50 @@ e2d::Color3B colorOf(const e2d::Value& value)
 
 } // namespace
 
+// A component on the manager's root. The root's destructor removes its components after
+// releasing its user object, so a manager that outlives its root (another holder keeps it)
+// hears of the death here and never touches the node again.
+class LytRootWatch : public e2d::Component
+{
+public:
+    static constexpr const char* kName = "LytAnimationManager";
+
+    static LytRootWatch* create(LytAnimationManager* manager)
+    {
+        auto* watch = new (std::nothrow) LytRootWatch();
+        if (!watch)
+            return nullptr;
+        watch->setName(kName);
+        watch->manager_ = manager;
+        watch->autorelease();
+        return watch;
+    }
+
+    void onRemove() override
+    {
+        LytAnimationManager* manager = manager_;
+        manager_ = nullptr;
+        if (manager)
+            manager->rootWatchRemoved();
+    }
+
+    LytAnimationManager* manager_ = nullptr; // not retained; cleared by the manager first
+
+private:
+    LytRootWatch() = default;
+};
+
+namespace {
+
+// A node whose count has reached zero is inside its destructor: it drops its own actions, and
+// nothing may call into it.
+bool isAlive(const e2d::Node* node)
+{
+    return node && node->getReferenceCount() > 0;
+}
+
+} // namespace
+
 LytAnimationManager* LytAnimationManager::create()
 {
     auto* manager = new (std::nothrow) LytAnimationManager();
@@ -64,9 +109,57 @@ bool LytAnimationManager::init()
 
 LytAnimationManager::~LytAnimationManager()
 {
-    if (rootNode_)
-        rootNode_->stopAllActions();
+    releaseRoot(true);
+}
+
+void LytAnimationManager::setRootNode(e2d::Node* node)
+{
+    if (node == rootNode_)
+        return;
+    releaseRoot(true);
+    if (!node)
+        return;
+    // One watch per root: a manager already watching it lets go first.
+    if (auto* previous = dynamic_cast<LytRootWatch*>(node->getComponent(LytRootWatch::kName)))
+        node->removeComponent(previous);
+    LytRootWatch* watch = LytRootWatch::create(this);
+    if (!watch || !node->addComponent(watch))
+    {
+        // Unwatched, the root could die unseen; the manager stays rootless instead.
+        e2d::log("LytReader: cannot watch the root node; its timelines will not run");
+        if (watch)
+            watch->manager_ = nullptr;
+        return;
+    }
+    watch->retain();
+    rootWatch_ = watch;
+    rootNode_ = node;
+}
+
+void LytAnimationManager::releaseRoot(bool removeWatch)
+{
+    e2d::Node* root = rootNode_;
+    LytRootWatch* watch = rootWatch_;
     rootNode_ = nullptr;
+    rootWatch_ = nullptr;
+    runningSequence_ = nullptr;
+    if (watch)
+        watch->manager_ = nullptr;
+    // The root's actions may call back into this manager, so a live root stops them; a root
+    // in its destructor removes them itself.
+    if (isAlive(root))
+    {
+        root->stopAllActions();
+        if (removeWatch && watch)
+            root->removeComponent(watch);
+    }
+    e2d::safeRelease(watch);
+}
+
+void LytAnimationManager::rootWatchRemoved()
+{
+    // The container is removing the watch itself.
+    releaseRoot(false);
 }
 
 std::string LytAnimationManager::getRunningSequenceName() const

@@ -48,6 +48,8 @@ using LytNodeTimelines = std::map<int, LytPropertyMap>;
 // The timeline player of one layout file: its sequences, each animated node's keyframes and
 // the layout's own value of every animated property, turned into actions on demand. Lives as
 // its layout root's user object. The nodes it knows are not retained.
+class LytRootWatch;
+
 class LytAnimationManager : public e2d::Ref
 {
 public:
@@ -60,8 +62,11 @@ public:
     LytSequence* getSequence(int sequenceId) const;
     int getAutoPlaySequenceId() const { return autoPlaySequenceId_; }
     void setAutoPlaySequenceId(int id) { autoPlaySequenceId_ = id; }
+    // Null once the root has been destroyed.
     e2d::Node* getRootNode() const { return rootNode_; }
-    void setRootNode(e2d::Node* node) { rootNode_ = node; }
+    // Watches the node so the manager learns when it is destroyed; a live root let go of has
+    // this manager's actions stopped first.
+    void setRootNode(e2d::Node* node);
     const e2d::Size& getRootContainerSize() const { return rootContainerSize_; }
     void setRootContainerSize(const e2d::Size& size) { rootContainerSize_ = size; }
     // The node's content size; the root container size for null.
@@ -122,6 +127,10 @@ private:
                              e2d::Ref* object, float tween);
     int baseType(e2d::Node* node, const std::string& propertyName) const;
     void sequenceCompleted();
+    void releaseRoot(bool removeWatch);
+    friend class LytRootWatch;
+    // The watch was taken off the root: by its destruction, or by whoever removed it.
+    void rootWatchRemoved();
 
     bool deferredBinding_ = false;
     e2d::Ref* owner_ = nullptr; // not retained
@@ -130,7 +139,10 @@ private:
     std::map<e2d::Node*, std::map<std::string, e2d::Value>> baseValues_;
     std::map<e2d::Node*, std::map<std::string, LytRetained<e2d::Ref>>> objects_;
     int autoPlaySequenceId_ = -1;
-    e2d::Node* rootNode_ = nullptr; // not retained
+    e2d::Node* rootNode_ = nullptr; // not retained (the root holds this manager)
+    // Retained; the component on rootNode_ whose removal (the root's destructor removes its
+    // components) tells this manager that the root is gone.
+    LytRootWatch* rootWatch_ = nullptr;
     e2d::Size rootContainerSize_;
     LytSequence* runningSequence_ = nullptr; // not retained; one of sequences_
     e2d::ValueVector documentOutletNames_;

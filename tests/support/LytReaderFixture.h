@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace arbor::test {
 
@@ -25,6 +26,30 @@ inline bool sameSize(const e2d::Size& a, const e2d::Size& b)
 class LytReaderFixture : public e2d::test::SpriteFixture
 {
 protected:
+    // Every tree read is kept until the test ends and then cleaned up as a caller removing it
+    // from its parent would: a root whose timeline still runs is otherwise kept by the action
+    // manager, which the nodes keep in turn.
+    void TearDown() override
+    {
+        for (e2d::Node* root : readRoots_)
+        {
+            root->cleanup();
+            root->release();
+        }
+        readRoots_.clear();
+        SpriteFixture::TearDown();
+    }
+
+    e2d::Node* keep(e2d::Node* root)
+    {
+        if (root)
+        {
+            root->retain();
+            readRoots_.push_back(root);
+        }
+        return root;
+    }
+
     // Reads the document as data with a fresh reader over the library (the shared one by
     // default); the tree is autoreleased.
     e2d::Node* read(const layoutreader::LytDocument& doc, layoutreader::NodeLoaderLibrary* library = nullptr,
@@ -33,7 +58,7 @@ protected:
         auto* reader = makeReader(library, listener);
         e2d::Node* root = reader->readNodeGraphFromData(lyt::encode(doc), owner, director_->getWinSize());
         reader->release();
-        return root;
+        return keep(root);
     }
 
     e2d::Node* readFile(const std::string& name, layoutreader::NodeLoaderLibrary* library = nullptr,
@@ -42,7 +67,7 @@ protected:
         auto* reader = makeReader(library, listener);
         e2d::Node* root = reader->readNodeGraphFromFile(name, owner, director_->getWinSize());
         reader->release();
-        return root;
+        return keep(root);
     }
 
     // Everything the engine logged while the call ran.
@@ -61,6 +86,8 @@ protected:
     }
 
 private:
+    std::vector<e2d::Node*> readRoots_; // retained
+
     static layoutreader::LytReader* makeReader(layoutreader::NodeLoaderLibrary* library,
                                                layoutreader::NodeLoaderListener* listener)
     {

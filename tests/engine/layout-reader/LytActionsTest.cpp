@@ -85,6 +85,9 @@ TEST_F(LytActionsTest, InstantEaseClonesDriveTheirOwnActions)
     EXPECT_EQ(LytEaseInstant::create(nullptr), nullptr);
     first->onExit();
     second->onExit();
+    // The eases run for their full second; the nodes leave as a parent removing them would.
+    first->cleanup();
+    second->cleanup();
 }
 
 TEST_F(LytActionsTest, SpriteFrameOnANodeThatIsNoSpriteLogs)

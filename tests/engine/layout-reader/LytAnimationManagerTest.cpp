@@ -249,17 +249,147 @@ TEST_F(LytTimelineTest, DisplayFrameOnANodeThatIsNoSpriteLogs)
     EXPECT_NE(log.find("LytReader: displayFrame: the node is no sprite"), std::string::npos) << log;
 }
 
-TEST_F(LytTimelineTest, RootReleasedMidTimelineIsFreedCleanly)
+// A plain node that tells when it dies.
+class CMortalRoot : public e2d::Node
 {
-    LytNodeRecord child = positioned({0, 0, 0});
-    animate(child, 0, "position", P::Position, {key(0, LytPoint{0, 0}), key(1, LytPoint{100, 0})});
-    e2d::Node* n = playChild(child, 1.0f, 0);
-    ASSERT_NE(n, nullptr);
-    step(0.3f);
-    root_->retain();
-    e2d::PoolManager::getInstance()->getCurrentPool()->clear();
-    root_->onExit();
-    root_->cleanup();
-    root_->release(); // the manager goes with it; LeakSanitizer checks the rest
+public:
+    static CMortalRoot* create(bool* died)
+    {
+        auto* root = new CMortalRoot();
+        root->died_ = died;
+        root->init();
+        root->autorelease();
+        return root;
+    }
+    ~CMortalRoot() override { *died_ = true; }
+
+private:
+    bool* died_ = nullptr;
+};
+
+class CMortalRootLoader : public NodeLoader
+{
+public:
+    explicit CMortalRootLoader(bool* died) : died_(died) {}
+
+protected:
+    e2d::Node* createNode(e2d::Node*, LytReader*) override { return CMortalRoot::create(died_); }
+
+private:
+    bool* died_;
+};
+
+// Lifetimes of a root playing a looping timeline and of its manager: a reader still alive keeps
+// the manager in its map after the root has gone, and a root may drop its manager while alive.
+class LytRootLifetimeTest : public LytTimelineTest
+{
+protected:
+    void SetUp() override
+    {
+        LytTimelineTest::SetUp();
+        library_ = NodeLoaderLibrary::create();
+        library_->retain();
+        library_->registerDefaultNodeLoaders();
+        auto* loader = new CMortalRootLoader(&died_);
+        loader->autorelease();
+        library_->registerNodeLoader("CMortalRoot", loader);
+    }
+
+    void TearDown() override
+    {
+        e2d::safeReleaseNull(reader_);
+        e2d::safeReleaseNull(library_);
+        LytTimelineTest::TearDown();
+    }
+
+    // Reads the looping layout with a reader that stays alive; the root is retained.
+    e2d::Node* readLooping()
+    {
+        LytNodeRecord child = positioned({0, 0, 0});
+        animate(child, 0, "position", P::Position, {key(0, LytPoint{0, 0}), key(1, LytPoint{100, 0})});
+        reader_ = new LytReader(library_, nullptr, nullptr, nullptr);
+        e2d::Node* root = reader_->readNodeGraphFromData(
+            lyt::encode(document(node("CMortalRoot", {}, {child}), {sequence(0, "loop", 1.0f, 0)}, 0)), nullptr,
+            director_->getWinSize());
+        if (!root)
+            return nullptr;
+        root->retain();
+        e2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        root->onEnter();
+        step(0);
+        step(0.3f);
+        return root;
+    }
+
+    NodeLoaderLibrary* library_ = nullptr;
+    LytReader* reader_ = nullptr;
+    bool died_ = false;
+};
+
+TEST_F(LytRootLifetimeTest, RootRemovedWithCleanupMidTimelineIsFreedAndItsManagerLetsGo)
+{
+    auto* parent = e2d::Node::create();
+    parent->retain();
+    e2d::Node* root = readLooping();
+    ASSERT_NE(root, nullptr);
+    auto* manager = dynamic_cast<LytAnimationManager*>(root->getUserObject());
+    ASSERT_NE(manager, nullptr);
+    manager->retain(); // as the reader's map does: the manager outlives its root
+    parent->addChild(root);
+    root->release();
+    root->onExit();
+    root->removeFromParentAndCleanup(true);
+    EXPECT_TRUE(died_);
+    EXPECT_EQ(manager->getRootNode(), nullptr);
+    const std::string log = logOf([&] { manager->runAnimationsForSequenceIdTweenDuration(0, 0); });
+    EXPECT_NE(log.find("no root node"), std::string::npos) << log;
     step(1.0f);
+    manager->release();
+    parent->release();
+}
+
+TEST_F(LytRootLifetimeTest, RootCleanedUpAndReleasedMidTimelineDiesBeforeItsManager)
+{
+    e2d::Node* root = readLooping();
+    ASSERT_NE(root, nullptr);
+    root->onExit();
+    root->cleanup();
+    root->release();
+    EXPECT_TRUE(died_);
+    step(1.0f);
+    e2d::safeReleaseNull(reader_); // the last holder of the manager; the root is not touched
+}
+
+TEST_F(LytRootLifetimeTest, ManagerDroppedByALiveRootStopsItsTimeline)
+{
+    e2d::Node* root = readLooping();
+    ASSERT_NE(root, nullptr);
+    e2d::Node* child = root->getChildren().at(0);
+    e2d::safeReleaseNull(reader_);
+    root->setUserObject(nullptr); // the manager dies; its completion call must not outlive it
+    step(1.0f);
+    step(1.0f);
+    // The child's own move ends; nothing restarts the loop.
+    EXPECT_FLOAT_EQ(child->getPositionX(), 100.0f);
+    EXPECT_EQ(root->getComponent("LytAnimationManager"), nullptr);
+    root->cleanup();
+    root->release();
+    EXPECT_TRUE(died_);
+}
+
+TEST_F(LytRootLifetimeTest, RootReleasedWithoutCleanupDiesWhenItsTimelineEnds)
+{
+    // Without cleanup the action manager keeps a node until its actions end; a sequence that
+    // does not chain ends after its duration.
+    reader_ = new LytReader(library_, nullptr, nullptr, nullptr);
+    e2d::Node* root = reader_->readNodeGraphFromData(
+        lyt::encode(document(node("CMortalRoot"), {sequence(0, "once", 1.0f)}, 0)), nullptr, director_->getWinSize());
+    ASSERT_NE(root, nullptr);
+    root->onEnter();
+    step(0);
+    e2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_FALSE(died_);
+    step(1.0f);
+    step(0.1f);
+    EXPECT_TRUE(died_);
 }
