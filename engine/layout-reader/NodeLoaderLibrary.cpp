@@ -1,7 +1,15 @@
 #include "layout-reader/NodeLoaderLibrary.h"
 
+#include "layout-reader/LabelBMFontLoader.h"
+#include "layout-reader/LabelTTFLoader.h"
+#include "layout-reader/LayerColorLoader.h"
+#include "layout-reader/LayerGradientLoader.h"
+#include "layout-reader/LayerLoader.h"
 #include "layout-reader/LytFileLoader.h"
+#include "layout-reader/MenuItemImageLoader.h"
+#include "layout-reader/MenuLoader.h"
 #include "layout-reader/NodeLoader.h"
+#include "layout-reader/ParticleSystemQuadLoader.h"
 #include "layout-reader/SpriteLoader.h"
 
 #include <new>
@@ -34,12 +42,19 @@ NodeLoaderLibrary::~NodeLoaderLibrary()
 
 void NodeLoaderLibrary::registerDefaultNodeLoaders()
 {
-    // TODO: Layer, LayerColor, LayerGradient, LabelBMFont, LabelTTF, Scale9Sprite, ScrollView,
-    // Menu, MenuItemImage, ControlButton and ParticleSystemQuad join in this order, in their
-    // places, once their node classes exist.
     registerNodeLoader("Node", NodeLoader::loader());
+    registerNodeLoader("Layer", LayerLoader::loader());
+    registerNodeLoader("LayerColor", LayerColorLoader::loader());
+    registerNodeLoader("LayerGradient", LayerGradientLoader::loader());
     registerNodeLoader("Sprite", SpriteLoader::loader());
+    registerNodeLoader("LabelBMFont", LabelBMFontLoader::loader());
+    registerNodeLoader("LabelTTF", LabelTTFLoader::loader());
+    // TODO: Scale9Sprite and ScrollView join here once their node classes exist.
     registerNodeLoader("LytFile", LytFileLoader::loader());
+    registerNodeLoader("Menu", MenuLoader::loader());
+    registerNodeLoader("MenuItemImage", MenuItemImageLoader::loader());
+    // TODO: ControlButton joins here once its node class exists.
+    registerNodeLoader("ParticleSystemQuad", ParticleSystemQuadLoader::loader());
 }
 
 void NodeLoaderLibrary::registerNodeLoader(const std::string& className, NodeLoader* loader)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace layoutreader;
@@ -124,6 +125,167 @@ TEST_F(NodeLoaderTest, EveryNameTheCompilerAcceptsIsTaken)
         EXPECT_EQ(s->getBlendFunc().dst, 0x0303u);
     });
     EXPECT_EQ(log.find("Unexpected property"), std::string::npos) << log;
+}
+
+namespace {
+
+// A value of the type, as the compiler would write one.
+LytValue sampleValue(P type)
+{
+    switch (type)
+    {
+    case P::Check:
+        return true;
+    case P::Byte:
+        return uint8_t(9);
+    case P::Color3:
+        return LytColor3{1, 2, 3};
+    case P::BlendFunc:
+        return LytBlendFunc{1, 0x0303};
+    case P::Point:
+    case P::FloatVar:
+        return LytPoint{1, 2};
+    case P::Size:
+        return LytTypedPoint{3, 4, 0};
+    case P::SpriteFrame:
+        return LytNamePair{"", "none.png"};
+    case P::Block:
+        return LytSelector{"onNothing", 1, 0};
+    case P::FloatScale:
+        return LytScaledFloat{10, 0};
+    case P::IntegerLabeled:
+        return int32_t(1);
+    case P::Integer:
+        return int32_t(5);
+    case P::Float:
+        return 1.0f;
+    case P::Color4FVar:
+        return LytColor4FVar{{1, 1, 1, 1}, {0, 0, 0, 0}};
+    case P::FntFile:
+        return std::string("none.fnt");
+    case P::Texture:
+        return std::string("none.png");
+    default:
+        return std::string("text");
+    }
+}
+
+// The names each landed engine loader takes beyond its base's, as the layout compiler accepts
+// them (class, base, names with types).
+struct CompilerTable
+{
+    const char* className;
+    const char* base;
+    std::vector<std::pair<const char*, P>> names;
+};
+
+const std::vector<CompilerTable>& compilerTables()
+{
+    static const std::vector<CompilerTable> tables = {
+        {"Layer",
+         "Node",
+         {{"isTouchEnabled", P::Check},
+          {"isAccelerometerEnabled", P::Check},
+          {"isMouseEnabled", P::Check},
+          {"isKeyboardEnabled", P::Check}}},
+        {"LayerColor", "Layer", {{"color", P::Color3}, {"opacity", P::Byte}, {"blendFunc", P::BlendFunc}}},
+        {"LayerGradient",
+         "Layer",
+         {{"startColor", P::Color3},
+          {"endColor", P::Color3},
+          {"startOpacity", P::Byte},
+          {"endOpacity", P::Byte},
+          {"blendFunc", P::BlendFunc},
+          {"vector", P::Point}}},
+        {"Menu", "Layer", {}},
+        {"MenuItemImage",
+         "Node",
+         {{"normalSpriteFrame", P::SpriteFrame},
+          {"selectedSpriteFrame", P::SpriteFrame},
+          {"disabledSpriteFrame", P::SpriteFrame},
+          {"isEnabled", P::Check},
+          {"block", P::Block}}},
+        {"LabelBMFont",
+         "Node",
+         {{"color", P::Color3},
+          {"opacity", P::Byte},
+          {"blendFunc", P::BlendFunc},
+          {"fntFile", P::FntFile},
+          {"string", P::Text}}},
+        {"LabelTTF",
+         "Node",
+         {{"color", P::Color3},
+          {"opacity", P::Byte},
+          {"blendFunc", P::BlendFunc},
+          {"fontName", P::FontTTF},
+          {"string", P::Text},
+          {"fontSize", P::FloatScale},
+          {"horizontalAlignment", P::IntegerLabeled},
+          {"verticalAlignment", P::IntegerLabeled},
+          {"dimensions", P::Size}}},
+        {"ParticleSystemQuad",
+         "Node",
+         {{"emitterMode", P::IntegerLabeled},
+          {"posVar", P::Point},
+          {"gravity", P::Point},
+          {"emissionRate", P::Float},
+          {"duration", P::Float},
+          {"totalParticles", P::Integer},
+          {"life", P::FloatVar},
+          {"startSize", P::FloatVar},
+          {"endSize", P::FloatVar},
+          {"startSpin", P::FloatVar},
+          {"endSpin", P::FloatVar},
+          {"angle", P::FloatVar},
+          {"speed", P::FloatVar},
+          {"tangentialAccel", P::FloatVar},
+          {"radialAccel", P::FloatVar},
+          {"startRadius", P::FloatVar},
+          {"endRadius", P::FloatVar},
+          {"rotatePerSecond", P::FloatVar},
+          {"startColor", P::Color4FVar},
+          {"endColor", P::Color4FVar},
+          {"blendFunc", P::BlendFunc},
+          {"texture", P::Texture}}},
+    };
+    return tables;
+}
+
+} // namespace
+
+TEST_F(NodeLoaderTest, EveryNameTheCompilerAcceptsForTheEngineLoadersIsTaken)
+{
+    const std::vector<LytPropertyRecord> common = {
+        prop("position", P::Position, LytTypedPoint{1, 2, 0}),
+        prop("anchorPoint", P::Point, LytPoint{0.5f, 0.5f}),
+        prop("contentSize", P::Size, LytTypedPoint{3, 4, 0}),
+        prop("scale", P::ScaleLock, LytTypedPoint{1, 1, 0}),
+        prop("rotation", P::Degrees, 1.0f),
+        prop("tag", P::Integer, int32_t(5)),
+        prop("visible", P::Check, true),
+    };
+    for (const CompilerTable& table : compilerTables())
+    {
+        SCOPED_TRACE(table.className);
+        std::vector<LytPropertyRecord> props = common;
+        // A class takes its base's names too.
+        for (const CompilerTable& base : compilerTables())
+        {
+            if (std::string(base.className) == table.base)
+            {
+                for (const auto& [name, type] : base.names)
+                    props.push_back(prop(name, type, sampleValue(type)));
+            }
+        }
+        for (const auto& [name, type] : table.names)
+            props.push_back(prop(name, type, sampleValue(type)));
+        const std::string log = logOf([&] {
+            e2d::Node* root = read(document(node("Node", {}, {node(table.className, props)})));
+            ASSERT_NE(root, nullptr);
+            EXPECT_EQ(root->getChildrenCount(), 1u);
+        });
+        EXPECT_EQ(log.find("Unexpected property"), std::string::npos) << log;
+    }
 }
 
 TEST_F(NodeLoaderTest, NamesNoHandlerTakesAreLoggedAndDropped)
