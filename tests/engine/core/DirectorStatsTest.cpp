@@ -191,7 +191,11 @@ TEST_F(DirectorStatsTest, AReattachedViewRemakesTheLabelsWithTheirTexts)
     director_->getFPSLabel()->setString("12.3");
     director_->getDrawnBatchesLabel()->setString("GL calls:     7");
     director_->getDrawnVerticesLabel()->setString("GL verts:    99");
+    // The old view's platform view goes with it, as an application ending it would.
+    GLView* oldView = director_->getOpenGLView();
+    oldView->retain();
     director_->setOpenGLView(GLViewImpl::createWithContext(context()));
+    oldView->end();
     // Called again as the next frame would, without that frame's own updates.
     director_->createStatsLabel();
     EXPECT_EQ(director_->getFPSLabel()->getString(), "12.3");

@@ -319,6 +319,19 @@ TEST_F(LabelTest, ASystemFontShadowIsASecondSpriteFollowingTheShadowSettings)
     EXPECT_EQ(label->getShadowSprite()->getTexture(), label->getTextSprite()->getTexture());
 }
 
+TEST_F(LabelTest, ACharacterMapLabelWrapsAtSpaces)
+{
+    Label* label = Label::createWithCharMap(makeCellTexture(16, 2, 16, {Color4B(255, 255, 255, 255)}), 16, 16, ' ');
+    ASSERT_NE(label, nullptr);
+    label->setMaxLineWidth(48);
+    label->setString("01 23");
+    EXPECT_EQ(label->getContentSize().height, 32.0f);
+    EXPECT_EQ(label->getStringNumLines(), 2);
+    // "23" starts the second line at the left edge (after the line feed the wrap inserted).
+    ASSERT_NE(label->getLetter(4), nullptr);
+    EXPECT_EQ(label->getLetter(4)->getPosition(), Vec2(8, 8));
+}
+
 TEST_F(LabelTest, EffectsThatDoNotApplyChangeNothing)
 {
     Label* label = Label::createWithTTF("abc", kMicroHei, 24);
