@@ -309,7 +309,26 @@ bool decodeS3tcImage(const unsigned char* blocks, int64_t length, unsigned char*
     const int64_t needed = blockDataSize(width, height, blockBytes);
     if (!blocks || !rgba || needed < 0 || length < needed)
         return false;
-    squish::DecompressImage(rgba, width, height, blocks, flags);
+    // Block by block: the library's whole-image call runs an OpenMP team per call, whose
+    // spinning threads cost far more than these small images take to decode.
+    const int blocksWide = (width + 3) / 4;
+    const int blocksHigh = (height + 3) / 4;
+    const unsigned char* block = blocks;
+    unsigned char pixels[16 * 4];
+    for (int by = 0; by < blocksHigh; ++by)
+    {
+        for (int bx = 0; bx < blocksWide; ++bx, block += blockBytes)
+        {
+            squish::Decompress(pixels, block, flags);
+            for (int i = 0; i < 16; ++i)
+            {
+                const int x = bx * 4 + i % 4;
+                const int y = by * 4 + i / 4;
+                if (x < width && y < height)
+                    std::memcpy(rgba + (size_t(y) * size_t(width) + size_t(x)) * 4, pixels + i * 4, 4);
+            }
+        }
+    }
     return true;
 }
 

@@ -113,6 +113,15 @@ TgaImage* loadTgaBuffer(const unsigned char* buffer, int64_t length)
         offset += int64_t(readLittle16(buffer + 5)) * ((buffer[7] + 7) / 8);
     const int bytesPerPixel = tga->pixelDepth / 8;
     const int64_t size = pixelCount * bytesPerPixel;
+    const unsigned char* pixels = buffer + std::min(offset, length);
+    const int64_t available = length > offset ? length - offset : 0;
+    // The data must be able to cover the size before the buffer is allocated: raw pixels byte for
+    // byte, run-length packets at most 128 pixels a byte.
+    if ((tga->type == 10 && pixelCount > available * 128) || (tga->type != 10 && available < size))
+    {
+        tga->status = TgaImage::kErrorReading;
+        return tga;
+    }
     tga->imageData = static_cast<unsigned char*>(std::malloc(size_t(size)));
     if (!tga->imageData)
     {
@@ -120,8 +129,6 @@ TgaImage* loadTgaBuffer(const unsigned char* buffer, int64_t length)
         return tga;
     }
     tga->imageDataLen = size;
-    const unsigned char* pixels = buffer + std::min(offset, length);
-    const int64_t available = length > offset ? length - offset : 0;
     if (tga->type == 10)
     {
         if (!readRunLength(pixels, available, tga->imageData, pixelCount, bytesPerPixel))
@@ -132,11 +139,6 @@ TgaImage* loadTgaBuffer(const unsigned char* buffer, int64_t length)
     }
     else
     {
-        if (available < size)
-        {
-            tga->status = TgaImage::kErrorReading;
-            return tga;
-        }
         std::memcpy(tga->imageData, pixels, size_t(size));
     }
 
