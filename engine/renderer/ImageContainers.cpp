@@ -454,8 +454,12 @@ bool Image::decodeKtx(const unsigned char* data, int64_t length)
 
 bool Image::initWithPvrData(const unsigned char* data, int64_t length)
 {
-    if (length >= kPvrHeaderSize && std::memcmp(data + 44, "PVR!", 4) == 0)
-        return initWithPvrV2Data(data, length);
+    const bool versionTwo = length >= kPvrHeaderSize && std::memcmp(data + 44, "PVR!", 4) == 0;
+    if (versionTwo && initWithPvrV2Data(data, length))
+        return true;
+    if (versionTwo && (length < 4 || readLittle32(data) != kPvrV3Version))
+        return false;
+    hasPremultipliedAlpha_ = true;
     return initWithPvrV3Data(data, length);
 }
 
