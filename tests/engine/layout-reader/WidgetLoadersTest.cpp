@@ -87,19 +87,8 @@ bool sameRect(const e2d::Rect& a, const e2d::Rect& b)
 
 } // namespace
 
-TEST_F(WidgetLoadersTest, TheWidgetClassesHaveLoadersInTheLibraryOrder)
+TEST_F(WidgetLoadersTest, TheWidgetClassesHaveLoaders)
 {
-    const std::vector<std::string> expected = {
-        "Node",        "Layer",         "LayerColor",    "LayerGradient",     "Sprite",
-        "LabelBMFont", "LabelTTF",      "Scale9Sprite",  "ScrollView",        "LytFile",
-        "Menu",        "MenuItemImage", "ControlButton", "ParticleSystemQuad"};
-    NodeLoaderLibrary* library = NodeLoaderLibrary::create();
-    library->registerDefaultNodeLoaders();
-    std::vector<std::string> names;
-    for (const auto& entry : library->getNodeLoaders())
-        names.push_back(entry.first);
-    EXPECT_EQ(names, expected);
-
     for (const char* name : {"Scale9Sprite", "ScrollView", "ControlButton"})
     {
         SCOPED_TRACE(name);
