@@ -23,12 +23,10 @@ void ControlLoader::onHandlePropTypeBlockControl(e2d::Node* node, e2d::Node* par
     {
         if (!block.selControlHandler || !block.target)
             return;
-        // A control handler takes the sender and one 32-bit event bit, as the control calls it;
-        // only the declared type of that bit differs. The target (the layout's root or owner)
-        // outlives the control, which does not retain it.
-        const auto handler = reinterpret_cast<e2d::extension::Control::Handler>(block.selControlHandler);
+        // The target (the layout's root or owner) outlives the control, which does not retain it.
         static_cast<e2d::extension::Control*>(node)->addTargetWithActionForControlEvents(
-            block.target, handler, static_cast<e2d::extension::Control::EventType>(block.controlEvents));
+            block.target, block.selControlHandler,
+            static_cast<e2d::extension::Control::EventType>(block.controlEvents));
     }
     else
         NodeLoader::onHandlePropTypeBlockControl(node, parent, name, block, reader);

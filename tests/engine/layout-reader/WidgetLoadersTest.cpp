@@ -47,7 +47,10 @@ public:
     {
         return name == "onTap" ? static_cast<SEL_Control>(&CControlRoot::onTap) : nullptr;
     }
-    void onTap(e2d::Ref* sender, uint32_t event) { calls.emplace_back(sender, event); }
+    void onTap(e2d::Ref* sender, e2d::extension::Control::EventType event)
+    {
+        calls.emplace_back(sender, static_cast<uint32_t>(event));
+    }
 
     std::vector<std::pair<e2d::Ref*, uint32_t>> calls;
 };
