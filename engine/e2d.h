@@ -185,3 +185,8 @@
 #include "text/TextAlignment.h"
 #include "ui/Scale9Geometry.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/Layout.h"
+#include "ui/LayoutManager.h"
+#include "ui/LayoutParameter.h"
+#include "ui/PageView.h"
+#include "ui/Widget.h"
