@@ -186,6 +186,7 @@
 #include "ui/Scale9Geometry.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/Layout.h"
+#include "ui/LayoutComponent.h"
 #include "ui/LayoutManager.h"
 #include "ui/LayoutParameter.h"
 #include "ui/PageView.h"

@@ -52,6 +52,13 @@ const ObjectFactory::TypeEntry kLayoutType("Layout", &createLayoutInstance);
 
 } // namespace
 
+// Named by the link of every program (an undefined-symbol option on e2d), so a static link keeps
+// this object file and its registration even where nothing else refers to it.
+extern "C" {
+extern const int e2dUiLayoutTypeAnchor;
+const int e2dUiLayoutTypeAnchor = 1;
+}
+
 Layout* Layout::create()
 {
     auto* layout = new (std::nothrow) Layout();
@@ -730,15 +737,452 @@ void Layout::copySpecialProperties(Widget* widget)
 }
 
 // ---- focus
+//
+// Every search walks a finite tree in one direction (up through parents, or forwards through one
+// child list), and a layout asked again with itself as the current widget never asks back down,
+// so every call ends.
+
+Vec2 Layout::getWorldCenterPoint(Widget* widget) const
+{
+    auto* layout = dynamic_cast<Layout*>(widget);
+    const Size size = layout ? layout->getLayoutAccumulatedSize() : widget->getContentSize();
+    return widget->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f));
+}
+
+Size Layout::getLayoutAccumulatedSize() const
+{
+    Size size;
+    int widgetCount = 0;
+    for (Node* child : getChildrenConst())
+    {
+        if (auto* layout = dynamic_cast<Layout*>(child))
+        {
+            size = size + layout->getLayoutAccumulatedSize();
+        }
+        else if (auto* widget = dynamic_cast<Widget*>(child))
+        {
+            ++widgetCount;
+            const LayoutParameter* parameter = widget->getLayoutParameter();
+            Size widgetSize = widget->getContentSize();
+            if (parameter)
+            {
+                const Margin& m = parameter->getMargin();
+                widgetSize = widgetSize + Size(m.left + m.right, m.top + m.bottom) * 0.5f;
+            }
+            size = size + widgetSize;
+        }
+    }
+    if (widgetCount > 0)
+    {
+        const float count = static_cast<float>(widgetCount);
+        if (layoutType_ == Type::HORIZONTAL)
+            size.height -= size.height / count * (count - 1.0f);
+        if (layoutType_ == Type::VERTICAL)
+            size.width -= size.width / count * (count - 1.0f);
+    }
+    return size;
+}
+
+float Layout::calculateNearestDistance(Widget* baseWidget)
+{
+    float best = -1.0f;
+    const Vec2 base = getWorldCenterPoint(baseWidget);
+    for (Node* child : getChildren())
+    {
+        float distance;
+        if (auto* layout = dynamic_cast<Layout*>(child))
+            distance = layout->calculateNearestDistance(baseWidget);
+        else if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->isFocusEnabled())
+            distance = base.distance(getWorldCenterPoint(widget));
+        else
+            continue;
+        if (best < 0.0f || distance < best)
+            best = distance;
+    }
+    return best < 0.0f ? 0.0f : best;
+}
+
+float Layout::calculateFarthestDistance(Widget* baseWidget)
+{
+    float best = -1.0f;
+    const Vec2 base = getWorldCenterPoint(baseWidget);
+    for (Node* child : getChildren())
+    {
+        float distance;
+        if (auto* layout = dynamic_cast<Layout*>(child))
+            distance = layout->calculateFarthestDistance(baseWidget);
+        else if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->isFocusEnabled())
+            distance = base.distance(getWorldCenterPoint(widget));
+        else
+            continue;
+        if (distance > best)
+            best = distance;
+    }
+    return best < 0.0f ? 0.0f : best;
+}
+
+int Layout::findFirstFocusEnabledWidgetIndex()
+{
+    int index = 0;
+    for (Node* child : getChildren())
+    {
+        auto* widget = dynamic_cast<Widget*>(child);
+        if (widget && widget->isFocusEnabled())
+            return index;
+        ++index;
+    }
+    return 0;
+}
+
+int Layout::findNearestChildWidgetIndex(FocusDirection direction, Widget* baseWidget)
+{
+    if (!baseWidget || baseWidget == this)
+        return findFirstFocusEnabledWidgetIndex();
+    if (static_cast<int>(direction) > 3)
+        return 0;
+    int found = 0;
+    long best = -1;
+    const Vec2 base = getWorldCenterPoint(baseWidget);
+    int index = 0;
+    for (Node* child : getChildren())
+    {
+        long distance = -1;
+        if (auto* layout = dynamic_cast<Layout*>(child))
+            distance = static_cast<long>(layout->calculateNearestDistance(baseWidget));
+        else if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->isFocusEnabled())
+            distance = static_cast<long>(base.distance(getWorldCenterPoint(widget)));
+        if (distance >= 0 && (best < 0 || distance < best))
+        {
+            best = distance;
+            found = index;
+        }
+        ++index;
+    }
+    return found;
+}
+
+int Layout::findFarthestChildWidgetIndex(FocusDirection direction, Widget* baseWidget)
+{
+    if (!baseWidget || baseWidget == this)
+        return findFirstFocusEnabledWidgetIndex();
+    if (static_cast<int>(direction) > 3)
+        return 0;
+    int found = 0;
+    long best = -1;
+    const Vec2 base = getWorldCenterPoint(baseWidget);
+    int index = 0;
+    for (Node* child : getChildren())
+    {
+        long distance = -1;
+        if (auto* layout = dynamic_cast<Layout*>(child))
+            distance = static_cast<long>(layout->calculateFarthestDistance(baseWidget));
+        else if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->isFocusEnabled())
+            distance = static_cast<long>(base.distance(getWorldCenterPoint(widget)));
+        if (distance > best)
+        {
+            best = distance;
+            found = index;
+        }
+        ++index;
+    }
+    return found;
+}
+
+Widget* Layout::findFirstNonLayoutWidget()
+{
+    for (Node* child : getChildren())
+    {
+        if (auto* layout = dynamic_cast<Layout*>(child))
+        {
+            if (Widget* found = layout->findFirstNonLayoutWidget())
+                return found;
+        }
+        else if (auto* widget = dynamic_cast<Widget*>(child))
+        {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void Layout::findProperSearchingFunctor(FocusDirection direction, Widget* baseWidget)
+{
+    if (!baseWidget)
+        return;
+    Widget* first = findFirstNonLayoutWidget();
+    if (!first)
+        return;
+    const Vec2 base = getWorldCenterPoint(baseWidget);
+    const Vec2 target = getWorldCenterPoint(first);
+    bool nearest = true;
+    switch (direction)
+    {
+    case FocusDirection::LEFT: nearest = base.x > target.x; break;
+    case FocusDirection::RIGHT: nearest = !(base.x > target.x); break;
+    case FocusDirection::UP: nearest = base.y < target.y; break;
+    case FocusDirection::DOWN: nearest = base.y > target.y; break;
+    }
+    if (nearest)
+        onPassFocusToChild = [this](FocusDirection d, Widget* w) { return findNearestChildWidgetIndex(d, w); };
+    else
+        onPassFocusToChild = [this](FocusDirection d, Widget* w) { return findFarthestChildWidgetIndex(d, w); };
+}
+
+bool Layout::checkFocusEnabledChild() const
+{
+    for (Node* child : getChildrenConst())
+    {
+        auto* widget = dynamic_cast<Widget*>(child);
+        if (widget && widget->isFocusEnabled())
+            return true;
+    }
+    return false;
+}
+
+Widget* Layout::getChildWidgetByIndex(ptrdiff_t index) const
+{
+    const Vector<Node*>& children = getChildrenConst();
+    if (index < 0 || index >= children.size())
+        return nullptr;
+    return dynamic_cast<Widget*>(children.at(index));
+}
+
+Widget* Layout::findFocusEnabledChildWidgetByIndex(ptrdiff_t index)
+{
+    const ptrdiff_t count = getChildren().size();
+    for (ptrdiff_t step = 0; step < count; ++step)
+    {
+        Widget* widget = getChildWidgetByIndex((index + step) % count);
+        if (widget && widget->isFocusEnabled())
+            return widget;
+    }
+    return nullptr;
+}
+
+Widget* Layout::passFocusToChild(FocusDirection direction, Widget* current)
+{
+    if (!checkFocusEnabledChild())
+        return this;
+    Widget* focused = Widget::getCurrentFocusedWidget();
+    findProperSearchingFunctor(direction, focused);
+    const int index = onPassFocusToChild ? onPassFocusToChild(direction, focused) : 0;
+    Widget* widget = findFocusEnabledChildWidgetByIndex(index);
+    if (!widget)
+        return this;
+    if (auto* layout = dynamic_cast<Layout*>(widget))
+    {
+        layout->isFocusPassing_ = true;
+        return layout->findNextFocusedWidget(direction, layout);
+    }
+    dispatchFocusEvent(current, widget);
+    return widget;
+}
+
+bool Layout::isLastWidgetInContainer(Widget* widget, FocusDirection direction) const
+{
+    for (Widget* child = widget; child;)
+    {
+        auto* parent = dynamic_cast<Layout*>(child->getParent());
+        if (!parent)
+            return true;
+        const Vector<Node*>& children = parent->getChildrenConst();
+        const bool first = !children.empty() && children.front() == child;
+        const bool last = !children.empty() && children.back() == child;
+        switch (parent->getLayoutType())
+        {
+        case Type::HORIZONTAL:
+            if (direction == FocusDirection::LEFT && !first)
+                return false;
+            if (direction == FocusDirection::RIGHT && !last)
+                return false;
+            break;
+        case Type::VERTICAL:
+            if (direction == FocusDirection::UP && !first)
+                return false;
+            if (direction == FocusDirection::DOWN && !last)
+                return false;
+            break;
+        default: return false;
+        }
+        child = parent;
+    }
+    return true;
+}
+
+bool Layout::isWidgetAncestorSupportLoopFocus(Widget* widget, FocusDirection direction) const
+{
+    for (auto* parent = dynamic_cast<Layout*>(widget->getParent()); parent;
+         parent = dynamic_cast<Layout*>(parent->getParent()))
+    {
+        if (!parent->isLoopFocus())
+            continue;
+        const bool horizontal = direction == FocusDirection::LEFT || direction == FocusDirection::RIGHT;
+        switch (parent->getLayoutType())
+        {
+        case Type::HORIZONTAL:
+            if (horizontal)
+                return true;
+            break;
+        case Type::VERTICAL:
+            if (!horizontal)
+                return true;
+            break;
+        default: return false;
+        }
+    }
+    return false;
+}
+
+// Defers to the widget-level search from this layout: the parent layout decides, or this layout
+// stays when there is none.
+Widget* Layout::parentLayoutSearch(FocusDirection direction, Widget* /*current*/)
+{
+    if (auto* parent = dynamic_cast<Layout*>(getParent()))
+    {
+        parent->isFocusPassing_ = true;
+        return parent->findNextFocusedWidget(direction, this);
+    }
+    return this;
+}
+
+Widget* Layout::getNextFocusedWidget(FocusDirection direction, Widget* current)
+{
+    const Vector<Node*>& children = getChildren();
+    ptrdiff_t index = children.getIndex(current);
+    // Each step moves forwards through one list, so the walk ends at its end.
+    for (ptrdiff_t next = index + 1; next < children.size(); ++next)
+    {
+        Widget* widget = getChildWidgetByIndex(next);
+        if (!widget)
+            continue;
+        if (!widget->isFocusEnabled())
+            continue;
+        if (auto* layout = dynamic_cast<Layout*>(widget))
+        {
+            layout->isFocusPassing_ = true;
+            return layout->findNextFocusedWidget(direction, layout);
+        }
+        dispatchFocusEvent(current, widget);
+        return widget;
+    }
+    if (loopFocus_ && checkFocusEnabledChild())
+    {
+        Widget* widget = findFocusEnabledChildWidgetByIndex(0);
+        if (auto* layout = dynamic_cast<Layout*>(widget))
+        {
+            layout->isFocusPassing_ = true;
+            return layout->findNextFocusedWidget(direction, layout);
+        }
+        if (widget)
+        {
+            dispatchFocusEvent(current, widget);
+            return widget;
+        }
+    }
+    if (!isLastWidgetInContainer(this, direction) || isWidgetAncestorSupportLoopFocus(this, direction))
+        return Widget::findNextFocusedWidget(direction, this);
+    if (dynamic_cast<Layout*>(current))
+        return current;
+    return Widget::getCurrentFocusedWidget() ? Widget::getCurrentFocusedWidget() : current;
+}
+
+Widget* Layout::getPreviousFocusedWidget(FocusDirection direction, Widget* current)
+{
+    const Vector<Node*>& children = getChildren();
+    const ptrdiff_t index = children.getIndex(current);
+    for (ptrdiff_t previous = (index < 0 ? children.size() : index) - 1; previous >= 0; --previous)
+    {
+        Widget* widget = getChildWidgetByIndex(previous);
+        if (!widget)
+            continue;
+        if (!widget->isFocusEnabled())
+            continue;
+        if (auto* layout = dynamic_cast<Layout*>(widget))
+        {
+            layout->isFocusPassing_ = true;
+            return layout->findNextFocusedWidget(direction, layout);
+        }
+        dispatchFocusEvent(current, widget);
+        return widget;
+    }
+    if (loopFocus_ && checkFocusEnabledChild())
+    {
+        Widget* widget = nullptr;
+        for (ptrdiff_t i = children.size() - 1; i >= 0 && !widget; --i)
+        {
+            Widget* candidate = getChildWidgetByIndex(i);
+            if (candidate && candidate->isFocusEnabled())
+                widget = candidate;
+        }
+        if (auto* layout = dynamic_cast<Layout*>(widget))
+        {
+            layout->isFocusPassing_ = true;
+            return layout->findNextFocusedWidget(direction, layout);
+        }
+        if (widget)
+        {
+            dispatchFocusEvent(current, widget);
+            return widget;
+        }
+    }
+    if (!isLastWidgetInContainer(this, direction) || isWidgetAncestorSupportLoopFocus(this, direction))
+        return Widget::findNextFocusedWidget(direction, this);
+    if (dynamic_cast<Layout*>(current))
+        return current;
+    return Widget::getCurrentFocusedWidget() ? Widget::getCurrentFocusedWidget() : current;
+}
 
 Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
 {
-    return Widget::findNextFocusedWidget(direction, current);
-}
+    // Layouts hand the search to each other (a parent passes focus into a child that finds
+    // nothing and hands it back); a bound on the calls of one search makes every search end,
+    // keeping current.
+    static int depth = 0;
+    static int calls = 0;
+    constexpr int kMaxCalls = 1024;
+    if (depth == 0)
+        calls = 0;
+    if (++calls > kMaxCalls)
+        return current;
+    struct DepthGuard
+    {
+        DepthGuard() { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard;
 
-int Layout::findNearestChildWidgetIndex(FocusDirection /*direction*/, Widget* /*baseWidget*/)
-{
-    return 0;
+    if (isFocusPassing_ || isFocused())
+    {
+        isFocusPassing_ = false;
+        if (passFocusToChild_)
+        {
+            Widget* widget = passFocusToChild(direction, current);
+            if (dynamic_cast<Layout*>(widget) && dynamic_cast<Layout*>(getParent()))
+                return parentLayoutSearch(direction, current);
+            return widget;
+        }
+        return parentLayoutSearch(direction, current);
+    }
+    if (!current || !(current->isFocused() || dynamic_cast<Layout*>(current)))
+        return current;
+    const bool horizontal = direction == FocusDirection::LEFT || direction == FocusDirection::RIGHT;
+    switch (layoutType_)
+    {
+    case Type::HORIZONTAL:
+        if (horizontal)
+            return direction == FocusDirection::LEFT ? getPreviousFocusedWidget(direction, current)
+                                                     : getNextFocusedWidget(direction, current);
+        break;
+    case Type::VERTICAL:
+        if (!horizontal)
+            return direction == FocusDirection::UP ? getPreviousFocusedWidget(direction, current)
+                                                   : getNextFocusedWidget(direction, current);
+        break;
+    default: return current;
+    }
+    // A cross direction: up to the widget search unless nothing above can take it.
+    if (isLastWidgetInContainer(this, direction) && !isWidgetAncestorSupportLoopFocus(this, direction))
+        return current;
+    return Widget::findNextFocusedWidget(direction, this);
 }
 
 } // namespace e2d::ui

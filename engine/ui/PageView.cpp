@@ -18,6 +18,17 @@ Ref* createPageViewInstance()
 // Registered before main so layout files can create the class by name.
 const ObjectFactory::TypeEntry kPageViewType("PageView", &createPageViewInstance);
 
+} // namespace
+
+// Named by the link of every program (an undefined-symbol option on e2d), so a static link keeps
+// this object file and its registration even where nothing else refers to it.
+extern "C" {
+extern const int e2dUiPageViewTypeAnchor;
+const int e2dUiPageViewTypeAnchor = 1;
+}
+
+namespace {
+
 constexpr float kScrollSeconds = 0.2f;
 
 } // namespace

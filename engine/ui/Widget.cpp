@@ -6,6 +6,7 @@
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Touch.h"
 #include "ui/Layout.h"
+#include "ui/LayoutComponent.h"
 
 #include <new>
 
@@ -212,7 +213,16 @@ void Widget::setContentSize(const Size& contentSize)
 
 void Widget::setSizePercent(const Vec2& percent)
 {
-    // TODO: with a layout component the component takes the percent.
+    if (usingLayoutComponent_)
+    {
+        if (LayoutComponent* component = LayoutComponent::bindLayoutComponent(this))
+        {
+            component->setUsingPercentContentSize(true);
+            component->setPercentContentSize(percent);
+            component->refreshLayout();
+        }
+        return;
+    }
     sizePercent_ = percent;
     Size size = customSize_;
     if (running_)
