@@ -3,6 +3,8 @@
 #include "core/Director.h"
 #include "renderer/Renderer.h"
 
+#include <atomic>
+
 namespace e2d {
 namespace {
 
@@ -13,7 +15,11 @@ GroupCommandManager* manager()
 
 } // namespace
 
-GroupCommandManager::GroupCommandManager() = default;
+GroupCommandManager::GroupCommandManager()
+{
+    static std::atomic<uint64_t> nextGeneration{1};
+    generation_ = nextGeneration++;
+}
 
 GroupCommandManager::~GroupCommandManager() = default;
 
@@ -35,27 +41,47 @@ int GroupCommandManager::acquireQueueId()
 
 void GroupCommandManager::releaseQueueId(int queueId)
 {
-    groupMapping_[queueId] = false;
+    // An id handed back twice would later go to two groups at once, one drawing inside the other.
+    auto it = groupMapping_.find(queueId);
+    if (it == groupMapping_.end() || !it->second)
+        return;
+    it->second = false;
     unusedIds_.push_back(queueId);
 }
 
 GroupCommand::GroupCommand()
 {
     type_ = Type::GROUP_COMMAND;
-    renderQueueId_ = manager()->acquireQueueId();
+    acquire();
 }
 
 GroupCommand::~GroupCommand()
 {
-    manager()->releaseQueueId(renderQueueId_);
+    release();
 }
 
 void GroupCommand::init(float globalZOrder)
 {
     globalOrder_ = globalZOrder;
+    release();
+    acquire();
+}
+
+void GroupCommand::acquire()
+{
     GroupCommandManager* groups = manager();
-    groups->releaseQueueId(renderQueueId_);
     renderQueueId_ = groups->acquireQueueId();
+    generation_ = groups->getGeneration();
+}
+
+// A command that outlives its renderer (the Director was reset) keeps its stale id to itself: in
+// the new renderer's manager that id may belong to a live group.
+void GroupCommand::release()
+{
+    GroupCommandManager* groups = manager();
+    if (groups->getGeneration() == generation_)
+        groups->releaseQueueId(renderQueueId_);
+    renderQueueId_ = -1;
 }
 
 } // namespace e2d

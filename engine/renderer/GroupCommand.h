@@ -3,6 +3,7 @@
 #include "core/Ref.h"
 #include "renderer/RenderCommand.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -17,8 +18,12 @@ public:
 
     int acquireQueueId();
     void releaseQueueId(int queueId);
+    // Unique to this manager (and so to its renderer): an id acquired under another generation
+    // names a queue of a renderer that is gone and must not be handed back here.
+    uint64_t getGeneration() const { return generation_; }
 
 private:
+    uint64_t generation_ = 0;
     std::unordered_map<int, bool> groupMapping_;
     std::vector<int> unusedIds_;
 };
@@ -35,7 +40,11 @@ public:
     int getRenderQueueId() const { return renderQueueId_; }
 
 private:
+    void acquire();
+    void release();
+
     int renderQueueId_ = -1;
+    uint64_t generation_ = 0; // of the manager the id came from
 };
 
 } // namespace e2d
