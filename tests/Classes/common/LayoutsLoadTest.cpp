@@ -30,7 +30,11 @@ protected:
 template <class T>
 bool loads(const char* name)
 {
-    return T::createFromLyt(name) != nullptr;
+    T* root = T::createFromLyt(name);
+    // As a caller removing it would: a timeline still running keeps the tree otherwise.
+    if (root != nullptr)
+        root->cleanup();
+    return root != nullptr;
 }
 
 TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)

@@ -160,6 +160,7 @@ TEST_F(CTitleSceneTest, TheTenthSecretTapGrantsTheBonusOnceAndNeverAfterARestart
         again->getLayer()->onSecretButtonPushed(nullptr);
     EXPECT_EQ(again->getSecretTapCount(), 0u);
     EXPECT_EQ(getTrackedEvents().size(), 1u);
+    again->cleanup(); // never run: its layout's timeline would keep it
 }
 
 TEST_F(CTitleSceneTest, StartPlaysTheOpeningStoryUntilTheNewGameIsSetUp)
