@@ -3,15 +3,16 @@
 #include "layout-reader/LytDocument.h"
 #include "layout-reader/LytReader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
+#include "scene/Layer.h"
 #include "scene/Node.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-// Reading a 300-node layout (20 panels of 14 children, each node with position, size, anchor,
-// scale, rotation and tag) against building the same tree in code with the same setters.
-// Sprites and layers need a GL context and classes not yet here, so both sides use plain nodes.
+// Reading a 300-node layout (20 layer panels of 14 children, each node with position, size,
+// anchor, scale, rotation and tag) against building the same tree in code with the same setters.
+// Sprites need a GL context and a texture, so the children are plain nodes on both sides.
 
 namespace {
 
@@ -20,10 +21,10 @@ constexpr int kChildrenPerPanel = 14;
 
 using namespace layoutreader;
 
-LytNodeRecord record(int i)
+LytNodeRecord record(int i, const char* className = "Node")
 {
     LytNodeRecord node;
-    node.className = "Node";
+    node.className = className;
     auto add = [&node](const char* name, PropertyType type, LytValue value) {
         LytPropertyRecord property;
         property.name = name;
@@ -47,7 +48,7 @@ std::shared_ptr<e2d::Data> layout()
     int i = 1;
     for (int p = 0; p < kPanels; ++p)
     {
-        LytNodeRecord panel = record(i++);
+        LytNodeRecord panel = record(i++, "Layer");
         for (int c = 0; c < kChildrenPerPanel; ++c)
             panel.children.push_back(record(i++));
         doc.root.children.push_back(std::move(panel));
@@ -58,9 +59,9 @@ std::shared_ptr<e2d::Data> layout()
     return data;
 }
 
-e2d::Node* build(int i, e2d::Node* parent)
+e2d::Node* build(int i, e2d::Node* parent, bool layer = false)
 {
-    e2d::Node* node = e2d::Node::create();
+    e2d::Node* node = layer ? e2d::Layer::create() : e2d::Node::create();
     const e2d::Size container = parent ? parent->getContentSize() : e2d::Size(640, 960);
     node->setPosition(
         e2d::Vec2(float(int(container.width * float(i % 50) / 100.0f)), float(int(container.height * 10.0f / 100.0f))));
@@ -95,7 +96,7 @@ void BM_LayoutBuildInCode(benchmark::State& state)
         e2d::Node* root = build(i++, nullptr);
         for (int p = 0; p < kPanels; ++p)
         {
-            e2d::Node* panel = build(i++, root);
+            e2d::Node* panel = build(i++, root, true);
             for (int c = 0; c < kChildrenPerPanel; ++c)
                 panel->addChild(build(i++, panel));
             root->addChild(panel);

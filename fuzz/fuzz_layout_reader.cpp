@@ -3,8 +3,10 @@
 #include "core/AutoreleasePool.h"
 #include "core/Data.h"
 #include "core/FileUtils.h"
+#include "layout-reader/LayerLoader.h"
 #include "layout-reader/LytFileLoader.h"
 #include "layout-reader/LytReader.h"
+#include "layout-reader/MenuLoader.h"
 #include "layout-reader/NodeLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
 #include "platform/FileUtilsLinux.h"
@@ -28,7 +30,9 @@ layoutreader::NodeLoaderLibrary* library()
         auto* created = layoutreader::NodeLoaderLibrary::create();
         created->retain();
         created->registerNodeLoader("Node", layoutreader::NodeLoader::loader());
+        created->registerNodeLoader("Layer", layoutreader::LayerLoader::loader());
         created->registerNodeLoader("LytFile", layoutreader::LytFileLoader::loader());
+        created->registerNodeLoader("Menu", layoutreader::MenuLoader::loader());
         e2d::PoolManager::getInstance()->getCurrentPool()->clear();
         return created;
     }();

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Scheduler.h"
 #include "core/StatsImage.h"
+#include "core/StatsText.h"
 #include "core/Touch.h"
 #include "core/UserDefault.h"
 #include "math/Vec4.h"
@@ -30,9 +31,11 @@
 #include "scene/TransitionScene.h"
 #include "text/FontFNT.h"
 #include "text/FontFreeType.h"
+#include "text/LabelAtlas.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <new>
 #include <sys/time.h>
 #include <utility>
@@ -50,6 +53,9 @@ uint64_t gLastShownBatches = 0;
 uint64_t gLastShownVertices = 0;
 
 constexpr const char* kStatsTextureKey = "/e2d_fps_images";
+// Cells of the statistics glyph image, from '.' on.
+constexpr int kStatsGlyphWidth = 12;
+constexpr int kStatsGlyphHeight = 32;
 
 Director::WallClock& wallClock()
 {
@@ -297,6 +303,7 @@ void Director::setDefaultValues()
 
 Director::~Director()
 {
+    releaseStatsLabels();
     safeReleaseNull(runningScene_);
     safeReleaseNull(nextScene_);
     safeReleaseNull(notificationNode_);
@@ -624,15 +631,25 @@ void Director::drawScene()
 
 void Director::createStatsLabel()
 {
-    // TODO: the three LabelAtlas labels (FPS "00.0", batches "000", vertices "00000", or the
-    // texts of the labels being replaced) once LabelAtlas exists: when they exist, take their
-    // texts, release them, remove the glyph texture and purge the file utilities' cache; then
-    // create each with the glyph texture (items 12 x 32 from '.'), ignoring the content scale
-    // factor, at scale 1 / content scale factor, the vertices label at the visible origin + (0,
-    // 2 x spacing), the batches label at + (0, spacing), the FPS label at the origin, with
-    // spacing = int(22 / content scale factor).
+    std::string fpsText = "00.0";
+    std::string batchesText = "000";
+    std::string verticesText = "00000";
+    if (FPSLabel_ || drawnBatchesLabel_ || drawnVerticesLabel_)
+    {
+        if (FPSLabel_)
+            fpsText = FPSLabel_->getString();
+        if (drawnBatchesLabel_)
+            batchesText = drawnBatchesLabel_->getString();
+        if (drawnVerticesLabel_)
+            verticesText = drawnVerticesLabel_->getString();
+        releaseStatsLabels();
+        if (textureCache_)
+            textureCache_->removeTextureForKey(kStatsTextureKey);
+        FileUtils::getInstance()->purgeCachedEntries();
+    }
     if (!textureCache_)
         return;
+
     const Texture2D::PixelFormat previousFormat = Texture2D::getDefaultPixelFormat();
     Texture2D::setDefaultPixelFormat(Texture2D::PixelFormat::RGBA4444);
     auto* image = new (std::nothrow) Image();
@@ -644,9 +661,42 @@ void Director::createStatsLabel()
         Texture2D::setDefaultPixelFormat(previousFormat);
         return;
     }
-    textureCache_->addImage(image, kStatsTextureKey);
+    Texture2D* texture = textureCache_->addImage(image, kStatsTextureKey);
     image->release();
+    if (!texture)
+    {
+        Texture2D::setDefaultPixelFormat(previousFormat);
+        return;
+    }
+
+    // A scale factor of 0 would give infinite sizes; such a Director draws at 1.
+    const float contentScale = contentScaleFactor_ > 0.0f ? contentScaleFactor_ : 1.0f;
+    auto makeLabel = [&](const std::string& text) {
+        LabelAtlas* label = LabelAtlas::create();
+        label->retain();
+        label->setIgnoreContentScaleFactor(true);
+        if (!label->initWithString(text, texture, kStatsGlyphWidth, kStatsGlyphHeight, '.'))
+            log("Director: a statistics label cannot be made");
+        label->setScale(1.0f / contentScale);
+        return label;
+    };
+    FPSLabel_ = makeLabel(fpsText);
+    drawnBatchesLabel_ = makeLabel(batchesText);
+    drawnVerticesLabel_ = makeLabel(verticesText);
     Texture2D::setDefaultPixelFormat(previousFormat);
+
+    const float spacing = static_cast<float>(static_cast<int>(std::min(22.0f / contentScale, 1.0e6f)));
+    const Vec2 origin = getVisibleOrigin();
+    drawnVerticesLabel_->setPosition(Vec2(origin.x, origin.y + 2 * spacing));
+    drawnBatchesLabel_->setPosition(Vec2(origin.x, origin.y + spacing));
+    FPSLabel_->setPosition(origin);
+}
+
+void Director::releaseStatsLabels()
+{
+    safeReleaseNull(FPSLabel_);
+    safeReleaseNull(drawnBatchesLabel_);
+    safeReleaseNull(drawnVerticesLabel_);
 }
 
 void Director::showStats()
@@ -665,24 +715,24 @@ void Director::showStats()
     frameRate_ = 1.0f / smoothed;
     if (accumDt_ > 0.1f)
     {
-        // TODO: FPSLabel_->setString(formatStatsFPSText(frameRate_, secondsPerFrame_)) once
-        // LabelAtlas exists.
+        FPSLabel_->setString(formatStatsFPSText(frameRate_, secondsPerFrame_));
         accumDt_ = 0.0f;
     }
     const uint64_t batches = renderer_ ? renderer_->getDrawnBatches() : 0;
     if (batches != gLastShownBatches)
     {
-        // TODO: drawnBatchesLabel_->setString(formatStatsCountText("GL calls", batches)).
+        drawnBatchesLabel_->setString(formatStatsCountText("GL calls", batches));
         gLastShownBatches = batches;
     }
     const uint64_t vertices = renderer_ ? renderer_->getDrawnVertices() : 0;
     if (vertices != gLastShownVertices)
     {
-        // TODO: drawnVerticesLabel_->setString(formatStatsCountText("GL verts", vertices)).
+        drawnVerticesLabel_->setString(formatStatsCountText("GL verts", vertices));
         gLastShownVertices = vertices;
     }
-    // TODO: visit the vertices, batches and FPS labels, in that order, with the identity
-    // transform and flags 0.
+    drawnVerticesLabel_->visit(renderer_, Mat4::IDENTITY, 0);
+    drawnBatchesLabel_->visit(renderer_, Mat4::IDENTITY, 0);
+    FPSLabel_->visit(renderer_, Mat4::IDENTITY, 0);
 }
 
 void Director::calculateMPF()
@@ -730,8 +780,10 @@ void Director::reset()
     scenesStack_.clear();
     stopAnimation();
     safeReleaseNull(notificationNode_);
-    // TODO: release the statistics labels once LabelAtlas exists (they are never made before);
-    // the primitive drawing state, once it exists.
+    releaseStatsLabels();
+    // Made again should this Director draw another frame.
+    statsLabelsNeedRebuild_ = true;
+    // TODO: the primitive drawing state, once it exists.
     FontFNT::clearConfigurationCache();
     FontFreeType::shutdownFreeType();
     AnimationCache::destroyInstance();

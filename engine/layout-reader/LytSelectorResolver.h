@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include "extension/Control.h"
+
 #include <string>
 
 namespace e2d {
@@ -13,8 +14,8 @@ namespace layoutreader {
 // Handlers a layout names by text; each is a member function of the target it resolves on.
 using SEL_MenuHandler = void (e2d::Ref::*)(e2d::Ref* sender);
 using SEL_CallFuncN = void (e2d::Ref::*)(e2d::Node* node);
-// The control event is the bit of the event that fired.
-using SEL_Control = void (e2d::Ref::*)(e2d::Ref* sender, uint32_t controlEvent);
+// The control's own handler type: the sender and the single event bit that fired.
+using SEL_Control = e2d::extension::Control::Handler;
 
 // Implemented by the classes whose handlers a layout names. An empty (null) handler means
 // "not mine".

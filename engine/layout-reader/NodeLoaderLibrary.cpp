@@ -1,5 +1,6 @@
 #include "layout-reader/NodeLoaderLibrary.h"
 
+#include "layout-reader/ControlButtonLoader.h"
 #include "layout-reader/LabelBMFontLoader.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/LayerColorLoader.h"
@@ -10,6 +11,8 @@
 #include "layout-reader/MenuLoader.h"
 #include "layout-reader/NodeLoader.h"
 #include "layout-reader/ParticleSystemQuadLoader.h"
+#include "layout-reader/Scale9SpriteLoader.h"
+#include "layout-reader/ScrollViewLoader.h"
 #include "layout-reader/SpriteLoader.h"
 
 #include <new>
@@ -49,11 +52,12 @@ void NodeLoaderLibrary::registerDefaultNodeLoaders()
     registerNodeLoader("Sprite", SpriteLoader::loader());
     registerNodeLoader("LabelBMFont", LabelBMFontLoader::loader());
     registerNodeLoader("LabelTTF", LabelTTFLoader::loader());
-    // TODO: Scale9Sprite and ScrollView join here once their node classes exist.
+    registerNodeLoader("Scale9Sprite", Scale9SpriteLoader::loader());
+    registerNodeLoader("ScrollView", ScrollViewLoader::loader());
     registerNodeLoader("LytFile", LytFileLoader::loader());
     registerNodeLoader("Menu", MenuLoader::loader());
     registerNodeLoader("MenuItemImage", MenuItemImageLoader::loader());
-    // TODO: ControlButton joins here once its node class exists.
+    registerNodeLoader("ControlButton", ControlButtonLoader::loader());
     registerNodeLoader("ParticleSystemQuad", ParticleSystemQuadLoader::loader());
 }
 

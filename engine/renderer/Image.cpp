@@ -4,7 +4,9 @@
 #include "core/Log.h"
 #include "platform/AtomicFile.h"
 #include "renderer/CompressionUtils.h"
+#include "renderer/TgaImage.h"
 
+#include <ETC1/etc1.h>
 #include <algorithm>
 #include <jpeglib.h>
 #include <png.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <jerror.h>
+#include <memory>
 #include <vector>
 
 // Decoding runs through each format's library with every size checked before allocation and
@@ -29,32 +32,12 @@ namespace {
 
 using PixelFormat = Texture2D::PixelFormat;
 
-bool gPVRHaveAlphaPremultiplied = false;
-
 // A progressive JPEG may hold any number of scans; each one re-reads the coefficients.
 constexpr int kMaxJpegScans = 500;
 
 bool startsWith(const unsigned char* data, int64_t length, int64_t offset, const char* text, int64_t textLength)
 {
     return length >= offset + textLength && std::memcmp(data + offset, text, size_t(textLength)) == 0;
-}
-
-uint16_t readBigEndian16(const unsigned char* p)
-{
-    return uint16_t((p[0] << 8) | p[1]);
-}
-
-// PKM (ETC1) header: magic "PKM 10", format 0, and encoded sizes that round the real sizes
-// up to whole 4 × 4 blocks.
-bool isValidPkmHeader(const unsigned char* header)
-{
-    if (std::memcmp(header, "PKM 10", 6) != 0 || readBigEndian16(header + 6) != 0)
-        return false;
-    const unsigned encodedWidth = readBigEndian16(header + 8);
-    const unsigned encodedHeight = readBigEndian16(header + 10);
-    const unsigned width = readBigEndian16(header + 12);
-    const unsigned height = readBigEndian16(header + 14);
-    return encodedWidth >= width && encodedWidth < width + 4 && encodedHeight >= height && encodedHeight < height + 4;
 }
 
 const char* formatName(Image::Format format)
@@ -290,11 +273,6 @@ bool Image::allocatePixels(int width, int height, int bytesPerPixel)
     return true;
 }
 
-void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied)
-{
-    gPVRHaveAlphaPremultiplied = haveAlphaPremultiplied;
-}
-
 bool Image::hasAlpha() const
 {
     const auto& table = Texture2D::getPixelFormatTable();
@@ -364,7 +342,7 @@ Image::Format Image::detectFormat(const unsigned char* data, int64_t length)
         return Format::WEBP;
     if (length >= 52 && (startsWith(data, length, 44, "PVR!", 4) || startsWith(data, length, 0, "PVR\x03", 4)))
         return Format::PVR;
-    if (length >= 16 && isValidPkmHeader(data))
+    if (length >= ETC_PKM_HEADER_SIZE && etc1_pkm_is_valid(data))
         return Format::ETC;
     if (startsWith(data, length, 0, "DDS", 3))
         return Format::S3TC;
@@ -433,19 +411,24 @@ bool Image::decode(const unsigned char* data, int64_t length)
     case Format::WEBP:
         return initWithWebpData(data, length);
     case Format::PVR:
+        return initWithPvrData(data, length);
     case Format::ETC:
+        return decodePkm(data, length);
     case Format::S3TC:
+        return decodeDds(data, length);
     case Format::ATITC:
-        // TODO: the PVR, PKM, DDS and KTX readers and their software block decoders.
-        log("Image: %s images are not supported yet", formatName(fileType_));
-        return false;
+        return decodeKtx(data, length);
     case Format::TGA:
     case Format::RAW_DATA:
     case Format::UNKNOWN:
         break;
     }
-    // TODO: try the bytes as TGA once its reader exists.
-    log("Image: unrecognised image data (%lld bytes)", static_cast<long long>(length));
+    // Whatever has no signature may be a TGA file.
+    std::unique_ptr<TgaImage> tga(loadTgaBuffer(data, length));
+    if (tga && tga->status == TgaImage::kOk)
+        return initWithTgaData(tga.get());
+    log("Image: unrecognised image data (%lld bytes; as TGA: status %d)", static_cast<long long>(length),
+        tga ? tga->status : -1);
     return false;
 }
 

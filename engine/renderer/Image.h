@@ -8,6 +8,8 @@
 
 namespace e2d {
 
+struct TgaImage;
+
 // Decoded pixels of one image file: a buffer (or a chain of mipmap levels) with its pixel
 // format, size and premultiplied-alpha flag. Owns its buffers. Decoding touches no GL state,
 // so it may run on the texture cache's loader thread; one thread uses an image at a time.
@@ -85,6 +87,16 @@ private:
     bool initWithJpgData(const unsigned char* data, int64_t length);
     bool initWithTiffData(const unsigned char* data, int64_t length);
     bool initWithWebpData(const unsigned char* data, int64_t length);
+    // Compressed containers (ImageContainers.cpp): each checks its header against the data and
+    // decodes in software what the GPU cannot sample.
+    bool decodePkm(const unsigned char* data, int64_t length);
+    bool decodeDds(const unsigned char* data, int64_t length);
+    bool decodeKtx(const unsigned char* data, int64_t length);
+    bool initWithPvrData(const unsigned char* data, int64_t length);
+    bool initWithPvrV2Data(const unsigned char* data, int64_t length);
+    bool initWithPvrV3Data(const unsigned char* data, int64_t length);
+    // Takes over the pixels of a TGA that loaded with status OK.
+    bool initWithTgaData(TgaImage* tga);
     bool saveImageToPNG(const std::string& path, bool isToRGB) const;
     bool saveImageToJPG(const std::string& path) const;
     // Checks a decoder's reported size and allocates dataLen_ bytes for the pixels.

@@ -5,6 +5,7 @@
 #include "math/Vec2.h"
 #include "renderer/Texture2D.h"
 #include "text/FontAtlas.h"
+#include "text/FontCharMap.h"
 #include "text/FontFNT.h"
 #include "text/FontFreeType.h"
 
@@ -28,6 +29,22 @@ FontAtlas* takeCached(const std::string& name)
         return nullptr;
     it->second->retain();
     return it->second;
+}
+
+// The cached atlas under name, or a new one from the font makeFont gives, stored under name.
+template <typename MakeFont>
+FontAtlas* getOrCreate(const std::string& name, MakeFont makeFont)
+{
+    if (FontAtlas* cached = takeCached(name))
+        return cached;
+    Font* font = makeFont();
+    if (!font)
+        return nullptr;
+    FontAtlas* atlas = font->createFontAtlas();
+    if (!atlas)
+        return nullptr;
+    atlases().emplace(name, atlas);
+    return atlas;
 }
 
 } // namespace
@@ -84,20 +101,28 @@ FontAtlas* FontAtlasCache::getBitmapFontAtlas(const std::string& fontFileName, c
     return atlas;
 }
 
-FontAtlas* FontAtlasCache::getCharMapAtlas(const std::string&)
+FontAtlas* FontAtlasCache::getCharMapAtlas(const std::string& plistFile)
 {
-    // TODO: character maps.
-    return nullptr;
+    return getOrCreate(makeAtlasName(plistFile, 0, GlyphCollection::CUSTOM, false),
+                       [&] { return FontCharMap::create(plistFile); });
 }
 
-FontAtlas* FontAtlasCache::getCharMapAtlas(Texture2D*, int, int, int)
+FontAtlas* FontAtlasCache::getCharMapAtlas(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
 {
-    return nullptr;
+    const std::string base = StringUtils::format("name:%u_%d_%d_%d", texture ? texture->getName() : 0u, itemWidth, itemHeight,
+                                                 startCharMap);
+    return getOrCreate(makeAtlasName(base, 0, GlyphCollection::CUSTOM, false),
+                       [&] { return FontCharMap::create(texture, itemWidth, itemHeight, startCharMap); });
 }
 
-FontAtlas* FontAtlasCache::getCharMapAtlas(const std::string&, int, int, int)
+FontAtlas* FontAtlasCache::getCharMapAtlas(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                           int startCharMap)
 {
-    return nullptr;
+    // NOTE: the whole file name is kept: cut short, two long paths would share one atlas.
+    const std::string base = "name:" + charMapFile + StringUtils::format("_%d_%d_%d", itemWidth, itemHeight,
+                                                                         startCharMap);
+    return getOrCreate(makeAtlasName(base, 0, GlyphCollection::CUSTOM, false),
+                       [&] { return FontCharMap::create(charMapFile, itemWidth, itemHeight, startCharMap); });
 }
 
 bool FontAtlasCache::releaseAtlas(FontAtlas* atlas)

@@ -79,6 +79,35 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
     return label;
 }
 
+namespace {
+
+// A new label set up by setUp, autoreleased, or null when setUp fails.
+template <typename SetUp>
+Label* createCharMapLabel(SetUp setUp)
+{
+    auto* label = Label::create();
+    return setUp(label) ? label : nullptr;
+}
+
+} // namespace
+
+Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
+{
+    return createCharMapLabel(
+        [&](Label* label) { return label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap); });
+}
+
+Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
+{
+    return createCharMapLabel(
+        [&](Label* label) { return label->setCharMap(texture, itemWidth, itemHeight, startCharMap); });
+}
+
+Label* Label::createWithCharMap(const std::string& plistFile)
+{
+    return createCharMapLabel([&](Label* label) { return label->setCharMap(plistFile); });
+}
+
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
@@ -186,6 +215,33 @@ bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffse
     }
     bmFontPath_ = fntFile;
     currentLabelType_ = LabelType::BMFONT;
+    setFontAtlas(atlas, false, false);
+    return true;
+}
+
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
+{
+    return useCharMapAtlas(FontAtlasCache::getCharMapAtlas(charMapFile, itemWidth, itemHeight, startCharMap));
+}
+
+bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
+{
+    return useCharMapAtlas(FontAtlasCache::getCharMapAtlas(texture, itemWidth, itemHeight, startCharMap));
+}
+
+bool Label::setCharMap(const std::string& plistFile)
+{
+    return useCharMapAtlas(FontAtlasCache::getCharMapAtlas(plistFile));
+}
+
+bool Label::useCharMapAtlas(FontAtlas* atlas)
+{
+    if (!atlas)
+    {
+        reset();
+        return false;
+    }
+    currentLabelType_ = LabelType::CHARMAP;
     setFontAtlas(atlas, false, false);
     return true;
 }
@@ -527,12 +583,70 @@ void Label::createSpriteForSystemFont()
             fontDefinition_.stroke.strokeEnabled = false;
         }
     }
-    // TODO: the text sprite, once textures can be made from text with the system font.
+    textSprite_ = makeTextSprite(fontDefinition_);
+    if (!textSprite_)
+    {
+        Node::setContentSize(Size::ZERO);
+        return;
+    }
+    Node::setContentSize(textSprite_->getContentSize());
+}
+
+Sprite* Label::makeTextSprite(const FontDefinition& definition)
+{
+    // An empty label shows nothing; there is nothing to render or to log.
+    if (originalUTF8String_.empty())
+        return nullptr;
+    auto* texture = new Texture2D();
+    if (!texture->initWithText(originalUTF8String_.c_str(), definition))
+    {
+        texture->release();
+        return nullptr;
+    }
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    texture->release(); // the sprite holds it
+    if (!sprite)
+        return nullptr;
+    attachSystemFontSprite(sprite);
+    return sprite;
+}
+
+void Label::attachSystemFontSprite(Sprite* sprite)
+{
+    sprite->setCameraMask(getCameraMask());
+    sprite->setAnchorPoint(Vec2::ZERO);
+    if (blendFuncDirty_)
+        sprite->setBlendFunc(getBlendFunc());
+    Node::addChildWithTag(sprite, 0, -1);
+    sprite->updateDisplayedColor(displayedColor_);
+    sprite->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Label::createShadowSpriteForSystemFont()
 {
-    // TODO: the shadow sprite, with the text sprite.
+    if (!textSprite_)
+        return;
+    Sprite* shadow = nullptr;
+    if (!fontDefinition_.stroke.strokeEnabled && fontDefinition_.fontFillColor == shadowColor3B_ &&
+        fontDefinition_.fontAlpha == shadowOpacity_)
+    {
+        shadow = Sprite::createWithTexture(textSprite_->getTexture());
+        if (shadow)
+            attachSystemFontSprite(shadow);
+    }
+    else
+    {
+        FontDefinition definition = fontDefinition_;
+        definition.fontFillColor = shadowColor3B_;
+        definition.fontAlpha = shadowOpacity_;
+        definition.stroke.strokeColor = shadowColor3B_;
+        definition.stroke.strokeAlpha = shadowOpacity_;
+        shadow = makeTextSprite(definition);
+    }
+    if (!shadow)
+        return;
+    shadow->setPosition(Vec2(shadowOffset_.width, shadowOffset_.height));
+    shadowNode_ = shadow;
 }
 
 void Label::setFontDefinition(const FontDefinition& definition)
@@ -642,9 +756,21 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int)
     const float scale = contentScale();
     shadowOffset_ = Size(offset.width * scale, offset.height * scale);
     shadowBlurRadius_ = 0;
+    const bool colourChanged = Color3B(shadowColor) != shadowColor3B_ || shadowColor.a != shadowOpacity_;
     shadowColor3B_ = Color3B(shadowColor);
     shadowOpacity_ = shadowColor.a;
-    // TODO: the system-font shadow sprite, with the text sprite.
+    if (currentLabelType_ == LabelType::STRING_TEXTURE && textSprite_ && !systemFontDirty_ && !contentDirty_)
+    {
+        if (shadowNode_ && colourChanged)
+        {
+            Node::removeChild(shadowNode_, true);
+            shadowNode_ = nullptr;
+        }
+        if (!shadowNode_)
+            createShadowSpriteForSystemFont();
+        else
+            shadowNode_->setPosition(Vec2(shadowOffset_.width, shadowOffset_.height));
+    }
     shadowColor4F_ = toFloats(shadowColor);
 }
 

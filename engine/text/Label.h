@@ -52,6 +52,10 @@ public:
     static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
                                    TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0,
                                    const Vec2& imageOffset = Vec2::ZERO);
+    // Null when the image (or the property list naming it) cannot be loaded.
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(const std::string& plistFile);
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                        const Size& dimensions = Size::ZERO,
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,
@@ -66,6 +70,9 @@ public:
     virtual const TTFConfig& getTTFConfig() const { return fontConfig_; }
     virtual bool setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffset = Vec2::ZERO);
     const std::string& getBMFontFilePath() const { return bmFontPath_; }
+    virtual bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    virtual bool setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    virtual bool setCharMap(const std::string& plistFile);
     virtual void setSystemFontName(const std::string& name);
     virtual const std::string& getSystemFontName() const { return systemFont_; }
     virtual void setSystemFontSize(float size);
@@ -111,6 +118,7 @@ public:
     // Batch nodes in page order; the first is the label.
     const std::vector<SpriteBatchNode*>& getBatchNodes() const { return batchNodes_; }
     Sprite* getTextSprite() const { return textSprite_; }
+    Sprite* getShadowSprite() const { return shadowNode_; }
 
     // Node.
     std::string getDescription() const override;
@@ -147,9 +155,14 @@ protected:
           TextVAlignment vAlignment = TextVAlignment::TOP, bool useDistanceField = false, bool useA8Shader = false);
 
     void reset();
+    // Takes the character-map atlas (one use) or resets the label when there is none.
+    bool useCharMapAtlas(FontAtlas* atlas);
     void drawLetters(const Mat4& transform, bool transformUpdated);
     void createSpriteForSystemFont();
     void createShadowSpriteForSystemFont();
+    // A child sprite showing the text drawn with definition, or null when it cannot be drawn.
+    Sprite* makeTextSprite(const FontDefinition& definition);
+    void attachSystemFontSprite(Sprite* sprite);
     void computeStringNumLines();
     void computeHorizontalKernings(const std::u16string& text);
     void recordLetterInfo(const Vec2& point, const FontLetterDefinition& def, int index);

@@ -3,6 +3,7 @@
 #include "common/window/CWindowBase.h"
 #include "common/window/CWindowLayer.h"
 #include "core/FileUtils.h"
+#include "extension/Control.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -28,7 +29,7 @@ public:
     static const CLytBindings<CProbeLytLayer>& lytBindings();
 
     void onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*) override { ++loaded; }
-    void onOkPushed(e2d::Ref*, uint32_t) { ++pushed; }
+    void onOkPushed(e2d::Ref*, e2d::extension::Control::EventType) { ++pushed; }
 
     e2d::Label* mpTitleLabel = nullptr;
     e2d::Node* mpAnyNode = nullptr;
@@ -137,7 +138,7 @@ TEST_F(CLytLayerTest, BindsKnownMembersAndHandlersByNameAndIgnoresTheRest)
 
     layoutreader::SEL_Control handler = layer->onResolveLytControlSelector(layer, "onOkPushed");
     ASSERT_NE(handler, nullptr);
-    (layer->*handler)(layer, 0);
+    (layer->*handler)(layer, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
     EXPECT_EQ(layer->pushed, 1);
     EXPECT_EQ(layer->onResolveLytControlSelector(layer, "onNothing"), nullptr);
     EXPECT_EQ(layer->onResolveLytControlSelector(layer->mpAnyNode, "onOkPushed"), nullptr);

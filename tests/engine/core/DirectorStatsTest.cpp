@@ -6,8 +6,10 @@
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "scene/LayerColor.h"
 #include "scene/Scene.h"
 #include "support/GLTest.h"
+#include "text/LabelAtlas.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +71,8 @@ protected:
         });
         director_ = Director::getInstance();
         director_->setOpenGLView(GLViewImpl::createWithContext(context()));
-        director_->runWithScene(Scene::create());
+        scene_ = Scene::create();
+        director_->runWithScene(scene_);
         director_->setDisplayStats(true);
     }
     void TearDown() override
@@ -103,8 +106,17 @@ protected:
         now_ = {micros / 1000000, micros % 1000000};
     }
 
+    // Sentinel texts on the three labels, so a frame that sets one shows.
+    void markLabels()
+    {
+        director_->getFPSLabel()->setString("f");
+        director_->getDrawnBatchesLabel()->setString("b");
+        director_->getDrawnVerticesLabel()->setString("v");
+    }
+
     Director::WallTime now_;
     Director* director_ = nullptr;
+    Scene* scene_ = nullptr; // running
     bool clockScheduled_ = false;
     double drawing_ = 0.0;
 };
@@ -125,10 +137,113 @@ TEST_F(DirectorStatsTest, SecondsPerFrameSmoothsTheDrawingTime)
     for (int i = 0; i < 200; ++i)
         frame(1.0 / 60, 0.005);
     EXPECT_NEAR(director_->getSecondsPerFrame(), 0.005f, 0.0002f);
-    // A clock jump of 10^12 s inside one frame stays a finite figure.
+    // A clock jump of 10^12 s inside one frame stays a finite figure, and its text in bounds.
     frame(1.0e12, 1.0e12);
     EXPECT_GT(director_->getSecondsPerFrame(), 1.0e10f);
+    frame(1.0e12, 1.0e12);
+    ASSERT_NE(director_->getFPSLabel(), nullptr);
+    EXPECT_LE(director_->getFPSLabel()->getString().size(), 29u);
+    EXPECT_EQ(director_->getFPSLabel()->getString().rfind("0.0 / ", 0), 0u) << director_->getFPSLabel()->getString();
     frame(1.0 / 60, 0.005);
+}
+
+TEST_F(DirectorStatsTest, FrameRateTextChangesAboutTenTimesASecondCountersOnlyWhenTheyDo)
+{
+    scene_->addChild(LayerColor::createWithColorAndSize(Color4B(0, 0, 255, 255), 50, 50));
+    frame(1.0 / 60, 0.005);
+    ASSERT_NE(director_->getFPSLabel(), nullptr);
+    int fpsTexts = 0;
+    int countTexts = 0;
+    std::string lastFPSText;
+    for (int i = 0; i < 120; ++i)
+    {
+        markLabels();
+        frame(1.0 / 60, 0.005);
+        if (director_->getFPSLabel()->getString() != "f")
+        {
+            ++fpsTexts;
+            lastFPSText = director_->getFPSLabel()->getString();
+        }
+        countTexts += director_->getDrawnBatchesLabel()->getString() != "b";
+        countTexts += director_->getDrawnVerticesLabel()->getString() != "v";
+    }
+    EXPECT_GE(fpsTexts, 15);
+    EXPECT_LE(fpsTexts, 20);
+    EXPECT_EQ(countTexts, 0);
+    EXPECT_NE(lastFPSText.find(" / "), std::string::npos) << lastFPSText;
+    EXPECT_NE(lastFPSText.find(" (0.0MB)"), std::string::npos) << lastFPSText;
+
+    // One more layer: both counters change once.
+    scene_->addChild(LayerColor::createWithColorAndSize(Color4B(0, 255, 0, 255), 50, 50));
+    markLabels();
+    frame(1.0 / 60, 0.005);
+    EXPECT_EQ(director_->getDrawnBatchesLabel()->getString(), formatStatsCountText("GL calls", 2));
+    EXPECT_EQ(director_->getDrawnVerticesLabel()->getString(), formatStatsCountText("GL verts", 8));
+    markLabels();
+    frame(1.0 / 60, 0.005);
+    EXPECT_EQ(director_->getDrawnBatchesLabel()->getString(), "b");
+}
+
+TEST_F(DirectorStatsTest, AReattachedViewRemakesTheLabelsWithTheirTexts)
+{
+    frame(1.0 / 60, 0.005);
+    ASSERT_NE(director_->getFPSLabel(), nullptr);
+    director_->getFPSLabel()->setString("12.3");
+    director_->getDrawnBatchesLabel()->setString("GL calls:     7");
+    director_->getDrawnVerticesLabel()->setString("GL verts:    99");
+    // The old view's platform view goes with it, as an application ending it would.
+    GLView* oldView = director_->getOpenGLView();
+    oldView->retain();
+    director_->setOpenGLView(GLViewImpl::createWithContext(context()));
+    oldView->end();
+    // Called again as the next frame would, without that frame's own updates.
+    director_->createStatsLabel();
+    EXPECT_EQ(director_->getFPSLabel()->getString(), "12.3");
+    EXPECT_EQ(director_->getDrawnBatchesLabel()->getString(), "GL calls:     7");
+    EXPECT_EQ(director_->getDrawnVerticesLabel()->getString(), "GL verts:    99");
+    EXPECT_NE(director_->getTextureCache()->getTextureForKey("/e2d_fps_images"), nullptr);
+    EXPECT_EQ(director_->getFPSLabel()->getTexture(),
+              director_->getTextureCache()->getTextureForKey("/e2d_fps_images"));
+}
+
+TEST_F(DirectorStatsTest, ContentScaleTwoDrawsAtHalfScaleElevenPointsApart)
+{
+    director_->setContentScaleFactor(2.0f);
+    director_->createStatsLabel();
+    const Vec2 origin = director_->getVisibleOrigin();
+    ASSERT_NE(director_->getFPSLabel(), nullptr);
+    for (LabelAtlas* label :
+         {director_->getFPSLabel(), director_->getDrawnBatchesLabel(), director_->getDrawnVerticesLabel()})
+    {
+        EXPECT_EQ(label->getScale(), 0.5f);
+        // Glyph cells stay 12 x 32 texture pixels whatever the scale.
+        EXPECT_EQ(label->getItemWidth(), 12);
+    }
+    EXPECT_EQ(director_->getFPSLabel()->getPosition(), origin);
+    EXPECT_EQ(director_->getDrawnBatchesLabel()->getPosition(), Vec2(origin.x, origin.y + 11));
+    EXPECT_EQ(director_->getDrawnVerticesLabel()->getPosition(), Vec2(origin.x, origin.y + 22));
+    director_->setContentScaleFactor(1.0f);
+}
+
+TEST_F(DirectorStatsTest, GlyphsInkTheVisibleOrigin)
+{
+    for (int i = 0; i < 10; ++i)
+        frame(1.0 / 60, 0.005);
+    // Rows of the FPS label (0 to 32) and of the vertices label (44 to 76), first 14 cells.
+    auto inked = [&](int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 14 * 12; ++x)
+            {
+                const HeadlessGLContext::Pixel p = context()->readPixel(x, y);
+                count += p.r > 128 && p.g > 128 && p.b > 128;
+            }
+        return count;
+    };
+    EXPECT_GT(inked(0, 32), 50);
+    EXPECT_GT(inked(44, 76), 50);
+    // Above the vertices label: nothing.
+    EXPECT_EQ(inked(80, 120), 0);
 }
 
 } // namespace

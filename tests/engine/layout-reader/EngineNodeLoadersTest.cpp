@@ -77,19 +77,6 @@ protected:
 
 } // namespace
 
-TEST_F(EngineNodeLoadersTest, MissingClassesStillLogNoLoader)
-{
-    for (const char* name : {"Scale9Sprite", "ScrollView", "ControlButton"})
-    {
-        const std::string log = logOf([&] {
-            e2d::Node* root = read(document(node("Node", {}, {node(name), node("Layer")})));
-            ASSERT_NE(root, nullptr);
-            EXPECT_EQ(root->getChildrenCount(), 1u);
-        });
-        EXPECT_NE(log.find(std::string("no corresponding node loader for ") + name), std::string::npos) << log;
-    }
-}
-
 TEST_F(EngineNodeLoadersTest, LayersTakeTheirSwitchesColoursAndDirection)
 {
     auto* layer = dynamic_cast<e2d::Layer*>(

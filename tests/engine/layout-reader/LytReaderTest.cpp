@@ -374,9 +374,9 @@ TEST(NodeLoaderLibrary, KeepsTheFirstRegistrationAndTheDefaultOrder)
     std::vector<std::string> names;
     for (const auto& entry : library->getNodeLoaders())
         names.push_back(entry.first);
-    // Scale9Sprite, ScrollView and ControlButton are still missing.
     EXPECT_EQ(names, (std::vector<std::string>{"Node", "Layer", "LayerColor", "LayerGradient", "Sprite", "LabelBMFont",
-                                               "LabelTTF", "LytFile", "Menu", "MenuItemImage", "ParticleSystemQuad"}));
+                                               "LabelTTF", "Scale9Sprite", "ScrollView", "LytFile", "Menu",
+                                               "MenuItemImage", "ControlButton", "ParticleSystemQuad"}));
 
     NodeLoader* first = NodeLoader::loader();
     NodeLoader* second = NodeLoader::loader();

@@ -311,14 +311,10 @@ TEST(Image, SizesLargerThanTheDataAreRefusedBeforeAllocating)
     expectRejected(webp);
 }
 
-TEST(Image, RecognisedFormatsWithoutADecoderAndUnknownBytesFail)
+TEST(Image, BytesThatAreNoKnownFormatNorTgaFail)
 {
-    Bytes pvr(80, 0);
-    std::copy_n("PVR!", 4, pvr.begin() + 44);
-    expectRejected(pvr, "PVR images are not supported yet");
-    expectRejected({'D', 'D', 'S', ' ', 1, 2, 3}, "S3TC images are not supported yet");
-    expectRejected({0xAB, 'K', 'T', 'X', ' ', '1', '1'}, "ATITC images are not supported yet");
-    expectRejected({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, "unrecognised image data");
+    expectRejected({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e', 0, 0, 0, 0, 0, 0, 0},
+                   "unrecognised image data");
     expectRejected({}, "no image data");
 }
 

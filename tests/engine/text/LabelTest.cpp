@@ -4,6 +4,7 @@
 #include "core/StringUtils.h"
 #include "renderer/RenderCommand.h"
 #include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace e2d::test {
 namespace {
@@ -245,9 +248,88 @@ TEST_F(LabelTest, SystemFontLabelKeepsNoAtlas)
     label->setSystemFontSize(30);
     label->getContentSize();
     EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    EXPECT_NE(label->getTextSprite(), nullptr);
     EXPECT_EQ(label->getFontAtlas(), nullptr);
     EXPECT_EQ(label->getLetter(0), nullptr);
     EXPECT_EQ(FontAtlasCache::size(), 0u);
+}
+
+TEST_F(LabelTest, ASystemFontSizeMakesOneTextSpriteAsLargeAsItsTexture)
+{
+    Label* label = Label::create();
+    label->setSystemFontSize(30);
+    label->setString("点击输入");
+    const Size size = label->getContentSize();
+    Sprite* sprite = label->getTextSprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getParent(), label);
+    EXPECT_EQ(label->getChildrenCount(), 1);
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2::ZERO);
+
+    FontDefinition definition;
+    definition.fontName = "Helvetica";
+    definition.fontSize = 30;
+    definition.alignment = TextHAlignment::LEFT;
+    auto* expected = new Texture2D();
+    ASSERT_TRUE(expected->initWithText("点击输入", definition));
+    EXPECT_TRUE(size.equals(expected->getContentSize()));
+    EXPECT_TRUE(sprite->getTexture()->getContentSize().equals(expected->getContentSize()));
+    expected->release();
+    EXPECT_GT(size.width, 100.0f);
+
+    // A larger size replaces the sprite; there is still one.
+    label->setSystemFontSize(40);
+    EXPECT_GT(label->getContentSize().height, size.height);
+    EXPECT_EQ(label->getChildrenCount(), 1);
+    EXPECT_EQ(label->getLetter(0), nullptr);
+    // An empty text shows nothing and logs nothing.
+    testing::internal::CaptureStdout();
+    label->setString("");
+    EXPECT_TRUE(label->getContentSize().equals(Size::ZERO));
+    EXPECT_EQ(label->getTextSprite(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(LabelTest, ASystemFontShadowIsASecondSpriteFollowingTheShadowSettings)
+{
+    Label* label = Label::createWithSystemFont("abc", "", 24);
+    label->getContentSize();
+    label->enableShadow(Color4B(0, 0, 0, 255), Size(2, -2));
+    Sprite* shadow = label->getShadowSprite();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->getPosition(), Vec2(2, -2));
+    EXPECT_EQ(label->getChildrenCount(), 2);
+    EXPECT_NE(shadow->getTexture(), label->getTextSprite()->getTexture());
+
+    // The same colour only moves the sprite.
+    label->enableShadow(Color4B(0, 0, 0, 255), Size(5, -5));
+    EXPECT_EQ(label->getShadowSprite(), shadow);
+    EXPECT_EQ(shadow->getPosition(), Vec2(5, -5));
+    // Another colour draws a new one.
+    label->enableShadow(Color4B(0, 0, 255, 255), Size(5, -5));
+    ASSERT_NE(label->getShadowSprite(), nullptr);
+    EXPECT_EQ(label->getChildrenCount(), 2);
+    label->disableEffect(LabelEffect::SHADOW);
+    EXPECT_EQ(label->getShadowSprite(), nullptr);
+    EXPECT_EQ(label->getChildrenCount(), 1);
+
+    // A white shadow of a white text without stroke shows the text's own texture.
+    label->enableShadow(Color4B(255, 255, 255, 255), Size(1, -1));
+    ASSERT_NE(label->getShadowSprite(), nullptr);
+    EXPECT_EQ(label->getShadowSprite()->getTexture(), label->getTextSprite()->getTexture());
+}
+
+TEST_F(LabelTest, ACharacterMapLabelWrapsAtSpaces)
+{
+    Label* label = Label::createWithCharMap(makeCellTexture(16, 2, 16, {Color4B(255, 255, 255, 255)}), 16, 16, ' ');
+    ASSERT_NE(label, nullptr);
+    label->setMaxLineWidth(48);
+    label->setString("01 23");
+    EXPECT_EQ(label->getContentSize().height, 32.0f);
+    EXPECT_EQ(label->getStringNumLines(), 2);
+    // "23" starts the second line at the left edge (after the line feed the wrap inserted).
+    ASSERT_NE(label->getLetter(4), nullptr);
+    EXPECT_EQ(label->getLetter(4)->getPosition(), Vec2(8, 8));
 }
 
 TEST_F(LabelTest, EffectsThatDoNotApplyChangeNothing)
@@ -361,6 +443,58 @@ TEST_F(LabelDrawTest, ADistanceFieldGlyphInksWhereThePlainOneDoes)
     // plain glyph; a misplaced field would be 3 to 6 px off.
     EXPECT_NEAR(fieldInk.x, plainInk.x, 2.0f);
     EXPECT_NEAR(fieldInk.y, plainInk.y, 2.0f);
+}
+
+TEST_F(LabelDrawTest, ASystemFontLabelDrawsItsShadowFirstAtTheOffset)
+{
+    Label* label = Label::createWithSystemFont("一", "", 96);
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->enableShadow(Color4B(0, 255, 0, 255), Size(4, -4));
+    drawFrame(label, 100, 400);
+    ASSERT_NE(label->getTextSprite(), nullptr);
+    ASSERT_NE(label->getShadowSprite(), nullptr);
+
+    // Extents of the red (text) and green (shadow) ink.
+    const std::vector<uint8_t> pixels = context()->readPixels();
+    const int width = context()->getWidth();
+    int redRight = -1, redBottom = 10000, greenRight = -1, greenBottom = 10000;
+    for (int y = 300; y < 600; ++y)
+        for (int x = 90; x < 300; ++x)
+        {
+            const uint8_t* p = &pixels[static_cast<size_t>((y * width + x) * 4)];
+            if (p[0] > 200 && p[1] < 60)
+            {
+                redRight = std::max(redRight, x);
+                redBottom = std::min(redBottom, y);
+            }
+            if (p[1] > 200 && p[0] < 60)
+            {
+                greenRight = std::max(greenRight, x);
+                greenBottom = std::min(greenBottom, y);
+            }
+        }
+    ASSERT_GT(redRight, 0);
+    ASSERT_GT(greenRight, 0);
+    EXPECT_NEAR(greenRight, redRight + 4, 1);
+    EXPECT_NEAR(greenBottom, redBottom - 4, 1);
+}
+
+TEST_F(LabelDrawTest, ACharacterMapLabelDrawsTheCellsOfItsLettersLineByLine)
+{
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), white(255, 255, 255, 255);
+    Label* label = Label::createWithCharMap(makeCellTexture(2, 2, 16, {red, green, blue, white}), 16, 16, '0');
+    ASSERT_NE(label, nullptr);
+    label->setString("21\n03");
+    EXPECT_TRUE(label->getContentSize().equals(Size(32, 32)));
+    drawFrame(label, 100, 400);
+    EXPECT_TRUE(near(context()->readPixel(108, 424), blue));
+    EXPECT_TRUE(near(context()->readPixel(124, 424), green));
+    EXPECT_TRUE(near(context()->readPixel(108, 408), red));
+    EXPECT_TRUE(near(context()->readPixel(124, 408), white));
+    // A letter outside the map has no cell: no sprite, no quad.
+    label->setString("2/");
+    EXPECT_EQ(label->getLetter(1), nullptr);
+    EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 1);
 }
 
 TEST_F(LabelDrawTest, NothingIsQueuedOffScreen)
