@@ -56,11 +56,32 @@ void CCustomLabelTTFLoader::onHandlePropTypeFloatScale(e2d::Node* node, e2d::Nod
     static_cast<e2d::Label*>(node)->setSystemFontSize(value);
 }
 
+CCustomScale9SpriteLoader* CCustomScale9SpriteLoader::loader()
+{
+    auto* made = new (std::nothrow) CCustomScale9SpriteLoader();
+    if (made != nullptr)
+    {
+        made->autorelease();
+    }
+    return made;
+}
+
+void CCustomScale9SpriteLoader::onHandlePropTypeFloat(e2d::Node* node, e2d::Node* parent, const std::string& name,
+                                                      float value, layoutreader::LytReader* reader)
+{
+    if (value == 0.0f)
+    {
+        return;
+    }
+    Scale9SpriteLoader::onHandlePropTypeFloat(node, parent, name, value, reader);
+}
+
 void registerCustomLytLoaders()
 {
     layoutreader::NodeLoaderLibrary* library = layoutreader::NodeLoaderLibrary::getInstance();
     library->unregisterNodeLoader("LabelTTF");
     library->registerNodeLoader("LabelTTF", CCustomLabelTTFLoader::loader());
-    // TODO: the button and nine-slice loaders, once the engine's ControlButton and Scale9Sprite
-    // loaders they derive from are in.
+    library->unregisterNodeLoader("Scale9Sprite");
+    library->registerNodeLoader("Scale9Sprite", CCustomScale9SpriteLoader::loader());
+    // TODO: the button loader (one frame for every state, tinted).
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout-reader/LabelTTFLoader.h"
+#include "layout-reader/Scale9SpriteLoader.h"
 
 // The game's two font files: display text and button titles, and body text.
 extern const char* const kDisplayFontFile; // "AokaneStd-EB.otf"
@@ -23,6 +24,17 @@ protected:
                                  const std::string& fontTTF, layoutreader::LytReader* reader) override;
     void onHandlePropTypeFloatScale(e2d::Node* node, e2d::Node* parent, const std::string& name, float value,
                                     layoutreader::LytReader* reader) override;
+};
+
+// A nine-slice inset of exactly 0 in a layout leaves the inset as it was; others apply.
+class CCustomScale9SpriteLoader : public layoutreader::Scale9SpriteLoader
+{
+public:
+    static CCustomScale9SpriteLoader* loader();
+
+protected:
+    void onHandlePropTypeFloat(e2d::Node* node, e2d::Node* parent, const std::string& name, float value,
+                               layoutreader::LytReader* reader) override;
 };
 
 // Puts the game's loaders in the shared library in place of the standard ones, for every layout

@@ -5,6 +5,8 @@
 #include "core/FileUtils.h"
 #include "extension/Control.h"
 #include "layout-reader/LabelTTFLoader.h"
+#include "layout-reader/Scale9SpriteLoader.h"
+#include "ui/Scale9Sprite.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "support/BundleContent.h"
@@ -101,6 +103,8 @@ protected:
         layoutreader::NodeLoaderLibrary* library = layoutreader::NodeLoaderLibrary::getInstance();
         library->unregisterNodeLoader("LabelTTF");
         library->registerNodeLoader("LabelTTF", layoutreader::LabelTTFLoader::loader());
+        library->unregisterNodeLoader("Scale9Sprite");
+        library->registerNodeLoader("Scale9Sprite", layoutreader::Scale9SpriteLoader::loader());
         LytReaderFixture::TearDown();
     }
 
@@ -169,6 +173,26 @@ TEST_F(CLytLayerTest, AMissingLayoutOrOneOfAnotherClassGivesNull)
     write(resources_, "CProbeWindow.lyti", document(node("CProbeWindow")));
     ASSERT_NE(keep(CProbeWindowLayer::createFromLyt("CProbeWindow")), nullptr);
     EXPECT_EQ(CProbeLytLayer::createFromLyt("CProbeWindow"), nullptr);
+}
+
+TEST_F(CLytLayerTest, ANineSliceInsetOfZeroKeepsTheInsetItHad)
+{
+    registerCustomLytLoaders();
+    writePng("panel.png", 60, 60);
+    const auto inset = [](const char* name, float value) { return prop(name, P::Float, value); };
+    const auto frame = prop("spriteFrame", P::SpriteFrame, layoutreader::LytNamePair{"", "panel.png"});
+    // A later 0 for an inset already set leaves it; a standard loader would reset it.
+    writeProbe({member(node("Scale9Sprite", {frame, inset("insetLeft", 12), inset("insetTop", 9),
+                                             inset("insetTop", 0), inset("insetLeft", 0), inset("insetRight", 7)}),
+                       "mpAnyNode")});
+    CProbeLytLayer* layer = CProbeLytLayer::createFromLyt("CProbeLytLayer");
+    ASSERT_NE(layer, nullptr);
+    keep(layer);
+    auto* panel = dynamic_cast<e2d::ui::Scale9Sprite*>(layer->mpAnyNode);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getInsetLeft(), 12.0f);
+    EXPECT_EQ(panel->getInsetTop(), 9.0f);
+    EXPECT_EQ(panel->getInsetRight(), 7.0f);
 }
 
 using CLytLayerDeathTest = CLytLayerTest;
