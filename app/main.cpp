@@ -1,5 +1,7 @@
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
+#include "audio/CDAudioManager.h"
+#include "audio/SimpleAudioEnginePlatform.h"
 #include "core/Director.h"
 #include "e2d.h"
 #include "platform/Application.h"
@@ -8,26 +10,104 @@
 #include "platform/WindowGLSurface.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/Renderer.h"
+#include "platform/FileUtilsLinux.h"
 #include "scene/Node.h"
+#include "scene/Scene.h"
+#include "scene/TransitionScene.h"
+#include "scenes/home/CHomeScene.h"
+#include "scenes/story/CStoryScene.h"
+#include "scenes/title/CSplashScene.h"
+#include "scenes/title/CTitleScene.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <new>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // The arbor executable: the platform start-up (context attributes, the view, the Director),
 // then the game's launch handler and the frame loop until the Director ends.
 
 namespace {
 
+// One line of a script: "frames N", "wait-scene NAME", "tap X Y" (design points) or "shot FILE".
+struct ScriptStep
+{
+    std::string command;
+    long count = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    std::string text;
+};
+
 struct Options
 {
     bool headless = false;
     long frames = -1;
     std::string screenshot;
+    std::string writable;
+    std::vector<ScriptStep> script;
 };
+
+// A wait-scene that sees no such scene within this many frames fails the run.
+constexpr long kSceneWaitFrames = 1200;
+
+// The script's steps; false (with a message) for a line it does not understand.
+bool parseScript(const std::string& path, std::vector<ScriptStep>* steps)
+{
+    std::ifstream in(path);
+    if (!in)
+    {
+        fprintf(stderr, "arbor: cannot read the script %s\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        std::istringstream words(line);
+        ScriptStep step;
+        if (!(words >> step.command) || step.command[0] == '#')
+            continue;
+        bool ok = false;
+        if (step.command == "frames")
+            ok = static_cast<bool>(words >> step.count) && step.count >= 0;
+        else if (step.command == "wait-scene" || step.command == "shot")
+            ok = static_cast<bool>(words >> step.text);
+        else if (step.command == "tap")
+            ok = static_cast<bool>(words >> step.x >> step.y);
+        std::string extra;
+        if (!ok || (words >> extra))
+        {
+            fprintf(stderr, "arbor: %s:%d: cannot read \"%s\"\n", path.c_str(), number, line.c_str());
+            return false;
+        }
+        steps->push_back(step);
+    }
+    return true;
+}
+
+// The running scene's class name as scripts give it; a fade names the scene it brings in only
+// once it has finished, so a transition is "".
+std::string runningSceneName()
+{
+    e2d::Scene* scene = e2d::Director::getInstance()->getRunningScene();
+    if (dynamic_cast<CSplashScene*>(scene))
+        return "CSplashScene";
+    if (dynamic_cast<CTitleScene*>(scene))
+        return "CTitleScene";
+    if (dynamic_cast<CStoryScene*>(scene))
+        return "CStoryScene";
+    if (dynamic_cast<CHomeScene*>(scene))
+        return "CHomeScene";
+    return "";
+}
 
 void printHelp(const char* program)
 {
@@ -38,7 +118,9 @@ void printHelp(const char* program)
            "  --version           print the engine's version and exit\n"
            "  --headless          draw into an offscreen GL surface instead of a window\n"
            "  --frames N          draw N frames, then exit (non-zero unless exactly N were drawn)\n"
-           "  --screenshot FILE   save the last frame drawn as a PNG image\n",
+           "  --screenshot FILE   save the last frame drawn as a PNG image\n"
+           "  --script FILE       play a script (frames N, wait-scene NAME, tap X Y, shot FILE), then exit\n"
+           "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n",
            program);
 }
 
@@ -85,6 +167,7 @@ public:
 
     unsigned framesDrawn() const { return framesDrawn_; }
     bool screenshotFailed() const { return screenshotFailed_; }
+    bool scriptFailed() const { return scriptFailed_; }
 
 private:
     explicit FrameWatcher(const Options& options) : options_(options) {}
@@ -92,6 +175,11 @@ private:
     void onFrameDrawn()
     {
         ++framesDrawn_;
+        if (!options_.script.empty())
+        {
+            runScript();
+            return;
+        }
         if (options_.frames < 0 || static_cast<long>(framesDrawn_) < options_.frames)
             return;
         done_ = true;
@@ -112,7 +200,85 @@ private:
         }
     }
 
+    // Runs the steps due at this frame; the run ends after the last step or at a failure.
+    void runScript()
+    {
+        e2d::Director* director = e2d::Director::getInstance();
+        while (next_ < options_.script.size())
+        {
+            const ScriptStep& step = options_.script[next_];
+            if (step.command == "frames")
+            {
+                if (++waited_ <= step.count)
+                    return;
+            }
+            else if (step.command == "wait-scene")
+            {
+                if (runningSceneName() != step.text)
+                {
+                    if (++waited_ > kSceneWaitFrames)
+                    {
+                        fprintf(stderr, "arbor: no scene %s within %ld frames\n", step.text.c_str(), kSceneWaitFrames);
+                        finish(director, true);
+                    }
+                    return;
+                }
+                printf("arbor: scene %s\n", step.text.c_str());
+            }
+            else if (step.command == "tap")
+            {
+                tap(director, step.x, step.y);
+            }
+            else if (step.command == "shot")
+            {
+                if (!saveImage(director, step.text))
+                {
+                    finish(director, true);
+                    return;
+                }
+            }
+            ++next_;
+            waited_ = 0;
+        }
+        finish(director, false);
+    }
+
+    void finish(e2d::Director* director, bool failed)
+    {
+        scriptFailed_ = failed;
+        done_ = true;
+        director->end();
+    }
+
+    // A touch down and up at a design point, through the view as the window's would come.
+    static void tap(e2d::Director* director, float x, float y)
+    {
+        e2d::GLView* view = director->getOpenGLView();
+        const e2d::Rect& port = view->getViewPortRect();
+        const float sx = x * view->getScaleX() + port.origin.x;
+        const float sy = view->getFrameSize().height - (y * view->getScaleY() + port.origin.y);
+        const intptr_t id = 0;
+        view->handleTouchesBegin(1, &id, &sx, &sy);
+        view->handleTouchesEnd(1, &id, &sx, &sy);
+    }
+
+    static bool saveImage(e2d::Director* director, const std::string& file)
+    {
+        e2d::E2DEAGLView* view = director->getOpenGLView()->getEAGLView();
+        e2d::Image* image = view ? view->captureImage() : nullptr;
+        if (!image || !image->saveToFile(file, false))
+        {
+            fprintf(stderr, "arbor: could not save the screenshot to %s\n", file.c_str());
+            return false;
+        }
+        printf("arbor: saved %s\n", file.c_str());
+        return true;
+    }
+
     Options options_;
+    size_t next_ = 0;
+    long waited_ = 0;
+    bool scriptFailed_ = false;
     e2d::CustomCommand command_;
     unsigned framesDrawn_ = 0;
     bool screenshotFailed_ = false;
@@ -154,6 +320,28 @@ int main(int argc, char** argv)
             options.screenshot = argv[++i];
             continue;
         }
+        if (strcmp(argv[i], "--script") == 0)
+        {
+            if (i + 1 >= argc || !parseScript(argv[i + 1], &options.script) || options.script.empty())
+            {
+                fprintf(stderr, "arbor: --script needs a script of one step or more\n");
+                return 2;
+            }
+            ++i;
+            continue;
+        }
+        if (strcmp(argv[i], "--writable") == 0)
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+            {
+                fprintf(stderr, "arbor: --writable needs a folder\n");
+                return 2;
+            }
+            options.writable = argv[++i];
+            if (options.writable.back() != '/')
+                options.writable += '/';
+            continue;
+        }
         if (strcmp(argv[i], "--version") == 0)
         {
             printf("%s\n", e2d::e2dVersion());
@@ -186,8 +374,19 @@ int main(int argc, char** argv)
             options.headless = true;
         }
     }
+    if (!options.writable.empty())
+    {
+        std::error_code error;
+        std::filesystem::create_directories(options.writable, error);
+        if (error)
+        {
+            fprintf(stderr, "arbor: cannot make the folder %s\n", options.writable.c_str());
+            return 1;
+        }
+        e2d::FileUtils::getInstance()->setWritablePath(options.writable);
+    }
     // Headless has nobody to close it: without a bound it draws one frame.
-    if (options.headless && options.frames < 0)
+    if (options.headless && options.frames < 0 && options.script.empty())
         options.frames = 1;
 
     AppController controller;
@@ -205,6 +404,10 @@ int main(int argc, char** argv)
     e2d::Director::getInstance()->setNotificationNode(watcher);
     const bool launched = controller.didFinishLaunching(options.headless);
     e2d::ApplicationDelegate::set(nullptr);
+    // The audio device is closed before the program ends: left open, the audio library's own
+    // clean-up at exit aborts once any sound has been loaded.
+    e2daudio::SimpleAudioEnginePlatform::end();
+    CDAudioManager::end();
     if (!launched)
     {
         watcher->release();
@@ -212,11 +415,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const unsigned drawn = watcher->framesDrawn();
-    const bool screenshotFailed = watcher->screenshotFailed();
+    const bool screenshotFailed = watcher->screenshotFailed() || watcher->scriptFailed();
     watcher->release();
     printf("arbor: drew %u frames %s\n", drawn, options.headless ? "headless" : "in a window");
     int status = 0;
-    if (options.frames >= 0 && static_cast<long>(drawn) != options.frames)
+    if (options.script.empty() && options.frames >= 0 && static_cast<long>(drawn) != options.frames)
         status = 1;
     if (screenshotFailed)
         status = 1;

@@ -57,6 +57,28 @@ void CMessageWindow::setupPages(const std::string& title, const std::vector<std:
     onCancel_ = std::move(onCancel);
 }
 
+void CMessageWindow::addActionButton(const std::string& title, std::function<void()> onAction)
+{
+    actionTitle_ = title;
+    onAction_ = std::move(onAction);
+}
+
+void CMessageWindow::onActionButtonPushed()
+{
+    if (!shown_ || actionTitle_.empty())
+    {
+        return;
+    }
+    std::function<void()> onAction = std::move(onAction_);
+    onAction_ = nullptr;
+    onCancel_ = nullptr;
+    shown_ = false;
+    if (onAction)
+    {
+        onAction();
+    }
+}
+
 void CMessageWindow::show(bool animated)
 {
     (void)animated;

@@ -20,13 +20,18 @@ public:
 
     void setupPages(const std::string& title, const std::vector<std::string>& pages, const std::string& buttonTitle,
                     std::function<void()> onCancel);
+    // A second button beside the closing one; its push runs onAction and closes the window.
+    void addActionButton(const std::string& title, std::function<void()> onAction);
     void show(bool animated);
     // The closing button: runs the callback, when there is one, and closes the window.
     void onCancelButtonPushed();
+    void onActionButtonPushed();
 
     const std::string& getTitle() const { return title_; }
     const std::vector<std::string>& getPages() const { return pages_; }
     const std::string& getButtonTitle() const { return buttonTitle_; }
+    // Empty when the window has no action button.
+    const std::string& getActionButtonTitle() const { return actionTitle_; }
     bool isShown() const { return shown_; }
 
     // Until windows are drawn: every window is handed to observer when it is shown; an empty
@@ -38,5 +43,7 @@ private:
     std::vector<std::string> pages_;
     std::string buttonTitle_;
     std::function<void()> onCancel_;
+    std::string actionTitle_;
+    std::function<void()> onAction_;
     bool shown_ = false;
 };

@@ -1,14 +1,47 @@
 #pragma once
 
+#include "common/layer/CLytLayer.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListenerTouchOneByOne.h"
 #include "scene/Node.h"
 
+namespace e2d {
+class Event;
+class Touch;
+} // namespace e2d
+
 // Base of the game's windows: a plain node that its opener adds to the running scene (under the
-// cockpit's window node when the scene has one).
+// cockpit's window node when the scene has one). A window holds the layer loaded from the layout
+// named after its class; it lives until its layer's closing animation removes it.
 class CWindowBase : public e2d::Node
 {
 public:
     bool init() override { return e2d::Node::init(); }
 
+    // The window's touch-began handler; the window's listener swallows every touch it claims.
+    virtual bool onTouchBegan(e2d::Touch*, e2d::Event*) { return true; }
+
 protected:
     CWindowBase() = default;
+
+    // The convention's set-up, for a window's init after CWindowBase::init: a swallowing one-by-one
+    // touch listener for the window, then the layer of the layout `layoutName` owned by the window
+    // and added as its child. Null when the layout cannot be loaded.
+    template <class Layer>
+    Layer* setupWindowLayer(const char* layoutName)
+    {
+        if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
+        {
+            touches->setSwallowTouches(true);
+            touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event* event) { return onTouchBegan(touch, event); };
+            getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+        }
+        Layer* layer = Layer::createFromLyt(layoutName);
+        if (layer != nullptr)
+        {
+            layer->setOwner(this);
+            addChild(layer);
+        }
+        return layer;
+    }
 };

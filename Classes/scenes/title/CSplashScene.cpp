@@ -4,6 +4,7 @@
 #include "app/CVideoAdManager.h"
 #include "app/PlatformBridge.h"
 #include "common/CommonDefines.h"
+#include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "core/Director.h"
 #include "data/CDatabase.h"
@@ -84,7 +85,7 @@ void CSplashScene::load()
     sound->setBgmVolume(config->getBgmVolume());
     sound->setSeVolume(config->getSeVolume());
     setAdEnabled(config->isAd());
-    // TODO: the game's own label, button and nine-slice loaders, once the layout reader is in.
+    registerCustomLytLoaders();
     scheduleUpdate();
     CArborServerSystem* server = CArborServerSystem::getInstance();
     server->login();

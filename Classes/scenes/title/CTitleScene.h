@@ -2,10 +2,14 @@
 
 #include "common/CBaseScene.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CTitleLayer;
+
 // The title: logo, start button, the news of the information file and the hidden ten-tap bonus;
 // start leads to the opening story or to the home scene.
-// TODO: the layout-backed title layer with its logo and buttons, the news, the routing on start
-// and the hidden bonus, once the layout reader is in; until then the title only runs its music.
 class CTitleScene : public CBaseScene
 {
 public:
@@ -17,6 +21,22 @@ public:
     void onExit() override;
     void onEnterTransitionDidFinish() override;
 
+    void onStartButtonPushed();
+    void onSecretButtonPushed();
+    // Asks the support server for the information file; the news is shown once per number.
+    void checkInformation();
+    // What the information reply does (the running scene must still be a title scene).
+    static void onInformation(std::uint32_t number, const std::string& title, const std::vector<std::string>& pages,
+                              const std::string& action, const std::string& url);
+    // Raises the stamina maximum to what the obtained bonuses give, once per save.
+    static void recomputeStaminaMax();
+
+    CTitleLayer* getLayer() const { return layer_; }
+    std::uint32_t getSecretTapCount() const { return secretTapCount_; }
+
 private:
     CTitleScene() = default;
+
+    CTitleLayer* layer_ = nullptr; // a child
+    std::uint32_t secretTapCount_ = 0;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "layout-reader/LabelTTFLoader.h"
+#include "layout-reader/Scale9SpriteLoader.h"
+
+// The game's two font files: display text and button titles, and body text.
+extern const char* const kDisplayFontFile; // "AokaneStd-EB.otf"
+extern const char* const kBodyFontFile;    // "TsukuBRdGothicStd-D.otf"
+// The font name the layouts give display text; any other stands for the body font.
+extern const char* const kLayoutDisplayFontName; // "PixelMplus10-Regular.ttf"
+
+// The game font a layout's font name stands for.
+const char* gameFontFileFor(const std::string& layoutFontName);
+
+// Every label of a layout starts as a system-font label at the layout's size and becomes a TTF
+// label in the game's font when it first enters the scene.
+class CCustomLabelTTFLoader : public layoutreader::LabelTTFLoader
+{
+public:
+    static CCustomLabelTTFLoader* loader();
+
+protected:
+    void onHandlePropTypeFontTTF(e2d::Node* node, e2d::Node* parent, const std::string& name,
+                                 const std::string& fontTTF, layoutreader::LytReader* reader) override;
+    void onHandlePropTypeFloatScale(e2d::Node* node, e2d::Node* parent, const std::string& name, float value,
+                                    layoutreader::LytReader* reader) override;
+};
+
+// A nine-slice inset of exactly 0 in a layout leaves the inset as it was; others apply.
+class CCustomScale9SpriteLoader : public layoutreader::Scale9SpriteLoader
+{
+public:
+    static CCustomScale9SpriteLoader* loader();
+
+protected:
+    void onHandlePropTypeFloat(e2d::Node* node, e2d::Node* parent, const std::string& name, float value,
+                               layoutreader::LytReader* reader) override;
+};
+
+// Puts the game's loaders in the shared library in place of the standard ones, for every layout
+// read afterwards. Loaders whose engine base is not there yet keep the standard one.
+void registerCustomLytLoaders();

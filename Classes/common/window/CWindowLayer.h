@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/layer/CLytLayer.h"
+#include "scene/ActionComposite.h"
+#include "scene/ActionInstants.h"
+#include "scene/ActionIntervals.h"
+
+// The layer of a window: its panel (`mpWindowLayer`, bound by the class's table) pops in on show
+// and out on dismiss; input is taken only between the two animations, so nothing can be pressed
+// while the window opens or twice while it closes.
+template <class T>
+class CWindowLayer : public CLytLayer<T>
+{
+public:
+    bool isInputEnabled() const { return inputEnabled_; }
+
+    void show()
+    {
+        this->setVisible(true);
+        if (mpWindowLayer == nullptr)
+        {
+            opened();
+            return;
+        }
+        mpWindowLayer->setScale(0.0f);
+        mpWindowLayer->runAction(e2d::Sequence::create(e2d::ScaleTo::create(0.1f, 1.0f),
+                                                       e2d::CallFunc::create([this] { opened(); }), nullptr));
+    }
+
+    void dismiss()
+    {
+        inputEnabled_ = false;
+        e2d::Node* window = this->getOwner();
+        auto removeWindow = e2d::CallFunc::create([window] {
+            if (window != nullptr)
+            {
+                window->removeFromParent();
+            }
+        });
+        if (mpWindowLayer == nullptr)
+        {
+            this->runAction(removeWindow);
+            return;
+        }
+        mpWindowLayer->runAction(e2d::Sequence::create(e2d::ScaleTo::create(0.1f, 0.0f), removeWindow, nullptr));
+    }
+
+protected:
+    CWindowLayer() = default;
+
+    // The end of the opening (first page, buttons); input is already enabled.
+    virtual void onOpened() {}
+
+    e2d::Node* mpWindowLayer = nullptr;
+
+private:
+    void opened()
+    {
+        inputEnabled_ = true;
+        onOpened();
+    }
+
+    bool inputEnabled_ = false;
+};

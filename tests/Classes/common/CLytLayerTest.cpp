@@ -1,0 +1,277 @@
+#include "common/layer/CCustomLoaders.h"
+#include "common/layer/CLytLayer.h"
+#include "common/window/CWindowBase.h"
+#include "common/window/CWindowLayer.h"
+#include "core/FileUtils.h"
+#include "extension/Control.h"
+#include "layout-reader/LabelTTFLoader.h"
+#include "layout-reader/Scale9SpriteLoader.h"
+#include "ui/Scale9Sprite.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "support/BundleContent.h"
+#include "support/LytReaderFixture.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace arbor::test::lyt;
+using P = layoutreader::PropertyType;
+using layoutreader::LytScaledFloat;
+
+// A layer binding one member of each kind and one handler.
+class CProbeLytLayer : public CLytLayer<CProbeLytLayer>
+{
+public:
+    static const CLytBindings<CProbeLytLayer>& lytBindings();
+
+    void onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*) override { ++loaded; }
+    void onOkPushed(e2d::Ref*, e2d::extension::Control::EventType) { ++pushed; }
+
+    e2d::Label* mpTitleLabel = nullptr;
+    e2d::Node* mpAnyNode = nullptr;
+    e2d::Sprite* mpIcon = nullptr;
+    int loaded = 0;
+    int pushed = 0;
+};
+
+const CLytBindings<CProbeLytLayer>& CProbeLytLayer::lytBindings()
+{
+    static const CLytBindings<CProbeLytLayer> bindings{
+        "tests/Classes/common/CProbeLytLayer",
+        {LYT_MEMBER(CProbeLytLayer, mpTitleLabel), LYT_MEMBER(CProbeLytLayer, mpAnyNode),
+         LYT_MEMBER(CProbeLytLayer, mpIcon)},
+        {LYT_CONTROL_HANDLER(CProbeLytLayer, onOkPushed)},
+        {}};
+    return bindings;
+}
+
+// A window layer whose panel the layout names.
+class CProbeWindowLayer : public CWindowLayer<CProbeWindowLayer>
+{
+public:
+    static const CLytBindings<CProbeWindowLayer>& lytBindings()
+    {
+        static const CLytBindings<CProbeWindowLayer> bindings{
+            "tests/Classes/common/CProbeWindowLayer", {LYT_MEMBER(CProbeWindowLayer, mpWindowLayer)}, {}, {}};
+        return bindings;
+    }
+    e2d::Node* panel() const { return mpWindowLayer; }
+};
+
+class CProbeWindow : public CWindowBase
+{
+public:
+    static CProbeWindow* create()
+    {
+        auto* window = new CProbeWindow();
+        if (window->init())
+        {
+            window->autorelease();
+            return window;
+        }
+        delete window;
+        return nullptr;
+    }
+    bool init() override
+    {
+        if (!CWindowBase::init())
+            return false;
+        layer = setupWindowLayer<CProbeWindowLayer>("CProbeWindow");
+        return layer != nullptr;
+    }
+    CProbeWindowLayer* layer = nullptr;
+};
+
+LytNodeRecord labelRecord(const std::string& font, float size)
+{
+    return node("LabelTTF", {prop("fontName", P::FontTTF, font), prop("fontSize", P::FloatScale, LytScaledFloat{size, 0}),
+                             prop("string", P::Text, std::string("食堂"))});
+}
+
+class CLytLayerTest : public arbor::test::LytReaderFixture
+{
+protected:
+    void TearDown() override
+    {
+        // The shared library outlives the test: put the standard label loader back.
+        layoutreader::NodeLoaderLibrary* library = layoutreader::NodeLoaderLibrary::getInstance();
+        library->unregisterNodeLoader("LabelTTF");
+        library->registerNodeLoader("LabelTTF", layoutreader::LabelTTFLoader::loader());
+        library->unregisterNodeLoader("Scale9Sprite");
+        library->registerNodeLoader("Scale9Sprite", layoutreader::Scale9SpriteLoader::loader());
+        LytReaderFixture::TearDown();
+    }
+
+    void writeProbe(std::vector<LytNodeRecord> children)
+    {
+        write(resources_, "CProbeLytLayer.lyti", document(node("CProbeLytLayer", {}, std::move(children))));
+    }
+
+    // The bundle's fonts and their lookup beside the test's own layouts.
+    void useGameFonts()
+    {
+        const std::filesystem::path bundle = arbor::test::bundleRoot();
+        std::filesystem::create_directory_symlink(bundle / "fonts", std::filesystem::path(resources_.path()) / "fonts");
+        std::filesystem::copy_file(bundle / "filename_lookup.plist",
+                                   std::filesystem::path(resources_.path()) / "filename_lookup.plist");
+        e2d::FileUtils::getInstance()->loadFilenameLookupDictionaryFromFile("filename_lookup.plist");
+    }
+};
+
+TEST_F(CLytLayerTest, BindsKnownMembersAndHandlersByNameAndIgnoresTheRest)
+{
+    writeProbe({member(labelRecord("Sans", 20), "mpTitleLabel"), member(node("Sprite"), "mpAnyNode"),
+                member(node("Sprite"), "mpIcon"), member(node("Node"), "mpUnknown")});
+    CProbeLytLayer* layer = CProbeLytLayer::createFromLyt("CProbeLytLayer");
+    ASSERT_NE(layer, nullptr);
+    keep(layer);
+    ASSERT_EQ(layer->getChildrenCount(), 4u);
+    EXPECT_EQ(layer->mpTitleLabel, layer->getChildren().at(0));
+    EXPECT_EQ(layer->mpAnyNode, layer->getChildren().at(1)); // a plain node member takes any node
+    EXPECT_EQ(layer->mpIcon, layer->getChildren().at(2));
+    EXPECT_EQ(layer->loaded, 1);
+    // The layer is transparent and the window's size.
+    EXPECT_EQ(layer->getOpacity(), 0);
+    EXPECT_EQ(layer->getContentSize().width, 640.0f);
+
+    layoutreader::SEL_Control handler = layer->onResolveLytControlSelector(layer, "onOkPushed");
+    ASSERT_NE(handler, nullptr);
+    (layer->*handler)(layer, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    EXPECT_EQ(layer->pushed, 1);
+    EXPECT_EQ(layer->onResolveLytControlSelector(layer, "onNothing"), nullptr);
+    EXPECT_EQ(layer->onResolveLytControlSelector(layer->mpAnyNode, "onOkPushed"), nullptr);
+    EXPECT_EQ(layer->onResolveLytMenuItemSelector(layer, "onOkPushed"), nullptr);
+    EXPECT_TRUE(layer->onAssignLytMemberVariable(layer->mpAnyNode, "mpIcon", nullptr));
+}
+
+TEST_F(CLytLayerTest, TwoLoadsOfOneLayoutAreIndependent)
+{
+    writeProbe({member(labelRecord("Sans", 20), "mpTitleLabel")});
+    CProbeLytLayer* first = CProbeLytLayer::createFromLyt("CProbeLytLayer");
+    CProbeLytLayer* second = CProbeLytLayer::createFromLyt("CProbeLytLayer");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    keep(first);
+    keep(second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->mpTitleLabel->getParent(), first);
+    EXPECT_EQ(second->mpTitleLabel->getParent(), second);
+    first->mpTitleLabel->setString("一");
+    EXPECT_EQ(second->mpTitleLabel->getString(), "食堂");
+}
+
+TEST_F(CLytLayerTest, AMissingLayoutOrOneOfAnotherClassGivesNull)
+{
+    EXPECT_EQ(CProbeLytLayer::createFromLyt("CProbeMissing"), nullptr);
+    // "CProbeWindow" belongs to the window layer once that has loaded it.
+    write(resources_, "CProbeWindow.lyti", document(node("CProbeWindow")));
+    ASSERT_NE(keep(CProbeWindowLayer::createFromLyt("CProbeWindow")), nullptr);
+    EXPECT_EQ(CProbeLytLayer::createFromLyt("CProbeWindow"), nullptr);
+}
+
+TEST_F(CLytLayerTest, ANineSliceInsetOfZeroKeepsTheInsetItHad)
+{
+    registerCustomLytLoaders();
+    writePng("panel.png", 60, 60);
+    const auto inset = [](const char* name, float value) { return prop(name, P::Float, value); };
+    const auto frame = prop("spriteFrame", P::SpriteFrame, layoutreader::LytNamePair{"", "panel.png"});
+    // A later 0 for an inset already set leaves it; a standard loader would reset it.
+    writeProbe({member(node("Scale9Sprite", {frame, inset("insetLeft", 12), inset("insetTop", 9),
+                                             inset("insetTop", 0), inset("insetLeft", 0), inset("insetRight", 7)}),
+                       "mpAnyNode")});
+    CProbeLytLayer* layer = CProbeLytLayer::createFromLyt("CProbeLytLayer");
+    ASSERT_NE(layer, nullptr);
+    keep(layer);
+    auto* panel = dynamic_cast<e2d::ui::Scale9Sprite*>(layer->mpAnyNode);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getInsetLeft(), 12.0f);
+    EXPECT_EQ(panel->getInsetTop(), 9.0f);
+    EXPECT_EQ(panel->getInsetRight(), 7.0f);
+}
+
+using CLytLayerDeathTest = CLytLayerTest;
+
+TEST_F(CLytLayerDeathTest, AMemberOfTheWrongClassStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    writeProbe({member(node("Node"), "mpIcon")});
+    EXPECT_DEATH(CProbeLytLayer::createFromLyt("CProbeLytLayer"),
+                 "onAssignLytMemberVariable: tests/Classes/common/CProbeLytLayer:[0-9]+: mpIcon");
+}
+
+TEST_F(CLytLayerTest, LabelsTakeTheGameFontAtTheLayoutSizeWhenTheyEnter)
+{
+    useGameFonts();
+    registerCustomLytLoaders();
+    writeProbe({member(labelRecord("PixelMplus10-Regular.ttf", 28.6f), "mpTitleLabel"),
+                member(labelRecord("HiraKakuProN-W6", 22), "mpAnyNode")});
+    CProbeLytLayer* layer = CProbeLytLayer::createFromLyt("CProbeLytLayer");
+    ASSERT_NE(layer, nullptr);
+    auto* display = layer->mpTitleLabel;
+    auto* body = dynamic_cast<e2d::Label*>(layer->mpAnyNode);
+    ASSERT_NE(body, nullptr);
+    // A system-font label until it enters the scene.
+    EXPECT_EQ(display->getLabelType(), e2d::Label::LabelType::STRING_TEXTURE);
+
+    e2d::Scene* scene = e2d::Scene::create();
+    scene->addChild(layer);
+    director_->runWithScene(scene);
+    director_->mainLoop();
+
+    struct Case
+    {
+        e2d::Label* label;
+        const char* file;
+        int size;
+        float lineHeight;
+    };
+    for (const Case& c : {Case{display, "AokaneStd-EB.otf", 28, 28.6f}, Case{body, "TsukuBRdGothicStd-D.otf", 22, 22.0f}})
+    {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(c.label->getTTFConfig().fontFilePath, c.file);
+        EXPECT_EQ(c.label->getTTFConfig().fontSize, c.size);
+        EXPECT_EQ(c.label->getLabelType(), e2d::Label::LabelType::TTF);
+        EXPECT_FLOAT_EQ(c.label->getLineHeight(), c.lineHeight);
+    }
+    EXPECT_STREQ(gameFontFileFor("PixelMplus10-Regular.ttf"), "AokaneStd-EB.otf");
+    EXPECT_STREQ(gameFontFileFor(""), "TsukuBRdGothicStd-D.otf");
+}
+
+TEST_F(CLytLayerTest, AWindowOwnsItsLayerAndTakesInputOnlyBetweenItsAnimations)
+{
+    write(resources_, "CProbeWindow.lyti",
+          document(node("CProbeWindow", {}, {member(node("Node"), "mpWindowLayer")})));
+    e2d::Scene* scene = e2d::Scene::create();
+    director_->runWithScene(scene);
+    director_->mainLoop();
+    CProbeWindow* window = CProbeWindow::create();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->layer, nullptr);
+    scene->addChild(window);
+    CProbeWindowLayer* layer = window->layer;
+    EXPECT_EQ(layer->getOwner(), window);
+    EXPECT_EQ(layer->getParent(), window);
+    ASSERT_NE(layer->panel(), nullptr);
+
+    layer->show();
+    EXPECT_FALSE(layer->isInputEnabled());
+    EXPECT_EQ(layer->panel()->getScale(), 0.0f);
+    step(0.05f, 3);
+    EXPECT_TRUE(layer->isInputEnabled());
+    EXPECT_EQ(layer->panel()->getScale(), 1.0f);
+
+    const size_t before = scene->getChildrenCount();
+    layer->dismiss();
+    EXPECT_FALSE(layer->isInputEnabled());
+    EXPECT_EQ(window->getParent(), scene);
+    step(0.05f, 3);
+    EXPECT_EQ(scene->getChildrenCount(), before - 1) << "the window has removed itself";
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "Classes/common/GameSceneFixture.h"
+#include "common/layer/CCustomLoaders.h"
+#include "layout-reader/LabelTTFLoader.h"
+#include "layout-reader/NodeLoaderLibrary.h"
+#include "scenes/title/CTitleLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+// Every layout of the bundle with the class that owns it, read as the game reads it (the game's
+// loaders in place), so a layout out of step with its class fails here rather than in play.
+class LayoutsLoadTest : public GameSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        layoutreader::NodeLoaderLibrary* library = layoutreader::NodeLoaderLibrary::getInstance();
+        library->unregisterNodeLoader("LabelTTF");
+        library->registerNodeLoader("LabelTTF", layoutreader::LabelTTFLoader::loader());
+        GameSceneTest::TearDown();
+    }
+};
+
+template <class T>
+bool loads(const char* name)
+{
+    T* root = T::createFromLyt(name);
+    // As a caller removing it would: a timeline still running keeps the tree otherwise.
+    if (root != nullptr)
+        root->cleanup();
+    return root != nullptr;
+}
+
+TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
+{
+    const std::map<std::string, std::function<bool()>> owners = {
+        {"CTitleLayer", [] { return loads<CTitleLayer>("CTitleLayer"); }},
+    };
+    registerCustomLytLoaders();
+    const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources))
+    {
+        if (entry.path().extension() != ".json")
+            continue;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        ++seen;
+        const auto owner = owners.find(name);
+        ASSERT_NE(owner, owners.end()) << "a layout without its class in this table";
+        EXPECT_TRUE(owner->second());
+    }
+    EXPECT_GT(seen, 0);
+}
+
+} // namespace
