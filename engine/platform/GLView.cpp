@@ -176,6 +176,18 @@ Rect GLView::getScissorRect()
 // ---------------------------------------------------------------------------------------------
 // Touches
 
+GLView::~GLView()
+{
+    for (Touch*& touch : gTouchSlots)
+    {
+        if (touch)
+            touch->release();
+        touch = nullptr;
+    }
+    gUsedSlotMask = 0;
+    gTouchIdToSlot.clear();
+}
+
 void GLView::handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[])
 {
     std::vector<Touch*> touches;

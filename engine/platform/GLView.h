@@ -100,6 +100,9 @@ public:
 
 protected:
     GLView() = default;
+    // Forgets the touches still down: they belong to this view, and a later view would refuse
+    // their ids as already begun.
+    ~GLView() override;
 
     void updateDesignResolutionSize();
     void handleTouchesOfEndOrCancel(int eventCode, int num, const intptr_t ids[], const float xs[], const float ys[]);

@@ -109,6 +109,10 @@ void TransitionScene::cleanup()
     Scene::cleanup();
     if (isSendCleanupToScene_ && outScene_)
         outScene_->cleanup();
+    // An incoming scene abandoned before the hand-over (the Director ended mid-transition) is
+    // cleaned up too: its running actions would otherwise keep its nodes alive for good.
+    if (!handedOver_ && inScene_)
+        inScene_->cleanup();
 }
 
 void TransitionScene::hideOutShowIn()

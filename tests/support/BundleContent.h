@@ -33,14 +33,9 @@ inline std::filesystem::path bundleRoot()
 
 inline std::filesystem::path sourceRoot()
 {
-    // Ninja compiles from the top of the build folder, which holds the bundle, with paths
-    // relative to it; other generators give absolute paths.
-    std::filesystem::path header(__FILE__);
-    if (header.is_relative())
-    {
-        header = bundleRoot().parent_path() / header;
-    }
-    return header.lexically_normal().parent_path().parent_path().parent_path();
+    // From the build's definition of the tests folder: a shared compiler cache can hand back an
+    // object compiled in another checkout, whose __FILE__ names that checkout.
+    return std::filesystem::path(ARBOR_TEST_SOURCE_DIR).parent_path();
 }
 
 inline std::string readFile(const std::filesystem::path& path)

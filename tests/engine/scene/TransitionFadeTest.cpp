@@ -5,7 +5,9 @@
 #include "core/EventTouch.h"
 #include "core/Touch.h"
 #include "scene/Layer.h"
+#include "scene/ActionIntervals.h"
 #include "scene/LayerColor.h"
+#include "scene/Node.h"
 
 #include <cmath>
 #include <functional>
@@ -303,6 +305,28 @@ TEST_F(TransitionFadeTest, WithNoRunningSceneFadesFromAnEmptyScene)
     EXPECT_EQ(log_, (Log{"B.onEnter", "B.onEnterTransitionDidFinish"}));
 }
 
+TEST_F(TransitionFadeTest, AnIncomingSceneAbandonedMidFadeIsCleanedUp)
+{
+    // The program ends during the fade: the incoming scene's running actions are stopped, so
+    // they no longer hold its nodes.
+    Scene* a = scene("A");
+    director_->runWithScene(a);
+    tick(0.02);
+    Scene* b = scene("B");
+    Node* spinner = Node::create();
+    spinner->retain();
+    b->addChild(spinner);
+    director_->replaceScene(TransitionFade::create(1.0f, b));
+    tick(0.02);
+    tick(0.02);
+    spinner->runAction(RotateBy::create(10.0f, 360.0f));
+    director_->purgeDirector();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    // Only this test's own reference is left: neither the scene nor a running action holds it.
+    EXPECT_EQ(spinner->getReferenceCount(), 1u);
+    spinner->release();
+}
+
 TEST_F(TransitionFadeTest, NullOrRunningIncomingSceneIsRefused)
 {
     Scene* a = scene("A");
@@ -335,7 +359,7 @@ TEST_F(TransitionFadeTest, ChangeAskedMidFadeEntersTheNewSceneAndExitsTheAbandon
     director_->replaceScene(c);
     tick(0.02);
     EXPECT_EQ(director_->getRunningScene(), c);
-    EXPECT_EQ(log_, (Log{"A.onExit", "B.onExitTransitionDidStart", "B.onExit", "A.cleanup", "C.onEnter",
+    EXPECT_EQ(log_, (Log{"A.onExit", "B.onExitTransitionDidStart", "B.onExit", "A.cleanup", "B.cleanup", "C.onEnter",
                          "C.onEnterTransitionDidFinish"}));
     EXPECT_FALSE(b->isRunning());
     EXPECT_TRUE(director_->getEventDispatcher()->isEnabled());
@@ -357,7 +381,7 @@ TEST_F(TransitionFadeTest, ResetMidFadeExitsBothScenes)
     tick(0.02);
     log_.clear();
     director_->reset();
-    EXPECT_EQ(log_, (Log{"A.onExit", "B.onExitTransitionDidStart", "B.onExit", "A.cleanup"}));
+    EXPECT_EQ(log_, (Log{"A.onExit", "B.onExitTransitionDidStart", "B.onExit", "A.cleanup", "B.cleanup"}));
     EXPECT_TRUE(director_->getEventDispatcher()->isEnabled());
 }
 
