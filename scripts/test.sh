@@ -31,7 +31,7 @@ build_and_test() {
     local dir=$1
     shift
     echo "== configure $dir"
-    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DARBOR_WERROR=ON "-DARBOR_TEST_SHARDS=$shards" "$@"
+    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DARBOR_WERROR=ON -DARBOR_UNITY_BUILD=ON "-DARBOR_TEST_SHARDS=$shards" "$@"
     echo "== build $dir"
     cmake --build "$dir" -j "$jobs"
     echo "== test $dir"

@@ -18,7 +18,7 @@ CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DCMAKE_BUIL
     "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" "-DCMAKE_C_FLAGS=-fsanitize=thread" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" \
     -DARBOR_BUILD_TESTS=ON -DARBOR_BUILD_TOOLS=OFF -DARBOR_BUILD_BENCH=OFF -DARBOR_BUILD_FUZZ=OFF \
-    -DARBOR_SANITIZE=OFF >/dev/null
+    -DARBOR_SANITIZE=OFF -DARBOR_UNITY_BUILD=ON >/dev/null
 echo "== build e2d_network_tests"
 cmake --build "$dir" -j "$jobs" --target e2d_network_tests
 

@@ -4,7 +4,7 @@
 #include "library/Random.h"
 
 namespace {
-constexpr int kMaxDraws = 100;
+constexpr int kMaxDungeonTalkDraws = 100;
 } // namespace
 
 std::vector<CDungeonTalkData> CDatabaseDungeonTalk::getDataWithCondition(ShopCategory shop, std::uint32_t kind) const
@@ -20,7 +20,7 @@ std::uint32_t CDatabaseDungeonTalk::getRandomEventNo(ShopCategory shop, std::uin
         return 0;
     }
     const std::uint32_t last = lastPicks.count(shop) != 0 ? lastPicks.at(shop) : 0;
-    for (int draw = 0; draw < kMaxDraws; ++draw)
+    for (int draw = 0; draw < kMaxDungeonTalkDraws; ++draw)
     {
         const auto index = static_cast<std::size_t>(randomInt(0, static_cast<int>(candidates.size()) - 1));
         if (candidates[index].eventNo != last)

@@ -4,7 +4,7 @@
 #include "library/Random.h"
 
 namespace {
-constexpr int kMaxDraws = 100;
+constexpr int kMaxShopTalkDraws = 100;
 } // namespace
 
 std::vector<CShopTalkData> CDatabaseShopTalk::getDataWithCondition(ShopCategory shop, std::uint32_t kind,
@@ -24,7 +24,7 @@ CShopTalkData CDatabaseShopTalk::getRandomData(ShopCategory shop, std::uint32_t 
     }
     const std::uint32_t last = lastPicks.count(shop) != 0 ? lastPicks.at(shop) : 0;
     std::size_t index = 0;
-    for (int draw = 0; draw < kMaxDraws; ++draw)
+    for (int draw = 0; draw < kMaxShopTalkDraws; ++draw)
     {
         index = static_cast<std::size_t>(randomInt(0, static_cast<int>(candidates.size()) - 1));
         if (candidates[index].id != last)

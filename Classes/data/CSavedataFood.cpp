@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::uint32_t kStockBound = 999;
+constexpr std::uint32_t kFoodStockBound = 999;
 constexpr std::uint32_t kSaleCountBound = 999;
 constexpr std::uint32_t kCountBound = 99999999;
 constexpr std::uint32_t kRegularSaleCount = 30;
@@ -115,7 +115,7 @@ void CSavedataFood::addStock(std::uint32_t foodId, std::uint32_t n)
 {
     if (Unit* unit = findUnit(foodId))
     {
-        assign(unit->stock, boundedAdd(unit->stock, n, kStockBound));
+        assign(unit->stock, boundedAdd(unit->stock, n, kFoodStockBound));
     }
 }
 

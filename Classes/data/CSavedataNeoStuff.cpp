@@ -3,8 +3,8 @@
 #include "data/CDatabase.h"
 
 namespace {
-constexpr std::uint32_t kStockBound = 999;
-constexpr std::uint32_t kTotalBound = 99999999;
+constexpr std::uint32_t kStuffStockBound = 999;
+constexpr std::uint32_t kStuffTotalBound = 99999999;
 } // namespace
 
 CSavedataNeoStuff::CSavedataNeoStuff()
@@ -50,7 +50,7 @@ void CSavedataNeoStuff::addStock(std::uint32_t id, std::uint32_t n)
 {
     if (Unit* unit = findUnit(id))
     {
-        assign(unit->stock, boundedAdd(unit->stock, n, kStockBound));
+        assign(unit->stock, boundedAdd(unit->stock, n, kStuffStockBound));
     }
 }
 
@@ -72,7 +72,7 @@ void CSavedataNeoStuff::addObtainedTotal(std::uint32_t id, std::uint32_t n)
 {
     if (Unit* unit = findUnit(id))
     {
-        assign(unit->obtainedTotal, boundedAdd(unit->obtainedTotal, n, kTotalBound));
+        assign(unit->obtainedTotal, boundedAdd(unit->obtainedTotal, n, kStuffTotalBound));
     }
 }
 

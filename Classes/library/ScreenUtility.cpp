@@ -1,6 +1,7 @@
 #include "library/ScreenUtility.h"
 
 #include "common/CommonDefines.h"
+#include "common/layer/CCustomLoaders.h"
 #include "core/Director.h"
 #include "core/Log.h"
 #include "library/Random.h"
@@ -16,7 +17,6 @@
 #include "text/Label.h"
 
 namespace {
-const char* const kBodyFontFile = "TsukuBRdGothicStd-D.otf";
 
 bool isTablet()
 {

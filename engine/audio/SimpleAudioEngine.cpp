@@ -12,7 +12,7 @@ namespace e2daudio
 namespace
 {
 
-SimpleAudioEngine* gInstance = nullptr;
+SimpleAudioEngine* gAudioEngine = nullptr;
 
 std::string fullPath(const char* filePath)
 {
@@ -28,9 +28,9 @@ SimpleAudioEnginePlatform* platform()
 
 SimpleAudioEngine* SimpleAudioEngine::getInstance()
 {
-    if (!gInstance)
-        gInstance = new (std::nothrow) SimpleAudioEngine();
-    return gInstance;
+    if (!gAudioEngine)
+        gAudioEngine = new (std::nothrow) SimpleAudioEngine();
+    return gAudioEngine;
 }
 
 float SimpleAudioEngine::clampVolume(float volume)

@@ -24,13 +24,6 @@ bool sPopupNotify = true;
 constexpr int kMaxOpenDirectoriesWhileRemoving = 64;
 constexpr int kZipEntryNameBufferSize = 260;
 
-std::string withTrailingSlash(std::string path)
-{
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
-}
-
 int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 {
     const int result = remove(path);
@@ -490,6 +483,13 @@ std::string FileUtils::getFullPathForDirectoryAndFilename(const std::string& dir
     if (!isFileExistInternal(fullPath))
         return "";
     return fullPath;
+}
+
+std::string withTrailingSlash(std::string path)
+{
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
 }
 
 } // namespace e2d

@@ -106,4 +106,7 @@ protected:
     static FileUtils* sharedFileUtils_;
 };
 
+// The path with one '/' at its end; "" stays "".
+std::string withTrailingSlash(std::string path);
+
 } // namespace e2d

@@ -511,4 +511,10 @@ std::string Value::getDescription() const
     return out;
 }
 
+const Value& valueAt(const ValueMap& map, const std::string& key)
+{
+    const auto found = map.find(key);
+    return found == map.end() ? Value::Null : found->second;
+}
+
 } // namespace e2d

@@ -122,4 +122,7 @@ private:
     Type type_ = Type::NONE;
 };
 
+// The value under key, or Value::Null when the map has none.
+const Value& valueAt(const ValueMap& map, const std::string& key);
+
 } // namespace e2d

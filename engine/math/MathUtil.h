@@ -3,6 +3,7 @@
 namespace e2d
 {
 
+constexpr float kPi = 3.14159265f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 

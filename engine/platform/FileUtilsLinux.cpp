@@ -17,13 +17,6 @@ namespace e2d
 namespace
 {
 
-std::string withTrailingSlash(std::string path)
-{
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
-}
-
 // Relative roots are taken from the current folder once, so resolved paths are absolute and
 // never searched a second time.
 std::string absoluteFolder(const std::string& path)

@@ -1,4 +1,5 @@
 #include "renderer/BlockDecoders.h"
+#include "renderer/ByteOrder.h"
 
 #include <algorithm>
 
@@ -11,16 +12,6 @@ namespace {
 bool isPowerOfTwo(int value)
 {
     return value > 0 && (value & (value - 1)) == 0;
-}
-
-uint16_t readLittle16(const unsigned char* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t readLittle32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
 // ---- ATC

@@ -10,7 +10,7 @@
 namespace e2d {
 namespace {
 
-GLProgramCache* gInstance = nullptr;
+GLProgramCache* gProgramCache = nullptr;
 
 std::string lightDefines()
 {
@@ -28,17 +28,17 @@ std::string lightDefines()
 
 GLProgramCache* GLProgramCache::getInstance()
 {
-    if (!gInstance)
+    if (!gProgramCache)
     {
-        gInstance = new GLProgramCache();
-        gInstance->loadDefaultGLPrograms();
+        gProgramCache = new GLProgramCache();
+        gProgramCache->loadDefaultGLPrograms();
     }
-    return gInstance;
+    return gProgramCache;
 }
 
 void GLProgramCache::destroyInstance()
 {
-    safeReleaseNull(gInstance);
+    safeReleaseNull(gProgramCache);
 }
 
 GLProgramCache::~GLProgramCache()

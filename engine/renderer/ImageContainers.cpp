@@ -5,6 +5,7 @@
 #include "core/Configuration.h"
 #include "core/Log.h"
 #include "renderer/BlockDecoders.h"
+#include "renderer/ByteOrder.h"
 #include "renderer/Image.h"
 #include "renderer/TgaImage.h"
 
@@ -27,16 +28,6 @@ constexpr int64_t kKtxHeaderSize = 64;
 constexpr int64_t kPvrHeaderSize = 52;
 constexpr uint32_t kKtxEndianness = 0x04030201;
 constexpr uint32_t kPvrV3Version = 0x03525650; // the bytes "PVR" 3
-
-uint32_t readLittle32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint64_t readLittle64(const unsigned char* p)
-{
-    return uint64_t(readLittle32(p)) | (uint64_t(readLittle32(p + 4)) << 32);
-}
 
 bool isPowerOfTwo(uint32_t value)
 {

@@ -1,4 +1,5 @@
 #include "renderer/TgaImage.h"
+#include "renderer/ByteOrder.h"
 
 #include "renderer/Image.h"
 
@@ -17,11 +18,6 @@ namespace e2d {
 namespace {
 
 constexpr int64_t kHeaderSize = 18;
-
-uint16_t readLittle16(const unsigned char* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
 
 // Reads run-length packets into out; false when the data ends before every pixel is set.
 bool readRunLength(const unsigned char* data, int64_t length, unsigned char* out, int64_t pixelCount, int bytesPerPixel)

@@ -16,15 +16,7 @@ namespace e2d {
 
 namespace {
 
-AnimationCache* gInstance = nullptr;
-
-const Value kEmpty;
-
-const Value& valueAt(const ValueMap& map, const char* key)
-{
-    const auto found = map.find(key);
-    return found == map.end() ? kEmpty : found->second;
-}
+AnimationCache* gAnimationCache = nullptr;
 
 // The entry's frame list, or null (logged) when it is missing, not an array or empty.
 const ValueVector* framesOf(const ValueMap& animation, const std::string& name, const std::string& plist)
@@ -42,15 +34,15 @@ const ValueVector* framesOf(const ValueMap& animation, const std::string& name, 
 
 AnimationCache* AnimationCache::getInstance()
 {
-    if (!gInstance)
-        gInstance = new (std::nothrow) AnimationCache();
-    return gInstance;
+    if (!gAnimationCache)
+        gAnimationCache = new (std::nothrow) AnimationCache();
+    return gAnimationCache;
 }
 
 void AnimationCache::destroyInstance()
 {
-    AnimationCache* instance = gInstance;
-    gInstance = nullptr;
+    AnimationCache* instance = gAnimationCache;
+    gAnimationCache = nullptr;
     safeRelease(instance);
 }
 

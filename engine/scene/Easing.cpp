@@ -1,4 +1,5 @@
 #include "scene/Easing.h"
+#include "math/MathUtil.h"
 
 #include <cmath>
 
@@ -6,7 +7,6 @@ namespace e2d::easing {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kDefaultPeriod = 0.45f;
 constexpr float kBackOvershoot = 1.70158f;

@@ -26,7 +26,7 @@
 namespace e2d {
 namespace {
 
-constexpr size_t kQuadBytes = sizeof(ColorTexQuad);
+constexpr size_t kParticleQuadBytes = sizeof(ColorTexQuad);
 constexpr size_t kIndexBytes = 6 * sizeof(uint16_t);
 
 bool vertexArraysSupported()
@@ -34,7 +34,7 @@ bool vertexArraysSupported()
     return Configuration::getInstance()->supportsVertexArrayObject() && glVertexArrayObjectsLoaded();
 }
 
-uint8_t toByte(float v)
+uint8_t unitToByte(float v)
 {
     const float scaled = v * 255.0f;
     if (!(scaled > 0.0f))
@@ -148,7 +148,7 @@ bool ParticleSystemQuad::allocMemory()
     std::free(indices_);
     // One slot at least, so an empty system still has arrays.
     const size_t slots = size_t(std::max(totalParticles_, 1));
-    quads_ = static_cast<ColorTexQuad*>(std::calloc(slots, kQuadBytes));
+    quads_ = static_cast<ColorTexQuad*>(std::calloc(slots, kParticleQuadBytes));
     indices_ = static_cast<uint16_t*>(std::calloc(slots, kIndexBytes));
     if (!quads_ || !indices_)
     {
@@ -200,7 +200,7 @@ void ParticleSystemQuad::setupVBOandVAO()
     GLStateCache::bindVAO(vaoName_);
     gl::GenBuffers(2, buffersVBO_);
     gl::BindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(totalParticles_) * kQuadBytes), quads_, GL_DYNAMIC_DRAW);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(totalParticles_) * kParticleQuadBytes), quads_, GL_DYNAMIC_DRAW);
     gl::EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
     gl::EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
     gl::EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
@@ -218,7 +218,7 @@ void ParticleSystemQuad::setupVBO()
     deleteBuffers();
     gl::GenBuffers(2, buffersVBO_);
     gl::BindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(totalParticles_) * kQuadBytes), quads_, GL_DYNAMIC_DRAW);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(totalParticles_) * kParticleQuadBytes), quads_, GL_DYNAMIC_DRAW);
     gl::BindBuffer(GL_ARRAY_BUFFER, 0);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(totalParticles_) * kIndexBytes), indices_,
@@ -326,8 +326,8 @@ void ParticleSystemQuad::updateQuadWithParticle(Particle* particle, const Vec2& 
 
     const Color4F& c = particle->color;
     const Color4B color = opacityModifyRGB_
-                              ? Color4B(toByte(c.r * c.a), toByte(c.g * c.a), toByte(c.b * c.a), toByte(c.a))
-                              : Color4B(toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
+                              ? Color4B(unitToByte(c.r * c.a), unitToByte(c.g * c.a), unitToByte(c.b * c.a), unitToByte(c.a))
+                              : Color4B(unitToByte(c.r), unitToByte(c.g), unitToByte(c.b), unitToByte(c.a));
     quad->bl.colors = color;
     quad->br.colors = color;
     quad->tl.colors = color;
@@ -372,7 +372,7 @@ void ParticleSystemQuad::postStep()
     if (!quads_ || !buffersVBO_[0] || totalParticles_ == 0)
         return;
     gl::BindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(size_t(totalParticles_) * kQuadBytes), quads_);
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(size_t(totalParticles_) * kParticleQuadBytes), quads_);
     gl::BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -400,7 +400,7 @@ void ParticleSystemQuad::setTotalParticles(int totalParticles)
         uint16_t* indices = indices_;
         if (!batchNode_)
         {
-            quads = static_cast<ColorTexQuad*>(std::realloc(quads_, n * kQuadBytes));
+            quads = static_cast<ColorTexQuad*>(std::realloc(quads_, n * kParticleQuadBytes));
             if (quads)
                 quads_ = quads;
             indices = static_cast<uint16_t*>(std::realloc(indices_, n * kIndexBytes));
@@ -467,7 +467,7 @@ void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batchNode)
     {
         ColorTexQuad* batchQuads = batchNode->getTextureAtlas()->getQuads();
         if (quads_ && totalParticles_ > 0)
-            std::memcpy(batchQuads + atlasIndex_, quads_, size_t(totalParticles_) * kQuadBytes);
+            std::memcpy(batchQuads + atlasIndex_, quads_, size_t(totalParticles_) * kParticleQuadBytes);
         std::free(quads_);
         std::free(indices_);
         quads_ = nullptr;

@@ -24,15 +24,7 @@ namespace e2d {
 
 namespace {
 
-SpriteFrameCache* gInstance = nullptr;
-
-const Value kEmpty;
-
-const Value& valueAt(const ValueMap& map, const char* key)
-{
-    const auto found = map.find(key);
-    return found == map.end() ? kEmpty : found->second;
-}
+SpriteFrameCache* gSpriteFrameCache = nullptr;
 
 const ValueMap* mapAt(const ValueMap& map, const char* key)
 {
@@ -89,15 +81,15 @@ private:
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    if (!gInstance)
-        gInstance = new (std::nothrow) SpriteFrameCache();
-    return gInstance;
+    if (!gSpriteFrameCache)
+        gSpriteFrameCache = new (std::nothrow) SpriteFrameCache();
+    return gSpriteFrameCache;
 }
 
 void SpriteFrameCache::destroyInstance()
 {
-    SpriteFrameCache* instance = gInstance;
-    gInstance = nullptr;
+    SpriteFrameCache* instance = gSpriteFrameCache;
+    gSpriteFrameCache = nullptr;
     safeRelease(instance);
 }
 

@@ -192,6 +192,15 @@ Bytes encodeWebp(const Bytes& rgba, int width, int height)
     return out;
 }
 
+Bytes zlibBytes(const Bytes& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    Bytes out(size);
+    compress(out.data(), &size, data.data(), uLong(data.size()));
+    out.resize(size);
+    return out;
+}
+
 Bytes gzipBytes(const Bytes& data)
 {
     z_stream stream{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "renderer/Image.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -30,5 +32,24 @@ Bytes encodeWebp(const Bytes& rgba, int width, int height);
 Bytes gzipBytes(const Bytes& data);
 // A plain CCZ container (version 2) around zlib data.
 Bytes cczBytes(const Bytes& data);
+// zlib at the default level, with the zlib wrapper.
+Bytes zlibBytes(const Bytes& data);
+
+// An image released when the holder goes out of scope.
+struct ImageHolder
+{
+    Image* image = new Image();
+    ImageHolder() = default;
+    ImageHolder(const ImageHolder&) = delete;
+    ImageHolder& operator=(const ImageHolder&) = delete;
+    ~ImageHolder() { image->release(); }
+    Image* operator->() const { return image; }
+};
+
+// True when the image decodes the whole of bytes.
+inline bool decodes(Image* image, const Bytes& bytes)
+{
+    return image->initWithImageData(bytes.data(), int64_t(bytes.size()));
+}
 
 } // namespace e2d::test

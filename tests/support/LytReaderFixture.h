@@ -5,6 +5,7 @@
 #include "layout-reader/NodeLoaderLibrary.h"
 #include "scene/ActionManager.h"
 #include "support/LytBuilder.h"
+#include "support/MathPrinters.h"
 #include "support/SpriteFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace arbor::test {
-
-inline bool sameSize(const e2d::Size& a, const e2d::Size& b)
-{
-    return a.width == b.width && a.height == b.height;
-}
 
 // The headless Director (640 x 960) over temporary folders, with helpers to read documents and
 // step the timelines at a fixed dt.

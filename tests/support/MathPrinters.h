@@ -12,6 +12,8 @@
 #include "math/Vec3.h"
 #include "math/Vec4.h"
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 
 namespace e2d
@@ -79,6 +81,23 @@ inline void PrintTo(const Color4B& c, std::ostream* os)
 inline void PrintTo(const Color4F& c, std::ostream* os)
 {
     *os << "Color4F(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+// Comparisons (within FLT_EPSILON) that print both values when they differ.
+inline testing::AssertionResult sameRect(const Rect& actual, const Rect& expected)
+{
+    if (actual.equals(expected))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << testing::PrintToString(actual) << " is not "
+                                       << testing::PrintToString(expected);
+}
+
+inline testing::AssertionResult sameSize(const Size& actual, const Size& expected)
+{
+    if (actual.equals(expected))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << testing::PrintToString(actual) << " is not "
+                                       << testing::PrintToString(expected);
 }
 
 } // namespace e2d

@@ -1,6 +1,7 @@
 // Checks the shipped master data against what the game's rules and screens rely on: counts and ID
 // ranges, the rows other code names by value, and every reference from one table into another.
 #include "data/CDatabase.h"
+#include "TableFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-template <typename T>
-std::vector<std::uint32_t> idsOf(const std::vector<T>& rows)
-{
-    std::vector<std::uint32_t> ids;
-    for (const auto& row : rows)
-    {
-        ids.push_back(row.id);
-    }
-    return ids;
-}
 
 std::vector<std::uint32_t> range(std::uint32_t first, std::uint32_t last)
 {

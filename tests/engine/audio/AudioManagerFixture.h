@@ -24,6 +24,9 @@ protected:
     void SetUp() override
     {
         FileUtilsFixture::SetUp();
+        // A test outside this fixture may have left the shared engines running on its own session.
+        e2daudio::SimpleAudioEnginePlatform::end();
+        CDAudioManager::end();
         e2daudio::AudioSession::sharedInstance()->reset();
         dispatcher_ = e2d::Director::getInstance()->getEventDispatcher();
         wasEnabled_ = dispatcher_->isEnabled();

@@ -73,12 +73,13 @@ TEST(AutoreleasePool, PushedPoolIsCurrentUntilDestroyed)
 TEST(AutoreleasePool, DestroyedPoolReleasesWhatItsClearAutoreleased)
 {
     RefProbe::Log log;
+    const size_t outerCount = PoolManager::getInstance()->getCurrentPool()->getObjectCount();
     {
         AutoreleasePool inner("inner");
         (new SpawningProbe(log, "parent"))->autorelease();
     }
     EXPECT_EQ(log, (RefProbe::Log{"parent", "parent.spawned"}));
-    EXPECT_EQ(PoolManager::getInstance()->getCurrentPool()->getObjectCount(), 0u);
+    EXPECT_EQ(PoolManager::getInstance()->getCurrentPool()->getObjectCount(), outerCount);
 }
 
 TEST(PoolManager, DestroyReleasesPendingObjectsAndTheNextUseStartsTheFirstPool)

@@ -21,22 +21,17 @@
 
 namespace {
 
-bool sameSize(const e2d::Size& a, const e2d::Size& b)
-{
-    return a.equals(b);
-}
-
 using e2d::Director;
 using e2d::Scene;
 using Log = std::vector<std::string>;
 
 // A scene (or transition) that records its life-cycle hooks.
-template <class Base> class Probe : public Base
+template <class Base> class LifecycleProbe : public Base
 {
 public:
-    static Probe* create(const std::string& name, Log* log)
+    static LifecycleProbe* create(const std::string& name, Log* log)
     {
-        auto* scene = new (std::nothrow) Probe(name, log);
+        auto* scene = new (std::nothrow) LifecycleProbe(name, log);
         if (scene && scene->init())
         {
             scene->autorelease();
@@ -46,7 +41,7 @@ public:
         return nullptr;
     }
 
-    ~Probe() override { log_->push_back(name_ + ".destroyed"); }
+    ~LifecycleProbe() override { log_->push_back(name_ + ".destroyed"); }
 
     void onEnter() override
     {
@@ -75,14 +70,14 @@ public:
     }
 
 private:
-    Probe(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
+    LifecycleProbe(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
 
     std::string name_;
     Log* log_;
 };
 
-using ProbeScene = Probe<Scene>;
-using ProbeTransition = Probe<e2d::TransitionScene>;
+using ProbeScene = LifecycleProbe<Scene>;
+using ProbeTransition = LifecycleProbe<e2d::TransitionScene>;
 
 // A Director with the headless view at 640 x 960, a fake wall clock that only moves when told,
 // and probe scenes that log into `log`.
@@ -493,10 +488,10 @@ TEST_F(DirectorTest, WindowFollowsTheDesignResolution)
 {
     e2d::GLView* view = director_->getOpenGLView();
     view->setDesignResolutionSize(320, 480, e2d::ResolutionPolicy::FIXED_WIDTH);
-    EXPECT_PRED2(sameSize, director_->getWinSize(), e2d::Size(320, 480));
-    EXPECT_PRED2(sameSize, director_->getVisibleSize(), e2d::Size(320, 480));
+    EXPECT_TRUE(sameSize(director_->getWinSize(), e2d::Size(320, 480)));
+    EXPECT_TRUE(sameSize(director_->getVisibleSize(), e2d::Size(320, 480)));
     director_->setContentScaleFactor(2.0f);
-    EXPECT_PRED2(sameSize, director_->getWinSizeInPixels(), e2d::Size(640, 960));
+    EXPECT_TRUE(sameSize(director_->getWinSizeInPixels(), e2d::Size(640, 960)));
     director_->setContentScaleFactor(1.0f);
 }
 

@@ -15,10 +15,10 @@ using e2d::IMEKeyboardNotificationInfo;
 using Log = std::vector<std::string>;
 
 // A delegate that records what it is told into a shared log, as "A.didAttach".
-class Probe : public e2d::IMEDelegate
+class ImeProbe : public e2d::IMEDelegate
 {
 public:
-    Probe(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
+    ImeProbe(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
 
     bool canAttach = true;
     bool canDetach = true;
@@ -83,8 +83,8 @@ TEST(IMEDispatcher, AttachNegotiatesWithTheAttachedDelegate)
     {
         SCOPED_TRACE(c.name);
         Log log;
-        Probe a(log, "A");
-        Probe b(log, "B");
+        ImeProbe a(log, "A");
+        ImeProbe b(log, "B");
         ASSERT_TRUE(a.attachWithIME());
         a.canDetach = c.aCanDetach;
         b.canAttach = c.bCanAttach;
@@ -113,7 +113,7 @@ TEST(IMEDispatcher, AttachWithoutAnAttachedDelegate)
     {
         SCOPED_TRACE(c.name);
         Log log;
-        Probe a(log, "A");
+        ImeProbe a(log, "A");
         a.canAttach = c.canAttach;
         const bool attached = a.attachWithIME();
         EXPECT_EQ(attached, c.canAttach);
@@ -127,7 +127,7 @@ TEST(IMEDispatcher, AttachWithoutAnAttachedDelegate)
 TEST(IMEDispatcher, AttachingTheAttachedDelegateAgainDetachesAndAttachesIt)
 {
     Log log;
-    Probe a(log, "A");
+    ImeProbe a(log, "A");
     ASSERT_TRUE(a.attachWithIME());
     log.clear();
     EXPECT_TRUE(a.attachWithIME());
@@ -137,8 +137,8 @@ TEST(IMEDispatcher, AttachingTheAttachedDelegateAgainDetachesAndAttachesIt)
 TEST(IMEDispatcher, DetachNeedsTheAttachedDelegatesConsent)
 {
     Log log;
-    Probe a(log, "A");
-    Probe b(log, "B");
+    ImeProbe a(log, "A");
+    ImeProbe b(log, "B");
     ASSERT_TRUE(a.attachWithIME());
     log.clear();
     EXPECT_FALSE(b.detachWithIME()); // not attached
@@ -156,9 +156,9 @@ TEST(IMEDispatcher, DetachNeedsTheAttachedDelegatesConsent)
 TEST(IMEDispatcher, DestroyingTheAttachedDelegateLeavesNoneAttachedSilently)
 {
     Log log;
-    Probe b(log, "B");
+    ImeProbe b(log, "B");
     {
-        Probe a(log, "A");
+        ImeProbe a(log, "A");
         ASSERT_TRUE(a.attachWithIME());
         log.clear();
     }
@@ -173,7 +173,7 @@ TEST(IMEDispatcher, DestroyingTheAttachedDelegateLeavesNoneAttachedSilently)
 TEST(IMEDispatcher, UnknownOrEmptyInputReachesNobody)
 {
     Log log;
-    Probe a(log, "A");
+    ImeProbe a(log, "A");
     ASSERT_TRUE(a.attachWithIME());
     log.clear();
     IMEDispatcher* dispatcher = IMEDispatcher::getInstance();
@@ -184,7 +184,7 @@ TEST(IMEDispatcher, UnknownOrEmptyInputReachesNobody)
     dispatcher->removeDelegate(nullptr);
     EXPECT_TRUE(log.empty());
     // A delegate taken out of the list cannot attach.
-    Probe b(log, "B");
+    ImeProbe b(log, "B");
     dispatcher->removeDelegate(&b);
     EXPECT_FALSE(b.attachWithIME());
     dispatcher->dispatchInsertText("abc", 2);
@@ -194,9 +194,9 @@ TEST(IMEDispatcher, UnknownOrEmptyInputReachesNobody)
 TEST(IMEDispatcher, KeyboardNotificationsReachEveryDelegateNewestFirst)
 {
     Log log;
-    Probe a(log, "A");
-    Probe b(log, "B");
-    Probe c(log, "C");
+    ImeProbe a(log, "A");
+    ImeProbe b(log, "B");
+    ImeProbe c(log, "C");
     ASSERT_TRUE(b.attachWithIME());
     log.clear();
     IMEKeyboardNotificationInfo info;
@@ -213,9 +213,9 @@ TEST(IMEDispatcher, KeyboardNotificationsReachEveryDelegateNewestFirst)
 TEST(IMEDispatcher, DelegateDestroyedDuringANotificationIsNotToldAfterwards)
 {
     Log log;
-    Probe a(log, "A");
-    auto b = std::make_unique<Probe>(log, "B");
-    Probe c(log, "C");
+    ImeProbe a(log, "A");
+    auto b = std::make_unique<ImeProbe>(log, "B");
+    ImeProbe c(log, "C");
     c.onWillShow = [&] { b.reset(); };
     IMEKeyboardNotificationInfo info;
     IMEDispatcher::getInstance()->dispatchKeyboardWillShow(info);
@@ -225,9 +225,9 @@ TEST(IMEDispatcher, DelegateDestroyedDuringANotificationIsNotToldAfterwards)
 TEST(IMEDispatcher, NewDelegateDestroyedByTheDetachingOneIsNotAttached)
 {
     Log log;
-    Probe a(log, "A");
-    auto b = std::make_unique<Probe>(log, "B");
-    Probe* target = b.get();
+    ImeProbe a(log, "A");
+    auto b = std::make_unique<ImeProbe>(log, "B");
+    ImeProbe* target = b.get();
     ASSERT_TRUE(a.attachWithIME());
     a.onDidDetach = [&] { b.reset(); };
     log.clear();

@@ -29,7 +29,7 @@ std::ostream& operator<<(std::ostream& os, const Firing& f)
 }
 
 // A Ref target whose member-function timers record when they fire.
-class Ticker : public e2d::Ref
+class CountingTicker : public e2d::Ref
 {
 public:
     void tick(float elapsed) { firings.push_back({*frame, elapsed}); }
@@ -271,12 +271,12 @@ TEST_F(SchedulerTest, OneSecondTimerAtSixtyFramesFiresWithTheAccumulatedTime)
 
 TEST_F(SchedulerTest, MemberFunctionTimerIsRemovedAfterItsLastFiring)
 {
-    auto* ticker = new Ticker;
+    auto* ticker = new CountingTicker;
     ticker->frame = &frame;
-    const auto tick = e2d::asSchedulerMethod(&Ticker::tick);
+    const auto tick = e2d::asSchedulerMethod(&CountingTicker::tick);
     scheduler->schedule(tick, ticker, 0.25f, 1, 0.0f, false);
     EXPECT_TRUE(scheduler->isScheduled(tick, ticker));
-    EXPECT_FALSE(scheduler->isScheduled(e2d::asSchedulerMethod(&Ticker::tock), ticker));
+    EXPECT_FALSE(scheduler->isScheduled(e2d::asSchedulerMethod(&CountingTicker::tock), ticker));
     steps(5);
     EXPECT_EQ(ticker->firings, (std::vector<Firing>{{1, 0.25f}, {2, 0.25f}}));
     EXPECT_FALSE(scheduler->isScheduled(tick, ticker));
@@ -464,13 +464,13 @@ TEST_F(SchedulerTest, MemberFunctionTimerRemovingItselfStopsFiring)
 
 TEST_F(SchedulerTest, UnknownTargetsAndKeysAreIgnored)
 {
-    auto* ticker = new Ticker;
+    auto* ticker = new CountingTicker;
     scheduler->schedule(record("kept"), &targets[0], 0.0f, false, "k");
     scheduler->unschedule("missing", &targets[0]);
     scheduler->unschedule("k", &targets[1]);
     scheduler->unschedule("", &targets[0]);
     scheduler->unschedule("k", nullptr);
-    scheduler->unschedule(e2d::asSchedulerMethod(&Ticker::tick), ticker);
+    scheduler->unschedule(e2d::asSchedulerMethod(&CountingTicker::tick), ticker);
     scheduler->unschedule(nullptr, ticker);
     scheduler->unscheduleUpdate(&targets[3]);
     scheduler->unscheduleUpdate(nullptr);
@@ -486,7 +486,7 @@ TEST_F(SchedulerTest, UnknownTargetsAndKeysAreIgnored)
 
 TEST_F(SchedulerTest, MissingCallbackOrTargetIsRefusedWithALogLine)
 {
-    Ticker ticker;
+    CountingTicker ticker;
     struct Case
     {
         const char* name;

@@ -31,12 +31,12 @@ using State = Control::State;
 using Log = std::vector<std::string>;
 
 // A title of a fixed size, so the button's sizes are exact.
-class ProbeLabel : public Node, public LabelProtocol
+class TitleProbe : public Node, public LabelProtocol
 {
 public:
-    static ProbeLabel* create(const Size& size)
+    static TitleProbe* create(const Size& size)
     {
-        auto* label = new (std::nothrow) ProbeLabel();
+        auto* label = new (std::nothrow) TitleProbe();
         label->setContentSize(size);
         label->autorelease();
         return label;
@@ -111,7 +111,7 @@ public:
         director_->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
 
         normalBackground_ = background();
-        button_ = TestButton::create(ProbeLabel::create(Size(100, 20)), normalBackground_);
+        button_ = TestButton::create(TitleProbe::create(Size(100, 20)), normalBackground_);
         button_->setPosition(Vec2(320, 480));
         scene_->addChild(button_);
         button_->addTargetWithActionForControlEvents(&recorder_, static_cast<Control::Handler>(&EventRecorder::onEvent),
@@ -279,7 +279,7 @@ TEST_F(ControlButtonTest, HoldingShowsTheHighlightedEntries)
 
 TEST_F(ControlButtonTest, ATitleChangeOutsideTheCurrentStateWaitsForThatState)
 {
-    auto* label = static_cast<ProbeLabel*>(button_->getTitleLabel());
+    auto* label = static_cast<TitleProbe*>(button_->getTitleLabel());
     button_->setTitleForState("plain", State::NORMAL);
     EXPECT_EQ(label->getString(), "plain");
     button_->setTitleForState("pressed", State::HIGH_LIGHTED);

@@ -15,7 +15,7 @@ namespace e2d::test {
 namespace {
 
 using extension::ScrollView;
-using Direction = extension::ScrollView::Direction;
+using ScrollDirection = extension::ScrollView::Direction;
 
 class DelegateProbe : public extension::ScrollViewDelegate
 {
@@ -32,7 +32,7 @@ public:
 class ScrollViewTest : public ScrollFixture
 {
 public:
-    ScrollView* makeView(Direction direction = Direction::VERTICAL, Size content = Size(200, 1000),
+    ScrollView* makeView(ScrollDirection direction = ScrollDirection::VERTICAL, Size content = Size(200, 1000),
                          Vec2 offset = Vec2(0, -300))
     {
         if (view_)
@@ -59,7 +59,7 @@ TEST_F(ScrollViewTest, CreatesWithTheDefaultsAndAllowedOffsets)
     ScrollView* plain = ScrollView::create();
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(sizeIs(plain->getViewSize(), Size(200, 200)));
-    EXPECT_EQ(plain->getDirection(), Direction::BOTH);
+    EXPECT_EQ(plain->getDirection(), ScrollDirection::BOTH);
     EXPECT_TRUE(plain->isBounceable());
     EXPECT_TRUE(plain->isClippingToBounds());
     EXPECT_TRUE(plain->isTouchEnabled());
@@ -86,7 +86,7 @@ TEST_F(ScrollViewTest, DragScrollsOnlyPastTheThresholdAndDampsOutsideTheEdges)
     struct Case
     {
         const char* name;
-        Direction direction;
+        ScrollDirection direction;
         Size content;
         Vec2 start;
         std::vector<Vec2> moves; // finger positions relative to where it went down
@@ -94,20 +94,20 @@ TEST_F(ScrollViewTest, DragScrollsOnlyPastTheThresholdAndDampsOutsideTheEdges)
         bool moved;
     };
     const std::vector<Case> cases = {
-        {"under the threshold", Direction::VERTICAL, Size(200, 1000), Vec2(0, -300), {Vec2(0, t - 1)}, Vec2(0, -300), false},
-        {"the step past the threshold only anchors", Direction::VERTICAL, Size(200, 1000), Vec2(0, -300),
+        {"under the threshold", ScrollDirection::VERTICAL, Size(200, 1000), Vec2(0, -300), {Vec2(0, t - 1)}, Vec2(0, -300), false},
+        {"the step past the threshold only anchors", ScrollDirection::VERTICAL, Size(200, 1000), Vec2(0, -300),
          {Vec2(0, t + 1)}, Vec2(0, -300), true},
-        {"then the content follows the finger", Direction::VERTICAL, Size(200, 1000), Vec2(0, -300),
+        {"then the content follows the finger", ScrollDirection::VERTICAL, Size(200, 1000), Vec2(0, -300),
          {Vec2(0, t + 1), Vec2(0, t + 11), Vec2(0, t - 9)}, Vec2(0, -310), true},
-        {"a vertical view ignores x", Direction::VERTICAL, Size(200, 1000), Vec2(0, -300),
+        {"a vertical view ignores x", ScrollDirection::VERTICAL, Size(200, 1000), Vec2(0, -300),
          {Vec2(t + 1, 0), Vec2(0, t + 1), Vec2(40, t + 11)}, Vec2(0, -290), true},
-        {"past the top edge at 0.35", Direction::VERTICAL, Size(200, 1000), Vec2(0, 20),
+        {"past the top edge at 0.35", ScrollDirection::VERTICAL, Size(200, 1000), Vec2(0, 20),
          {Vec2(0, t + 1), Vec2(0, t + 11)}, Vec2(0, 23.5f), true},
-        {"past the bottom edge at 0.35", Direction::VERTICAL, Size(200, 1000), Vec2(0, -720),
+        {"past the bottom edge at 0.35", ScrollDirection::VERTICAL, Size(200, 1000), Vec2(0, -720),
          {Vec2(0, -t - 1), Vec2(0, -t - 21)}, Vec2(0, -727), true},
-        {"both directions measure the whole move", Direction::BOTH, Size(1000, 1000), Vec2(-300, -300),
+        {"both directions measure the whole move", ScrollDirection::BOTH, Size(1000, 1000), Vec2(-300, -300),
          {Vec2(t * 0.75f, t * 0.75f), Vec2(t * 0.75f + 10, t * 0.75f - 5)}, Vec2(-290, -305), true},
-        {"horizontal", Direction::HORIZONTAL, Size(1000, 300), Vec2(-300, 0),
+        {"horizontal", ScrollDirection::HORIZONTAL, Size(1000, 300), Vec2(-300, 0),
          {Vec2(-t - 1, 0), Vec2(-t - 31, 50)}, Vec2(-330, 0), true},
     };
     for (const Case& c : cases)
@@ -171,7 +171,7 @@ TEST_F(ScrollViewTest, RefusesTouchesOutsideOrHidden)
 // exceeds 1 point, and then settles inside the allowed offsets over 0.15 s.
 TEST_F(ScrollViewTest, FlingGlidesThenSettlesInsideTheOffsets)
 {
-    makeView(Direction::VERTICAL, Size(200, 1000), Vec2(0, -100));
+    makeView(ScrollDirection::VERTICAL, Size(200, 1000), Vec2(0, -100));
     touch("begin", 200, 400);
     touch("move", 200, 400 - threshold() - 1);
     touch("move", 200, 400 - threshold() - 31);
@@ -214,7 +214,7 @@ TEST_F(ScrollViewTest, FlingGlidesThenSettlesInsideTheOffsets)
 
 TEST_F(ScrollViewTest, DragPastTheEdgeBouncesBack)
 {
-    makeView(Direction::VERTICAL, Size(200, 1000), Vec2(0, 0));
+    makeView(ScrollDirection::VERTICAL, Size(200, 1000), Vec2(0, 0));
     const float t = threshold();
     touch("begin", 200, 300);
     touch("move", 200, 300 + t + 1);
@@ -231,7 +231,7 @@ TEST_F(ScrollViewTest, DragPastTheEdgeBouncesBack)
 // Content smaller than the view crosses the offset bounds; every clamp rests it at the top left.
 TEST_F(ScrollViewTest, ShortContentRestsAtTheTopLeft)
 {
-    makeView(Direction::BOTH, Size(100, 100), Vec2(0, 0));
+    makeView(ScrollDirection::BOTH, Size(100, 100), Vec2(0, 0));
     EXPECT_EQ(view_->minContainerOffset(), Vec2(100, 200));
     EXPECT_EQ(view_->maxContainerOffset(), Vec2(0, 0));
 
@@ -283,7 +283,7 @@ TEST_F(ScrollViewTest, HiddenMidDragThenANewDragScrolls)
 
 TEST_F(ScrollViewTest, AnimatedOffsetNotifiesEveryFrameAndANewDragStopsIt)
 {
-    makeView(Direction::VERTICAL, Size(200, 1000), Vec2(0, -700));
+    makeView(ScrollDirection::VERTICAL, Size(200, 1000), Vec2(0, -700));
     view_->setContentOffset(Vec2(0, -400), true);
     frames(12);
     EXPECT_FLOAT_EQ(offsetY(), -400.0f);
@@ -306,7 +306,7 @@ TEST_F(ScrollViewTest, AnimatedOffsetNotifiesEveryFrameAndANewDragStopsIt)
 
 TEST_F(ScrollViewTest, PinchZoomsAroundItsCentreWithinTheLimits)
 {
-    makeView(Direction::BOTH, Size(1000, 1000), Vec2(-300, -300));
+    makeView(ScrollDirection::BOTH, Size(1000, 1000), Vec2(-300, -300));
     // Default limits (1, 1): a pinch changes nothing.
     touch("begin", 150, 350, 1);
     touch("begin", 250, 350, 2);

@@ -22,7 +22,7 @@ Bytes bytesOf(const e2d::Data& data)
     return Bytes(data.getBytes(), data.getBytes() + data.getSize());
 }
 
-Bytes encode(const LytDocument& document)
+Bytes encodeBytes(const LytDocument& document)
 {
     e2d::Data data;
     std::string error;
@@ -274,7 +274,7 @@ TEST(LytDocument, SmallFileHasItsExactBytes)
         0x30, 0x01, 0x01, 0x00, 0x01,                                    // String "Node" "Node"
         0x01,                                                            // no children
     };
-    EXPECT_EQ(encode(document), expected);
+    EXPECT_EQ(encodeBytes(document), expected);
 }
 
 TEST(LytDocument, KeyframesStoreOptionsAndValuesByType)
@@ -444,7 +444,7 @@ TEST(LytDocument, BadInputIsACleanError)
 
 TEST(LytDocument, EveryCutOfAValidFileFails)
 {
-    const Bytes bytes = encode(smallDocument());
+    const Bytes bytes = encodeBytes(smallDocument());
     for (size_t length = 0; length < bytes.size(); ++length)
     {
         SCOPED_TRACE(length);
@@ -471,12 +471,12 @@ TEST(LytDocument, RandomDocumentsSurviveEncoding)
     {
         SCOPED_TRACE(i);
         const LytDocument document = random.make(i % 2 == 1);
-        const Bytes bytes = encode(document);
+        const Bytes bytes = encodeBytes(document);
         LytDocument decoded;
         LytError error;
         ASSERT_TRUE(decodeLyt(bytes.data(), bytes.size(), decoded, &error)) << error.reason << " at " << error.offset;
         EXPECT_TRUE(decoded == document);
-        EXPECT_EQ(encode(decoded), bytes);
+        EXPECT_EQ(encodeBytes(decoded), bytes);
     }
 }
 
@@ -536,7 +536,7 @@ TEST(LytDocument, EncoderRefusesWhatWouldReadBackChanged)
         node->children.assign(1, LytNodeRecord());
         node = &node->children[0];
     }
-    const Bytes bytes = encode(deepest);
+    const Bytes bytes = encodeBytes(deepest);
     LytDocument decoded;
     EXPECT_TRUE(decodeLyt(bytes.data(), bytes.size(), decoded));
 }

@@ -127,7 +127,7 @@ TEST_F(LytReaderTest, ReadsTreeWithCommonPropertiesAndRootManager)
                        node("Sprite", {tag(3)})}));
     e2d::Node* root = read(doc);
     ASSERT_NE(root, nullptr);
-    EXPECT_PRED2(sameSize, root->getContentSize(), e2d::Size(640, 960));
+    EXPECT_TRUE(sameSize(root->getContentSize(), e2d::Size(640, 960)));
     ASSERT_EQ(root->getChildrenCount(), 2);
     e2d::Node* child = root->getChildren().at(0);
     EXPECT_EQ(child->getPosition(), e2d::Vec2(320, 240));

@@ -66,7 +66,7 @@ TEST_F(NodeLoaderTest, PositionsAndSizesResolveAgainstTheParent)
         e2d::Node* child = childOf(root);
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->getPosition(), c.position);
-        EXPECT_PRED2(sameSize, child->getContentSize(), c.size);
+        EXPECT_TRUE(sameSize(child->getContentSize(), c.size));
         EXPECT_EQ(log.find("Unexpected"), std::string::npos) << log;
         if (c.stored.type == 6)
         {

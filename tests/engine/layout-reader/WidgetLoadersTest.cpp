@@ -82,12 +82,6 @@ protected:
     }
 };
 
-bool sameRect(const e2d::Rect& a, const e2d::Rect& b)
-{
-    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
-           a.size.height == b.size.height;
-}
-
 } // namespace
 
 TEST_F(WidgetLoadersTest, TheWidgetClassesHaveLoaders)

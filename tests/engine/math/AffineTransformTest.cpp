@@ -1,6 +1,7 @@
 #include "math/AffineTransform.h"
 
 #include "math/Mat4.h"
+#include "math/MathUtil.h"
 #include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
 
 void expectNear(const e2d::Vec2& actual, const e2d::Vec2& expected, float tolerance = 1e-5f)
 {
@@ -30,7 +30,7 @@ void expectNear(const e2d::Rect& actual, const e2d::Rect& expected, float tolera
 
 TEST(AffineTransform, RotatingIdentityByQuarterTurnMapsXToY)
 {
-    const e2d::AffineTransform t = e2d::AffineTransformRotate(e2d::AffineTransform::IDENTITY, kPi / 2);
+    const e2d::AffineTransform t = e2d::AffineTransformRotate(e2d::AffineTransform::IDENTITY, e2d::kPi / 2);
     expectNear(e2d::PointApplyAffineTransform(e2d::Vec2(1.0f, 0.0f), t), e2d::Vec2(0.0f, 1.0f));
     expectNear(e2d::PointApplyAffineTransform(e2d::Vec2(0.0f, 1.0f), t), e2d::Vec2(-1.0f, 0.0f));
 }
@@ -38,7 +38,7 @@ TEST(AffineTransform, RotatingIdentityByQuarterTurnMapsXToY)
 TEST(AffineTransform, TranslateAndRotateApplyInTheTransformsOwnSpace)
 {
     e2d::AffineTransform t = e2d::AffineTransformTranslate(e2d::AffineTransform::IDENTITY, 10.0f, 0.0f);
-    t = e2d::AffineTransformRotate(t, kPi / 2);
+    t = e2d::AffineTransformRotate(t, e2d::kPi / 2);
     // Rotation happens about the translated origin; a later translation moves along the rotated x axis.
     expectNear(e2d::PointApplyAffineTransform(e2d::Vec2(1.0f, 0.0f), t), e2d::Vec2(10.0f, 1.0f));
     t = e2d::AffineTransformTranslate(t, 2.0f, 0.0f);
@@ -68,7 +68,7 @@ TEST(AffineTransform, InvertUndoesTheTransformAndSingularGivesNonFinite)
 TEST(AffineTransform, RectBoundsCoverTheTransformedCorners)
 {
     const e2d::Rect r(0.0f, 0.0f, 4.0f, 2.0f);
-    const e2d::AffineTransform rotate = e2d::AffineTransformRotate(e2d::AffineTransform::IDENTITY, kPi / 2);
+    const e2d::AffineTransform rotate = e2d::AffineTransformRotate(e2d::AffineTransform::IDENTITY, e2d::kPi / 2);
     expectNear(e2d::RectApplyAffineTransform(r, rotate), e2d::Rect(-2.0f, 0.0f, 2.0f, 4.0f));
     const e2d::AffineTransform mirror{-1.0f, 0.0f, 0.0f, 1.0f, 10.0f, 0.0f};
     expectNear(e2d::RectApplyAffineTransform(r, mirror), e2d::Rect(6.0f, 0.0f, 4.0f, 2.0f));

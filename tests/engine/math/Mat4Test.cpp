@@ -11,7 +11,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
 
 ::testing::AssertionResult matricesNear(const e2d::Mat4& actual, const e2d::Mat4& expected, float tolerance)
 {
@@ -41,7 +40,7 @@ class RandomTransforms
 public:
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine_); }
 
-    e2d::Quaternion rotation(float maxAngle = kPi)
+    e2d::Quaternion rotation(float maxAngle = e2d::kPi)
     {
         e2d::Vec3 axis(uniform(-1.0f, 1.0f), uniform(-1.0f, 1.0f), uniform(-1.0f, 1.0f));
         if (axis.length() < 0.1f)
@@ -129,7 +128,7 @@ TEST(Mat4, DecomposeRoundTripsOverRandomTransforms)
                               zSign * random.uniform(0.2f, 5.0f));
         // Close to a half turn the extraction's trace branch, taken down to a trace of 1e-6, loses
         // precision; exact half turns are covered by the branch test below.
-        e2d::Quaternion rotation = random.rotation(0.9f * kPi);
+        e2d::Quaternion rotation = random.rotation(0.9f * e2d::kPi);
         const e2d::Vec3 translation(random.uniform(-500.0f, 500.0f), random.uniform(-500.0f, 500.0f),
                                     random.uniform(-500.0f, 500.0f));
         const e2d::Mat4 m = random.compose(scale, rotation, translation);
@@ -152,7 +151,7 @@ TEST(Mat4, DecomposeOfMirroredMatrixGivesNegativeZScaleAndARotation)
 {
     // A quarter turn about z, then z mirrored: the determinant is negative.
     e2d::Mat4 m;
-    e2d::Mat4::createRotation(e2d::Quaternion(e2d::Vec3::UNIT_Z, kPi / 2), &m);
+    e2d::Mat4::createRotation(e2d::Quaternion(e2d::Vec3::UNIT_Z, e2d::kPi / 2), &m);
     m.m[10] = -2.0f;
     e2d::Vec3 scale;
     e2d::Quaternion rotation(0.0f, 0.0f, 0.0f, 0.0f);
@@ -189,7 +188,7 @@ TEST(Mat4, DecomposeTakesEveryBranchOfTheRotationExtraction)
     const e2d::Vec3 axes[] = {e2d::Vec3::UNIT_X, e2d::Vec3::UNIT_Y, e2d::Vec3::UNIT_Z, e2d::Vec3(1.0f, 1.0f, 0.0f)};
     for (const e2d::Vec3& axis : axes)
     {
-        for (float angle : {kPi, kPi / 2, -2.5f})
+        for (float angle : {e2d::kPi, e2d::kPi / 2, -2.5f})
         {
             SCOPED_TRACE(::testing::PrintToString(axis) + " angle " + std::to_string(angle));
             const e2d::Quaternion q(axis, angle);
@@ -285,7 +284,7 @@ TEST(Mat4, MultiplyTranslateTransposeAndTransformVector)
     EXPECT_NEAR(once.w, v.w, 1e-3f);
 
     e2d::Mat4 moved;
-    e2d::Mat4::createRotation(e2d::Quaternion(e2d::Vec3::UNIT_Z, kPi / 2), &moved);
+    e2d::Mat4::createRotation(e2d::Quaternion(e2d::Vec3::UNIT_Z, e2d::kPi / 2), &moved);
     moved.translate(1.0f, 0.0f, 0.0f);
     EXPECT_TRUE(vectorsNear(e2d::Vec3(moved.m[12], moved.m[13], moved.m[14]), e2d::Vec3(0.0f, 1.0f, 0.0f), 1e-6f));
     // A direction ignores the translation.

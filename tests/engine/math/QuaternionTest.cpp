@@ -1,6 +1,7 @@
 #include "math/Quaternion.h"
 
 #include "math/Mat4.h"
+#include "math/MathUtil.h"
 #include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,12 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
 
 } // namespace
 
 TEST(Quaternion, AxisAngleNormalisesTheAxisAndRotatesCounterClockwise)
 {
-    const e2d::Quaternion q(e2d::Vec3(0.0f, 0.0f, 5.0f), kPi / 2);
+    const e2d::Quaternion q(e2d::Vec3(0.0f, 0.0f, 5.0f), e2d::kPi / 2);
     EXPECT_FLOAT_EQ(q.z, std::sqrt(0.5f));
     EXPECT_FLOAT_EQ(q.w, std::sqrt(0.5f));
     e2d::Mat4 m;

@@ -1,4 +1,5 @@
 #include "math/Vec2.h"
+#include "math/MathUtil.h"
 
 #include "support/MathPrinters.h"
 
@@ -10,7 +11,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
 
 bool sameBits(const e2d::Vec2& a, const e2d::Vec2& b)
 {
@@ -68,9 +68,9 @@ TEST(Vec2, ArithmeticLerpAndRotation)
     EXPECT_EQ(e2d::Vec2(0.0f, 0.0f).lerp(e2d::Vec2(10.0f, -4.0f), 0.25f), e2d::Vec2(2.5f, -1.0f));
 
     e2d::Vec2 p(2.0f, 1.0f);
-    p.rotate(e2d::Vec2(1.0f, 1.0f), kPi / 2);
+    p.rotate(e2d::Vec2(1.0f, 1.0f), e2d::kPi / 2);
     EXPECT_TRUE(p.fuzzyEquals(e2d::Vec2(1.0f, 2.0f), 1e-6f)) << ::testing::PrintToString(p);
 
-    EXPECT_FLOAT_EQ(e2d::Vec2(0.0f, 2.0f).getAngle(), kPi / 2);
-    EXPECT_FLOAT_EQ(e2d::Vec2(1.0f, 0.0f).getAngle(e2d::Vec2(0.0f, -3.0f)), -kPi / 2);
+    EXPECT_FLOAT_EQ(e2d::Vec2(0.0f, 2.0f).getAngle(), e2d::kPi / 2);
+    EXPECT_FLOAT_EQ(e2d::Vec2(1.0f, 0.0f).getAngle(e2d::Vec2(0.0f, -3.0f)), -e2d::kPi / 2);
 }

@@ -19,11 +19,6 @@ using e2d::Director;
 using e2d::E2DEAGLView;
 using e2d::GLViewImpl;
 
-bool sameRect(const e2d::Rect& a, const e2d::Rect& b)
-{
-    return a.equals(b);
-}
-
 // The phone of the keyboard example: 320 x 480 points at scale 2.
 e2d::DeviceProfile retinaPhone()
 {
@@ -130,17 +125,17 @@ TEST_F(E2DEAGLViewTest, KeyboardExampleGivesTheEndRectangleInDesignUnits)
     view->setIMEKeyboardState(true);
     ASSERT_EQ(probe.didShowCount, 1);
     EXPECT_EQ(probe.events, (std::vector<std::string>{"willShow", "didShow"}));
-    EXPECT_PRED2(sameRect, probe.lastDidShow.end, e2d::Rect(0, 0, 640, 432));
-    EXPECT_PRED2(sameRect, probe.lastDidShow.begin, e2d::Rect(0, -432, 640, 432));
+    EXPECT_TRUE(sameRect(probe.lastDidShow.end, e2d::Rect(0, 0, 640, 432)));
+    EXPECT_TRUE(sameRect(probe.lastDidShow.begin, e2d::Rect(0, -432, 640, 432)));
     EXPECT_FLOAT_EQ(probe.lastDidShow.duration, 0.25f);
     E2DEAGLView* eaglView = view->getEAGLView();
     EXPECT_TRUE(eaglView->isKeyboardShown());
-    EXPECT_PRED2(sameRect, eaglView->caretRectForPosition(), e2d::Rect(0, 480 - (432 + 12), 640, 0));
+    EXPECT_TRUE(sameRect(eaglView->caretRectForPosition(), e2d::Rect(0, 480 - (432 + 12), 640, 0)));
 
     view->setIMEKeyboardState(false);
     EXPECT_EQ(probe.events.back(), "didHide");
     EXPECT_FALSE(eaglView->isKeyboardShown());
-    EXPECT_PRED2(sameRect, eaglView->caretRectForPosition(), e2d::Rect());
+    EXPECT_TRUE(sameRect(eaglView->caretRectForPosition(), e2d::Rect()));
 }
 
 TEST_F(E2DEAGLViewTest, KeyboardNotificationArrivesOnceAfterRepeatedWindowMoves)
@@ -208,9 +203,9 @@ TEST_F(E2DEAGLViewTest, KeyboardSlideMovesTheFrameFromItsOriginalPlace)
     ASSERT_NE(view, nullptr);
     E2DEAGLView* eaglView = view->getEAGLView();
     eaglView->doAnimationWhenKeyboardMoveWithDuration(0.25f, 100);
-    EXPECT_PRED2(sameRect, eaglView->getFrame(), e2d::Rect(0, -50, 320, 480));
+    EXPECT_TRUE(sameRect(eaglView->getFrame(), e2d::Rect(0, -50, 320, 480)));
     eaglView->doAnimationWhenKeyboardMoveWithDuration(0.25f, -10);
-    EXPECT_PRED2(sameRect, eaglView->getFrame(), e2d::Rect(0, 0, 320, 480));
+    EXPECT_TRUE(sameRect(eaglView->getFrame(), e2d::Rect(0, 0, 320, 480)));
 }
 
 TEST_F(E2DEAGLViewTest, EndReleasesTheViewAndTheDriver)

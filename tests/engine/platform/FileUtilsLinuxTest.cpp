@@ -1,6 +1,7 @@
 #include "platform/FileUtilsLinux.h"
 
 #include "support/FileUtilsFixture.h"
+#include "support/PlistText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@ using e2d::Value;
 using e2d::ValueMap;
 using e2d::ValueVector;
 using Type = e2d::Value::Type;
-
-std::string plist(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
-}
 
 class FileUtilsLinuxTest : public arbor::test::FileUtilsFixture
 {
@@ -49,7 +45,7 @@ TEST_F(FileUtilsLinuxTest, BundleLookupSplitsFolderFromName)
 
 TEST_F(FileUtilsLinuxTest, PropertyListTypesMapToValues)
 {
-    const ValueMap map = mapFromText(plist(R"(<dict>
+    const ValueMap map = mapFromText(arbor::test::plistDocument(R"(<dict>
         <key>integer</key><integer>3</integer>
         <key>negative</key><integer> -7 </integer>
         <key>wide</key><integer>4294967299</integer>
@@ -136,7 +132,7 @@ TEST_F(FileUtilsLinuxTest, WrittenMapReadsBackWithItsTypes)
 
 TEST_F(FileUtilsLinuxTest, VectorFileReadsItsArray)
 {
-    resources_.write("list.plist", plist("<array><string>a</string><real>-0.5</real></array>"));
+    resources_.write("list.plist", arbor::test::plistDocument("<array><string>a</string><real>-0.5</real></array>"));
     const ValueVector list = files_->getValueVectorFromFile("list.plist");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].asString(), "a");
@@ -147,7 +143,7 @@ TEST_F(FileUtilsLinuxTest, VectorFileReadsItsArray)
 
 TEST_F(FileUtilsLinuxTest, BadPropertyListsGiveEmptyResultsAndALogLine)
 {
-    const std::string good = plist("<dict><key>a</key><integer>1</integer></dict>");
+    const std::string good = arbor::test::plistDocument("<dict><key>a</key><integer>1</integer></dict>");
     struct Case
     {
         const char* name;
@@ -158,17 +154,17 @@ TEST_F(FileUtilsLinuxTest, BadPropertyListsGiveEmptyResultsAndALogLine)
         {"empty", "", nullptr},
         {"truncated", good.substr(0, good.size() - 12), "not well-formed"},
         {"not XML", "{\"a\": 1}", "not well-formed"},
-        {"no object", plist(""), "no object"},
-        {"root is an array", plist("<array/>"), "not a dictionary"},
-        {"root is a string", plist("<string>x</string>"), "not a dictionary"},
-        {"root is data", plist("<data>AA==</data>"), "not read"},
-        {"key without value", plist("<dict><key>a</key></dict>"), "without a value"},
-        {"value without key", plist("<dict><integer>1</integer></dict>"), "where a <key> belongs"},
-        {"bad integer", plist("<dict><key>a</key><integer>1x</integer></dict>"), "bad <integer>"},
-        {"empty integer", plist("<dict><key>a</key><integer/></dict>"), "bad <integer>"},
-        {"bad real", plist("<dict><key>a</key><real>one</real></dict>"), "bad <real>"},
-        {"unknown element", plist("<dict><key>a</key><number>1</number></dict>"), "unknown element <number>"},
-        {"bad element deep inside", plist("<dict><key>a</key><array><dict><key>b</key><int/></dict></array></dict>"),
+        {"no object", arbor::test::plistDocument(""), "no object"},
+        {"root is an array", arbor::test::plistDocument("<array/>"), "not a dictionary"},
+        {"root is a string", arbor::test::plistDocument("<string>x</string>"), "not a dictionary"},
+        {"root is data", arbor::test::plistDocument("<data>AA==</data>"), "not read"},
+        {"key without value", arbor::test::plistDocument("<dict><key>a</key></dict>"), "without a value"},
+        {"value without key", arbor::test::plistDocument("<dict><integer>1</integer></dict>"), "where a <key> belongs"},
+        {"bad integer", arbor::test::plistDocument("<dict><key>a</key><integer>1x</integer></dict>"), "bad <integer>"},
+        {"empty integer", arbor::test::plistDocument("<dict><key>a</key><integer/></dict>"), "bad <integer>"},
+        {"bad real", arbor::test::plistDocument("<dict><key>a</key><real>one</real></dict>"), "bad <real>"},
+        {"unknown element", arbor::test::plistDocument("<dict><key>a</key><number>1</number></dict>"), "unknown element <number>"},
+        {"bad element deep inside", arbor::test::plistDocument("<dict><key>a</key><array><dict><key>b</key><int/></dict></array></dict>"),
          "unknown element <int>"},
     };
     for (const Case& c : kCases)

@@ -19,11 +19,6 @@
 
 namespace {
 
-bool sameSize(const e2d::Size& a, const e2d::Size& b)
-{
-    return a.equals(b);
-}
-
 using e2d::Director;
 using e2d::ResolutionPolicy;
 using e2d::Touch;
@@ -220,8 +215,8 @@ TEST_F(GLViewTest, ResolutionPoliciesGiveScalesAndViewports)
         EXPECT_NEAR(viewport.origin.y, c.viewport.origin.y, kTolerance);
         EXPECT_NEAR(viewport.size.width, c.viewport.size.width, kTolerance);
         EXPECT_NEAR(viewport.size.height, c.viewport.size.height, kTolerance);
-        EXPECT_PRED2(sameSize, view_->getDesignResolutionSize(), c.designAfter);
-        EXPECT_PRED2(sameSize, director_->getWinSize(), c.designAfter);
+        EXPECT_TRUE(sameSize(view_->getDesignResolutionSize(), c.designAfter));
+        EXPECT_TRUE(sameSize(director_->getWinSize(), c.designAfter));
         EXPECT_NEAR(view_->getVisibleSize().width, c.visibleSize.width, kTolerance);
         EXPECT_NEAR(view_->getVisibleSize().height, c.visibleSize.height, kTolerance);
         EXPECT_NEAR(view_->getVisibleOrigin().x, c.visibleOrigin.x, kTolerance);

@@ -1,4 +1,5 @@
 #include "platform/PropertyList.h"
+#include "support/PlistText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@ using e2d::Value;
 using e2d::ValueMap;
 
 const std::string kReplacement = "\xEF\xBF\xBD"; // U+FFFD
-
-std::string plist(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
-}
 
 ValueMap readMap(const std::string& text)
 {
@@ -103,7 +99,7 @@ TEST(PropertyList, ReadValuesWriteBackUnchanged)
     {
         SCOPED_TRACE(c.name);
         const ValueMap first = readMap(
-            plist("<dict><key>v</key><string>" + c.content + "</string><key>" + c.content + "</key><true/></dict>"));
+            arbor::test::plistDocument("<dict><key>v</key><string>" + c.content + "</string><key>" + c.content + "</key><true/></dict>"));
         ASSERT_EQ(first.size(), 2u);
         const std::string value = first.at("v").asString();
         if (c.read)

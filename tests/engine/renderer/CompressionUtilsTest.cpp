@@ -81,15 +81,6 @@ int64_t inflateAll(const Bytes& in, Bytes& result)
     return length;
 }
 
-Bytes zlibBytes(const Bytes& data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    Bytes out(size);
-    compress(out.data(), &size, data.data(), uLong(data.size()));
-    out.resize(size);
-    return out;
-}
-
 Bytes joined(Bytes first, const Bytes& second)
 {
     first.insert(first.end(), second.begin(), second.end());

@@ -7,6 +7,7 @@
 #include "renderer/TextureCache.h"
 #include "support/CompressedImageFixtures.h"
 #include "support/GLTest.h"
+#include "support/ImageFixtures.h"
 #include "support/TempFolder.h"
 
 #include <GLES2/gl2.h>
@@ -24,18 +25,6 @@ using PixelFormat = Texture2D::PixelFormat;
 
 constexpr uint64_t kPvrRgba8888 = 0x0808080861626772ULL;
 constexpr uint32_t kAtcRgb = 0x8C92;
-
-struct ImageHolder
-{
-    Image* image = new Image();
-    ~ImageHolder() { image->release(); }
-    Image* operator->() const { return image; }
-};
-
-bool decodes(Image* image, const Bytes& bytes)
-{
-    return image->initWithImageData(bytes.data(), int64_t(bytes.size()));
-}
 
 Bytes bytesAt(const unsigned char* p, size_t count)
 {

@@ -18,18 +18,6 @@ namespace {
 using PixelFormat = Texture2D::PixelFormat;
 
 // An Image on the stack of a test; released at scope end.
-struct ImageHolder
-{
-    Image* image = new Image();
-    ~ImageHolder() { image->release(); }
-    Image* operator->() const { return image; }
-};
-
-bool decodes(Image* image, const Bytes& bytes)
-{
-    return image->initWithImageData(bytes.data(), int64_t(bytes.size()));
-}
-
 Bytes pixelAt(const Image* image, int x, int y, int bytesPerPixel)
 {
     const unsigned char* p = image->getData() + (int64_t(y) * image->getWidth() + x) * bytesPerPixel;

@@ -36,14 +36,6 @@ Image* rgbaImage(const std::vector<unsigned char>& alpha, int width, int height)
     return image;
 }
 
-testing::AssertionResult sameRect(const Rect& actual, const Rect& expected)
-{
-    if (actual.equals(expected))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << testing::PrintToString(actual) << " is not "
-                                       << testing::PrintToString(expected);
-}
-
 class NinePatchImageParserTest : public ::testing::Test
 {
 protected:

@@ -51,9 +51,6 @@ ColorTexQuad quadAt(float x, float y, float w, float h, e2d::Color4B color)
     return q;
 }
 
-const e2d::Color4B kRed(255, 0, 0, 255);
-const e2d::Color4B kGreen(0, 255, 0, 255);
-const e2d::Color4B kBlue(0, 0, 255, 255);
 
 // Renders through a renderer of its own; the parameter forces the path without vertex array
 // objects by giving the configuration an extension list without them.
@@ -128,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(VertexArrays, RendererTest, testing::Values(true, false
 
 TEST_P(RendererTest, DrawsColouredQuadsAtTheirPlaces)
 {
-    std::vector<ColorTexQuad> red = {quadAt(10, 20, 100, 50, kRed)};
-    std::vector<ColorTexQuad> blue = {quadAt(300, 600, 40, 40, kBlue), quadAt(500, 100, 20, 30, kBlue)};
+    std::vector<ColorTexQuad> red = {quadAt(10, 20, 100, 50, e2d::Color4B::RED)};
+    std::vector<ColorTexQuad> blue = {quadAt(300, 600, 40, 40, e2d::Color4B::BLUE), quadAt(500, 100, 20, 30, e2d::Color4B::BLUE)};
     addQuads(red);
     addQuads(blue);
     {
@@ -138,11 +135,11 @@ TEST_P(RendererTest, DrawsColouredQuadsAtTheirPlaces)
         EXPECT_EQ(counter.count("glBindVertexArrayOES") > 0, GetParam());
         EXPECT_EQ(counter.count("glMapBufferOES") > 0, GetParam());
     }
-    expectColorAt(15, 25, kRed);
-    expectColorAt(109, 69, kRed);
+    expectColorAt(15, 25, e2d::Color4B::RED);
+    expectColorAt(109, 69, e2d::Color4B::RED);
     expectColorAt(111, 25, e2d::Color4B(255, 255, 255, 255));
-    expectColorAt(320, 620, kBlue);
-    expectColorAt(510, 110, kBlue);
+    expectColorAt(320, 620, e2d::Color4B::BLUE);
+    expectColorAt(510, 110, e2d::Color4B::BLUE);
     expectColorAt(5, 5, e2d::Color4B(255, 255, 255, 255));
     EXPECT_EQ(renderer_->getDrawnBatches(), 1u);
     EXPECT_EQ(renderer_->getDrawnVertices(), 18u);
@@ -150,12 +147,12 @@ TEST_P(RendererTest, DrawsColouredQuadsAtTheirPlaces)
 
 TEST_P(RendererTest, LowerGlobalZIsDrawnFirstWhateverTheVisitOrder)
 {
-    std::vector<ColorTexQuad> front = {quadAt(100, 100, 50, 50, kGreen)};
-    std::vector<ColorTexQuad> back = {quadAt(100, 100, 50, 50, kRed)};
+    std::vector<ColorTexQuad> front = {quadAt(100, 100, 50, 50, e2d::Color4B::GREEN)};
+    std::vector<ColorTexQuad> back = {quadAt(100, 100, 50, 50, e2d::Color4B::RED)};
     addQuads(front, 1.0f);
     addQuads(back, -1.0f);
     renderer_->render();
-    expectColorAt(125, 125, kGreen);
+    expectColorAt(125, 125, e2d::Color4B::GREEN);
 }
 
 TEST_P(RendererTest, QuadsOfOneMaterialShareADrawCallUntilSomethingSplitsThem)
@@ -177,8 +174,8 @@ TEST_P(RendererTest, QuadsOfOneMaterialShareADrawCallUntilSomethingSplitsThem)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<ColorTexQuad> first = {quadAt(0, 0, 10, 10, kRed)};
-        std::vector<ColorTexQuad> second = {quadAt(20, 0, 10, 10, kRed)};
+        std::vector<ColorTexQuad> first = {quadAt(0, 0, 10, 10, e2d::Color4B::RED)};
+        std::vector<ColorTexQuad> second = {quadAt(20, 0, 10, 10, e2d::Color4B::RED)};
         e2d::CustomCommand custom;
         int customRuns = 0;
         custom.init(0.0f);
@@ -198,8 +195,8 @@ TEST_P(RendererTest, QuadsOfOneMaterialShareADrawCallUntilSomethingSplitsThem)
 
 TEST_P(RendererTest, FullQuadBatchFlushesAndKeepsTheMaterial)
 {
-    std::vector<ColorTexQuad> many(Renderer::kMaxQuads, quadAt(0, 0, 1, 1, kRed));
-    std::vector<ColorTexQuad> one = {quadAt(0, 0, 1, 1, kRed)};
+    std::vector<ColorTexQuad> many(Renderer::kMaxQuads, quadAt(0, 0, 1, 1, e2d::Color4B::RED));
+    std::vector<ColorTexQuad> one = {quadAt(0, 0, 1, 1, e2d::Color4B::RED)};
     addQuads(many);
     renderer_->render();
     EXPECT_EQ(renderer_->getDrawnBatches(), 1u);
@@ -216,12 +213,12 @@ TEST_P(RendererTest, FullQuadBatchFlushesAndKeepsTheMaterial)
 TEST_P(RendererTest, CommandLargerThanABatchIsDrawnInPieces)
 {
     const int count = Renderer::kMaxQuads + Renderer::kMaxQuads / 2;
-    std::vector<ColorTexQuad> huge(static_cast<size_t>(count), quadAt(200, 200, 10, 10, kBlue));
+    std::vector<ColorTexQuad> huge(static_cast<size_t>(count), quadAt(200, 200, 10, 10, e2d::Color4B::BLUE));
     addQuads(huge);
     renderer_->render();
     EXPECT_EQ(renderer_->getDrawnBatches(), 2u);
     EXPECT_EQ(renderer_->getDrawnVertices(), static_cast<unsigned>(count) * 6u);
-    expectColorAt(205, 205, kBlue);
+    expectColorAt(205, 205, e2d::Color4B::BLUE);
 }
 
 TEST_P(RendererTest, BatchCommandDrawsItsAtlasInPlaceBetweenFlushedQuads)
@@ -251,9 +248,9 @@ TEST_P(RendererTest, BatchCommandDrawsItsAtlasInPlaceBetweenFlushedQuads)
     // The atlas sits at (200, 300) through the command's matrix. A green quad submitted before
     // it lies under its left half, one submitted after it over the right half's right part,
     // and a positive-z quad over its top.
-    std::vector<ColorTexQuad> under = {quadAt(190, 310, 40, 20, kGreen)};
-    std::vector<ColorTexQuad> over = {quadAt(280, 300, 40, 20, kGreen)};
-    std::vector<ColorTexQuad> above = {quadAt(200, 340, 100, 20, kBlue)};
+    std::vector<ColorTexQuad> under = {quadAt(190, 310, 40, 20, e2d::Color4B::GREEN)};
+    std::vector<ColorTexQuad> over = {quadAt(280, 300, 40, 20, e2d::Color4B::GREEN)};
+    std::vector<ColorTexQuad> above = {quadAt(200, 340, 100, 20, e2d::Color4B::BLUE)};
     addQuads(above, 1.0f);
     addQuads(under);
     e2d::GLProgram* program =
@@ -286,8 +283,8 @@ TEST_P(RendererTest, BatchCommandDrawsItsAtlasInPlaceBetweenFlushedQuads)
     expectColorAt(205, 305, e2d::Color4B(255, 127, 127, 255));
     expectColorAt(260, 305, e2d::Color4B(127, 127, 255, 255));
     expectColorAt(215, 315, e2d::Color4B(127, 127, 0, 255));
-    expectColorAt(290, 310, kGreen);
-    expectColorAt(250, 345, kBlue);
+    expectColorAt(290, 310, e2d::Color4B::GREEN);
+    expectColorAt(250, 345, e2d::Color4B::BLUE);
     expectColorAt(195, 305, e2d::Color4B(255, 255, 255, 255));
     safeReleaseNull(atlas);
     safeReleaseNull(texture);
@@ -295,8 +292,8 @@ TEST_P(RendererTest, BatchCommandDrawsItsAtlasInPlaceBetweenFlushedQuads)
 
 TEST_P(RendererTest, TrianglesBatchAndDropAnIncompleteTriangle)
 {
-    std::vector<ColorTexVertex> verts = {vertex(300, 300, kGreen), vertex(340, 300, kGreen), vertex(300, 340, kGreen),
-                                         vertex(340, 340, kGreen)};
+    std::vector<ColorTexVertex> verts = {vertex(300, 300, e2d::Color4B::GREEN), vertex(340, 300, e2d::Color4B::GREEN), vertex(300, 340, e2d::Color4B::GREEN),
+                                         vertex(340, 340, e2d::Color4B::GREEN)};
     std::vector<unsigned short> indices = {0, 1, 2, 3, 2, 1, 0};
     e2d::TrianglesCommand::Triangles triangles;
     triangles.verts = verts.data();
@@ -315,8 +312,8 @@ TEST_P(RendererTest, TrianglesBatchAndDropAnIncompleteTriangle)
     renderer_->render();
     EXPECT_EQ(renderer_->getDrawnBatches(), 1u);
     EXPECT_EQ(renderer_->getDrawnVertices(), 12u);
-    expectColorAt(320, 320, kGreen);
-    expectColorAt(420, 320, kGreen);
+    expectColorAt(320, 320, e2d::Color4B::GREEN);
+    expectColorAt(420, 320, e2d::Color4B::GREEN);
     expectColorAt(380, 320, e2d::Color4B(255, 255, 255, 255));
 }
 
@@ -342,7 +339,7 @@ TEST_P(RendererTest, OversizeTrianglesCommandIsSkippedWithALogLine)
 TEST(RendererQueue, FrameBeforeGLSetupDrawsNothingAndKeepsNothing)
 {
     Renderer renderer; // no GL resources: needs no context
-    std::vector<ColorTexQuad> quads = {quadAt(0, 0, 1, 1, kRed)};
+    std::vector<ColorTexQuad> quads = {quadAt(0, 0, 1, 1, e2d::Color4B::RED)};
     e2d::QuadCommand command;
     command.init(0.0f, 0, nullptr, BlendFunc::DISABLE, quads.data(), 1, e2d::Mat4::IDENTITY, 0);
     renderer.addCommand(&command);
@@ -355,7 +352,7 @@ TEST(RendererQueue, FrameBeforeGLSetupDrawsNothingAndKeepsNothing)
 TEST(RendererQueue, ListsCommandsInDrawOrderWithGroupsInPlace)
 {
     Renderer* renderer = e2d::Director::getInstance()->getRenderer();
-    std::vector<ColorTexQuad> quads = {quadAt(0, 0, 1, 1, kRed), quadAt(0, 0, 1, 1, kRed)};
+    std::vector<ColorTexQuad> quads = {quadAt(0, 0, 1, 1, e2d::Color4B::RED), quadAt(0, 0, 1, 1, e2d::Color4B::RED)};
     e2d::QuadCommand zero;
     e2d::QuadCommand negative;
     e2d::QuadCommand positive;
@@ -409,8 +406,8 @@ TEST_P(RendererTest, ClearUsesTheClearColourAndLeavesDepthWritesOff)
 {
     renderer_->setClearColor(e2d::Color4F(0.0f, 0.0f, 1.0f, 1.0f));
     renderer_->clear();
-    expectColorAt(0, 0, kBlue);
-    expectColorAt(639, 959, kBlue);
+    expectColorAt(0, 0, e2d::Color4B::BLUE);
+    expectColorAt(639, 959, e2d::Color4B::BLUE);
     GLboolean depthWrite = GL_TRUE;
     e2d::gl::GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
     EXPECT_EQ(depthWrite, GL_FALSE);

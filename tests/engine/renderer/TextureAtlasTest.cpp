@@ -115,9 +115,6 @@ protected:
     TextureAtlas* atlas_ = nullptr;
 };
 
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kWhite(255, 255, 255, 255);
 
 } // namespace
 
@@ -135,16 +132,16 @@ TEST_P(TextureAtlasTest, QuadsAreDrawnWhereTheyLie)
     atlas_->updateQuad(&blue, 1);
     useProgram();
     atlas_->drawAll();
-    expectColorAt(35, 35, kRed);
-    expectColorAt(125, 35, kBlue);
-    expectColorAt(80, 35, kWhite);
+    expectColorAt(35, 35, Color4B::RED);
+    expectColorAt(125, 35, Color4B::BLUE);
+    expectColorAt(80, 35, Color4B::WHITE);
 
     // An edit after a draw reaches the GL copy at the next draw.
     atlas_->updateQuad(&moved, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT);
     atlas_->drawAll();
-    expectColorAt(310, 310, kBlue);
-    expectColorAt(125, 35, kWhite);
+    expectColorAt(310, 310, Color4B::BLUE);
+    expectColorAt(125, 35, Color4B::WHITE);
     EXPECT_EQ(atlas_->getDescription(), "<TextureAtlas | totalQuads = 2>");
 }
 
@@ -223,7 +220,7 @@ TEST_P(TextureAtlasTest, ResizingKeepsQuadsUpToTheNewCapacity)
     atlas_->updateQuad(&red, 19);
     useProgram();
     atlas_->drawRange(1, 19);
-    expectColorAt(35, 35, kRed);
+    expectColorAt(35, 35, Color4B::RED);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(atlas_->resizeCapacity(TextureAtlas::kMaxCapacity + 1));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("capacity 16385 is outside"), std::string::npos);

@@ -25,7 +25,7 @@ std::string asText(const Bytes& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-const Bytes kRgba2x2 = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+const Bytes kCachedRgba2x2 = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
 
 // A cache over a temporary resource folder holding a few small images.
 class TextureCacheTest : public GLTest
@@ -41,9 +41,9 @@ protected:
         ASSERT_NE(files, nullptr);
         files->setResourceRoot(resources_.path());
         files->setWritablePath(writable_.path());
-        resources_.write("images/a.png", asText(encodePng(kRgba2x2, 2, 2, PngColor::Rgba)));
+        resources_.write("images/a.png", asText(encodePng(kCachedRgba2x2, 2, 2, PngColor::Rgba)));
         resources_.write("images/b.png", asText(encodePng({1, 2, 3, 4}, 2, 2, PngColor::Gray)));
-        resources_.write("images/c.png", asText(encodePng(kRgba2x2, 2, 2, PngColor::Rgba)));
+        resources_.write("images/c.png", asText(encodePng(kCachedRgba2x2, 2, 2, PngColor::Rgba)));
         resources_.write("images/broken.png", "not an image");
         cache_ = new TextureCache();
     }
@@ -140,7 +140,7 @@ TEST_F(TextureCacheTest, NinePatchFilesGetTheirBorderInsets)
 TEST_F(TextureCacheTest, ImageUnderAKey)
 {
     auto* image = new Image();
-    ASSERT_TRUE(image->initWithRawData(kRgba2x2.data(), int64_t(kRgba2x2.size()), 2, 2, 8));
+    ASSERT_TRUE(image->initWithRawData(kCachedRgba2x2.data(), int64_t(kCachedRgba2x2.size()), 2, 2, 8));
     Texture2D* texture = cache_->addImage(image, "key");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(cache_->addImage(nullptr, "key"), texture);

@@ -4,6 +4,7 @@
 #include "scene/AnimationFrame.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
+#include "support/PlistText.h"
 #include "support/SpriteFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@
 
 namespace e2d::test {
 namespace {
-
-std::string plist(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
-}
 
 // The sprite frames "a.png", "b.png" and "c.png" in the cache.
 class AnimationCacheTest : public SpriteFixture
@@ -69,11 +65,11 @@ TEST_F(AnimationCacheTest, FormatTwoListsCarryUnitsLoopsRestoreAndNotifications)
 {
     writePng("anim/sheet.png", 8, 8);
     resources_.write("anim/sheet.plist",
-                     plist("<key>metadata</key><dict><key>format</key><integer>2</integer></dict><key>frames</key>"
+                     arbor::test::plistDict("<key>metadata</key><dict><key>format</key><integer>2</integer></dict><key>frames</key>"
                            "<dict><key>s.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict></dict>"));
     resources_.write(
         "anim/moves.plist",
-        plist("<key>properties</key><dict><key>format</key><integer>2</integer><key>spritesheets</key>"
+        arbor::test::plistDict("<key>properties</key><dict><key>format</key><integer>2</integer><key>spritesheets</key>"
               "<array><string>sheet.plist</string></array></dict><key>animations</key><dict>"
               "<key>hop</key><dict><key>delayPerUnit</key><real>0.5</real><key>restoreOriginalFrame</key><true/>"
               "<key>frames</key><array>"
@@ -111,7 +107,7 @@ TEST_F(AnimationCacheTest, FormatTwoListsCarryUnitsLoopsRestoreAndNotifications)
 TEST_F(AnimationCacheTest, FormatOneListsNeedOneExistingFrame)
 {
     resources_.write("one.plist",
-                     plist("<key>animations</key><dict>"
+                     arbor::test::plistDict("<key>animations</key><dict>"
                            "<key>blink</key><dict><key>delay</key><real>0.2</real><key>frames</key><array>"
                            "<string>a.png</string><string>nope.png</string><string>b.png</string></array></dict>"
                            "<key>ghost</key><dict><key>delay</key><real>0.2</real><key>frames</key><array>"
@@ -160,7 +156,7 @@ TEST_F(AnimationCacheTest, BadListsAreLoggedAndSkipped)
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        resources_.write("bad.plist", plist(c.body));
+        resources_.write("bad.plist", arbor::test::plistDict(c.body));
         testing::internal::CaptureStdout();
         cache()->addAnimationsWithFile("bad.plist");
         const std::string output = testing::internal::GetCapturedStdout();

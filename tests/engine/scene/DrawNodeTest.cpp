@@ -16,8 +16,6 @@ namespace e2d::test {
 namespace {
 
 const Vec2 kRect[] = {Vec2(0, 0), Vec2(40, 0), Vec2(40, 30), Vec2(0, 30)};
-const Color4F kGreen(0, 1, 0, 1);
-const Color4F kRed(1, 0, 0, 1);
 const Color4F kClear(1, 0, 0, 0);
 
 } // namespace
@@ -28,8 +26,8 @@ TEST_F(DrawNodeTest, PolygonVertexCounts)
 {
     struct Case { const char* name; float width; Color4F border; int vertices; };
     const Case kCases[] = {
-        {"fill only", 0, kRed, 6},
-        {"opaque border", 1, kRed, 30},
+        {"fill only", 0, Color4F::RED, 6},
+        {"opaque border", 1, Color4F::RED, 30},
         {"transparent border", 5, kClear, 6},
     };
     for (const Case& c : kCases)
@@ -37,11 +35,11 @@ TEST_F(DrawNodeTest, PolygonVertexCounts)
         SCOPED_TRACE(c.name);
         DrawNode* node = DrawNode::create();
         ASSERT_NE(node, nullptr);
-        node->drawPolygon(kRect, 4, kGreen, c.width, c.border);
+        node->drawPolygon(kRect, 4, Color4F::GREEN, c.width, c.border);
         EXPECT_EQ(node->getTriangleVertexCount(), c.vertices);
     }
     DrawNode* node = DrawNode::create();
-    node->drawPolygon(kRect, 4, kGreen, 0, kRed);
+    node->drawPolygon(kRect, 4, Color4F::GREEN, 0, Color4F::RED);
     const TexturedVertex2D* v = node->getTriangleVertices();
     const Vec2 expected[] = {kRect[0], kRect[1], kRect[2], kRect[0], kRect[2], kRect[3]};
     for (int i = 0; i < 6; ++i)
@@ -58,7 +56,7 @@ TEST_F(DrawNodeTest, CapacityGrowsByTheLargerOfItselfAndTheRequest)
     std::vector<Vec2> fan;
     for (int i = 0; i < 202; ++i)
         fan.emplace_back(std::cos(i * 0.03f) * 50, std::sin(i * 0.03f) * 50);
-    node->drawPolygon(fan.data(), int(fan.size()), kGreen, 0, kRed);
+    node->drawPolygon(fan.data(), int(fan.size()), Color4F::GREEN, 0, Color4F::RED);
     EXPECT_EQ(node->getTriangleVertexCount(), 600);
     EXPECT_EQ(node->getTriangleCapacity(), 1112);
     // clear keeps the capacity.
@@ -72,8 +70,8 @@ TEST_F(DrawNodeTest, DegenerateInputAddsNothingOrStaysFinite)
     DrawNode* node = DrawNode::create();
     ASSERT_NE(node, nullptr);
     testing::internal::CaptureStdout();
-    node->drawPolygon(kRect, 2, kGreen, 1, kRed);
-    node->drawPolygon(nullptr, 4, kGreen, 1, kRed);
+    node->drawPolygon(kRect, 2, Color4F::GREEN, 1, Color4F::RED);
+    node->drawPolygon(nullptr, 4, Color4F::GREEN, 1, Color4F::RED);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("DrawNode: drawPolygon needs at least 3 points"),
               std::string::npos);
     EXPECT_EQ(node->getTriangleVertexCount(), 0);
@@ -88,7 +86,7 @@ TEST_F(DrawNodeTest, DegenerateInputAddsNothingOrStaysFinite)
     {
         SCOPED_TRACE(c.name);
         node->clear();
-        node->drawPolygon(c.points.data(), int(c.points.size()), kGreen, 2, kRed);
+        node->drawPolygon(c.points.data(), int(c.points.size()), Color4F::GREEN, 2, Color4F::RED);
         ASSERT_EQ(node->getTriangleVertexCount(), 3 * (3 * int(c.points.size()) - 2));
         for (int i = 0; i < node->getTriangleVertexCount(); ++i)
         {
@@ -104,7 +102,7 @@ TEST_F(DrawNodeTest, ClearedNodeQueuesNothing)
     DrawNode* node = DrawNode::create();
     ASSERT_NE(node, nullptr);
     Renderer* renderer = director_->getRenderer();
-    node->drawPolygon(kRect, 4, kGreen, 0, kRed);
+    node->drawPolygon(kRect, 4, Color4F::GREEN, 0, Color4F::RED);
     node->draw(renderer, Mat4::IDENTITY, 0);
     ASSERT_EQ(renderer->describeQueuedCommands().size(), 1u);
     EXPECT_EQ(renderer->describeQueuedCommands()[0].type, int(RenderCommand::Type::CUSTOM_COMMAND));
@@ -126,7 +124,7 @@ TEST_P(DrawNodePathTest, GreenRectangleReadsBackAndUploadsOnlyWhenChanged)
     DrawNode* node = DrawNode::create();
     ASSERT_NE(node, nullptr);
     node->setPosition(Vec2(100, 200));
-    node->drawPolygon(kRect, 4, kGreen, 0, kRed);
+    node->drawPolygon(kRect, 4, Color4F::GREEN, 0, Color4F::RED);
     Scene* scene = Scene::create();
     scene->addChild(node);
     director_->runWithScene(scene);

@@ -28,12 +28,12 @@ using Log = std::vector<std::string>;
 static_assert(!std::is_copy_constructible_v<Node>);
 
 // A node that records its life-cycle hooks and draws as "NAME.hook" lines in a shared log.
-class Probe : public Node
+class NodeProbe : public Node
 {
 public:
-    static Probe* make(Log& log, const std::string& name)
+    static NodeProbe* make(Log& log, const std::string& name)
     {
-        auto* probe = new Probe(log);
+        auto* probe = new NodeProbe(log);
         probe->setName(name);
         probe->autorelease();
         return probe;
@@ -73,7 +73,7 @@ public:
     Mat4 drawnWith;
 
 private:
-    explicit Probe(Log& log) : log_(log) {}
+    explicit NodeProbe(Log& log) : log_(log) {}
     void record(const char* hook) { log_.push_back(getName() + "." + hook); }
 
     Log& log_;
@@ -108,10 +108,10 @@ protected:
 
 TEST_F(NodeTest, EnteringATreeCallsHooksParentFirstInChildOrder)
 {
-    Probe* a = Probe::make(log_, "A");
-    Probe* b = Probe::make(log_, "B");
-    Probe* c = Probe::make(log_, "C");
-    Probe* d = Probe::make(log_, "D");
+    NodeProbe* a = NodeProbe::make(log_, "A");
+    NodeProbe* b = NodeProbe::make(log_, "B");
+    NodeProbe* c = NodeProbe::make(log_, "C");
+    NodeProbe* d = NodeProbe::make(log_, "D");
     a->addChild(b);
     b->addChild(c);
     a->addChild(d);
@@ -142,8 +142,8 @@ TEST_F(NodeTest, EnteringATreeCallsHooksParentFirstInChildOrder)
 
 TEST_F(NodeTest, RemovingFromAParentThatIsNotRunningSendsNoExit)
 {
-    Probe* a = Probe::make(log_, "A");
-    Probe* b = Probe::make(log_, "B");
+    NodeProbe* a = NodeProbe::make(log_, "A");
+    NodeProbe* b = NodeProbe::make(log_, "B");
     a->addChild(b);
     b->retain();
     a->removeChild(b, false);
@@ -157,8 +157,8 @@ TEST_F(NodeTest, RemovingFromAParentThatIsNotRunningSendsNoExit)
 TEST_F(NodeTest, RemoveAllChildrenExitsEachChildThenClears)
 {
     Node* root = runningRoot();
-    Probe* a = Probe::make(log_, "A");
-    Probe* b = Probe::make(log_, "B");
+    NodeProbe* a = NodeProbe::make(log_, "A");
+    NodeProbe* b = NodeProbe::make(log_, "B");
     root->addChild(a);
     root->addChild(b);
     log_.clear();
@@ -170,7 +170,7 @@ TEST_F(NodeTest, RemoveAllChildrenExitsEachChildThenClears)
 TEST_F(NodeTest, LifeCycleCallbacksRunBeforeTheChildren)
 {
     Node* parent = Node::create();
-    Probe* child = Probe::make(log_, "child");
+    NodeProbe* child = NodeProbe::make(log_, "child");
     parent->addChild(child);
     parent->setOnEnterCallback([this] { log_.push_back("parent.enterCallback"); });
     parent->setOnExitCallback([this] { log_.push_back("parent.exitCallback"); });
@@ -182,8 +182,8 @@ TEST_F(NodeTest, LifeCycleCallbacksRunBeforeTheChildren)
 TEST_F(NodeTest, HookThatRemovesASiblingLeavesTheTreeWhole)
 {
     Node* root = Node::create();
-    Probe* a = Probe::make(log_, "A");
-    Probe* b = Probe::make(log_, "B");
+    NodeProbe* a = NodeProbe::make(log_, "A");
+    NodeProbe* b = NodeProbe::make(log_, "B");
     root->addChild(a);
     root->addChild(b);
     a->setOnEnterCallback([&] { b->removeFromParent(); });
@@ -196,9 +196,9 @@ TEST_F(NodeTest, HookThatRemovesASiblingLeavesTheTreeWhole)
 TEST_F(NodeTest, ExitHookThatRemovesAnEarlierSiblingLeavesTheTreeWhole)
 {
     Node* root = runningRoot();
-    Probe* a = Probe::make(log_, "A");
-    Probe* b = Probe::make(log_, "B");
-    Probe* c = Probe::make(log_, "C");
+    NodeProbe* a = NodeProbe::make(log_, "A");
+    NodeProbe* b = NodeProbe::make(log_, "B");
+    NodeProbe* c = NodeProbe::make(log_, "C");
     root->addChild(a);
     root->addChild(b);
     root->addChild(c);
@@ -213,12 +213,12 @@ TEST_F(NodeTest, ExitHookThatRemovesAnEarlierSiblingLeavesTheTreeWhole)
 }
 
 // A node that counts its per-frame updates.
-class Ticker : public Node
+class NodeTicker : public Node
 {
 public:
-    static Ticker* make()
+    static NodeTicker* make()
     {
-        auto* ticker = new Ticker();
+        auto* ticker = new NodeTicker();
         ticker->autorelease();
         return ticker;
     }
@@ -229,7 +229,7 @@ public:
 TEST_F(NodeTest, UpdatesRegisteredOffStageWaitUntilTheNodeEnters)
 {
     Node* root = runningRoot();
-    Ticker* node = Ticker::make();
+    NodeTicker* node = NodeTicker::make();
     node->scheduleUpdate();
     scheduler()->update(0.1f);
     EXPECT_EQ(node->updates, 0) << "registered paused while not running";
@@ -276,7 +276,7 @@ TEST_F(NodeTest, ScheduledCallbackMayRemoveItsOwnNode)
 TEST_F(NodeTest, DestroyedParentLeavesChildrenUnparentedWithoutExitCalls)
 {
     Node* parent = Node::create();
-    Probe* child = Probe::make(log_, "child");
+    NodeProbe* child = NodeProbe::make(log_, "child");
     parent->addChild(child);
     child->retain();
     parent->retain();
@@ -378,10 +378,10 @@ TEST_F(NodeTest, ActionsByTagAndStopping)
 TEST_F(NodeTest, ChildrenSortByZThenArrivalAtTheNextVisit)
 {
     Node* parent = Node::create();
-    Probe* a = Probe::make(log_, "a");
-    Probe* b = Probe::make(log_, "b");
-    Probe* c = Probe::make(log_, "c");
-    Probe* d = Probe::make(log_, "d");
+    NodeProbe* a = NodeProbe::make(log_, "a");
+    NodeProbe* b = NodeProbe::make(log_, "b");
+    NodeProbe* c = NodeProbe::make(log_, "c");
+    NodeProbe* d = NodeProbe::make(log_, "d");
     parent->addChildAtZOrder(a, 1);
     parent->addChildAtZOrder(b, 0);
     parent->addChildAtZOrder(c, -1);
@@ -442,18 +442,18 @@ TEST_F(NodeTest, AddingKeepsWhatTheCallDoesNotSet)
 
 TEST_F(NodeTest, VisitDrawsNegativeZChildrenThenSelfThenTheRest)
 {
-    Probe* parent = Probe::make(log_, "parent");
-    parent->addChildAtZOrder(Probe::make(log_, "front"), 0);
-    parent->addChildAtZOrder(Probe::make(log_, "back"), -1);
-    parent->addChildAtZOrder(Probe::make(log_, "top"), 2);
+    NodeProbe* parent = NodeProbe::make(log_, "parent");
+    parent->addChildAtZOrder(NodeProbe::make(log_, "front"), 0);
+    parent->addChildAtZOrder(NodeProbe::make(log_, "back"), -1);
+    parent->addChildAtZOrder(NodeProbe::make(log_, "top"), 2);
     parent->visit(nullptr, Mat4::IDENTITY, 0);
     EXPECT_EQ(log_, (Log{"back.draw", "parent.draw", "front.draw", "top.draw"}));
 }
 
 TEST_F(NodeTest, HiddenNodeSkipsItsSubtreeAndCameraMaskSkipsOnlySelf)
 {
-    Probe* parent = Probe::make(log_, "parent");
-    Probe* child = Probe::make(log_, "child");
+    NodeProbe* parent = NodeProbe::make(log_, "parent");
+    NodeProbe* child = NodeProbe::make(log_, "child");
     parent->addChild(child);
 
     parent->setVisible(false);
@@ -623,7 +623,7 @@ TEST_F(NodeTest, GetSceneFindsASceneRootOnly)
 
 // --- Transforms --------------------------------------------------------------------------------
 
-void expectNear(const Vec2& actual, const Vec2& expected, float tolerance = 1e-3f)
+void expectNearVec(const Vec2& actual, const Vec2& expected, float tolerance = 1e-3f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << "x of " << actual.x << ", " << actual.y;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << "y of " << actual.x << ", " << actual.y;
@@ -662,7 +662,7 @@ TEST_F(NodeTest, AnchorPointLandsOnThePosition)
         node->setPosition(Vec2(10, 10));
         node->setScale(c.scale);
         node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
-        expectNear(toParent(node, c.local), c.expected);
+        expectNearVec(toParent(node, c.local), c.expected);
     }
 }
 
@@ -693,14 +693,14 @@ TEST_F(NodeTest, WorldAndNodeSpaceRoundTripAtScalesAndRotations)
         node->setSkewX(c.skewX);
         for (const Vec2& p : points)
         {
-            expectNear(node->convertToNodeSpace(node->convertToWorldSpace(p)), p, 2e-3f);
-            expectNear(node->convertToWorldSpace(node->convertToNodeSpace(p)), p, 2e-3f);
+            expectNearVec(node->convertToNodeSpace(node->convertToWorldSpace(p)), p, 2e-3f);
+            expectNearVec(node->convertToWorldSpace(node->convertToNodeSpace(p)), p, 2e-3f);
         }
         // The affine forms agree with the matrices.
         const e2d::AffineTransform affine = node->getNodeToWorldAffineTransform();
         const Vec2 viaAffine = e2d::PointApplyAffineTransform(points[1], affine);
-        expectNear(viaAffine, node->convertToWorldSpace(points[1]), 2e-3f);
-        expectNear(e2d::PointApplyAffineTransform(viaAffine, node->getWorldToNodeAffineTransform()), points[1], 2e-3f);
+        expectNearVec(viaAffine, node->convertToWorldSpace(points[1]), 2e-3f);
+        expectNearVec(e2d::PointApplyAffineTransform(viaAffine, node->getWorldToNodeAffineTransform()), points[1], 2e-3f);
     }
 }
 
@@ -709,7 +709,7 @@ TEST_F(NodeTest, RotationTurnsCounterClockwiseAsClockwiseDegrees)
     Node* node = Node::create();
     node->setRotation(90);
     // Positive degrees turn clockwise on screen.
-    expectNear(toParent(node, Vec2(1, 0)), Vec2(0, -1));
+    expectNearVec(toParent(node, Vec2(1, 0)), Vec2(0, -1));
     EXPECT_EQ(node->getRotation3D(), Vec3(0, 0, 90));
 }
 
@@ -791,7 +791,7 @@ TEST_F(NodeTest, NormalizedPositionFollowsTheParentUntilAPositionIsSet)
 TEST_F(NodeTest, MovedParentRecomputesChildModelView)
 {
     Node* parent = Node::create();
-    Probe* child = Probe::make(log_, "child");
+    NodeProbe* child = NodeProbe::make(log_, "child");
     parent->addChild(child);
     child->setPosition(Vec2(1, 0));
     parent->visit(nullptr, Mat4::IDENTITY, 0);

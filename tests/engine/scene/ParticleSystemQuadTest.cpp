@@ -17,12 +17,12 @@
 namespace e2d::test {
 namespace {
 
-Vec2 xy(const ColorTexVertex& v)
+Vec2 vertexXY(const ColorTexVertex& v)
 {
     return Vec2(v.vertices.x, v.vertices.y);
 }
 
-void expectNear(const Vec2& actual, const Vec2& expected)
+void expectNearPoint(const Vec2& actual, const Vec2& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4) << "y " << actual.y;
     EXPECT_NEAR(actual.y, expected.y, 1e-4) << "x " << actual.x;
@@ -70,20 +70,20 @@ TEST_P(ParticleSystemQuadTest, SquaresTurnAndTakeTheirColour)
     p.color = Color4F(1, 0.5f, 0, 0.5f);
     system->updateQuadWithParticle(&p, Vec2(5, 5));
     const ColorTexQuad& q = system->getQuads()[0];
-    EXPECT_EQ(xy(q.bl), Vec2(0, 0));
-    EXPECT_EQ(xy(q.br), Vec2(10, 0));
-    EXPECT_EQ(xy(q.tl), Vec2(0, 10));
-    EXPECT_EQ(xy(q.tr), Vec2(10, 10));
+    EXPECT_EQ(vertexXY(q.bl), Vec2(0, 0));
+    EXPECT_EQ(vertexXY(q.br), Vec2(10, 0));
+    EXPECT_EQ(vertexXY(q.tl), Vec2(0, 10));
+    EXPECT_EQ(vertexXY(q.tr), Vec2(10, 10));
     EXPECT_EQ(q.bl.colors, Color4B(255, 127, 0, 127));
 
     // A quarter turn moves each vertex one corner along; premultiplied colour.
     p.rotation = 90;
     system->setOpacityModifyRGB(true);
     system->updateQuadWithParticle(&p, Vec2(5, 5));
-    expectNear(xy(q.bl), Vec2(0, 10));
-    expectNear(xy(q.br), Vec2(0, 0));
-    expectNear(xy(q.tr), Vec2(10, 0));
-    expectNear(xy(q.tl), Vec2(10, 10));
+    expectNearPoint(vertexXY(q.bl), Vec2(0, 10));
+    expectNearPoint(vertexXY(q.br), Vec2(0, 0));
+    expectNearPoint(vertexXY(q.tr), Vec2(10, 0));
+    expectNearPoint(vertexXY(q.tl), Vec2(10, 10));
     EXPECT_EQ(q.tr.colors, Color4B(127, 63, 0, 127));
 
     const uint16_t* slot2 = system->getIndices() + 12;
@@ -168,12 +168,12 @@ TEST_P(ParticleSystemQuadTest, BatchNodeTakesTheQuadsAndBlanksDeadOnes)
     system->update(0.15f);
     ASSERT_EQ(system->getParticleCount(), 1);
     const ColorTexQuad& quad = batch->getTextureAtlas()->getQuads()[0];
-    EXPECT_EQ(xy(quad.tr), Vec2(5, 5));
+    EXPECT_EQ(vertexXY(quad.tr), Vec2(5, 5));
     // The particle dies: its quad collapses to the origin.
     system->setEmissionRate(0);
     system->update(0.2f);
     EXPECT_EQ(system->getParticleCount(), 0);
-    EXPECT_EQ(xy(quad.tr), Vec2(0, 0));
+    EXPECT_EQ(vertexXY(quad.tr), Vec2(0, 0));
 
     // Leaving the batch brings back own arrays, buffers and the batch's texture.
     system->setBatchNode(nullptr);

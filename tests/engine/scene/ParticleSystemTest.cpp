@@ -70,15 +70,6 @@ std::string base64(const Bytes& bytes)
     return out;
 }
 
-Bytes zlibBytes(const Bytes& data)
-{
-    uLongf length = compressBound(uLong(data.size()));
-    Bytes out(length);
-    compress(out.data(), &length, data.data(), uLong(data.size()));
-    out.resize(length);
-    return out;
-}
-
 Bytes solidPng(int w, int h, Color4B c)
 {
     Bytes pixels;

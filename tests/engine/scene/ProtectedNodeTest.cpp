@@ -16,12 +16,12 @@ namespace {
 using Log = std::vector<std::string>;
 
 // Records its draw and its life-cycle hooks under its name.
-class Probe : public Node
+class HookProbe : public Node
 {
 public:
-    static Probe* create(Log* log, const std::string& name)
+    static HookProbe* create(Log* log, const std::string& name)
     {
-        auto* node = new (std::nothrow) Probe(log, name);
+        auto* node = new (std::nothrow) HookProbe(log, name);
         if (node)
             node->autorelease();
         return node;
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    Probe(Log* log, std::string name) : log_(log), label_(std::move(name)) {}
+    HookProbe(Log* log, std::string name) : log_(log), label_(std::move(name)) {}
 
     Log* log_;
     std::string label_;
@@ -104,7 +104,7 @@ TEST_F(ProtectedNodeTest, DrawsChildrenInterleavedByZOrder)
         ProtectedProbe* node = ProtectedProbe::create(&log_);
         for (const Child& child : c.children)
         {
-            Probe* probe = Probe::create(&log_, child.name);
+            HookProbe* probe = HookProbe::create(&log_, child.name);
             if (child.isProtected)
                 node->addProtectedChildAtZOrder(probe, child.z);
             else
@@ -119,8 +119,8 @@ TEST_F(ProtectedNodeTest, HiddenFromTheCameraSkipsTheWholeSubtree)
 {
     Scene* scene = Scene::create();
     ProtectedProbe* node = ProtectedProbe::create(&log_);
-    node->addChild(Probe::create(&log_, "child"));
-    node->addProtectedChild(Probe::create(&log_, "protected"));
+    node->addChild(HookProbe::create(&log_, "child"));
+    node->addProtectedChild(HookProbe::create(&log_, "protected"));
     scene->addChild(node);
     node->setCameraMask(4, false);
     runAndDraw(scene);
@@ -202,11 +202,11 @@ TEST_F(ProtectedNodeTest, OrdinaryChildrenEnterAndExitFirst)
 {
     Scene* scene = Scene::create();
     ProtectedNode* node = ProtectedNode::create();
-    node->addProtectedChild(Probe::create(&log_, "protected"));
-    node->addChild(Probe::create(&log_, "child"));
+    node->addProtectedChild(HookProbe::create(&log_, "protected"));
+    node->addChild(HookProbe::create(&log_, "child"));
     scene->addChild(node);
     runAndDraw(scene);
-    node->addProtectedChild(Probe::create(&log_, "late"));
+    node->addProtectedChild(HookProbe::create(&log_, "late"));
     node->removeFromParent();
 
     const Log hooks = [&] {
@@ -226,8 +226,8 @@ TEST_F(ProtectedNodeTest, ReorderMovesAProtectedChildAmongItsPeers)
 {
     Scene* scene = Scene::create();
     ProtectedProbe* node = ProtectedProbe::create(&log_);
-    Probe* a = Probe::create(&log_, "a");
-    Probe* b = Probe::create(&log_, "b");
+    HookProbe* a = HookProbe::create(&log_, "a");
+    HookProbe* b = HookProbe::create(&log_, "b");
     node->addProtectedChildAtZOrder(a, 1);
     node->addProtectedChildAtZOrder(b, 2);
     scene->addChild(node);

@@ -66,8 +66,6 @@ std::vector<unsigned char> readPngStraight(const std::string& path, int* w, int*
     return out;
 }
 
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
 
 } // namespace
 
@@ -87,7 +85,7 @@ protected:
     {
         RenderTexture* target = RenderTexture::create(8, 8);
         EXPECT_NE(target, nullptr);
-        Sprite* sprite = Sprite::createWithTexture(twoToneTexture(8, 8, kRed, kBlue));
+        Sprite* sprite = Sprite::createWithTexture(twoToneTexture(8, 8, Color4B::RED, Color4B::BLUE));
         sprite->setPosition(Vec2(4, 4));
         target->beginWithClear(0, 0, 0, 0);
         sprite->visit(renderer_, Mat4::IDENTITY, 0);
@@ -132,9 +130,9 @@ TEST_F(RenderTextureTest, NewImageReadsTopRowFirstWhenFlipped)
     ASSERT_NE(raw, nullptr);
     EXPECT_TRUE(flipped->hasPremultipliedAlpha());
     EXPECT_EQ(flipped->getWidth(), 8);
-    EXPECT_TRUE(similar(pixelAt(flipped, 3, 0), kRed));
-    EXPECT_TRUE(similar(pixelAt(flipped, 3, 7), kBlue));
-    EXPECT_TRUE(similar(pixelAt(raw, 3, 0), kBlue));
+    EXPECT_TRUE(similar(pixelAt(flipped, 3, 0), Color4B::RED));
+    EXPECT_TRUE(similar(pixelAt(flipped, 3, 7), Color4B::BLUE));
+    EXPECT_TRUE(similar(pixelAt(raw, 3, 0), Color4B::BLUE));
     flipped->release();
     raw->release();
 }
@@ -206,7 +204,7 @@ TEST_F(RenderTextureTest, SavesPngOrJpegByNameAndReportsTheWrite)
         ASSERT_TRUE(image.initWithImageFile(heard[0]));
         EXPECT_EQ(image.getFileType(), c.expected);
         EXPECT_EQ(image.getWidth(), 8);
-        EXPECT_TRUE(similar(Color4B(image.getData()[0], image.getData()[1], image.getData()[2], 255), kRed, 12));
+        EXPECT_TRUE(similar(Color4B(image.getData()[0], image.getData()[1], image.getData()[2], 255), Color4B::RED, 12));
     }
 
     // Nothing to save, or nowhere to save it.

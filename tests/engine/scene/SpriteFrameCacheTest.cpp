@@ -6,6 +6,7 @@
 #include "scene/AnimationCache.h"
 #include "scene/SpriteFrame.h"
 #include "support/MathPrinters.h"
+#include "support/PlistText.h"
 #include "support/SpriteFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,6 @@
 
 namespace e2d::test {
 namespace {
-
-std::string plist(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
-}
 
 std::string metadata(int format, const std::string& texture = "")
 {
@@ -52,14 +48,6 @@ std::string format3Frame(const std::string& name, const std::string& textureRect
            "</string><key>spriteOffset</key><string>{1,-1}</string><key>spriteSourceSize</key><string>{12,12}" +
            "</string><key>textureRect</key><string>" + textureRect +
            "</string><key>textureRotated</key><false/><key>aliases</key><array>" + aliases + "</array></dict>";
-}
-
-testing::AssertionResult sameRect(const Rect& actual, const Rect& expected)
-{
-    if (actual.equals(expected))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << testing::PrintToString(actual) << " is not "
-                                       << testing::PrintToString(expected);
 }
 
 // A 16 x 16 atlas whose 10 x 10 frame at (3, 4) carries nine-patch markers: the top border
@@ -121,7 +109,7 @@ TEST_F(SpriteFrameCacheTest, AtlasListsOfEveryFormat)
         {"format 0 takes the absolute untrimmed size",
          1,
          {{"a.png", png},
-          {"a.plist", plist(frames("<key>f.png</key><dict><key>x</key><real>1</real><key>y</key><real>2</real>"
+          {"a.plist", arbor::test::plistDict(frames("<key>f.png</key><dict><key>x</key><real>1</real><key>y</key><real>2</real>"
                                    "<key>width</key><real>3</real><key>height</key><real>4</real>"
                                    "<key>originalWidth</key><integer>-40</integer>"
                                    "<key>originalHeight</key><integer>-30</integer></dict>"))},
@@ -131,14 +119,14 @@ TEST_F(SpriteFrameCacheTest, AtlasListsOfEveryFormat)
         {"format 2 rotated frame at scale factor 2",
          2,
          {{"b.png", png},
-          {"b.plist", plist(metadata(2) + frames(format2Frame("r.png", "{{2,4},{30,50}}", true)))},
+          {"b.plist", arbor::test::plistDict(metadata(2) + frames(format2Frame("r.png", "{{2,4},{30,50}}", true)))},
           {"b.plist", ""}},
          {{"r.png", Rect(2, 4, 30, 50), true, Size(30, 50), Rect(1, 2, 15, 25)}},
          {}},
         {"format 3 takes the rectangle's origin and the sprite size",
          1,
          {{"c.png", png},
-          {"c.plist", plist(metadata(3) + frames(format3Frame("t.png", "{{10,20},{99,99}}", "{8,6}")))},
+          {"c.plist", arbor::test::plistDict(metadata(3) + frames(format3Frame("t.png", "{{10,20},{99,99}}", "{8,6}")))},
           {"c.plist", ""}},
          {{"t.png", Rect(10, 20, 8, 6), false, Size(12, 12)}},
          {}},
@@ -146,8 +134,8 @@ TEST_F(SpriteFrameCacheTest, AtlasListsOfEveryFormat)
          1,
          {{"one.png", png},
           {"two.png", png},
-          {"one.plist", plist(metadata(2) + frames(format2Frame("btn.png", "{{0,0},{5,5}}")))},
-          {"two.plist", plist(metadata(2) + frames(format2Frame("btn.png", "{{9,9},{7,7}}")))},
+          {"one.plist", arbor::test::plistDict(metadata(2) + frames(format2Frame("btn.png", "{{0,0},{5,5}}")))},
+          {"two.plist", arbor::test::plistDict(metadata(2) + frames(format2Frame("btn.png", "{{9,9},{7,7}}")))},
           {"one.plist", ""},
           {"two.plist", ""}},
          {{"btn.png", Rect(0, 0, 5, 5), false, std::nullopt, std::nullopt, "one.png"}},
@@ -157,10 +145,10 @@ TEST_F(SpriteFrameCacheTest, AtlasListsOfEveryFormat)
          {{"d.png", png},
           {"e.png", png},
           {"d.plist",
-           plist(metadata(3) + frames(format3Frame("b.png", "{{0,0},{1,1}}", "{4,4}", "<string>a.png</string>")))},
+           arbor::test::plistDict(metadata(3) + frames(format3Frame("b.png", "{{0,0},{1,1}}", "{4,4}", "<string>a.png</string>")))},
           {"d.plist", ""},
           {"e.plist",
-           plist(metadata(3) + frames(format3Frame("c.png", "{{8,8},{1,1}}", "{2,2}", "<string>a.png</string>")))},
+           arbor::test::plistDict(metadata(3) + frames(format3Frame("c.png", "{{8,8},{1,1}}", "{2,2}", "<string>a.png</string>")))},
           {"e.plist", ""}},
          {{"c.png", Rect(8, 8, 2, 2), false, std::nullopt, std::nullopt, "e.png", "a.png"},
           {"b.png", Rect(0, 0, 4, 4)}},
@@ -168,7 +156,7 @@ TEST_F(SpriteFrameCacheTest, AtlasListsOfEveryFormat)
         {"a list without metadata uses its own name for the texture",
          1,
          {{"ui/atlas.png", png},
-          {"ui/atlas.plist", plist(frames("<key>x.png</key><dict><key>width</key><real>2</real>"
+          {"ui/atlas.plist", arbor::test::plistDict(frames("<key>x.png</key><dict><key>width</key><real>2</real>"
                                           "<key>height</key><real>2</real></dict>"))},
           {"ui/atlas.plist", ""}},
          {{"x.png", Rect(0, 0, 2, 2), false, std::nullopt, std::nullopt, "ui/atlas.png"}},
@@ -176,9 +164,9 @@ TEST_F(SpriteFrameCacheTest, AtlasListsOfEveryFormat)
         {"a list is read once per name",
          1,
          {{"f.png", png},
-          {"f.plist", plist(metadata(2) + frames(format2Frame("first.png", "{{0,0},{2,2}}")))},
+          {"f.plist", arbor::test::plistDict(metadata(2) + frames(format2Frame("first.png", "{{0,0},{2,2}}")))},
           {"f.plist", ""},
-          {"f.plist", plist(metadata(2) + frames(format2Frame("later.png", "{{0,0},{2,2}}")))},
+          {"f.plist", arbor::test::plistDict(metadata(2) + frames(format2Frame("later.png", "{{0,0},{2,2}}")))},
           {"f.plist", ""}},
          {{"first.png", Rect(0, 0, 2, 2)}},
          {"later.png"}},
@@ -187,7 +175,7 @@ TEST_F(SpriteFrameCacheTest, AtlasListsOfEveryFormat)
          {{"g.png",
            std::string(reinterpret_cast<const char*>(encodePng(ninePatchAtlas(), 16, 16, PngColor::Rgba).data()),
                        encodePng(ninePatchAtlas(), 16, 16, PngColor::Rgba).size())},
-          {"g.plist", plist(metadata(2) + frames(format2Frame("panel.9.png", "{{3,4},{10,10}}") +
+          {"g.plist", arbor::test::plistDict(metadata(2) + frames(format2Frame("panel.9.png", "{{3,4},{10,10}}") +
                                                  format2Frame("plain.png", "{{3,4},{10,10}}")))},
           {"g.plist", ""}},
          {{"panel.9.png", Rect(3, 4, 10, 10), false, std::nullopt, std::nullopt, "g.png", "", Rect(3, 2, 4, 4)},
@@ -259,22 +247,22 @@ TEST_F(SpriteFrameCacheTest, BadListsAreLoggedAndSkipped)
     const Case kCases[] = {
         {"missing list", "missing.plist", "", "no atlas list \"missing.plist\"", nullptr, false},
         {"format outside 0 to 3", "f7.plist",
-         plist(metadata(7, "t.png") + frames(format2Frame("a.png", "{{0,0},{1,1}}"))), "unsupported format 7", nullptr,
+         arbor::test::plistDict(metadata(7, "t.png") + frames(format2Frame("a.png", "{{0,0},{1,1}}"))), "unsupported format 7", nullptr,
          true},
-        {"no frames", "none.plist", plist(metadata(2, "t.png")), "no \"frames\" dictionary", nullptr, true},
-        {"frames not a dictionary", "arr.plist", plist(metadata(2, "t.png") + "<key>frames</key><array/>"),
+        {"no frames", "none.plist", arbor::test::plistDict(metadata(2, "t.png")), "no \"frames\" dictionary", nullptr, true},
+        {"frames not a dictionary", "arr.plist", arbor::test::plistDict(metadata(2, "t.png") + "<key>frames</key><array/>"),
          "no \"frames\" dictionary", nullptr, true},
         {"aliases not an array", "al.plist",
-         plist(metadata(3, "t.png") + frames("<key>k.png</key><dict><key>spriteSize</key><string>{1,1}</string>"
+         arbor::test::plistDict(metadata(3, "t.png") + frames("<key>k.png</key><dict><key>spriteSize</key><string>{1,1}</string>"
                                              "<key>aliases</key><string>x.png</string></dict>")),
          "\"aliases\" is not an array", "k.png", true},
         {"a frame that is not a dictionary", "nd.plist",
-         plist(metadata(2, "t.png") +
+         arbor::test::plistDict(metadata(2, "t.png") +
                frames("<key>s.png</key><string>oops</string>" + format2Frame("ok.png", "{{0,0},{1,1}}"))),
          "frame \"s.png\" is not a dictionary", "ok.png", true},
-        {"no extension and no texture name", "noext", plist(frames(format2Frame("n.png", "{{0,0},{1,1}}"))),
+        {"no extension and no texture name", "noext", arbor::test::plistDict(frames(format2Frame("n.png", "{{0,0},{1,1}}"))),
          "names no texture", nullptr, false},
-        {"texture that does not load", "lost.plist", plist(metadata(2, "lost.png") + frames("")),
+        {"texture that does not load", "lost.plist", arbor::test::plistDict(metadata(2, "lost.png") + frames("")),
          "cannot load the texture", nullptr, false},
     };
     for (const Case& c : kCases)

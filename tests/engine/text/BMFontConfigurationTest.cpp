@@ -41,7 +41,7 @@ std::string kernRecord(uint32_t first, uint32_t second, int16_t amount)
     return u32(first) + u32(second) + u16(static_cast<uint16_t>(amount));
 }
 
-const std::string kText = "info face=\"Arbor\" size=8 padding=1,2,3,4 spacing=1,1\n"
+const std::string kFntText = "info face=\"Arbor\" size=8 padding=1,2,3,4 spacing=1,1\n"
                           "common lineHeight=8 base=7 scaleW=64 scaleH=64 pages=1 packed=0\n"
                           "page id=0 file=\"digits.png\"\n"
                           "chars count=3\n"
@@ -60,7 +60,7 @@ using BMFontConfigurationTest = TextFixture;
 
 TEST_F(BMFontConfigurationTest, TextFormReadsEveryCompleteLine)
 {
-    BMFontConfiguration* config = parse(kText);
+    BMFontConfiguration* config = parse(kFntText);
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(config->getCommonHeight(), 8);
     EXPECT_EQ(config->getPadding().top, 1);

@@ -14,7 +14,6 @@ namespace {
 
 using FontCharMapTest = TextFixture;
 
-const Color4B kWhite(255, 255, 255, 255);
 
 std::string charMapPlist(const std::string& image, int itemWidth, int itemHeight, int firstChar)
 {
@@ -38,7 +37,7 @@ TEST_F(FontCharMapTest, CellsFollowTheFirstCodeRowByRowInPoints)
     {
         SCOPED_TRACE(c.name);
         director_->setContentScaleFactor(c.scale);
-        FontCharMap* font = FontCharMap::create(makeCellTexture(16, 16, 16, {kWhite}), 16, 16, '0');
+        FontCharMap* font = FontCharMap::create(makeCellTexture(16, 16, 16, {Color4B::WHITE}), 16, 16, '0');
         ASSERT_NE(font, nullptr);
         FontAtlas* atlas = font->createFontAtlas();
         ASSERT_NE(atlas, nullptr);
@@ -61,7 +60,7 @@ TEST_F(FontCharMapTest, CellsFollowTheFirstCodeRowByRowInPoints)
         atlas->release();
     }
     director_->setContentScaleFactor(1.0f);
-    EXPECT_EQ(FontCharMap::create(makeCellTexture(1, 1, 16, {kWhite}), 16, 16, 0)->getHorizontalKerning(u"ab"),
+    EXPECT_EQ(FontCharMap::create(makeCellTexture(1, 1, 16, {Color4B::WHITE}), 16, 16, 0)->getHorizontalKerning(u"ab"),
               (std::vector<int>{0, 0}));
 }
 
@@ -85,7 +84,7 @@ TEST_F(FontCharMapTest, APropertyListFindsItsImageInItsOwnFolder)
 TEST_F(FontCharMapTest, LabelsOfOneMapShareAnAtlasAndOtherMapsDoNot)
 {
     writePng("digits.png", 120, 20);
-    Texture2D* texture = makeCellTexture(16, 16, 16, {kWhite});
+    Texture2D* texture = makeCellTexture(16, 16, 16, {Color4B::WHITE});
     Label* a = Label::createWithCharMap(texture, 16, 16, '0');
     Label* b = Label::createWithCharMap(texture, 16, 16, '0');
     Label* other = Label::createWithCharMap(texture, 16, 16, ' ');

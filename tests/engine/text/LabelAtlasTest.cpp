@@ -13,7 +13,6 @@ namespace {
 
 using LabelAtlasTest = TextFixture;
 
-const Color4B kWhite(255, 255, 255, 255);
 
 LabelAtlas* makeLabel(const std::string& text, Texture2D* texture, int item, int itemHigh, int first)
 {
@@ -24,7 +23,7 @@ LabelAtlas* makeLabel(const std::string& text, Texture2D* texture, int item, int
 
 TEST_F(LabelAtlasTest, ALetterFindsItsCellFromTheFirstCode)
 {
-    LabelAtlas* label = makeLabel("0A", makeCellTexture(16, 16, 16, {kWhite}), 16, 16, '0');
+    LabelAtlas* label = makeLabel("0A", makeCellTexture(16, 16, 16, {Color4B::WHITE}), 16, 16, '0');
     const ColorTexQuad& a = label->getTextureAtlas()->getQuads()[1];
     // 'A' is 17 cells after '0': row 1, column 1 of the 256 x 256 map.
     EXPECT_FLOAT_EQ(a.tl.texCoords.u, 16.0f / 256);
@@ -62,7 +61,7 @@ TEST_F(LabelAtlasTest, BytesBelowTheFirstCodeWrapToCellsFarDown)
 
 TEST_F(LabelAtlasTest, AShorterTextKeepsTheCapacityAndDrawsItsOwnLength)
 {
-    LabelAtlas* label = makeLabel("12345", makeCellTexture(16, 16, 16, {kWhite}), 16, 16, '0');
+    LabelAtlas* label = makeLabel("12345", makeCellTexture(16, 16, 16, {Color4B::WHITE}), 16, 16, '0');
     EXPECT_EQ(label->getTextureAtlas()->getCapacity(), 5);
     label->setString("12");
     EXPECT_EQ(label->getTextureAtlas()->getCapacity(), 5);
@@ -80,7 +79,7 @@ TEST_F(LabelAtlasTest, AShorterTextKeepsTheCapacityAndDrawsItsOwnLength)
 
 TEST_F(LabelAtlasTest, ATextLongerThanAnAtlasCanHoldShowsWhatFits)
 {
-    LabelAtlas* label = makeLabel("1", makeCellTexture(16, 16, 16, {kWhite}), 16, 16, '0');
+    LabelAtlas* label = makeLabel("1", makeCellTexture(16, 16, 16, {Color4B::WHITE}), 16, 16, '0');
     testing::internal::CaptureStdout();
     label->setString(std::string(20000, '1'));
     const std::string out = testing::internal::GetCapturedStdout();
@@ -93,7 +92,7 @@ TEST_F(LabelAtlasTest, ATextLongerThanAnAtlasCanHoldShowsWhatFits)
 
 TEST_F(LabelAtlasTest, ColourAndOpacityReachEveryQuadOfTheText)
 {
-    LabelAtlas* label = makeLabel("123", makeCellTexture(16, 16, 16, {kWhite}), 16, 16, '0');
+    LabelAtlas* label = makeLabel("123", makeCellTexture(16, 16, 16, {Color4B::WHITE}), 16, 16, '0');
     ASSERT_FALSE(label->isOpacityModifyRGB());
     label->setColor(Color3B(200, 100, 50));
     label->setOpacity(128);
@@ -111,7 +110,7 @@ TEST_F(LabelAtlasTest, ColourAndOpacityReachEveryQuadOfTheText)
 TEST_F(LabelAtlasTest, DrawsTheCellsOfItsBytes)
 {
     const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
-    LabelAtlas* label = makeLabel("201", makeCellTexture(2, 2, 16, {red, green, blue, kWhite}), 16, 16, '0');
+    LabelAtlas* label = makeLabel("201", makeCellTexture(2, 2, 16, {red, green, blue, Color4B::WHITE}), 16, 16, '0');
     label->setPosition(Vec2(100, 400));
     Scene* scene = Scene::create();
     scene->addChild(label);

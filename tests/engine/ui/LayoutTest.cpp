@@ -19,7 +19,6 @@ using ui::Layout;
 using ui::Widget;
 
 const Color4B kBlack(0, 0, 0, 255);
-const Color4B kGreen(0, 255, 0, 255);
 
 Layout* makeLayout(const Rect& rect, Layout::ClippingType type, bool clipping = true)
 {
@@ -32,7 +31,7 @@ Layout* makeLayout(const Rect& rect, Layout::ClippingType type, bool clipping = 
 }
 
 // A green layer over the whole screen whatever its parent's place.
-LayerColor* flood(Node* parent, const Color4B& color = kGreen)
+LayerColor* flood(Node* parent, const Color4B& color = Color4B::GREEN)
 {
     LayerColor* layer = LayerColor::createWithColorAndSize(color, 640, 960);
     layer->setPosition(parent->convertToNodeSpace(Vec2::ZERO));
@@ -131,7 +130,7 @@ TEST_F(LayoutTest, NestedStencilLayoutsDrawOnlyTheOverlap)
     inner->addChild(flood(inner));
     tick(1.0 / 60);
 
-    EXPECT_TRUE(near(context()->readPixel(250, 250), kGreen));
+    EXPECT_TRUE(near(context()->readPixel(250, 250), Color4B::GREEN));
     EXPECT_TRUE(near(context()->readPixel(150, 150), kBlack)); // outer only
     EXPECT_TRUE(near(context()->readPixel(350, 350), kBlack)); // inner only
     EXPECT_TRUE(near(context()->readPixel(50, 50), kBlack));
@@ -148,7 +147,7 @@ TEST_F(LayoutTest, WhatFollowsANestedScissorLayoutStaysClippedByTheOuterOne)
     outer->addChildAtZOrder(flood(outer), 1);
     tick(1.0 / 60);
 
-    EXPECT_TRUE(near(context()->readPixel(200, 200), kGreen));
+    EXPECT_TRUE(near(context()->readPixel(200, 200), Color4B::GREEN));
     EXPECT_TRUE(near(context()->readPixel(50, 50), kBlack));
     EXPECT_TRUE(near(context()->readPixel(350, 350), kBlack));
 }
@@ -166,8 +165,8 @@ TEST_F(LayoutTest, StencilAndScissorClipAnAnchoredScaledLayoutAlike)
         layout->addChild(flood(layout));
         tick(1.0 / 60);
 
-        EXPECT_TRUE(near(context()->readPixel(225, 385), kGreen));
-        EXPECT_TRUE(near(context()->readPixel(415, 575), kGreen));
+        EXPECT_TRUE(near(context()->readPixel(225, 385), Color4B::GREEN));
+        EXPECT_TRUE(near(context()->readPixel(415, 575), Color4B::GREEN));
         EXPECT_TRUE(near(context()->readPixel(215, 480), kBlack));
         EXPECT_TRUE(near(context()->readPixel(425, 480), kBlack));
         EXPECT_TRUE(near(context()->readPixel(320, 375), kBlack));
@@ -195,7 +194,7 @@ TEST_F(LayoutTest, StencilLayoutsDeeperThanTheStencilBitsClipByScissor)
     tick(1.0 / 60);
 
     // Innermost starts at 100 + 9 * 10 = 190; everything ends at 400.
-    EXPECT_TRUE(near(context()->readPixel(200, 200), kGreen));
+    EXPECT_TRUE(near(context()->readPixel(200, 200), Color4B::GREEN));
     EXPECT_TRUE(near(context()->readPixel(185, 300), kBlack));
     EXPECT_TRUE(near(context()->readPixel(405, 300), kBlack));
     EXPECT_EQ(Layout::getCurrentStencilLayer(), -1);

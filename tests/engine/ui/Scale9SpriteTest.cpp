@@ -95,11 +95,6 @@ protected:
     }
 };
 
-bool sameRect(const Rect& a, const Rect& b)
-{
-    return a.equals(b);
-}
-
 int same(int i)
 {
     return i;
@@ -216,8 +211,8 @@ TEST_F(Scale9SpriteTest, InsetsStartAtZeroAndOneSetterSlicesSoundly)
     node->setInsetBottom(7);
     EXPECT_EQ(node->getCapInsets().origin.x, 5.0f);
     ASSERT_NE(node->getSlice(ui::kCentre), nullptr);
-    EXPECT_PRED2(sameRect, node->getSlice(ui::kCentre)->getTextureRect(), Rect(5, 8, 20, 15));
-    EXPECT_PRED2(sameRect, node->getSlice(ui::kBottomRight)->getTextureRect(), Rect(25, 23, 5, 7));
+    EXPECT_TRUE(sameRect(node->getSlice(ui::kCentre)->getTextureRect(), Rect(5, 8, 20, 15)));
+    EXPECT_TRUE(sameRect(node->getSlice(ui::kBottomRight)->getTextureRect(), Rect(25, 23, 5, 7)));
     EXPECT_EQ(node->getContentSize().height, 50.0f);
 }
 
@@ -231,8 +226,8 @@ TEST_F(Scale9SpriteTest, ANewFrameResetsTheSizeAndTheDefaultThirds)
     EXPECT_EQ(node->getContentSize().width, 60.0f);
     EXPECT_EQ(node->getContentSize().height, 90.0f);
     // Thirds of the new image, not the old image's 10-point thirds.
-    EXPECT_PRED2(sameRect, node->getSlice(ui::kCentre)->getTextureRect(), Rect(20, 30, 20, 30));
-    EXPECT_PRED2(sameRect, node->getSlice(ui::kBottomRight)->getTextureRect(), Rect(40, 60, 20, 30));
+    EXPECT_TRUE(sameRect(node->getSlice(ui::kCentre)->getTextureRect(), Rect(20, 30, 20, 30)));
+    EXPECT_TRUE(sameRect(node->getSlice(ui::kBottomRight)->getTextureRect(), Rect(40, 60, 20, 30)));
 }
 
 TEST_F(Scale9SpriteTest, NinePatchTextureSuppliesInsetsAndLosesItsBorder)
@@ -242,7 +237,7 @@ TEST_F(Scale9SpriteTest, NinePatchTextureSuppliesInsetsAndLosesItsBorder)
     texture->addCapInsets(frame, Rect(11, 11, 10, 10));
     Scale9Sprite* node = Scale9Sprite::createWithSpriteFrame(frame);
     ASSERT_NE(node, nullptr);
-    EXPECT_PRED2(sameRect, node->getCapInsets(), Rect(11, 11, 10, 10));
+    EXPECT_TRUE(sameRect(node->getCapInsets(), Rect(11, 11, 10, 10)));
     EXPECT_EQ(node->getContentSize().width, 30.0f);
     EXPECT_EQ(node->getContentSize().height, 30.0f);
     ASSERT_NE(node->getSlice(ui::kTopLeft), nullptr);
