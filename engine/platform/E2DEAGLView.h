@@ -214,7 +214,7 @@ private:
     std::optional<KeyboardNotification> keyboardShowNotification_;
     bool isKeyboardShown_ = false;
     Rect textInputRect_;
-    std::string pendingText_; // text-input events of this poll not yet inserted
+    std::string pendingText_;                 // text-input events of this poll not yet inserted
     std::vector<E2DTextFieldView*> subviews_; // not owned
 
     // Touch gathering and the presses held now (for a cancel at focus loss).

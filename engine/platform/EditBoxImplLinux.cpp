@@ -299,8 +299,8 @@ void EditBoxImplLinux::setContentSize(const Size& size)
     {
         const ViewScales scales = viewScales();
         Rect frame = field_->getFrame();
-        frame.size = Size(size.width * scales.scaleX / scales.contentScale,
-                          size.height * scales.scaleY / scales.contentScale);
+        frame.size =
+            Size(size.width * scales.scaleX / scales.contentScale, size.height * scales.scaleY / scales.contentScale);
         field_->setFrame(frame);
         field_->setDisplaySize(size);
     }

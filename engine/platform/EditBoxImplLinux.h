@@ -84,7 +84,7 @@ private:
     std::unique_ptr<EditBoxTextField> field_;
     int maxLength_ = -1;
     bool editState_ = false;
-    std::string textWithoutObjects_; // what getText hands out
+    std::string textWithoutObjects_;       // what getText hands out
     Scheduler* repostScheduler_ = nullptr; // retained while a keyboard repost waits on it
 };
 

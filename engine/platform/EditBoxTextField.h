@@ -107,10 +107,10 @@ private:
     bool hidden_ = true;
     bool firstResponder_ = false;
 
-    Node* display_ = nullptr;                // retained
-    ClippingRectangleNode* clip_ = nullptr;  // child of display_
-    Node* content_ = nullptr;                // child of clip_; scrolled to keep the caret seen
-    Label* textLabel_ = nullptr;             // children of content_
+    Node* display_ = nullptr;               // retained
+    ClippingRectangleNode* clip_ = nullptr; // child of display_
+    Node* content_ = nullptr;               // child of clip_; scrolled to keep the caret seen
+    Label* textLabel_ = nullptr;            // children of content_
     Label* markedLabel_ = nullptr;
     LayerColor* caret_ = nullptr;
     Size displaySize_;

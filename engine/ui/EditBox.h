@@ -118,12 +118,12 @@ protected:
     void touchDownAction(Ref* sender, TouchEventType type);
 
 private:
-    EditBoxImpl* impl_ = nullptr;          // owned; deleted by the destructor
-    EditBoxDelegate* delegate_ = nullptr;  // not retained
+    EditBoxImpl* impl_ = nullptr;         // owned; deleted by the destructor
+    EditBoxDelegate* delegate_ = nullptr; // not retained
     InputMode inputMode_ = InputMode::SINGLE_LINE;
     InputFlag inputFlag_ = InputFlag::INITIAL_CAPS_ALL_CHARACTERS;
     KeyboardReturnType returnType_ = KeyboardReturnType::DEFAULT;
-    Scale9Sprite* background_ = nullptr;   // a protected child
+    Scale9Sprite* background_ = nullptr; // a protected child
     std::string text_;
     std::string placeHolder_;
     std::string fontName_;

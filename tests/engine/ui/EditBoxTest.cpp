@@ -149,12 +149,7 @@ TEST_F(EditBoxTest, TypingKeepsToTheMaximumInUtf16Units)
          false},
         {"two Chinese characters in one commit", 7, {{textInput("中文")}}, "中文", {"changed:中文"}, false},
         {"eight Chinese characters into 7 are refused whole", 7, {{textInput("一二三四五六七八")}}, "", {}, false},
-        {"also when SDL splits the commit",
-         7,
-         {{textInput("一二三四"), textInput("五六七八")}},
-         "",
-         {},
-         false},
+        {"also when SDL splits the commit", 7, {{textInput("一二三四"), textInput("五六七八")}}, "", {}, false},
         {"a split commit that fits is one insertion",
          7,
          {{textInput("一二三"), textInput("四五")}},
@@ -175,9 +170,19 @@ TEST_F(EditBoxTest, TypingKeepsToTheMaximumInUtf16Units)
          false},
         {"backspace on empty text is silent", 7, {{keyDown(SDLK_BACKSPACE)}}, "", {}, false},
         {"invalid UTF-8 is dropped", 7, {{textInput("a\xFF")}}, "", {}, true},
-        {"control characters are removed", -1, {{textInput("a\tb\x7F" "c")}}, "abc", {"changed:abc"}, false},
-        {"no maximum", -1, {{textInput("一二三四五六七八九十")}}, "一二三四五六七八九十",
-         {"changed:一二三四五六七八九十"}, false},
+        {"control characters are removed",
+         -1,
+         {{textInput("a\tb\x7F"
+                     "c")}},
+         "abc",
+         {"changed:abc"},
+         false},
+        {"no maximum",
+         -1,
+         {{textInput("一二三四五六七八九十")}},
+         "一二三四五六七八九十",
+         {"changed:一二三四五六七八九十"},
+         false},
     };
     for (const Case& c : cases)
     {
@@ -475,19 +480,36 @@ TEST_F(EditBoxTest, ModeFlagAndReturnTypePickTheKeyboard)
         KeyboardSettings settings;
     };
     const Case cases[] = {
-        {"single line", EditBox::InputMode::SINGLE_LINE, {}, EditBox::KeyboardReturnType::DEFAULT,
+        {"single line",
+         EditBox::InputMode::SINGLE_LINE,
+         {},
+         EditBox::KeyboardReturnType::DEFAULT,
          {Type::DEFAULT, false, true, Caps::SENTENCES, Key::DEFAULT}},
-        {"e-mail, password, done", EditBox::InputMode::EMAIL_ADDRESS, {EditBox::InputFlag::PASSWORD},
-         EditBox::KeyboardReturnType::DONE, {Type::EMAIL_ADDRESS, true, true, Caps::SENTENCES, Key::DONE}},
-        {"numeric, sensitive, send", EditBox::InputMode::NUMERIC, {EditBox::InputFlag::SENSITIVE},
-         EditBox::KeyboardReturnType::SEND, {Type::DECIMAL_PAD, false, false, Caps::SENTENCES, Key::SEND}},
-        {"phone, words, search", EditBox::InputMode::PHONE_NUMBER, {EditBox::InputFlag::INITIAL_CAPS_WORD},
-         EditBox::KeyboardReturnType::SEARCH, {Type::PHONE_PAD, false, true, Caps::WORDS, Key::SEARCH}},
-        {"URL, all capitals, go", EditBox::InputMode::URL, {EditBox::InputFlag::INITIAL_CAPS_ALL_CHARACTERS},
-         EditBox::KeyboardReturnType::GO, {Type::URL, false, true, Caps::ALL_CHARACTERS, Key::GO}},
-        {"decimal; flags add up", EditBox::InputMode::DECIMAL,
+        {"e-mail, password, done",
+         EditBox::InputMode::EMAIL_ADDRESS,
+         {EditBox::InputFlag::PASSWORD},
+         EditBox::KeyboardReturnType::DONE,
+         {Type::EMAIL_ADDRESS, true, true, Caps::SENTENCES, Key::DONE}},
+        {"numeric, sensitive, send",
+         EditBox::InputMode::NUMERIC,
+         {EditBox::InputFlag::SENSITIVE},
+         EditBox::KeyboardReturnType::SEND,
+         {Type::DECIMAL_PAD, false, false, Caps::SENTENCES, Key::SEND}},
+        {"phone, words, search",
+         EditBox::InputMode::PHONE_NUMBER,
+         {EditBox::InputFlag::INITIAL_CAPS_WORD},
+         EditBox::KeyboardReturnType::SEARCH,
+         {Type::PHONE_PAD, false, true, Caps::WORDS, Key::SEARCH}},
+        {"URL, all capitals, go",
+         EditBox::InputMode::URL,
+         {EditBox::InputFlag::INITIAL_CAPS_ALL_CHARACTERS},
+         EditBox::KeyboardReturnType::GO,
+         {Type::URL, false, true, Caps::ALL_CHARACTERS, Key::GO}},
+        {"decimal; flags add up",
+         EditBox::InputMode::DECIMAL,
          {EditBox::InputFlag::PASSWORD, EditBox::InputFlag::INITIAL_CAPS_SENTENCE},
-         EditBox::KeyboardReturnType::DEFAULT, {Type::DECIMAL_PAD, true, true, Caps::SENTENCES, Key::DEFAULT}},
+         EditBox::KeyboardReturnType::DEFAULT,
+         {Type::DECIMAL_PAD, true, true, Caps::SENTENCES, Key::DEFAULT}},
     };
     for (const Case& c : cases)
     {
@@ -585,7 +607,8 @@ TEST_F(EditBoxTest, InactiveTextShowsMarksPerCharacterAndIsCutToTheBox)
     EXPECT_FLOAT_EQ(narrowLabel->getDimensions().width, 90);
 
     // Text holding U+FFFC comes back without it.
-    narrow->setText("a\xEF\xBF\xBC" "b");
+    narrow->setText("a\xEF\xBF\xBC"
+                    "b");
     EXPECT_STREQ(narrow->getText(), "ab");
 }
 
