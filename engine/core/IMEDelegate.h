@@ -43,6 +43,9 @@ protected:
     // text is not null-terminated; length in bytes.
     virtual void insertText(const char* text, size_t length);
     virtual void deleteBackward() {}
+    // The keyboard's composition (marked text), not yet committed; empty when it was dropped.
+    // text is not null-terminated; length in bytes.
+    virtual void setMarkedText(const char* /*text*/, size_t /*length*/) {}
     virtual const std::string& getContentText();
 
     virtual void keyboardWillShow(IMEKeyboardNotificationInfo& info);

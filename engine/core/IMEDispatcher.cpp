@@ -83,6 +83,12 @@ void IMEDispatcher::dispatchDeleteBackward()
         attached_->deleteBackward();
 }
 
+void IMEDispatcher::dispatchMarkedText(const char* text, size_t length)
+{
+    if (attached_)
+        attached_->setMarkedText(text ? text : "", text ? length : 0);
+}
+
 void IMEDispatcher::notifyAll(void (IMEDelegate::*notification)(IMEKeyboardNotificationInfo&),
                               IMEKeyboardNotificationInfo& info)
 {

@@ -30,6 +30,8 @@ public:
     // text need not be null-terminated; length in bytes. Empty text reaches nobody.
     void dispatchInsertText(const char* text, size_t length);
     void dispatchDeleteBackward();
+    // The composition to the attached delegate; an empty one (length 0) tells it was dropped.
+    void dispatchMarkedText(const char* text, size_t length);
 
     void dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info);
     void dispatchKeyboardDidShow(IMEKeyboardNotificationInfo& info);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -222,6 +223,8 @@ bool E2DEAGLView::setupSurfaceWithSharegroup(void* sharegroup)
     {
         if (gUsesWindow)
         {
+            // Long compositions (a sentence of Chinese) come whole as extended editing events.
+            SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
             std::unique_ptr<WindowGLSurface> window = WindowGLSurface::create(
                 "Arbor", getWidth(), getHeight(), windowAttributes(pixelFormat, depthFormat_));
             if (window)
@@ -393,7 +396,8 @@ Rect E2DEAGLView::convertRectFromViewToSurface(const Rect& rect) const
 
 void E2DEAGLView::touchesBegan(int count, const intptr_t ids[], const float xs[], const float ys[])
 {
-    if (isKeyboardShown_)
+    // A touch on the field being edited stays with it; any other ends the editing.
+    if (isKeyboardShown_ && !touchesInsideEditedField(std::min(count, kMaxTouchesPerBatch), xs, ys))
         handleTouchesAfterKeyboardShow();
     if (GLView* glView = Director::getInstance()->getOpenGLView())
         glView->handleTouchesBegin(std::min(count, kMaxTouchesPerBatch), ids, xs, ys);
@@ -479,12 +483,48 @@ void E2DEAGLView::pumpEvents()
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1)
-        handleEvent(event);
+    {
+        handleOneEvent(event);
+        // The extended editing text is SDL's allocation, handed to whoever polls it.
+        if (event.type == SDL_TEXTEDITING_EXT)
+            SDL_free(event.editExt.text);
+    }
+    flushTextInput();
+    flushTouches();
+}
+
+void E2DEAGLView::handleEvents(const SDL_Event* events, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        handleOneEvent(events[i]);
+    flushTextInput();
     flushTouches();
 }
 
 void E2DEAGLView::handleEvent(const SDL_Event& event)
 {
+    handleEvents(&event, 1);
+}
+
+void E2DEAGLView::flushTextInput()
+{
+    if (pendingText_.empty())
+        return;
+    std::string text;
+    text.swap(pendingText_);
+    insertText(text);
+}
+
+void E2DEAGLView::handleOneEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_TEXTINPUT)
+    {
+        if (isFirstResponder_)
+            pendingText_ += event.text.text;
+        return;
+    }
+    // Everything else keeps its order after the text typed before it.
+    flushTextInput();
     switch (event.type)
     {
     case SDL_MOUSEBUTTONDOWN:
@@ -508,13 +548,13 @@ void E2DEAGLView::handleEvent(const SDL_Event& event)
     case SDL_QUIT:
         ApplicationDelegate::get()->applicationWillTerminate();
         break;
-    case SDL_TEXTINPUT:
-        if (isFirstResponder_)
-            insertText(event.text.text);
-        break;
     case SDL_TEXTEDITING:
         if (isFirstResponder_)
             setMarkedText(event.edit.text);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        if (isFirstResponder_)
+            setMarkedText(event.editExt.text ? event.editExt.text : "");
         break;
     case SDL_KEYDOWN:
         handleKey(event);
@@ -649,6 +689,19 @@ void E2DEAGLView::handleKey(const SDL_Event& event)
     case SDLK_KP_ENTER:
         insertText("\n");
         break;
+    case SDLK_v:
+        // Paste: the clipboard is one insertion, taken or refused whole.
+        if ((event.key.keysym.mod & KMOD_CTRL) != 0)
+        {
+            if (char* clipboard = SDL_GetClipboardText())
+            {
+                const std::string text = clipboard;
+                SDL_free(clipboard);
+                if (!text.empty())
+                    insertText(text);
+            }
+        }
+        break;
     default:
         break;
     }
@@ -708,6 +761,69 @@ void E2DEAGLView::setMarkedText(const std::string& text)
         markedText_.reset();
     else
         markedText_ = text;
+    // The field being edited shows the composition; an empty one drops it (the commit comes as
+    // text input of its own).
+    IMEDispatcher::getInstance()->dispatchMarkedText(text.data(), text.size());
+}
+
+void E2DEAGLView::setTextInputRect(const Rect& rect)
+{
+    textInputRect_ = rect;
+    auto* window = dynamic_cast<WindowGLSurface*>(context_);
+    if (!window || frame_.size.width <= 0 || frame_.size.height <= 0)
+        return;
+    // Points to window coordinates.
+    const float sx = static_cast<float>(window->getWindowWidth()) / frame_.size.width;
+    const float sy = static_cast<float>(window->getWindowHeight()) / frame_.size.height;
+    SDL_Rect area;
+    area.x = static_cast<int>(std::lround(rect.origin.x * sx));
+    area.y = static_cast<int>(std::lround(rect.origin.y * sy));
+    area.w = static_cast<int>(std::lround(rect.size.width * sx));
+    area.h = static_cast<int>(std::lround(rect.size.height * sy));
+    SDL_SetTextInputRect(&area);
+}
+
+void E2DEAGLView::addSubview(E2DTextFieldView* field)
+{
+    if (field && !hasSubview(field))
+        subviews_.push_back(field);
+}
+
+void E2DEAGLView::removeSubview(E2DTextFieldView* field)
+{
+    subviews_.erase(std::remove(subviews_.begin(), subviews_.end(), field), subviews_.end());
+}
+
+bool E2DEAGLView::hasSubview(const E2DTextFieldView* field) const
+{
+    return std::find(subviews_.begin(), subviews_.end(), field) != subviews_.end();
+}
+
+bool E2DEAGLView::touchesInsideEditedField(int count, const float xs[], const float ys[]) const
+{
+    if (count <= 0)
+        return false;
+    const E2DTextFieldView* edited = nullptr;
+    for (const E2DTextFieldView* field : subviews_)
+    {
+        if (field->isFieldFirstResponder())
+        {
+            edited = field;
+            break;
+        }
+    }
+    if (!edited)
+        return false;
+    // Touches come in drawable pixels; the field's frame is in points.
+    const float toPointsX = size_.width > 0 ? frame_.size.width / size_.width : 1.0f / contentScaleFactor_;
+    const float toPointsY = size_.height > 0 ? frame_.size.height / size_.height : 1.0f / contentScaleFactor_;
+    const Rect frame = edited->getFieldFrame();
+    for (int i = 0; i < count; ++i)
+    {
+        if (!frame.containsPoint(Vec2(xs[i] * toPointsX, ys[i] * toPointsY)))
+            return false;
+    }
+    return true;
 }
 
 void E2DEAGLView::unmarkText()
@@ -817,8 +933,16 @@ void E2DEAGLView::onUIKeyboardNotification(const KeyboardNotification& notificat
 
 void E2DEAGLView::handleTouchesAfterKeyboardShow()
 {
-    // TODO: make a focused platform text field resign once the edit box puts one over the view;
-    // this platform has none yet, so there is nothing to resign.
+    // Walked on a copy: the field resigning leaves the view.
+    const std::vector<E2DTextFieldView*> fields = subviews_;
+    for (E2DTextFieldView* field : fields)
+    {
+        if (hasSubview(field) && field->isFieldFirstResponder())
+        {
+            field->resignFieldFirstResponder();
+            break;
+        }
+    }
 }
 
 void E2DEAGLView::doAnimationWhenKeyboardMoveWithDuration(float /*duration*/, float distance)

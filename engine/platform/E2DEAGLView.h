@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The platform view the game shows full screen: a GL surface (an SDL window, or the headless
 // context) with the renderer that owns its framebuffers. It presents frames, turns the
@@ -29,6 +30,18 @@ class Image;
 // Colour format names of the drawable.
 extern const char* const kEAGLColorFormatRGBA8;
 extern const char* const kEAGLColorFormatRGB565;
+
+// A text field shown over the view while it is edited (the edit box's). The view asks it to
+// resign when a touch lands elsewhere while the keyboard is up.
+class E2DTextFieldView
+{
+public:
+    virtual ~E2DTextFieldView() = default;
+    // In the view's points, origin at the top left.
+    virtual Rect getFieldFrame() const = 0;
+    virtual bool isFieldFirstResponder() const = 0;
+    virtual void resignFieldFirstResponder() = 0;
+};
 
 class E2DEAGLView : public Ref
 {
@@ -112,6 +125,10 @@ public:
     // Window events: drains SDL's queue into touches, text input and the application
     // delegate. Does nothing for a view without a window.
     void pumpEvents();
+    // The events of one poll, in order. Text-input events in a row are one insertion, so a
+    // commit SDL splits into several events is typed (or refused) whole.
+    void handleEvents(const SDL_Event* events, size_t count);
+    // One event as a poll of its own.
     void handleEvent(const SDL_Event& event);
 
     // Responder handling and key input.
@@ -126,6 +143,15 @@ public:
     void unmarkText();
     const std::optional<std::string>& getMarkedText() const { return markedText_; }
     Rect caretRectForPosition() const { return caretRect_; }
+    // Where the input method puts its candidate window: a rectangle in the view's points, given
+    // to SDL in window coordinates.
+    void setTextInputRect(const Rect& rect);
+    const Rect& getTextInputRect() const { return textInputRect_; }
+
+    // Text fields over the view; not owned: a field removes itself before it goes.
+    void addSubview(E2DTextFieldView* field);
+    void removeSubview(E2DTextFieldView* field);
+    bool hasSubview(const E2DTextFieldView* field) const;
 
     // Keyboard notifications.
     void didMoveToWindow();
@@ -158,6 +184,9 @@ private:
     void handleMouseOrFinger(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
+    void handleOneEvent(const SDL_Event& event);
+    void flushTextInput();
+    bool touchesInsideEditedField(int count, const float xs[], const float ys[]) const;
 
     std::unique_ptr<E2DES2Renderer> ownedRenderer_;
     std::unique_ptr<GLSurface> ownedSurface_;
@@ -184,6 +213,9 @@ private:
     Rect originalRect_;
     std::optional<KeyboardNotification> keyboardShowNotification_;
     bool isKeyboardShown_ = false;
+    Rect textInputRect_;
+    std::string pendingText_;                 // text-input events of this poll not yet inserted
+    std::vector<E2DTextFieldView*> subviews_; // not owned
 
     // Touch gathering and the presses held now (for a cancel at focus loss).
     Phase pendingPhase_ = Phase::BEGAN;

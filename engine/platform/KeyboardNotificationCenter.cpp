@@ -6,6 +6,23 @@ namespace e2d {
 namespace {
 
 bool gKeyboardShown = false;
+KeyboardSettings gSettings;
+std::optional<Rect> gFrame;
+std::vector<SoftKeyboard::Record> gRecords;
+
+// The shown keyboard's frame and the one it slides in from (just below the view).
+void keyboardFrames(float viewWidth, float viewHeight, Rect& shown, Rect& hidden)
+{
+    if (gFrame)
+        shown = *gFrame;
+    else
+    {
+        const float height = viewHeight * SoftKeyboard::kHeightRatio;
+        shown = Rect(0, viewHeight - height, viewWidth, height);
+    }
+    hidden = shown;
+    hidden.origin.y = viewHeight;
+}
 
 } // namespace
 
@@ -51,10 +68,9 @@ void SoftKeyboard::show(float viewWidth, float viewHeight)
     if (gKeyboardShown)
         return;
     gKeyboardShown = true;
-    const float height = viewHeight * kHeightRatio;
+    gRecords.push_back(Record{true, gSettings});
     KeyboardNotification notification;
-    notification.beginFrame = Rect(0, viewHeight, viewWidth, height);
-    notification.endFrame = Rect(0, viewHeight - height, viewWidth, height);
+    keyboardFrames(viewWidth, viewHeight, notification.endFrame, notification.beginFrame);
     notification.duration = kAnimationDuration;
     notification.name = KeyboardNotification::Name::WILL_SHOW;
     KeyboardNotificationCenter::getInstance()->post(notification);
@@ -67,10 +83,9 @@ void SoftKeyboard::hide(float viewWidth, float viewHeight)
     if (!gKeyboardShown)
         return;
     gKeyboardShown = false;
-    const float height = viewHeight * kHeightRatio;
+    gRecords.push_back(Record{false, gSettings});
     KeyboardNotification notification;
-    notification.beginFrame = Rect(0, viewHeight - height, viewWidth, height);
-    notification.endFrame = Rect(0, viewHeight, viewWidth, height);
+    keyboardFrames(viewWidth, viewHeight, notification.beginFrame, notification.endFrame);
     notification.duration = kAnimationDuration;
     notification.name = KeyboardNotification::Name::WILL_HIDE;
     KeyboardNotificationCenter::getInstance()->post(notification);
@@ -83,9 +98,32 @@ bool SoftKeyboard::isShown()
     return gKeyboardShown;
 }
 
+void SoftKeyboard::setSettings(const KeyboardSettings& settings)
+{
+    gSettings = settings;
+}
+
+const KeyboardSettings& SoftKeyboard::getSettings()
+{
+    return gSettings;
+}
+
+void SoftKeyboard::setFrame(const std::optional<Rect>& frame)
+{
+    gFrame = frame;
+}
+
+const std::vector<SoftKeyboard::Record>& SoftKeyboard::getRecords()
+{
+    return gRecords;
+}
+
 void SoftKeyboard::reset()
 {
     gKeyboardShown = false;
+    gSettings = KeyboardSettings();
+    gFrame.reset();
+    gRecords.clear();
 }
 
 } // namespace e2d
