@@ -3,8 +3,39 @@
 #include "common/CommonDefines.h"
 #include "core/Log.h"
 
+#include <sys/utsname.h>
+#include <utility>
+
 namespace {
-bool started = false;
+struct Ids
+{
+    std::string trackingId;
+    std::string crashReporterKey;
+};
+
+Ids& ids()
+{
+    static Ids value;
+    return value;
+}
+
+AnalyticsState& state()
+{
+    static AnalyticsState value;
+    return value;
+}
+
+std::string machineName()
+{
+    utsname name{};
+    return uname(&name) == 0 ? std::string(name.machine) : std::string();
+}
+
+std::function<std::string()>& modelSource()
+{
+    static std::function<std::string()> source = machineName;
+    return source;
+}
 
 std::vector<std::string>& screenViews()
 {
@@ -19,10 +50,22 @@ std::vector<TrackedEvent>& tracked()
 }
 } // namespace
 
+void setAnalyticsIds(const std::string& trackingId, const std::string& crashReporterKey)
+{
+    ids() = Ids{trackingId, crashReporterKey};
+}
+
+void setDeviceModelNameSource(std::function<std::string()> source)
+{
+    modelSource() = source ? std::move(source) : machineName;
+}
+
 void trackEvent(const std::string& category, const std::string& action, const std::string& label, int value)
 {
-    e2d::log("Analytics: event %s / %s / %s / %d", category.c_str(), action.c_str(), label.c_str(), value);
-    tracked().push_back(TrackedEvent{category, action, label, value});
+    state().dimension1 = modelSource()();
+    e2d::log("Analytics: event %s / %s / %s / %d", category.c_str(), action.c_str(),
+             label.empty() ? "(no label)" : label.c_str(), value);
+    tracked().push_back(TrackedEvent{category, action, label, !label.empty(), value, state().dimension1});
 }
 
 void trackCommonEvent(const std::string& action)
@@ -43,21 +86,33 @@ void clearTrackedEvents()
 
 void startAnalytics()
 {
-    if (started)
+    AnalyticsState& s = state();
+    if (s.started)
     {
         return;
     }
-    started = true;
-    e2d::log("Analytics: started");
+    s.started = true;
+    s.hasTrackingId = !ids().trackingId.empty();
+    s.crashReporterStarted = !ids().crashReporterKey.empty();
+    s.advertisingIdCollection = true;
+    // The ids are settings of their own: only whether they are there is logged.
+    e2d::log("Analytics: started (tracking id %s, crash reporter %s)", s.hasTrackingId ? "set" : "missing",
+             s.crashReporterStarted ? "started" : "without key");
 }
 
 bool isAnalyticsStarted()
 {
-    return started;
+    return state().started;
+}
+
+const AnalyticsState& getAnalyticsState()
+{
+    return state();
 }
 
 void trackScreenView(const std::string& name)
 {
+    state().screenName = name;
     e2d::log("Analytics: screen %s", name.c_str());
     screenViews().push_back(name);
 }
@@ -65,4 +120,12 @@ void trackScreenView(const std::string& name)
 const std::vector<std::string>& getTrackedScreenViews()
 {
     return screenViews();
+}
+
+void resetAnalyticsForTest()
+{
+    state() = AnalyticsState();
+    ids() = Ids();
+    modelSource() = machineName;
+    clearTrackedEvents();
 }

@@ -132,6 +132,7 @@ protected:
         e2daudio::SimpleAudioEnginePlatform::end();
         CDAudioManager::end();
         e2daudio::AudioSession::sharedInstance()->reset();
+        CAchievementNotificationManager::destroyInstanceForTest();
         CRankingManager::destroyInstanceForTest();
         CVideoAdManager::destroyInstanceForTest();
         e2d::E2DDirectorCaller::destroy();

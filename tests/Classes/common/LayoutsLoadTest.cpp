@@ -1,4 +1,7 @@
 #include "Classes/common/GameSceneFixture.h"
+#include "cockpit/achievement/CAchievementCell.h"
+#include "cockpit/achievement/CAchievementWindow.h"
+#include "common/achievement/CAchievementNotification.h"
 #include "common/layer/CCustomLoaders.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
@@ -41,6 +44,10 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
 {
     const std::map<std::string, std::function<bool()>> owners = {
         {"CTitleLayer", [] { return loads<CTitleLayer>("CTitleLayer"); }},
+        {"CAchievementNotification",
+         [] { return loads<CAchievementNotificationNode>("CAchievementNotification"); }},
+        {"CAchievementWindow", [] { return loads<CAchievementWindowLayer>("CAchievementWindow"); }},
+        {"CAchievementCell", [] { return loads<CAchievementNode>("CAchievementCell"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";

@@ -5,6 +5,7 @@
 #include "app/GameClock.h"
 #include "app/PlatformBridge.h"
 #include "common/achievement/AchievementChecker.h"
+#include "common/achievement/CAchievementNotificationManager.h"
 #include "common/window/CMessageWindow.h"
 #include "core/AutoreleasePool.h"
 #include "data/CDatabase.h"
@@ -44,6 +45,8 @@ protected:
     void TearDown() override
     {
         setAchievementCheckObserverForTest(nullptr);
+        // Its banners and its per-frame update belong to this test's Director.
+        CAchievementNotificationManager::destroyInstanceForTest();
         CMessageWindow::setShowObserver(nullptr);
         clearTrackedEvents();
         cancelAllLocalNotifications();

@@ -1,0 +1,42 @@
+#include "app/CGameCenter.h"
+
+#include "common/CommonDefines.h"
+#include "core/Log.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<CGameCenter>& instance()
+{
+    static std::unique_ptr<CGameCenter> shared;
+    return shared;
+}
+} // namespace
+
+CGameCenter* CGameCenter::sharedInstance()
+{
+    if (!instance())
+    {
+        instance().reset(new CGameCenter());
+    }
+    return instance().get();
+}
+
+void CGameCenter::destroyInstanceForTest()
+{
+    instance().reset();
+}
+
+void CGameCenter::setup()
+{
+    // The authenticate handler: no login view means authentication has finished either way.
+    if (signedIn_)
+    {
+        authenticated_ = true;
+        e2d::log("CGameCenter: local player authenticated");
+        return;
+    }
+    authenticated_ = false;
+    ++loginViews_;
+    e2d::log("CGameCenter: the player is asked to log in to the game centre");
+}
