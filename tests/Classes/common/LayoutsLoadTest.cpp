@@ -1,5 +1,7 @@
 #include "Classes/common/GameSceneFixture.h"
 #include "common/layer/CCustomLoaders.h"
+#include "common/window/CMessageWindowLayer.h"
+#include "common/window/CTalkWindowLayer.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
 #include "scenes/title/CTitleLayer.h"
@@ -41,6 +43,8 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
 {
     const std::map<std::string, std::function<bool()>> owners = {
         {"CTitleLayer", [] { return loads<CTitleLayer>("CTitleLayer"); }},
+        {"CMessageWindow", [] { return loads<CMessageWindowLayer>("CMessageWindow"); }},
+        {"CTalkWindow", [] { return loads<CTalkWindowLayer>("CTalkWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
