@@ -74,5 +74,10 @@ void CTutorialArrow::swipeFrom(const e2d::Vec2& position)
 
 void CTutorialArrow::hide()
 {
+    // Before any hint, or once hidden, there is nothing to fade.
+    if (!cursor_->isVisible())
+    {
+        return;
+    }
     cursor_->runAction(e2d::Sequence::createWithTwoActions(e2d::FadeTo::create(0.2f, 0), e2d::Hide::create()));
 }

@@ -3,6 +3,10 @@
 #include "cockpit/CCockpit.h"
 #include "common/CBaseScene.h"
 #include "common/CommonDefines.h"
+#include "common/window/CMessageWindowLayer.h"
+#include "core/Director.h"
+#include "extension/ControlButton.h"
+#include "text/Label.h"
 
 #include <new>
 #include <utility>
@@ -27,6 +31,16 @@ CMessageWindow* CMessageWindow::create()
     return nullptr;
 }
 
+bool CMessageWindow::init()
+{
+    if (!CWindowBase::init())
+    {
+        return false;
+    }
+    layer_ = setupWindowLayer<CMessageWindowLayer>("CMessageWindow");
+    return layer_ != nullptr;
+}
+
 CMessageWindow* CMessageWindow::createInRunningScene()
 {
     CMessageWindow* window = create();
@@ -45,7 +59,26 @@ CMessageWindow* CMessageWindow::createInRunningScene()
             scene->addChild(window);
         }
     }
+    else if (e2d::Scene* running = e2d::Director::getInstance()->getRunningScene())
+    {
+        running->addChild(window);
+    }
     return window;
+}
+
+void CMessageWindow::showMessage(const std::string& title, const std::string& text)
+{
+    showMessageWithCallback(title, text, nullptr);
+}
+
+void CMessageWindow::showMessageWithCallback(const std::string& title, const std::string& text,
+                                             std::function<void()> onClose)
+{
+    if (CMessageWindow* window = createInRunningScene())
+    {
+        window->setup(title, text, "OK", std::move(onClose));
+        window->show(true);
+    }
 }
 
 void CMessageWindow::setupPages(const std::string& title, const std::vector<std::string>& pages,
@@ -55,34 +88,65 @@ void CMessageWindow::setupPages(const std::string& title, const std::vector<std:
     pages_ = pages;
     buttonTitle_ = buttonTitle;
     onCancel_ = std::move(onCancel);
+    if (e2d::Label* label = layer_->getTitleLabel())
+    {
+        label->setString("【" + title + "】");
+    }
+    if (e2d::extension::ControlButton* button = layer_->getCancelButton())
+    {
+        button->setTitleForState(buttonTitle, e2d::extension::Control::State::NORMAL);
+    }
 }
 
-void CMessageWindow::addActionButton(const std::string& title, std::function<void()> onAction)
+void CMessageWindow::setup(const std::string& title, const std::string& text, const std::string& buttonTitle,
+                           std::function<void()> onCancel)
+{
+    setupPages(title, {text}, buttonTitle, std::move(onCancel));
+}
+
+void CMessageWindow::addButton(const std::string& title, std::function<void()> onAdded)
 {
     actionTitle_ = title;
-    onAction_ = std::move(onAction);
+    onAdded_ = std::move(onAdded);
+    if (e2d::extension::ControlButton* button = layer_->getAddedButton())
+    {
+        button->setTitleForState(title, e2d::extension::Control::State::NORMAL);
+    }
 }
 
-void CMessageWindow::onActionButtonPushed()
+void CMessageWindow::setTitleColor(const e2d::Color3B& colour)
 {
-    if (!shown_ || actionTitle_.empty())
+    if (e2d::Label* label = layer_->getTitleLabel())
     {
-        return;
-    }
-    std::function<void()> onAction = std::move(onAction_);
-    onAction_ = nullptr;
-    onCancel_ = nullptr;
-    shown_ = false;
-    if (onAction)
-    {
-        onAction();
+        label->setColor(colour);
     }
 }
 
 void CMessageWindow::show(bool animated)
 {
-    (void)animated;
+    if (pages_.empty())
+    {
+        pages_.emplace_back();
+    }
+    e2d::extension::ControlButton* cancel = layer_->getCancelButton();
+    e2d::extension::ControlButton* added = layer_->getAddedButton();
+    if (hasAddedButton())
+    {
+        cancel->setPositionX(-110.0f);
+        added->setPositionX(110.0f);
+        added->setVisible(true);
+    }
+    else
+    {
+        cancel->setPositionX(0.0f);
+        added->setVisible(false);
+    }
+    if (pages_.size() >= 2)
+    {
+        layer_->setupArrow();
+    }
     shown_ = true;
+    layer_->show(animated);
     if (showObserver())
     {
         showObserver()(this);
@@ -91,18 +155,45 @@ void CMessageWindow::show(bool animated)
 
 void CMessageWindow::onCancelButtonPushed()
 {
+    close(false);
+}
+
+void CMessageWindow::onActionButtonPushed()
+{
+    if (!hasAddedButton())
+    {
+        return;
+    }
+    close(true);
+}
+
+void CMessageWindow::close(bool added)
+{
     if (!shown_)
     {
         return;
     }
     shown_ = false;
-    // The window closes once; a callback that opens another window is not cut short.
-    std::function<void()> onCancel = std::move(onCancel_);
+    std::function<void()> callback = std::move(added ? onAdded_ : onCancel_);
+    onAdded_ = nullptr;
     onCancel_ = nullptr;
-    if (onCancel)
+    // The callback may open another window, or drop this one from the scene: keep it until done.
+    retain();
+    if (callback)
     {
-        onCancel();
+        callback();
     }
+    layer_->dismiss(true);
+    release();
+}
+
+bool CMessageWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+{
+    if (layer_->isInputEnabled() && pageIndex_ >= pages_.size())
+    {
+        layer_->onCancelButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    }
+    return true;
 }
 
 void CMessageWindow::setShowObserver(std::function<void(CMessageWindow*)> observer)

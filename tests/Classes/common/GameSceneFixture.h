@@ -7,6 +7,7 @@
 #include "audio/SimpleAudioEnginePlatform.h"
 #include "common/CBaseScene.h"
 #include "common/sound/CArborSound.h"
+#include "common/window/CInstantMessageWindow.h"
 #include "core/AutoreleasePool.h"
 #include "core/Configuration.h"
 #include "core/Director.h"
@@ -127,6 +128,8 @@ protected:
 
     void TearDown() override
     {
+        // The toast outlives scenes; its actions belong to this Director.
+        CInstantMessageWindow::destroyInstanceForTest();
         // The sound player's fade step is registered with this Director's scheduler.
         CArborSound::destroyInstanceForTest();
         e2daudio::SimpleAudioEnginePlatform::end();

@@ -3,6 +3,8 @@
 #include "cockpit/achievement/CAchievementWindow.h"
 #include "common/achievement/CAchievementNotification.h"
 #include "common/layer/CCustomLoaders.h"
+#include "common/window/CMessageWindowLayer.h"
+#include "common/window/CTalkWindowLayer.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
 #include "scenes/title/CTitleLayer.h"
@@ -48,6 +50,8 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
          [] { return loads<CAchievementNotificationNode>("CAchievementNotification"); }},
         {"CAchievementWindow", [] { return loads<CAchievementWindowLayer>("CAchievementWindow"); }},
         {"CAchievementCell", [] { return loads<CAchievementNode>("CAchievementCell"); }},
+        {"CMessageWindow", [] { return loads<CMessageWindowLayer>("CMessageWindow"); }},
+        {"CTalkWindow", [] { return loads<CTalkWindowLayer>("CTalkWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
