@@ -1,4 +1,5 @@
 #include "Classes/common/GameSceneFixture.h"
+#include "cockpit/CCockpitLayer.h"
 #include "common/layer/CCustomLoaders.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
@@ -41,6 +42,7 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
 {
     const std::map<std::string, std::function<bool()>> owners = {
         {"CTitleLayer", [] { return loads<CTitleLayer>("CTitleLayer"); }},
+        {"CCockpitLayer", [] { return loads<CCockpitLayer>("CCockpitLayer"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
