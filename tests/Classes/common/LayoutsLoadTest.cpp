@@ -1,5 +1,6 @@
 #include "Classes/common/GameSceneFixture.h"
 #include "cockpit/CCockpitLayer.h"
+#include "cockpit/CMainMenuWindowLayer.h"
 #include "common/layer/CCustomLoaders.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
@@ -43,6 +44,7 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
     const std::map<std::string, std::function<bool()>> owners = {
         {"CTitleLayer", [] { return loads<CTitleLayer>("CTitleLayer"); }},
         {"CCockpitLayer", [] { return loads<CCockpitLayer>("CCockpitLayer"); }},
+        {"CMainMenuWindow", [] { return loads<CMainMenuWindowLayer>("CMainMenuWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
