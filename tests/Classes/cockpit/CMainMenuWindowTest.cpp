@@ -182,21 +182,26 @@ TEST_F(CMainMenuWindowTest, TheBalloonIsLockedUntilUpgradesOpenAndItsNewMarkClea
         {"unlocked, new", 2, true, true, true},
         {"unlocked, seen", 2, false, true, false},
     };
+    user()->setRank(2);
+    CMainMenuWindow* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         user()->setRank(c.rank);
         CSavedataUtility::getSavedataConfig()->setNew(2, c.newMark);
-        CMainMenuWindow* menu = CMainMenuWindow::create();
-        ASSERT_NE(menu, nullptr);
-        CMainMenuWindowLayer* layer = menu->getLayer();
+        CMainMenuWindow* other = CMainMenuWindow::create();
+        ASSERT_NE(other, nullptr);
+        // As every window is: added to the scene, and gone with its actions when removed.
+        scene_->addChild(other);
+        CMainMenuWindowLayer* layer = other->getLayer();
         EXPECT_EQ(layer->getBalloonButton()->isEnabled(), c.enabled);
         EXPECT_EQ(layer->getBalloonCover()->isVisible(), !c.enabled);
         EXPECT_EQ(layer->getBalloonNew()->isVisible(), c.newShown);
+        other->removeFromParent();
     }
 
-    CMainMenuWindow* menu = openMenu();
-    ASSERT_NE(menu, nullptr);
+    user()->setRank(2);
     CSavedataUtility::getSavedataConfig()->setNew(2, true);
     recordEveryOpener();
     menu->getLayer()->getBalloonNew()->setVisible(true);
