@@ -1047,4 +1047,21 @@ void DisplayLinkDirector::mainLoop()
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+float contentScale()
+{
+    return Director::getInstance()->getContentScaleFactor();
+}
+
+Rect rectToPixels(const Rect& points)
+{
+    const float s = contentScale();
+    return Rect(points.origin.x * s, points.origin.y * s, points.size.width * s, points.size.height * s);
+}
+
+Rect rectToPoints(const Rect& pixels)
+{
+    const float s = contentScale();
+    return Rect(pixels.origin.x / s, pixels.origin.y / s, pixels.size.width / s, pixels.size.height / s);
+}
+
 } // namespace e2d

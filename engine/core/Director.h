@@ -3,6 +3,7 @@
 #include "core/Ref.h"
 #include "core/Vector.h"
 #include "math/Mat4.h"
+#include "math/Rect.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
 #include "scene/Scene.h"
@@ -259,5 +260,10 @@ public:
 
 // out = projection top x model-view top; nothing when out is null.
 void GLToClipTransform(Mat4* out);
+
+// The shared Director's content scale factor (pixels per point), and rectangles converted by it.
+float contentScale();
+Rect rectToPixels(const Rect& points);
+Rect rectToPoints(const Rect& pixels);
 
 } // namespace e2d

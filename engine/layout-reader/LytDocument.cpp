@@ -1,6 +1,7 @@
 #include "layout-reader/LytDocument.h"
 
 #include "core/Data.h"
+#include "layout-reader/LytFormat.h"
 #include "layout-reader/LytOutputStream.h"
 
 #include <cstdio>
@@ -25,17 +26,10 @@ template <typename T, size_t I = 0> constexpr size_t variantIndex()
     }
 }
 
-// The fewest bytes each record can take, so a count read from the stream is checked against the
-// bytes left before anything is allocated for it.
+// The fewest bytes of the records only whole documents hold (the rest: LytFormat.h).
 constexpr size_t kMinStringBytes = 2;   // the 16-bit length
-constexpr size_t kMinSequenceBytes = 6; // duration, name, id, chained id, two counts
 constexpr size_t kMinCallbackBytes = 3; // time, name, target
 constexpr size_t kMinSoundBytes = 5;    // time, file, pitch, pan, gain
-constexpr size_t kMinTimelineBytes = 2; // sequence id, property count
-constexpr size_t kMinAnimatedBytes = 3; // name, type, keyframe count
-constexpr size_t kMinKeyframeBytes = 2; // time, easing
-constexpr size_t kMinPropertyBytes = 3; // type, name, platform
-constexpr size_t kMinNodeBytes = 6;     // class, member type, four counts
 
 // ---- decoding ----
 

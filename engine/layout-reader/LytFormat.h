@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The constants of the ".lyti" layout format: the header, the property-type codes, and the
@@ -8,6 +9,15 @@ namespace layoutreader {
 
 constexpr unsigned char kLytMagic[4] = {'i', 'l', 'y', 't'};
 constexpr uint32_t kLytVersion = 5;
+
+// The fewest bytes each counted record can take, so a count is checked against the bytes left
+// before anything is allocated for it.
+constexpr size_t kMinSequenceBytes = 6; // duration, name, id, chained id, two counts
+constexpr size_t kMinTimelineBytes = 2; // sequence id, property count
+constexpr size_t kMinAnimatedBytes = 3; // name, type, keyframe count
+constexpr size_t kMinKeyframeBytes = 2; // time, easing
+constexpr size_t kMinPropertyBytes = 3; // type, name, platform
+constexpr size_t kMinNodeBytes = 6;     // class, member type, four counts
 
 enum class PropertyType : uint32_t
 {

@@ -26,13 +26,6 @@ namespace layoutreader {
 namespace {
 
 constexpr const char* kLytSuffix = ".lyti";
-// The fewest bytes a record of each kind takes, to check counts against the bytes left.
-constexpr size_t kMinTimelineBytes = 2;
-constexpr size_t kMinAnimatedBytes = 3;
-constexpr size_t kMinKeyframeBytes = 2;
-constexpr size_t kMinPropertyBytes = 3;
-constexpr size_t kMinNodeBytes = 6;
-constexpr size_t kMinSequenceBytes = 6;
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {

@@ -11,7 +11,6 @@ namespace e2d
 namespace
 {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kHalfPi = 1.57079632679f;
 
 // The 2x2 minors of the upper (a) and lower (b) column pairs, shared by the determinant and the inverse.

@@ -3,6 +3,9 @@
 namespace e2d
 {
 
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRadiansToDegrees = 57.29578f;
+
 // Matrix and vector kernels over plain float arrays; matrices are sixteen floats, column-major.
 class MathUtil
 {

@@ -212,5 +212,14 @@ inline GLenum GetError()
     return glFunctions().GetError();
 }
 
+// Enables or disables a capability.
+inline void setCapability(GLenum capability, bool enabled)
+{
+    if (enabled)
+        Enable(capability);
+    else
+        Disable(capability);
+}
+
 } // namespace gl
 } // namespace e2d

@@ -10,14 +10,6 @@ namespace {
 
 RenderState::StateBlock* gDefaultBlock = nullptr; // retained between initialize and finalize
 
-void setCapability(GLenum capability, bool enabled)
-{
-    if (enabled)
-        gl::Enable(capability);
-    else
-        gl::Disable(capability);
-}
-
 } // namespace
 
 static_assert(GL_LESS == 0x0201 && GL_ONE == 1 && GL_ZERO == 0 && GL_BACK == 0x0405 && GL_CCW == 0x0901 &&
@@ -114,7 +106,7 @@ void RenderState::StateBlock::applyOverDefaults()
         return;
     if ((bits_ & RS_BLEND) && blend_ != d->blend_)
     {
-        setCapability(GL_BLEND, blend_);
+        gl::setCapability(GL_BLEND, blend_);
         d->blend_ = blend_;
     }
     if ((bits_ & RS_BLEND_FUNC) && (blendSrc_ != d->blendSrc_ || blendDst_ != d->blendDst_))
@@ -125,7 +117,7 @@ void RenderState::StateBlock::applyOverDefaults()
     }
     if ((bits_ & RS_CULL_FACE) && cullFace_ != d->cullFace_)
     {
-        setCapability(GL_CULL_FACE, cullFace_);
+        gl::setCapability(GL_CULL_FACE, cullFace_);
         d->cullFace_ = cullFace_;
     }
     if ((bits_ & RS_CULL_FACE_SIDE) && cullFaceSide_ != d->cullFaceSide_)
@@ -140,7 +132,7 @@ void RenderState::StateBlock::applyOverDefaults()
     }
     if ((bits_ & RS_DEPTH_TEST) && depthTest_ != d->depthTest_)
     {
-        setCapability(GL_DEPTH_TEST, depthTest_);
+        gl::setCapability(GL_DEPTH_TEST, depthTest_);
         d->depthTest_ = depthTest_;
     }
     if ((bits_ & RS_DEPTH_WRITE) && depthWrite_ != d->depthWrite_)

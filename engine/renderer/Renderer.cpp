@@ -38,14 +38,6 @@ RenderState::StateBlock* defaultState()
     return RenderState::StateBlock::getDefault();
 }
 
-void setCapability(GLenum capability, bool enabled)
-{
-    if (enabled)
-        gl::Enable(capability);
-    else
-        gl::Disable(capability);
-}
-
 // NaN sorts after every number, so the comparison stays a strict weak order.
 bool lessWithNaNLast(float a, float b)
 {
@@ -127,10 +119,10 @@ void CommandQueue::saveRenderState()
 void CommandQueue::restoreRenderState()
 {
     RenderState::StateBlock* defaults = defaultState();
-    setCapability(GL_CULL_FACE, isCullEnabled_);
+    gl::setCapability(GL_CULL_FACE, isCullEnabled_);
     if (defaults)
         defaults->setCullFace(isCullEnabled_);
-    setCapability(GL_DEPTH_TEST, isDepthEnabled_);
+    gl::setCapability(GL_DEPTH_TEST, isDepthEnabled_);
     if (defaults)
         defaults->setDepthTest(isDepthEnabled_);
     gl::DepthMask(isDepthWrite_ ? GL_TRUE : GL_FALSE);
@@ -283,7 +275,7 @@ void Renderer::render()
 void Renderer::applyDepthFor2D()
 {
     RenderState::StateBlock* defaults = defaultState();
-    setCapability(GL_DEPTH_TEST, isDepthTestFor2D_);
+    gl::setCapability(GL_DEPTH_TEST, isDepthTestFor2D_);
     gl::DepthMask(isDepthTestFor2D_ ? GL_TRUE : GL_FALSE);
     if (defaults)
     {

@@ -15,11 +15,6 @@ namespace e2d {
 
 namespace {
 
-template <typename T> T* finish(T* action, bool ok)
-{
-    return autoreleaseIfInitialized(action, ok);
-}
-
 std::vector<FiniteTimeAction*> collect(FiniteTimeAction* first, va_list args)
 {
     std::vector<FiniteTimeAction*> actions;
@@ -70,7 +65,7 @@ Sequence* Sequence::createFromVector(const Vector<FiniteTimeAction*>& actions)
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
 {
     auto* sequence = new (std::nothrow) Sequence();
-    return finish(sequence, sequence && sequence->initWithTwoActions(first, second));
+    return autoreleaseIfInitialized(sequence, sequence && sequence->initWithTwoActions(first, second));
 }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
@@ -186,7 +181,7 @@ Spawn* Spawn::create(FiniteTimeAction* action, ...)
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
 {
     auto* spawn = new (std::nothrow) Spawn();
-    return finish(spawn, spawn && spawn->initWithTwoActions(first, second));
+    return autoreleaseIfInitialized(spawn, spawn && spawn->initWithTwoActions(first, second));
 }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
@@ -270,7 +265,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
         return nullptr;
     }
     auto* repeat = new (std::nothrow) Repeat();
-    return finish(repeat, repeat && repeat->initWithAction(action, times));
+    return autoreleaseIfInitialized(repeat, repeat && repeat->initWithAction(action, times));
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times)
@@ -420,7 +415,7 @@ void RepeatForever::step(float dt)
 DelayTime* DelayTime::create(float duration)
 {
     auto* action = new (std::nothrow) DelayTime();
-    return finish(action, action && action->initWithDuration(duration));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration));
 }
 
 DelayTime* DelayTime::clone() const

@@ -7,15 +7,6 @@
 
 namespace e2d {
 
-namespace {
-
-template <typename T> T* finish(T* ease, bool ok)
-{
-    return autoreleaseIfInitialized(ease, ok);
-}
-
-} // namespace
-
 // ActionEase
 
 ActionEase::~ActionEase()
@@ -76,7 +67,7 @@ bool EaseElastic::initWithAction(ActionInterval* action, float period)
 EaseIn* EaseIn::create(ActionInterval* action, float rate)
 {
     auto* ease = new (std::nothrow) EaseIn();
-    return finish(ease, ease && ease->initWithAction(action, rate));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action, rate));
 }
 
 EaseIn* EaseIn::clone() const
@@ -105,7 +96,7 @@ void EaseIn::update(float time)
 EaseOut* EaseOut::create(ActionInterval* action, float rate)
 {
     auto* ease = new (std::nothrow) EaseOut();
-    return finish(ease, ease && ease->initWithAction(action, rate));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action, rate));
 }
 
 EaseOut* EaseOut::clone() const
@@ -134,7 +125,7 @@ void EaseOut::update(float time)
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate)
 {
     auto* ease = new (std::nothrow) EaseInOut();
-    return finish(ease, ease && ease->initWithAction(action, rate));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action, rate));
 }
 
 EaseInOut* EaseInOut::clone() const
@@ -157,7 +148,7 @@ void EaseInOut::update(float time)
 EaseSineIn* EaseSineIn::create(ActionInterval* action)
 {
     auto* ease = new (std::nothrow) EaseSineIn();
-    return finish(ease, ease && ease->initWithAction(action));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action));
 }
 
 EaseSineIn* EaseSineIn::clone() const
@@ -180,7 +171,7 @@ void EaseSineIn::update(float time)
 EaseSineOut* EaseSineOut::create(ActionInterval* action)
 {
     auto* ease = new (std::nothrow) EaseSineOut();
-    return finish(ease, ease && ease->initWithAction(action));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action));
 }
 
 EaseSineOut* EaseSineOut::clone() const
@@ -203,7 +194,7 @@ void EaseSineOut::update(float time)
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action)
 {
     auto* ease = new (std::nothrow) EaseSineInOut();
-    return finish(ease, ease && ease->initWithAction(action));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action));
 }
 
 EaseSineInOut* EaseSineInOut::clone() const
@@ -226,7 +217,7 @@ void EaseSineInOut::update(float time)
 EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period)
 {
     auto* ease = new (std::nothrow) EaseElasticIn();
-    return finish(ease, ease && ease->initWithAction(action, period));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action, period));
 }
 
 EaseElasticIn* EaseElasticIn::clone() const
@@ -249,7 +240,7 @@ void EaseElasticIn::update(float time)
 EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period)
 {
     auto* ease = new (std::nothrow) EaseElasticOut();
-    return finish(ease, ease && ease->initWithAction(action, period));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action, period));
 }
 
 EaseElasticOut* EaseElasticOut::clone() const
@@ -272,7 +263,7 @@ void EaseElasticOut::update(float time)
 EaseElasticInOut* EaseElasticInOut::create(ActionInterval* action, float period)
 {
     auto* ease = new (std::nothrow) EaseElasticInOut();
-    return finish(ease, ease && ease->initWithAction(action, period));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action, period));
 }
 
 EaseElasticInOut* EaseElasticInOut::clone() const
@@ -295,7 +286,7 @@ void EaseElasticInOut::update(float time)
 EaseBounceIn* EaseBounceIn::create(ActionInterval* action)
 {
     auto* ease = new (std::nothrow) EaseBounceIn();
-    return finish(ease, ease && ease->initWithAction(action));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action));
 }
 
 EaseBounceIn* EaseBounceIn::clone() const
@@ -318,7 +309,7 @@ void EaseBounceIn::update(float time)
 EaseBounceOut* EaseBounceOut::create(ActionInterval* action)
 {
     auto* ease = new (std::nothrow) EaseBounceOut();
-    return finish(ease, ease && ease->initWithAction(action));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action));
 }
 
 EaseBounceOut* EaseBounceOut::clone() const
@@ -341,7 +332,7 @@ void EaseBounceOut::update(float time)
 EaseBounceInOut* EaseBounceInOut::create(ActionInterval* action)
 {
     auto* ease = new (std::nothrow) EaseBounceInOut();
-    return finish(ease, ease && ease->initWithAction(action));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action));
 }
 
 EaseBounceInOut* EaseBounceInOut::clone() const
@@ -364,7 +355,7 @@ void EaseBounceInOut::update(float time)
 EaseBackIn* EaseBackIn::create(ActionInterval* action)
 {
     auto* ease = new (std::nothrow) EaseBackIn();
-    return finish(ease, ease && ease->initWithAction(action));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action));
 }
 
 EaseBackIn* EaseBackIn::clone() const
@@ -387,7 +378,7 @@ void EaseBackIn::update(float time)
 EaseBackOut* EaseBackOut::create(ActionInterval* action)
 {
     auto* ease = new (std::nothrow) EaseBackOut();
-    return finish(ease, ease && ease->initWithAction(action));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action));
 }
 
 EaseBackOut* EaseBackOut::clone() const
@@ -410,7 +401,7 @@ void EaseBackOut::update(float time)
 EaseBackInOut* EaseBackInOut::create(ActionInterval* action)
 {
     auto* ease = new (std::nothrow) EaseBackInOut();
-    return finish(ease, ease && ease->initWithAction(action));
+    return autoreleaseIfInitialized(ease, ease && ease->initWithAction(action));
 }
 
 EaseBackInOut* EaseBackInOut::clone() const

@@ -10,11 +10,6 @@ namespace e2d {
 
 namespace {
 
-template <typename T> T* finish(T* action, bool ok)
-{
-    return autoreleaseIfInitialized(action, ok);
-}
-
 // An interpolated opacity or colour channel as a byte. An overshooting ease can push the value
 // past 0..255; clamping keeps a back-eased fade to 255 from wrapping round to transparent.
 uint8_t toByte(float value)
@@ -65,7 +60,7 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta)
 MoveBy* MoveBy::create3D(float duration, const Vec3& delta)
 {
     auto* action = new (std::nothrow) MoveBy();
-    return finish(action, action && action->initWithDuration(duration, delta));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, delta));
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec3& delta)
@@ -113,7 +108,7 @@ MoveTo* MoveTo::create3D(float duration, const Vec3& position)
     auto* action = new (std::nothrow) MoveTo();
     if (action)
         action->endPosition_ = position;
-    return finish(action, action && action->ActionInterval::initWithDuration(duration));
+    return autoreleaseIfInitialized(action, action && action->ActionInterval::initWithDuration(duration));
 }
 
 MoveTo* MoveTo::clone() const
@@ -137,7 +132,7 @@ JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jump
         return nullptr;
     }
     auto* action = new (std::nothrow) JumpBy();
-    return finish(action, action && action->initWithDuration(duration, delta, height, jumps));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, delta, height, jumps));
 }
 
 bool JumpBy::initWithDuration(float duration, const Vec2& delta, float height, int jumps)
@@ -191,7 +186,7 @@ JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int j
     auto* action = new (std::nothrow) JumpTo();
     if (action)
         action->endPosition_ = position;
-    return finish(action, action && action->JumpBy::initWithDuration(duration, Vec2(), height, jumps));
+    return autoreleaseIfInitialized(action, action && action->JumpBy::initWithDuration(duration, Vec2(), height, jumps));
 }
 
 JumpTo* JumpTo::clone() const
@@ -210,7 +205,7 @@ void JumpTo::startWithTarget(Node* target)
 BezierBy* BezierBy::create(float duration, const BezierConfig& config)
 {
     auto* action = new (std::nothrow) BezierBy();
-    return finish(action, action && action->initWithDuration(duration, config));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, config));
 }
 
 bool BezierBy::initWithDuration(float duration, const BezierConfig& config)
@@ -260,7 +255,7 @@ BezierTo* BezierTo::create(float duration, const BezierConfig& config)
     auto* action = new (std::nothrow) BezierTo();
     if (action)
         action->toConfig_ = config;
-    return finish(action, action && action->BezierBy::initWithDuration(duration, config));
+    return autoreleaseIfInitialized(action, action && action->BezierBy::initWithDuration(duration, config));
 }
 
 BezierTo* BezierTo::clone() const
@@ -281,13 +276,13 @@ void BezierTo::startWithTarget(Node* target)
 ScaleTo* ScaleTo::create(float duration, float scale)
 {
     auto* action = new (std::nothrow) ScaleTo();
-    return finish(action, action && action->initWithDuration(duration, scale, scale, scale));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, scale, scale, scale));
 }
 
 ScaleTo* ScaleTo::createXY(float duration, float scaleX, float scaleY)
 {
     auto* action = new (std::nothrow) ScaleTo();
-    return finish(action, action && action->initWithDuration(duration, scaleX, scaleY, 1.0f));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, scaleX, scaleY, 1.0f));
 }
 
 bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY, float scaleZ)
@@ -301,7 +296,7 @@ bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY, float
 ScaleTo* ScaleTo::clone() const
 {
     auto* action = new (std::nothrow) ScaleTo();
-    return finish(action, action && action->initWithDuration(duration_, endScaleX_, endScaleY_, endScaleZ_));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration_, endScaleX_, endScaleY_, endScaleZ_));
 }
 
 void ScaleTo::startWithTarget(Node* target)
@@ -334,7 +329,7 @@ ScaleBy* ScaleBy::create(float duration, float scale)
 ScaleBy* ScaleBy::createXYZ(float duration, float scaleX, float scaleY, float scaleZ)
 {
     auto* action = new (std::nothrow) ScaleBy();
-    return finish(action, action && action->initWithDuration(duration, scaleX, scaleY, scaleZ));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, scaleX, scaleY, scaleZ));
 }
 
 ScaleBy* ScaleBy::clone() const
@@ -367,7 +362,7 @@ RotateTo* RotateTo::create(float duration, float angle)
     auto* action = new (std::nothrow) RotateTo();
     if (action)
         action->destinationAngle_ = Vec3(angle, angle, 0.0f);
-    return finish(action, action && action->initWithDuration(duration));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration));
 }
 
 void RotateTo::calculateAngles(float& startAngle, float& difference, float destination)
@@ -381,7 +376,7 @@ RotateTo* RotateTo::clone() const
     auto* action = new (std::nothrow) RotateTo();
     if (action)
         action->destinationAngle_ = destinationAngle_;
-    return finish(action, action && action->initWithDuration(duration_));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration_));
 }
 
 void RotateTo::startWithTarget(Node* target)
@@ -411,19 +406,19 @@ void RotateTo::update(float time)
 RotateBy* RotateBy::create(float duration, float angle)
 {
     auto* action = new (std::nothrow) RotateBy();
-    return finish(action, action && action->initWithDuration(duration, Vec3(angle, angle, 0.0f), false));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, Vec3(angle, angle, 0.0f), false));
 }
 
 RotateBy* RotateBy::createXY(float duration, float angleX, float angleY)
 {
     auto* action = new (std::nothrow) RotateBy();
-    return finish(action, action && action->initWithDuration(duration, Vec3(angleX, angleY, 0.0f), false));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, Vec3(angleX, angleY, 0.0f), false));
 }
 
 RotateBy* RotateBy::create3D(float duration, const Vec3& angles)
 {
     auto* action = new (std::nothrow) RotateBy();
-    return finish(action, action && action->initWithDuration(duration, angles, true));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, angles, true));
 }
 
 bool RotateBy::initWithDuration(float duration, const Vec3& angles, bool is3D)
@@ -436,7 +431,7 @@ bool RotateBy::initWithDuration(float duration, const Vec3& angles, bool is3D)
 RotateBy* RotateBy::clone() const
 {
     auto* action = new (std::nothrow) RotateBy();
-    return finish(action, action && action->initWithDuration(duration_, deltaAngle_, is3D_));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration_, deltaAngle_, is3D_));
 }
 
 RotateBy* RotateBy::reverse() const
@@ -483,7 +478,7 @@ SkewTo* SkewTo::create(float duration, float skewX, float skewY)
         action->endSkewX_ = skewX;
         action->endSkewY_ = skewY;
     }
-    return finish(action, action && action->initWithDuration(duration));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration));
 }
 
 SkewTo* SkewTo::clone() const
@@ -514,7 +509,7 @@ void SkewTo::update(float time)
 FadeTo* FadeTo::create(float duration, uint8_t opacity)
 {
     auto* action = new (std::nothrow) FadeTo();
-    return finish(action, action && action->initWithDuration(duration, opacity));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, opacity));
 }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity)
@@ -546,7 +541,7 @@ void FadeTo::update(float time)
 FadeIn* FadeIn::create(float duration)
 {
     auto* action = new (std::nothrow) FadeIn();
-    return finish(action, action && action->initWithDuration(duration, 255));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, 255));
 }
 
 FadeIn::~FadeIn()
@@ -587,7 +582,7 @@ void FadeIn::startWithTarget(Node* target)
 FadeOut* FadeOut::create(float duration)
 {
     auto* action = new (std::nothrow) FadeOut();
-    return finish(action, action && action->initWithDuration(duration, 0));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration, 0));
 }
 
 FadeOut::~FadeOut()
@@ -630,7 +625,7 @@ TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue)
     auto* action = new (std::nothrow) TintTo();
     if (action)
         action->to_ = Color3B(red, green, blue);
-    return finish(action, action && action->initWithDuration(duration));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration));
 }
 
 TintTo* TintTo::clone() const
@@ -665,7 +660,7 @@ Blink* Blink::create(float duration, int blinks)
     auto* action = new (std::nothrow) Blink();
     if (action)
         action->blinks_ = blinks;
-    return finish(action, action && action->initWithDuration(duration));
+    return autoreleaseIfInitialized(action, action && action->initWithDuration(duration));
 }
 
 Blink* Blink::clone() const

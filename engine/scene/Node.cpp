@@ -4,6 +4,7 @@
 #include "core/EventDispatcher.h"
 #include "core/Log.h"
 #include "core/Touch.h"
+#include "math/MathUtil.h"
 #include "renderer/GLProgramState.h"
 #include "scene/ActionManager.h"
 #include "scene/Camera.h"
@@ -33,8 +34,6 @@ namespace e2d {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kRadiansToDegrees = 57.29578f;
 
 // Callers' mistakes on the tree stop a debug build at once and are ignored in a release build.
 void reportMisuse()

@@ -5,6 +5,7 @@
 #include "core/FileUtils.h"
 #include "core/Log.h"
 #include "math/Mat4.h"
+#include "math/MathUtil.h"
 #include "math/Vec3.h"
 #include "renderer/CompressionUtils.h"
 #include "renderer/Image.h"
@@ -22,8 +23,6 @@
 namespace e2d {
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr uint32_t kSrcAlpha = 0x302; // GL_SRC_ALPHA
 
 std::mt19937& randomSource()

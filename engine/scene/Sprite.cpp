@@ -25,17 +25,6 @@ namespace e2d {
 
 namespace {
 
-float contentScale()
-{
-    return Director::getInstance()->getContentScaleFactor();
-}
-
-Rect rectToPixels(const Rect& r)
-{
-    const float s = contentScale();
-    return Rect(r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s);
-}
-
 TextureCache* textureCache()
 {
     return Director::getInstance()->getTextureCache();

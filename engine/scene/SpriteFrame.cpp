@@ -8,27 +8,6 @@
 
 namespace e2d {
 
-namespace {
-
-float contentScale()
-{
-    return Director::getInstance()->getContentScaleFactor();
-}
-
-Rect rectToPoints(const Rect& r)
-{
-    const float s = contentScale();
-    return Rect(r.origin.x / s, r.origin.y / s, r.size.width / s, r.size.height / s);
-}
-
-Rect rectToPixels(const Rect& r)
-{
-    const float s = contentScale();
-    return Rect(r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s);
-}
-
-} // namespace
-
 // Autoreleases a frame whose initialiser succeeded; destroys it otherwise.
 SpriteFrame* SpriteFrame::finishCreate(SpriteFrame* frame, bool initialised)
 {

@@ -56,11 +56,6 @@ FT_Library library()
     return gLibrary;
 }
 
-float contentScale()
-{
-    return Director::getInstance()->getContentScaleFactor();
-}
-
 } // namespace
 
 FontFreeType* FontFreeType::create(const std::string& fontName, int fontSize, GlyphCollection glyphs,

@@ -23,11 +23,6 @@ namespace {
 constexpr int kPageNodeCapacity = 29;
 constexpr int kLabelCapacity = 30;
 
-float contentScale()
-{
-    return Director::getInstance()->getContentScaleFactor();
-}
-
 Color4F toFloats(const Color4B& c)
 {
     return Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);

@@ -13,11 +13,6 @@ namespace e2d {
 
 namespace {
 
-float contentScale()
-{
-    return Director::getInstance()->getContentScaleFactor();
-}
-
 void trimTrailingSpaces(std::u16string& text)
 {
     std::vector<char16_t> units(text.begin(), text.end());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout-reader/ControlButtonLoader.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/Scale9SpriteLoader.h"
 
@@ -26,6 +27,20 @@ protected:
                                     layoutreader::LytReader* reader) override;
 };
 
+// Button titles always use the display font, and the highlighted and disabled states reuse the
+// normal background frame, darkened, whatever frames the layout gives them.
+class CCustomControlButtonLoader : public layoutreader::ControlButtonLoader
+{
+public:
+    static CCustomControlButtonLoader* loader();
+
+protected:
+    void onHandlePropTypeFontTTF(e2d::Node* node, e2d::Node* parent, const std::string& name,
+                                 const std::string& fontTTF, layoutreader::LytReader* reader) override;
+    void onHandlePropTypeSpriteFrame(e2d::Node* node, e2d::Node* parent, const std::string& name,
+                                     e2d::SpriteFrame* spriteFrame, layoutreader::LytReader* reader) override;
+};
+
 // A nine-slice inset of exactly 0 in a layout leaves the inset as it was; others apply.
 class CCustomScale9SpriteLoader : public layoutreader::Scale9SpriteLoader
 {
@@ -38,5 +53,5 @@ protected:
 };
 
 // Puts the game's loaders in the shared library in place of the standard ones, for every layout
-// read afterwards. Loaders whose engine base is not there yet keep the standard one.
+// read afterwards.
 void registerCustomLytLoaders();

@@ -4,6 +4,8 @@
 #include "common/window/CWindowLayer.h"
 #include "core/FileUtils.h"
 #include "extension/Control.h"
+#include "extension/ControlButton.h"
+#include "layout-reader/ControlButtonLoader.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/Scale9SpriteLoader.h"
 #include "ui/Scale9Sprite.h"
@@ -105,6 +107,8 @@ protected:
         library->registerNodeLoader("LabelTTF", layoutreader::LabelTTFLoader::loader());
         library->unregisterNodeLoader("Scale9Sprite");
         library->registerNodeLoader("Scale9Sprite", layoutreader::Scale9SpriteLoader::loader());
+        library->unregisterNodeLoader("ControlButton");
+        library->registerNodeLoader("ControlButton", layoutreader::ControlButtonLoader::loader());
         LytReaderFixture::TearDown();
     }
 
@@ -275,3 +279,58 @@ TEST_F(CLytLayerTest, AWindowOwnsItsLayerAndTakesInputOnlyBetweenItsAnimations)
 }
 
 } // namespace
+
+TEST_F(CLytLayerTest, ButtonsTakeTheDisplayFontAndTintTheNormalFrameForTheOtherStates)
+{
+    useGameFonts();
+    registerCustomLytLoaders();
+    writePng("button.png", 40, 20);
+    writePng("pressed.png", 40, 20);
+    using State = e2d::extension::Control::State;
+    const auto frame = [](const char* name, const char* file) {
+        return prop(name, P::SpriteFrame, layoutreader::LytNamePair{"", file});
+    };
+    const auto title = [](const char* name) { return prop(name, P::FontTTF, std::string("HiraKakuProN-W6")); };
+    // The layout's own highlighted frame and fonts are ignored; a button without a normal frame keeps
+    // the defaults for the other states.
+    writeProbe({member(node("ControlButton", {prop("title|1", P::String, std::string("OK")), title("titleTTF|1"),
+                                              title("titleTTF|2"), title("titleTTF|3"),
+                                              prop("titleTTFSize|1", P::FloatScale, LytScaledFloat{24.8f, 0}),
+                                              frame("backgroundSpriteFrame|1", "button.png"),
+                                              frame("backgroundSpriteFrame|2", "pressed.png"),
+                                              frame("backgroundSpriteFrame|3", "pressed.png")}),
+                       "mpAnyNode"),
+                node("ControlButton", {frame("backgroundSpriteFrame|2", "pressed.png")})});
+    CProbeLytLayer* layer = CProbeLytLayer::createFromLyt("CProbeLytLayer");
+    ASSERT_NE(layer, nullptr);
+    auto* button = dynamic_cast<e2d::extension::ControlButton*>(layer->mpAnyNode);
+    ASSERT_NE(button, nullptr);
+    e2d::SpriteFrame* normalFrame = button->getBackgroundSpriteForState(State::NORMAL)->getSprite()->getSpriteFrame();
+    ASSERT_NE(normalFrame, nullptr);
+    EXPECT_EQ(button->getBackgroundSpriteForState(State::NORMAL)->getColor(), e2d::Color3B::WHITE);
+    for (State state : {State::NORMAL, State::HIGH_LIGHTED, State::DISABLED})
+    {
+        SCOPED_TRACE(static_cast<int>(state));
+        EXPECT_EQ(button->getTitleTTFForState(state), "AokaneStd-EB.otf");
+        if (state == State::NORMAL)
+            continue;
+        e2d::ui::Scale9Sprite* background = button->getBackgroundSpriteForState(state);
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->getSprite()->getSpriteFrame(), normalFrame);
+        EXPECT_EQ(background->getColor(), e2d::Color3B(180, 180, 180));
+    }
+    auto* bare = dynamic_cast<e2d::extension::ControlButton*>(layer->getChildren().at(1));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->getBackgroundSpriteForState(State::HIGH_LIGHTED),
+              bare->getBackgroundSpriteForState(State::NORMAL));
+
+    e2d::Scene* scene = e2d::Scene::create();
+    scene->addChild(layer);
+    director_->runWithScene(scene);
+    director_->mainLoop();
+    auto* label = dynamic_cast<e2d::Label*>(button->getTitleLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getTTFConfig().fontFilePath, "AokaneStd-EB.otf");
+    EXPECT_EQ(label->getLabelType(), e2d::Label::LabelType::TTF);
+    EXPECT_EQ(label->getString(), "OK");
+}
