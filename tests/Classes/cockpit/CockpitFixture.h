@@ -4,8 +4,10 @@
 #include "cockpit/CCockpit.h"
 #include "cockpit/CCockpitLayer.h"
 #include "common/layer/CCustomLoaders.h"
+#include "layout-reader/ControlButtonLoader.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
+#include "layout-reader/Scale9SpriteLoader.h"
 #include "library/Random.h"
 #include "platform/GLView.h"
 
@@ -31,8 +33,13 @@ protected:
     void TearDown() override
     {
         layoutreader::NodeLoaderLibrary* library = layoutreader::NodeLoaderLibrary::getInstance();
+        // The standard loaders back for the tests that follow in this program.
         library->unregisterNodeLoader("LabelTTF");
         library->registerNodeLoader("LabelTTF", layoutreader::LabelTTFLoader::loader());
+        library->unregisterNodeLoader("Scale9Sprite");
+        library->registerNodeLoader("Scale9Sprite", layoutreader::Scale9SpriteLoader::loader());
+        library->unregisterNodeLoader("ControlButton");
+        library->registerNodeLoader("ControlButton", layoutreader::ControlButtonLoader::loader());
         resetRandomSourceForTest();
         GameSceneTest::TearDown();
     }
