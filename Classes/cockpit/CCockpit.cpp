@@ -1,6 +1,11 @@
 #include "cockpit/CCockpit.h"
 
+#include "cockpit/CCockpitLayer.h"
+#include "cockpit/CEggPopEffect.h"
+#include "cockpit/CMoneyPopEffect.h"
 #include "common/CommonDefines.h"
+#include "data/CSavedataUser.h"
+#include "data/CSavedataUtility.h"
 #include "library/ScreenUtility.h"
 
 #include <new>
@@ -23,30 +28,88 @@ bool CCockpit::init()
     {
         return false;
     }
-    windowNode_ = e2d::Node::create();
-    if (windowNode_ == nullptr)
+    layer_ = CCockpitLayer::createFromLyt("CCockpitLayer");
+    if (layer_ == nullptr)
     {
         return false;
     }
-    addChild(windowNode_);
+    layer_->setOwner(this);
+    addChild(layer_);
     return true;
 }
 
 void CCockpit::placeAtTop()
 {
-    // TODO: the bar's own placement; the window node stays at the scene's origin.
+    if (e2d::Node* bar = layer_->getStatusBarNode())
+    {
+        bar->setPosition(e2d::Vec2(0.0f, getScreenHeight() - CSavedataUtility::getTopBarHeight()));
+    }
 }
 
 void CCockpit::refreshAll()
 {
-    ++refreshAllCount_;
+    refreshMoney();
     refreshStamina();
     refreshManpuku();
+    refreshEgg();
+}
+
+void CCockpit::refreshMoney()
+{
+    layer_->setMoney(CSavedataUtility::getSavedataUser()->getMoney());
+}
+
+void CCockpit::refreshEgg()
+{
+    layer_->setEgg(CSavedataUtility::getSavedataUser()->getEgg());
 }
 
 void CCockpit::refreshStamina()
 {
-    ++refreshStaminaCount_;
+    CSavedataUser* user = CSavedataUtility::getSavedataUser();
+    layer_->setStamina(user->getStamina(), user->getStaminaMax());
+    layer_->setStaminaTime(CSavedataUtility::getInstance()->getStaminaFullSeconds());
 }
 
-void CCockpit::refreshManpuku() {}
+void CCockpit::refreshManpuku()
+{
+    layer_->setManpuku(CSavedataUtility::getSavedataUser()->getManpuku());
+    layer_->setManpukuEffect(CSavedataUtility::getInstance()->getManpukuSeconds());
+}
+
+void CCockpit::popMoneyIcon(std::uint32_t amount, const e2d::Vec2& start)
+{
+    CMoneyPopEffect* effect = CMoneyPopEffect::create();
+    e2d::Node* parent = layer_->getEffectNode();
+    if (effect == nullptr || parent == nullptr)
+    {
+        return;
+    }
+    parent->addChild(effect);
+    effect->setup(start, amount);
+    CCockpitLayer* layer = layer_;
+    effect->show([layer](std::uint32_t value) { layer->addMoney(value, true); });
+}
+
+void CCockpit::popEggIcon(std::uint32_t count, const e2d::Vec2& start)
+{
+    CEggPopEffect* effect = CEggPopEffect::create();
+    if (effect == nullptr)
+    {
+        return;
+    }
+    addChild(effect);
+    effect->setup(count, start);
+    CCockpitLayer* layer = layer_;
+    effect->show([layer](std::uint32_t value) { layer->setEgg(layer->getEggShown() + value); });
+}
+
+void CCockpit::playManpukuEffect()
+{
+    layer_->playManpukuEffect();
+}
+
+e2d::Node* CCockpit::getWindowNode() const
+{
+    return layer_->getWindowNode();
+}

@@ -2,37 +2,46 @@
 
 #include "scene/Node.h"
 
-class CBaseScene;
+#include <cstdint>
 
-// The status bar at the top of the scenes that ask for one, and the node under which their
-// windows open.
-// TODO: the layout-backed bar (money, eggs, stamina, fullness gauge) and the pop effects; until
-// the layout reader is in, the cockpit is its window node and counts its refreshes.
+class CBaseScene;
+class CCockpitLayer;
+
+// The status bar at the top of the scenes that ask for one (money, gold eggs, stamina and its
+// timer, the fullness gauge), the node under which their windows open, and the reward fly-ins.
+// Holds its layer as a child; the owner scene is not retained.
 class CCockpit : public e2d::Node
 {
 public:
-    // Autoreleased; null on failure.
+    // Autoreleased; null on failure (the layout cannot be loaded).
     static CCockpit* create();
     bool init() override;
 
     virtual CBaseScene* getOwnerScene() const { return ownerScene_; }
     virtual void setOwnerScene(CBaseScene* scene) { ownerScene_ = scene; }
 
-    // Puts the bar at the top edge of the screen.
+    // Puts the bar at the top edge of the screen, below the banner's strip.
     void placeAtTop();
+    // Money, stamina, fullness and eggs, from the save.
     void refreshAll();
+    void refreshMoney();
+    void refreshEgg();
     // The stamina, its maximum and the time until it is full.
     void refreshStamina();
+    // The gauge and the fullness effect's timer.
     void refreshManpuku();
-    // The parent of the scene's windows and menus.
-    e2d::Node* getWindowNode() const { return windowNode_; }
 
-    int getRefreshAllCount() const { return refreshAllCount_; }
-    int getRefreshStaminaCount() const { return refreshStaminaCount_; }
+    // Coins of the amount fly from start (world point) to the counter, which counts each one up.
+    void popMoneyIcon(std::uint32_t amount, const e2d::Vec2& start);
+    // Eggs fly from start to the counter, which counts each one up.
+    void popEggIcon(std::uint32_t count, const e2d::Vec2& start);
+    void playManpukuEffect();
+
+    // The parent of the scene's windows and menus, above the bar.
+    e2d::Node* getWindowNode() const;
+    CCockpitLayer* getLayer() const { return layer_; }
 
 private:
     CBaseScene* ownerScene_ = nullptr; // not retained: the scene owns the cockpit
-    e2d::Node* windowNode_ = nullptr;  // a child
-    int refreshAllCount_ = 0;
-    int refreshStaminaCount_ = 0;
+    CCockpitLayer* layer_ = nullptr;   // a child
 };

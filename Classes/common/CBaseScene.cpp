@@ -15,6 +15,7 @@
 #include "scene/ActionIntervals.h"
 #include "scene/Sprite.h"
 #include "scene/TransitionFade.h"
+#include "ui/Scale9Sprite.h"
 
 #include <climits>
 
@@ -99,9 +100,13 @@ void CBaseScene::onEnter()
     }
     if (frameEnabled)
     {
-        // TODO: the nine-slice frame "frame_bg.png" of the screen's size at z-order 255, once the
-        // nine-slice sprite is in the engine.
-        e2d::log("CBaseScene: the frame is not drawn yet");
+        mpFrame = e2d::ui::Scale9Sprite::createWithSpriteFrameName("frame_bg.png");
+        if (mpFrame != nullptr)
+        {
+            mpFrame->setPreferredSize(e2d::Size(getScreenWidth(), getScreenHeight()));
+            mpFrame->setAnchorPoint(e2d::Vec2(0.0f, 0.0f));
+            addChildAtZOrder(mpFrame, 255);
+        }
     }
     if (rules->isTutorialCompleted())
     {

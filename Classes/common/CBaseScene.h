@@ -7,7 +7,10 @@ class CCockpit;
 class CTutorialArrow;
 namespace e2d {
 class Sprite;
+namespace ui {
+class Scale9Sprite;
 }
+} // namespace e2d
 
 // Base of every game scene. Flags set in the scene's constructor or init choose the cockpit with
 // its once-a-second clock update, the ad banner and its background strip and the frame; on entry
@@ -68,6 +71,7 @@ public:
     CCockpit* getCockpit() const { return mpCockpit; }
     CTutorialArrow* getTutorialArrow() const { return mpTutorialArrow; }
     e2d::Sprite* getBannerBackground() const { return mpBannerBackground; }
+    e2d::ui::Scale9Sprite* getFrame() const { return mpFrame; }
 
     // The tag of the shake action.
     static constexpr int kShakeActionTag = 101;
@@ -85,6 +89,7 @@ protected:
     CCockpit* mpCockpit = nullptr;             // a child
     CTutorialArrow* mpTutorialArrow = nullptr; // a child
     e2d::Sprite* mpBannerBackground = nullptr; // a child
+    e2d::ui::Scale9Sprite* mpFrame = nullptr;  // a child
 
 private:
     void prepareTutorialArrow();

@@ -3,11 +3,14 @@
 #include "Classes/common/GameSceneFixture.h"
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
+#include "cockpit/CCockpitLayer.h"
 #include "common/tutorial/CTutorialArrow.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataLog.h"
 #include "scene/Sprite.h"
 #include "scene/TransitionFade.h"
+#include "text/Label.h"
+#include "ui/Scale9Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +71,18 @@ TEST_F(CBaseSceneTest, PushThenPopWithAZeroSecondFadeStillTransitions)
     EXPECT_EQ(director_->getRunningScene(), pushed);
 
     sceneLog_.clear();
-    const int refreshes = below->getCockpit()->getRefreshAllCount();
+    CCockpit* cockpit = below->getCockpit();
+    const ptrdiff_t children = below->getChildrenCount();
+    // Earned while the pushed scene ran.
+    user()->setMoney(4321);
     pushed->popSceneWithFade(e2d::Color3B(0, 0, 0), 0.0f);
     frame();
     EXPECT_NE(dynamic_cast<e2d::TransitionFade*>(director_->getRunningScene()), nullptr);
     frames(3);
     EXPECT_EQ(director_->getRunningScene(), below);
-    EXPECT_EQ(below->getCockpit()->getRefreshAllCount(), refreshes + 1) << "the return only refreshes the cockpit";
+    EXPECT_EQ(below->getCockpit(), cockpit) << "the return only refreshes the cockpit";
+    EXPECT_EQ(below->getChildrenCount(), children);
+    EXPECT_EQ(cockpit->getLayer()->getMoneyLabel()->getString(), "4,321G");
     EXPECT_FALSE(below->isReturnedFromPushedScene());
     EXPECT_TRUE(below->canChange());
 }
@@ -92,9 +100,12 @@ TEST_F(CBaseSceneTest, CockpitClockUpdateRunsEverySecondOnlyWithACockpit)
     plain->changeSceneImmediately(withCockpit);
     frame();
     ASSERT_NE(withCockpit->getCockpit(), nullptr);
-    const int before = withCockpit->getCockpit()->getRefreshStaminaCount();
-    frames(125);
-    EXPECT_EQ(withCockpit->getCockpit()->getRefreshStaminaCount(), before + 2);
+    e2d::Label* maximum = withCockpit->getCockpit()->getLayer()->getStaminaMaxLabel();
+    user()->setStaminaMax(77);
+    frames(30);
+    EXPECT_NE(maximum->getString(), "77") << "not before the second is up";
+    frames(35);
+    EXPECT_EQ(maximum->getString(), "77");
 }
 
 TEST_F(CBaseSceneTest, BannerStripOnlyWithACockpit)
@@ -126,6 +137,20 @@ TEST_F(CBaseSceneTest, BannerStripOnlyWithACockpit)
             EXPECT_EQ(scene->getBannerBackground()->getAnchorPoint(), e2d::Vec2(0.0f, 1.0f));
         }
     }
+}
+
+TEST_F(CBaseSceneTest, TheFrameCoversTheScreenAboveEverything)
+{
+    e2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("cockpitAtlas.plist");
+    ProbeScene* scene = ProbeScene::create("framed");
+    scene->setFrameEnabled(true);
+    runScene(scene);
+    e2d::ui::Scale9Sprite* frame = scene->getFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getLocalZOrder(), 255);
+    EXPECT_EQ(frame->getAnchorPoint(), e2d::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(frame->getPreferredSize().width, director_->getWinSize().width);
+    EXPECT_EQ(frame->getPreferredSize().height, director_->getWinSize().height);
 }
 
 TEST_F(CBaseSceneTest, EnteringSavesOnceTheOpeningTutorialIsDone)

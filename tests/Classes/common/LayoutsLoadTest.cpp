@@ -1,4 +1,6 @@
 #include "Classes/common/GameSceneFixture.h"
+#include "cockpit/CCockpitLayer.h"
+#include "cockpit/CMainMenuWindowLayer.h"
 #include "cockpit/achievement/CAchievementCell.h"
 #include "cockpit/achievement/CAchievementWindow.h"
 #include "common/achievement/CAchievementNotification.h"
@@ -52,6 +54,8 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CAchievementCell", [] { return loads<CAchievementNode>("CAchievementCell"); }},
         {"CMessageWindow", [] { return loads<CMessageWindowLayer>("CMessageWindow"); }},
         {"CTalkWindow", [] { return loads<CTalkWindowLayer>("CTalkWindow"); }},
+        {"CCockpitLayer", [] { return loads<CCockpitLayer>("CCockpitLayer"); }},
+        {"CMainMenuWindow", [] { return loads<CMainMenuWindowLayer>("CMainMenuWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";

@@ -1,0 +1,281 @@
+#include "cockpit/CMainMenuWindow.h"
+
+#include "app/CRankingManager.h"
+#include "app/PlatformBridge.h"
+#include "cockpit/CCockpit.h"
+#include "cockpit/CMainMenuWindowLayer.h"
+#include "cockpit/book/CBookWindow.h"
+#include "cockpit/food/CCookMenu.h"
+#include "common/CBaseScene.h"
+#include "common/CommonDefines.h"
+#include "common/sound/CArborSound.h"
+#include "common/window/CMessageWindow.h"
+#include "core/Log.h"
+#include "scenes/home/CStatusScene.h"
+#include "scenes/home/CUpgradeWindow.h"
+#include "scenes/shop/CChefScene.h"
+
+#include <map>
+#include <new>
+#include <utility>
+
+namespace {
+using Kind = CMainMenuWindow::ButtonKind;
+
+void addToWindowNode(CMainMenuWindow& menu, e2d::Node* window)
+{
+    if (e2d::Node* parent = menu.getWindowNode())
+    {
+        parent->addChild(window);
+    }
+}
+
+// A one-page message with a closing button in the running scene.
+void showNotice(const std::string& title, const std::string& text)
+{
+    if (CMessageWindow* window = CMessageWindow::createInRunningScene())
+    {
+        window->setupPages(title, {text}, "OK", nullptr);
+        window->show(true);
+    }
+}
+
+void openCookMenu(CMainMenuWindow& menu)
+{
+    if (CCookMenu* cookMenu = CCookMenu::create())
+    {
+        addToWindowNode(menu, cookMenu);
+        cookMenu->setOwnerScene(menu.getOwnerScene());
+        cookMenu->setup(CCookMenu::Kind::Eat, 0);
+        cookMenu->show();
+    }
+}
+
+void openChefScene(CMainMenuWindow& menu)
+{
+    CBaseScene* owner = menu.getOwnerScene();
+    CChefScene* chef = owner != nullptr ? CChefScene::create() : nullptr;
+    if (chef != nullptr)
+    {
+        chef->setup(1, CChefScene::Kind::Chef);
+        owner->changeScene(chef);
+    }
+}
+
+void openBook(CMainMenuWindow& menu)
+{
+    if (CBookWindow* book = CBookWindow::create())
+    {
+        book->setup();
+        addToWindowNode(menu, book);
+        book->show();
+    }
+}
+
+// TODO: wire in the achievements: checkAllAchievements(), then create, set up, add and show the
+// achievement window under the window node.
+void openAchievements(CMainMenuWindow&)
+{
+    e2d::log("CMainMenuWindow: the achievement window is not available yet");
+}
+
+void openStatusScene(CMainMenuWindow& menu)
+{
+    CBaseScene* owner = menu.getOwnerScene();
+    CStatusScene* status = owner != nullptr ? CStatusScene::create() : nullptr;
+    if (status != nullptr)
+    {
+        owner->changeScene(status);
+    }
+}
+
+void openHelpConfirmation(CMainMenuWindow&)
+{
+    CMessageWindow* window = CMessageWindow::createInRunningScene();
+    if (window == nullptr)
+    {
+        return;
+    }
+    window->setupPages("确认", {"请问您要启动浏览器，\n前往帮助网页吗？"}, "取消", nullptr);
+    window->addActionButton("观看帮助", [] {
+        const std::string address = CMainMenuWindow::getHelpPageAddress();
+        if (address.empty())
+        {
+            e2d::log("CMainMenuWindow: no help site is configured");
+            return;
+        }
+        openUrl(address);
+    });
+    window->show(true);
+}
+
+void openRanking(CMainMenuWindow&)
+{
+    if (CRankingManager::getInstance()->isAvailable())
+    {
+        // TODO: CRankingManager::showLeaderboard once the leaderboard view is in.
+        e2d::log("CMainMenuWindow: the leaderboard view is not available yet");
+        return;
+    }
+    showNotice("通知", "登录至GameCenter之后能够参加排行榜！");
+}
+
+// TODO: wire in the settings window: create, add under the window node and show.
+void openConfig(CMainMenuWindow&)
+{
+    e2d::log("CMainMenuWindow: the settings window is not available yet");
+}
+
+// TODO: wire in the information window: create, add under the window node and show.
+void openInformation(CMainMenuWindow&)
+{
+    e2d::log("CMainMenuWindow: the information window is not available yet");
+}
+
+void openUpgrades(CMainMenuWindow& menu)
+{
+    if (CUpgradeWindow* upgrades = CUpgradeWindow::create())
+    {
+        addToWindowNode(menu, upgrades);
+        upgrades->show();
+    }
+}
+
+const std::map<Kind, CMainMenuWindow::Opener>& defaultOpeners()
+{
+    static const std::map<Kind, CMainMenuWindow::Opener> openers = {
+        {Kind::CookMenu, openCookMenu},        {Kind::Chef, openChefScene},     {Kind::Book, openBook},
+        {Kind::Achievement, openAchievements}, {Kind::Status, openStatusScene}, {Kind::Help, openHelpConfirmation},
+        {Kind::Ranking, openRanking},          {Kind::Config, openConfig},      {Kind::Information, openInformation},
+        {Kind::Upgrade, openUpgrades},
+    };
+    return openers;
+}
+
+std::map<Kind, CMainMenuWindow::Opener>& replacedOpeners()
+{
+    static std::map<Kind, CMainMenuWindow::Opener> openers;
+    return openers;
+}
+
+std::function<std::string()>& helpSiteProvider()
+{
+    static std::function<std::string()> provider;
+    return provider;
+}
+
+constexpr const char* kHelpPagePath = "/entry/arbor_help";
+} // namespace
+
+CMainMenuWindow* CMainMenuWindow::create()
+{
+    auto* window = new (std::nothrow) CMainMenuWindow();
+    if (window != nullptr && window->init())
+    {
+        window->autorelease();
+        return window;
+    }
+    delete window;
+    return nullptr;
+}
+
+bool CMainMenuWindow::init()
+{
+    if (!CWindowBase::init())
+    {
+        return false;
+    }
+    layer_ = setupWindowLayer<CMainMenuWindowLayer>("CMainMenuWindow");
+    return layer_ != nullptr;
+}
+
+bool CMainMenuWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+{
+    close();
+    return true;
+}
+
+void CMainMenuWindow::show()
+{
+    if (layer_ != nullptr)
+    {
+        layer_->show();
+    }
+}
+
+void CMainMenuWindow::close()
+{
+    if (layer_ == nullptr || !layer_->isInputEnabled())
+    {
+        return;
+    }
+    CArborSound::playSe(CArborSound::Se::Click);
+    layer_->dismiss();
+}
+
+e2d::Node* CMainMenuWindow::getWindowNode()
+{
+    if (ownerScene_ != nullptr && ownerScene_->getCockpit() != nullptr)
+    {
+        return ownerScene_->getCockpit()->getWindowNode();
+    }
+    return getParent();
+}
+
+void CMainMenuWindow::onButtonPushed(ButtonKind kind)
+{
+    if (layer_ == nullptr || !layer_->isInputEnabled())
+    {
+        return;
+    }
+    const auto replaced = replacedOpeners().find(kind);
+    const auto standard = defaultOpeners().find(kind);
+    // The opener may change the scene or take the menu away: keep the menu until the click.
+    retain();
+    if (replaced != replacedOpeners().end())
+    {
+        replaced->second(*this);
+    }
+    else if (standard != defaultOpeners().end())
+    {
+        standard->second(*this);
+    }
+    else
+    {
+        e2d::log("CMainMenuWindow: no opener for button kind %d", static_cast<int>(kind));
+    }
+    CArborSound::playSe(CArborSound::Se::Click);
+    release();
+}
+
+void CMainMenuWindow::setOpener(ButtonKind kind, Opener opener)
+{
+    if (opener)
+    {
+        replacedOpeners()[kind] = std::move(opener);
+    }
+    else
+    {
+        replacedOpeners().erase(kind);
+    }
+}
+
+void CMainMenuWindow::resetOpeners()
+{
+    replacedOpeners().clear();
+}
+
+void CMainMenuWindow::setHelpSiteProvider(std::function<std::string()> provider)
+{
+    helpSiteProvider() = std::move(provider);
+}
+
+std::string CMainMenuWindow::getHelpPageAddress()
+{
+    std::string site = helpSiteProvider() ? helpSiteProvider()() : std::string();
+    while (!site.empty() && site.back() == '/')
+    {
+        site.pop_back();
+    }
+    return site.empty() ? std::string() : site + kHelpPagePath;
+}
