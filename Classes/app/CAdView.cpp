@@ -8,7 +8,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<CAdView>& instance()
+std::unique_ptr<CAdView>& adViewInstance()
 {
     static std::unique_ptr<CAdView> shared;
     return shared;
@@ -17,16 +17,16 @@ std::unique_ptr<CAdView>& instance()
 
 CAdView* CAdView::sharedInstance()
 {
-    if (!instance())
+    if (!adViewInstance())
     {
-        instance().reset(new CAdView());
+        adViewInstance().reset(new CAdView());
     }
-    return instance().get();
+    return adViewInstance().get();
 }
 
 void CAdView::destroyInstanceForTest()
 {
-    instance().reset();
+    adViewInstance().reset();
 }
 
 CAdView::CAdView()

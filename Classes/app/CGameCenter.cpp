@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<CGameCenter>& instance()
+std::unique_ptr<CGameCenter>& gameCenterInstance()
 {
     static std::unique_ptr<CGameCenter> shared;
     return shared;
@@ -15,16 +15,16 @@ std::unique_ptr<CGameCenter>& instance()
 
 CGameCenter* CGameCenter::sharedInstance()
 {
-    if (!instance())
+    if (!gameCenterInstance())
     {
-        instance().reset(new CGameCenter());
+        gameCenterInstance().reset(new CGameCenter());
     }
-    return instance().get();
+    return gameCenterInstance().get();
 }
 
 void CGameCenter::destroyInstanceForTest()
 {
-    instance().reset();
+    gameCenterInstance().reset();
 }
 
 void CGameCenter::setup()

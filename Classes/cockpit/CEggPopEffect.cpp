@@ -12,7 +12,7 @@
 #include <new>
 
 namespace {
-constexpr float kInterval = 0.05f;
+constexpr float kEggInterval = 0.05f;
 } // namespace
 
 CEggPopEffect* CEggPopEffect::create()
@@ -56,7 +56,7 @@ void CEggPopEffect::show(const std::function<void(std::uint32_t)>& onArrived)
         const e2d::BezierConfig path = makePopPath(start_, target);
         const bool last = i + 1 == count_;
         egg->runAction(e2d::Sequence::create(
-            e2d::DelayTime::create(static_cast<float>(i) * kInterval), e2d::Show::create(),
+            e2d::DelayTime::create(static_cast<float>(i) * kEggInterval), e2d::Show::create(),
             e2d::EaseSineOut::create(e2d::BezierTo::create(1.0f, path)),
             e2d::Spawn::create(e2d::ScaleBy::create(0.2f, 1.5f), e2d::FadeOut::create(0.2f), nullptr),
             e2d::CallFunc::create([onArrived] {

@@ -14,7 +14,7 @@
 
 namespace {
 constexpr std::uint32_t kDenominations[4] = {1, 10, 100, 1000};
-constexpr float kInterval = 0.04f;
+constexpr float kCoinInterval = 0.04f;
 } // namespace
 
 CMoneyPopEffect* CMoneyPopEffect::create()
@@ -77,7 +77,7 @@ void CMoneyPopEffect::show(const std::function<void(std::uint32_t)>& onArrived)
         const e2d::BezierConfig path = makePopPath(start_, target);
         const bool last = i + 1 == total_;
         coin->runAction(e2d::Sequence::create(
-            e2d::DelayTime::create(static_cast<float>(i) * kInterval), e2d::Show::create(),
+            e2d::DelayTime::create(static_cast<float>(i) * kCoinInterval), e2d::Show::create(),
             e2d::Spawn::create(e2d::FadeTo::create(0.1f, 255),
                                e2d::EaseSineOut::create(e2d::BezierTo::create(1.0f, path)), nullptr),
             e2d::Spawn::create(e2d::ScaleBy::create(0.2f, 2.5f), e2d::FadeOut::create(0.2f), nullptr),

@@ -30,7 +30,7 @@ constexpr unsigned char kScrambleKey[] = {
 constexpr std::size_t kScrambleKeyLength = sizeof(kScrambleKey);
 
 // The JSON kind of a value, with every number alike.
-enum class Kind
+enum class JsonKind
 {
     kNumber,
     kBool,
@@ -38,21 +38,21 @@ enum class Kind
     kOther,
 };
 
-Kind kindOf(const nlohmann::json& value)
+JsonKind kindOf(const nlohmann::json& value)
 {
     if (value.is_number())
     {
-        return Kind::kNumber;
+        return JsonKind::kNumber;
     }
     if (value.is_boolean())
     {
-        return Kind::kBool;
+        return JsonKind::kBool;
     }
     if (value.is_string())
     {
-        return Kind::kString;
+        return JsonKind::kString;
     }
-    return Kind::kOther;
+    return JsonKind::kOther;
 }
 
 // Keys of stored that the part writes with another JSON kind.

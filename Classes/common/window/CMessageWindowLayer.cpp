@@ -16,7 +16,7 @@
 #include "text/Label.h"
 
 namespace {
-constexpr float kPopSeconds = 0.1f;
+constexpr float kMessagePopSeconds = 0.1f;
 
 // The bobbing of a next-page arrow: rests 0.3 s down, 0.3 s up.
 e2d::Action* arrowBobbing()
@@ -125,7 +125,7 @@ void CMessageWindowLayer::show(bool animated)
     {
         mpWindowLayer->setScale(0.0f);
         mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(
-            e2d::ScaleTo::create(kPopSeconds, 1.0f), e2d::CallFunc::create([this] { enableInputAndStart(); })));
+            e2d::ScaleTo::create(kMessagePopSeconds, 1.0f), e2d::CallFunc::create([this] { enableInputAndStart(); })));
         return;
     }
     enableInputAndStart();
@@ -179,7 +179,7 @@ void CMessageWindowLayer::showButtons(bool pop)
         if (button != nullptr)
         {
             button->setScale(0.0f);
-            button->runAction(e2d::ScaleTo::create(kPopSeconds, 1.0f));
+            button->runAction(e2d::ScaleTo::create(kMessagePopSeconds, 1.0f));
         }
     }
 }
@@ -198,7 +198,7 @@ void CMessageWindowLayer::dismiss(bool animated)
         return;
     }
     mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(
-        e2d::ScaleTo::create(kPopSeconds, 0.0f), e2d::CallFunc::create([window] { window->removeFromParent(); })));
+        e2d::ScaleTo::create(kMessagePopSeconds, 0.0f), e2d::CallFunc::create([window] { window->removeFromParent(); })));
 }
 
 void CMessageWindowLayer::onCancelButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)

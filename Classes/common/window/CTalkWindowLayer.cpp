@@ -12,7 +12,7 @@
 #include "text/Label.h"
 
 namespace {
-constexpr float kPopSeconds = 0.1f;
+constexpr float kTalkPopSeconds = 0.1f;
 } // namespace
 
 const CLytBindings<CTalkWindowLayer>& CTalkWindowLayer::lytBindings()
@@ -119,7 +119,7 @@ void CTalkWindowLayer::show(bool animated)
     {
         mpWindowLayer->setScale(0.0f);
         mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(
-            e2d::ScaleTo::create(kPopSeconds, 1.0f), e2d::CallFunc::create([this] { enableInputAndStart(); })));
+            e2d::ScaleTo::create(kTalkPopSeconds, 1.0f), e2d::CallFunc::create([this] { enableInputAndStart(); })));
         return;
     }
     enableInputAndStart();
@@ -147,7 +147,7 @@ void CTalkWindowLayer::dismiss(bool animated)
         window->finish();
         return;
     }
-    mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(kPopSeconds, 0.0f),
+    mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(kTalkPopSeconds, 0.0f),
                                                                  e2d::CallFunc::create([window] { window->finish(); })));
 }
 

@@ -71,11 +71,6 @@ int openCount()
     return opens;
 }
 
-bool sameRect(const Rect& a, const Rect& b)
-{
-    return a.equals(b);
-}
-
 // An edit box in the running scene on the headless 640 x 960 view (content scale 1, design
 // scale 1): the keyboard stand-in covers the bottom 432 points.
 class EditBoxTest : public UiFixture
@@ -701,9 +696,9 @@ TEST_F(EditBoxPositionTest, TheFieldSitsOverTheBoxByThePositionFormula)
         box->setPosition(Vec2(100, 200));
         scene->addChild(box);
         auto* linux = static_cast<EditBoxImplLinux*>(box->getImpl());
-        EXPECT_PRED2(sameRect, linux->getTextField()->getFrame(), c.frame);
+        EXPECT_TRUE(sameRect(linux->getTextField()->getFrame(), c.frame));
         box->getImpl()->openKeyboard();
-        EXPECT_PRED2(sameRect, view->getEAGLView()->getTextInputRect(), c.frame);
+        EXPECT_TRUE(sameRect(view->getEAGLView()->getTextInputRect(), c.frame));
         box->getImpl()->closeKeyboard();
         Director::getInstance()->purgeDirector();
         PoolManager::getInstance()->getCurrentPool()->clear();

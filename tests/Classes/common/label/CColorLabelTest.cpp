@@ -10,7 +10,7 @@
 
 namespace {
 
-using Range = CColorLabel::ColorRange;
+using ColorRange = CColorLabel::ColorRange;
 
 const e2d::Color3B kOrange(255, 127, 0);
 const e2d::Color3B kOwn(92, 58, 36);
@@ -57,7 +57,7 @@ TEST_F(CColorLabelTest, MarksBecomeRangesOfThePlainText)
     {
         const char* marked;
         const char* plain;
-        std::vector<Range> ranges;
+        std::vector<ColorRange> ranges;
         std::vector<std::uint32_t> lineBreaks;
         const char* colours;
     };
@@ -113,7 +113,7 @@ TEST_F(CColorLabelTest, ACharacterOutsideTheBasicPlaneCountsTwoUnitsAndIsNeverCu
     // U+20BB7, one character in two UTF-16 units.
     label->prepareText("A<c>\xF0\xA0\xAE\xB7<c>B");
     EXPECT_EQ(label->getPlainLength(), 4u);
-    EXPECT_EQ(label->getColorRanges(), (std::vector<Range>{{1, 3}}));
+    EXPECT_EQ(label->getColorRanges(), (std::vector<ColorRange>{{1, 3}}));
     struct Case
     {
         std::uint32_t count;
