@@ -1,4 +1,7 @@
 #include "Classes/common/GameSceneFixture.h"
+#include "cockpit/config/CConfigWindow.h"
+#include "cockpit/information/CInformationWindow.h"
+#include "cockpit/information/CRightsWindow.h"
 #include "common/layer/CCustomLoaders.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
@@ -41,6 +44,9 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
 {
     const std::map<std::string, std::function<bool()>> owners = {
         {"CTitleLayer", [] { return loads<CTitleLayer>("CTitleLayer"); }},
+        {"CConfigWindow", [] { return loads<CConfigWindowLayer>("CConfigWindow"); }},
+        {"CInformationWindow", [] { return loads<CInformationWindowLayer>("CInformationWindow"); }},
+        {"CRightsWindow", [] { return loads<CRightsWindowLayer>("CRightsWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
