@@ -1,13 +1,30 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 // What the game asks of the platform beyond the engine. This platform has no notification
-// centre of its own: local notifications are logged and kept in a list that tests can read.
-// The ad calls are kept in a record that tests can read.
-// TODO: the rest of the platform bridge (review page, device model, mail, share sheet, UTF-16
-// helpers) and the ad view behind the forwards.
+// centre, mail composer, share sheet or ad view of its own: each call is logged and kept in a
+// record that tests can read, and answers as the game expects.
+
+// Opens a web page. Anything but http and https is refused (logged); the rest is recorded and,
+// when the settings allow it, handed to the desktop's browser (never through a shell).
+void openUrl(const std::string& url);
+// The store's review page of the game, from the settings.
+void openReviewPage();
+// The application's short version text (the build's version).
+std::string getAppVersion();
+// The device's model name: the machine `uname` reports, named by the model table.
+std::string getDeviceModelName();
+// The model table's name for identifier; an unknown identifier is its own name. A simulator
+// ("x86_64" or an identifier ending in "86") is a phone below 768 points of screen width.
+std::string modelNameForModelIdentifier(const std::string& identifier, float screenWidthPoints);
+// The system's name and version, "Linux 6.1.0".
+std::string getSystemInfo();
+// A new UUID in upper-case text form.
+std::string createUuid();
 
 struct LocalNotification
 {
@@ -26,14 +43,49 @@ void cancelLocalNotification(int tag);
 void cancelAllLocalNotifications();
 // The notifications scheduled and not cancelled, in the order they were scheduled.
 const std::vector<LocalNotification>& getScheduledLocalNotifications();
-
-// Opens an http or https page in the desktop's browser (anything else is refused and logged).
-void openUrl(const std::string& url);
-// The application's short version text.
-std::string getAppVersion();
 // The badge number of the application icon; this platform has no icon badge, so it is only kept.
 void clearBadgeNumber();
 int getBadgeNumber();
+// Asks for alerts, badges and sounds (types 7); recorded.
+void registerForNotifications();
+int getNotificationRegistrationCount();
+
+// The support mail: the composer's body ends with the device data and "SupportID: <id>".
+void openSupportMail(const std::string& recipient, const std::string& appName, const std::string& supportId);
+// The share sheet with its text and, when the path is not empty, the image of that file.
+void shareToTwitter(const std::string& text, const std::string& imagePath);
+
+// What the composers were asked, kept for tests.
+struct ComposedMail
+{
+    std::string recipient;
+    std::string subject;
+    std::string body;
+};
+struct ComposedShare
+{
+    std::string text;
+    std::string imagePath;
+};
+// How the player leaves the mail composer: the stand-in finishes every mail with this result.
+enum class MailResult
+{
+    Cancelled = 0,
+    Saved = 1,
+    Sent = 2,
+    Failed = 3,
+};
+const std::vector<ComposedMail>& getComposedMails();
+const std::vector<ComposedShare>& getComposedShares();
+void setMailAvailableForTest(bool available);
+void setShareAvailableForTest(bool available);
+void setMailResultForTest(MailResult result);
+
+// UTF-16 code units of the UTF-8 text (a malformed byte counts as one unit).
+unsigned getUtf16Length(const std::string& text);
+// The part from UTF-16 unit start, length units long; the whole text when start + length goes
+// past the end. A surrogate pair cut by either edge is left out, never split.
+std::string substringUtf16(const std::string& text, std::uint32_t start, std::uint32_t length);
 
 // Hooks that do nothing on this platform; their callers still call them.
 void onTitleSceneEnter();
@@ -42,12 +94,23 @@ void setAdEnabled(bool enabled);
 void handleBackKey();
 
 // The ad forwards: banner shown or dismissed, its rectangle dismissed, the interstitial shown
-// and reloaded.
+// and reloaded. Each is recorded, then passed to the ad view's forward when one is set.
 void showBanner();
 void dismissBanner();
 void dismissBannerRect();
 void showInterstitial();
 void resetInterstitial();
+
+// The shared ad view's operations the forwards reach; empty functions are skipped.
+struct AdViewForwards
+{
+    std::function<void()> showBanner;
+    std::function<void()> dismissBanner;
+    std::function<void()> dismissRect;
+    std::function<void()> showPopup;
+    std::function<void()> resetPopup;
+};
+void setAdViewForwards(AdViewForwards forwards);
 
 // What the ad forwards were asked since the start or the last clear.
 struct AdRecord
@@ -60,6 +123,8 @@ struct AdRecord
     int interstitialResets = 0;
 };
 const AdRecord& getAdRecord();
+// Clears the ad record, the opened URLs, the composed mails and shares, and puts the injected
+// mail and share behaviour back.
 void clearAdRecord();
-// Every URL openUrl was asked to open, oldest first; cleared with the ad record.
+// Every http or https URL openUrl was asked to open, oldest first; cleared with the ad record.
 const std::vector<std::string>& getOpenedUrls();

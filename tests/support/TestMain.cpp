@@ -18,6 +18,8 @@ void isolateEnvironment()
     setenv("ARBOR_WRITABLE_PATH", (home + "/data/arbor/").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    // No operator settings: the network services stay off unless a test gives its own file.
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("HOME", home.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 0);
 }

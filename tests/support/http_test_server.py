@@ -11,8 +11,16 @@ connection; the path says what to answer:
   /cookie?set=C              200 with "Set-Cookie: C"; body: the Cookie header received
   /raw?name=X                the canned raw reply X (see RAW), or a behaviour:
                              trickle (a body byte every 0.5 s), silent (never answers)
+  /svc/SCRIPT/REST           a scripted service: SCRIPT is base64url of a JSON object mapping REST
+                             ("/main/login") to {"code": N, "body": B}, or to "@echo" (200 with the
+                             form decoded: {"path", "form": [[key, value], ...], "body"}), "@silent"
+                             or "@drop" (closes without a reply). With "#secret", a POST whose
+                             "hash" is not SHA-1(user_id + secret) gets 403 "bad hash".
 """
+import base64
+import hashlib
 import http.server
+import json
 import socket
 import ssl
 import sys
@@ -77,6 +85,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif url.path == "/cookie":
             headers = [("Set-Cookie", query["set"])] if "set" in query else []
             self.reply(200, self.headers.get("Cookie", "").encode(), headers=headers)
+        elif url.path.startswith("/svc/"):
+            self.scripted(url.path, body)
         elif url.path == "/raw":
             name = query.get("name", "")
             if name == "trickle":
@@ -100,6 +110,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         else:
             self.reply(404, b"no such path")
+
+    def scripted(self, path, body):
+        _, _, script, rest = path.split("/", 3)
+        script = json.loads(base64.urlsafe_b64decode(script + "=" * (-len(script) % 4)))
+        rest = "/" + rest
+        if self.command == "POST" and "#secret" in script:
+            form = dict(urllib.parse.parse_qsl(body.decode("utf-8"), keep_blank_values=True, strict_parsing=True))
+            expected = hashlib.sha1((form.get("user_id", "") + script["#secret"]).encode("utf-8")).hexdigest()
+            if form.get("hash") != expected:
+                self.reply(403, b"bad hash")
+                return
+        answer = script.get(rest, {"code": 404, "body": "no such path"})
+        if answer == "@echo":
+            form = urllib.parse.parse_qsl(body.decode("utf-8"), keep_blank_values=True)
+            text = json.dumps({"path": rest, "form": form, "body": body.decode("latin-1")})
+            self.reply(200, text.encode("utf-8"))
+        elif answer == "@silent":
+            self.connection.settimeout(30)
+            try:
+                while self.connection.recv(1024):
+                    pass
+            except OSError:
+                pass
+            self.close_connection = True
+        elif answer == "@drop":
+            self.close_connection = True
+        else:
+            self.reply(answer["code"], answer["body"].encode("utf-8"))
 
     do_GET = do_POST = do_PUT = do_DELETE = handle_any
 

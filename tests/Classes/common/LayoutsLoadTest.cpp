@@ -3,6 +3,9 @@
 #include "cockpit/CMainMenuWindowLayer.h"
 #include "cockpit/achievement/CAchievementCell.h"
 #include "cockpit/achievement/CAchievementWindow.h"
+#include "cockpit/config/CConfigWindow.h"
+#include "cockpit/information/CInformationWindow.h"
+#include "cockpit/information/CRightsWindow.h"
 #include "common/achievement/CAchievementNotification.h"
 #include "common/layer/CCustomLoaders.h"
 #include "common/window/CMessageWindowLayer.h"
@@ -56,6 +59,9 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CTalkWindow", [] { return loads<CTalkWindowLayer>("CTalkWindow"); }},
         {"CCockpitLayer", [] { return loads<CCockpitLayer>("CCockpitLayer"); }},
         {"CMainMenuWindow", [] { return loads<CMainMenuWindowLayer>("CMainMenuWindow"); }},
+        {"CConfigWindow", [] { return loads<CConfigWindowLayer>("CConfigWindow"); }},
+        {"CInformationWindow", [] { return loads<CInformationWindowLayer>("CInformationWindow"); }},
+        {"CRightsWindow", [] { return loads<CRightsWindowLayer>("CRightsWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";

@@ -1,0 +1,154 @@
+#include "cockpit/information/CInformationWindow.h"
+
+#include "Classes/cockpit/CockpitWindowFixture.h"
+#include "app/Analytics.h"
+#include "app/PlatformBridge.h"
+#include "cockpit/information/CHomeAdView.h"
+#include "cockpit/information/CRightsWindow.h"
+#include "extension/ScrollView.h"
+#include "support/MathPrinters.h"
+#include "scene/Menu.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CInformationWindowTest : public CockpitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        CockpitWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        clearTrackedEvents();
+        ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(R"({
+            "news_url": "https://news.example.org/",
+            "review_url": "https://store.example.org/review",
+            "mail_address": "help@example.org",
+            "house_ad_urls": ["https://s.example.org/0", "https://s.example.org/1", "https://s.example.org/2",
+                              "https://s.example.org/3", "https://s.example.org/4"]})"));
+    }
+
+    CInformationWindow* open()
+    {
+        CInformationWindow* window = CInformationWindow::create();
+        EXPECT_NE(window, nullptr);
+        if (window == nullptr)
+            return nullptr;
+        scene_->addChild(window);
+        window->show();
+        return window;
+    }
+};
+
+TEST_F(CInformationWindowTest, ShowsTheVersionAndTheSupportIdAndItsButtonsReachThePlatform)
+{
+    CInformationWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    CInformationWindowLayer* layer = window->getLayer();
+    ASSERT_NE(layer->getSupportLabel(), nullptr);
+    EXPECT_EQ(layer->getSupportLabel()->getString(), "支援ID: -");
+    EXPECT_EQ(layer->getVersionLabel()->getString(), "v" + getAppVersion());
+
+    // The buttons do not wait for the opening.
+    window->onButtonPushed(CInformationWindow::kNewsPage);
+    window->onButtonPushed(CInformationWindow::kSupportMail);
+    EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://news.example.org/"});
+    ASSERT_EQ(getComposedMails().size(), 1u);
+    EXPECT_EQ(getComposedMails()[0].recipient, "help@example.org");
+    const std::string& body = getComposedMails()[0].body;
+    EXPECT_EQ(body.substr(body.size() - 12), "SupportID: -");
+}
+
+TEST_F(CInformationWindowTest, TheReviewButtonTracksItsEventEvenWhenTheStoreCannotOpen)
+{
+    CInformationWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    for (const bool withStore : {true, false})
+    {
+        SCOPED_TRACE(withStore ? "store page set" : "no store page");
+        if (!withStore)
+        {
+            ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
+        }
+        clearTrackedEvents();
+        clearAdRecord();
+        testing::internal::CaptureStdout();
+        window->onButtonPushed(CInformationWindow::kReviewPage);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(getTrackedEvents().size(), 1u);
+        EXPECT_EQ(getTrackedEvents()[0].category, "评论");
+        EXPECT_EQ(getTrackedEvents()[0].action, "情报画面的评论按钮");
+        EXPECT_EQ(getTrackedEvents()[0].label, "");
+        EXPECT_EQ(getTrackedEvents()[0].value, 0);
+        EXPECT_EQ(getOpenedUrls().size(), withStore ? 1u : 0u);
+        const size_t event = log.find("Analytics: event");
+        const size_t store = log.find(withStore ? "openUrl" : "openReviewPage");
+        ASSERT_NE(event, std::string::npos) << log;
+        ASSERT_NE(store, std::string::npos) << log;
+        EXPECT_LT(event, store) << "the event goes before the store";
+    }
+}
+
+TEST_F(CInformationWindowTest, TheStripShowsFourIconsThatOpenTheirStorePages)
+{
+    CInformationWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    CHomeAdView* strip = window->getLayer()->getHomeAdView();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->getParent(), window->getLayer()->getWindowLayer());
+    EXPECT_FLOAT_EQ(strip->getScale(), 0.9f);
+    ASSERT_EQ(strip->getChildrenCount(), 1);
+    e2d::Node* menu = strip->getChildren().at(0);
+    ASSERT_NE(dynamic_cast<e2d::Menu*>(menu), nullptr);
+    std::vector<float> xs;
+    std::vector<int> tags;
+    for (e2d::Node* item : menu->getChildren())
+    {
+        xs.push_back(item->getPositionX());
+        tags.push_back(item->getTag());
+    }
+    EXPECT_EQ(xs, (std::vector<float>{0, 130, 260, 390}));
+    EXPECT_EQ(tags, (std::vector<int>{0, 1, 3, 4}));
+    strip->onIconTapped(menu->getChildren().at(2));
+    EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://s.example.org/3"});
+}
+
+TEST_F(CInformationWindowTest, TheRightsWindowOpensAboveAndOutsideTapsCloseTheTopWindowFirst)
+{
+    CInformationWindow* information = open();
+    ASSERT_NE(information, nullptr);
+    information->retain();
+    settle();
+    information->onButtonPushed(CInformationWindow::kRightsWindow);
+    CRightsWindow* rights = nullptr;
+    for (e2d::Node* child : scene_->getChildren())
+    {
+        if (auto* found = dynamic_cast<CRightsWindow*>(child))
+            rights = found;
+    }
+    ASSERT_NE(rights, nullptr) << "beside the information window, in its parent";
+    rights->retain();
+    settle();
+    e2d::extension::ScrollView* scroll = rights->getLayer()->getScroll();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->getContentOffset(), scroll->minContainerOffset()) << "the text shows from its start";
+    EXPECT_GT(scroll->getContentSize().height, scroll->getViewSize().height) << "the text scrolls";
+
+    tap(10, 10);
+    settle();
+    EXPECT_EQ(rights->getParent(), nullptr);
+    EXPECT_EQ(information->getParent(), scene_);
+    tap(10, 10);
+    settle();
+    EXPECT_EQ(information->getParent(), nullptr);
+    rights->release();
+    information->release();
+}
+
+} // namespace
