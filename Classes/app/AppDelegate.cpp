@@ -1,8 +1,11 @@
 #include "app/AppDelegate.h"
 
 #include "app/Analytics.h"
+#include "app/CAdView.h"
 #include "app/CArborServerSystem.h"
 #include "app/CRankingManager.h"
+#include "app/CServiceSettings.h"
+#include "app/CVideoAdManager.h"
 #include "app/PlatformBridge.h"
 #include "common/CBaseScene.h"
 #include "common/CommonDefines.h"
@@ -26,6 +29,30 @@ void AppDelegate::initGLContextAttrs()
     e2d::GLView::setGLContextAttrs(attrs);
 }
 
+namespace {
+
+// Reads the services settings (none: nothing is sent, and the stand-ins stay signed out) and hands
+// each service its ids before any of them starts.
+void connectServices()
+{
+    CServiceSettings* settings = CServiceSettings::getInstance();
+    if (!settings->isLoaded())
+    {
+        (void)settings->loadFromFile(CServiceSettings::defaultPath());
+    }
+    CRankingManager::setSignedIn(settings->isLeaderboardSignedIn());
+    CAdView* ads = CAdView::sharedInstance();
+    ads->setAdUnitIds(settings->getBannerAdId(), settings->getInterstitialAdId());
+    setAdViewForwards(AdViewForwards{[ads] { ads->showBanner(); }, [ads] { ads->dismissBanner(); },
+                                     [ads] { ads->dismissRect(); }, [ads] { ads->showPopup(); },
+                                     [ads] { ads->resetPopup(); }});
+    CVideoAdManager::getInstance()->setAppId(settings->getRewardVideoAdId());
+    setAnalyticsIds(settings->getAnalyticsTrackerId(), "");
+    setDeviceModelNameSource(getDeviceModelName);
+}
+
+} // namespace
+
 bool AppDelegate::applicationDidFinishLaunching()
 {
     e2d::Director* director = e2d::Director::getInstance();
@@ -42,6 +69,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->getOpenGLView()->setDesignResolutionSize(640, 960, e2d::ResolutionPolicy::FIXED_WIDTH);
     director->setAnimationInterval(1.0 / 60);
     director->runWithScene(CSplashScene::create());
+    connectServices();
     startAnalytics();
     cancelAllLocalNotifications();
     clearBadgeNumber();

@@ -1,13 +1,18 @@
 #include "cockpit/CMainMenuWindow.h"
 
 #include "app/CRankingManager.h"
+#include "app/CServiceSettings.h"
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
 #include "cockpit/CMainMenuWindowLayer.h"
+#include "cockpit/achievement/CAchievementWindow.h"
 #include "cockpit/book/CBookWindow.h"
+#include "cockpit/config/CConfigWindow.h"
 #include "cockpit/food/CCookMenu.h"
+#include "cockpit/information/CInformationWindow.h"
 #include "common/CBaseScene.h"
 #include "common/CommonDefines.h"
+#include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
 #include "core/Log.h"
@@ -72,11 +77,16 @@ void openBook(CMainMenuWindow& menu)
     }
 }
 
-// TODO: wire in the achievements: checkAllAchievements(), then create, set up, add and show the
-// achievement window under the window node.
-void openAchievements(CMainMenuWindow&)
+void openAchievements(CMainMenuWindow& menu)
 {
-    e2d::log("CMainMenuWindow: the achievement window is not available yet");
+    // Conditions met since the last check unlock first, so the window shows them cleared.
+    checkAllAchievements();
+    if (CAchievementWindow* window = CAchievementWindow::create())
+    {
+        window->setup();
+        addToWindowNode(menu, window);
+        window->show();
+    }
 }
 
 void openStatusScene(CMainMenuWindow& menu)
@@ -113,23 +123,28 @@ void openRanking(CMainMenuWindow&)
 {
     if (CRankingManager::getInstance()->isAvailable())
     {
-        // TODO: CRankingManager::showLeaderboard once the leaderboard view is in.
-        e2d::log("CMainMenuWindow: the leaderboard view is not available yet");
+        CRankingManager::getInstance()->showLeaderboard();
         return;
     }
     showNotice("通知", "登录至GameCenter之后能够参加排行榜！");
 }
 
-// TODO: wire in the settings window: create, add under the window node and show.
-void openConfig(CMainMenuWindow&)
+void openConfig(CMainMenuWindow& menu)
 {
-    e2d::log("CMainMenuWindow: the settings window is not available yet");
+    if (CConfigWindow* window = CConfigWindow::create())
+    {
+        addToWindowNode(menu, window);
+        window->show();
+    }
 }
 
-// TODO: wire in the information window: create, add under the window node and show.
-void openInformation(CMainMenuWindow&)
+void openInformation(CMainMenuWindow& menu)
 {
-    e2d::log("CMainMenuWindow: the information window is not available yet");
+    if (CInformationWindow* window = CInformationWindow::create())
+    {
+        addToWindowNode(menu, window);
+        window->show();
+    }
 }
 
 void openUpgrades(CMainMenuWindow& menu)
@@ -272,7 +287,7 @@ void CMainMenuWindow::setHelpSiteProvider(std::function<std::string()> provider)
 
 std::string CMainMenuWindow::getHelpPageAddress()
 {
-    std::string site = helpSiteProvider() ? helpSiteProvider()() : std::string();
+    std::string site = helpSiteProvider() ? helpSiteProvider()() : CServiceSettings::getInstance()->getHelpUrl();
     while (!site.empty() && site.back() == '/')
     {
         site.pop_back();

@@ -1,6 +1,6 @@
 #include "network/HttpAsynConnection.h"
 
-#include "network/LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "network/HttpCookie.h"
-#include "network/LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>

@@ -7,13 +7,6 @@
 #include "network/HttpResponse.h"
 #include "platform/MessageBox.h"
 
-// TODO: the local server belongs in the shared test support; until the test build links it there,
-// the game tests compile it here with the script's folder given.
-#ifndef ARBOR_TEST_SUPPORT_DIR
-#define ARBOR_TEST_SUPPORT_DIR ARBOR_TEST_SOURCE_DIR "/support"
-#endif
-#include "network/LocalHttpServer.cpp"
-
 #include <chrono>
 #include <thread>
 

@@ -2,7 +2,7 @@
 
 #include "Classes/data/SaveFixture.h"
 #include "app/CServiceSettings.h"
-#include "network/LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 
 #include <nlohmann/json.hpp>
 

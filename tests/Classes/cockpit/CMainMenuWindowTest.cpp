@@ -246,6 +246,7 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0]->getTitle(), "通知");
     EXPECT_EQ(messages_[0]->getPages(), std::vector<std::string>{"登录至GameCenter之后能够参加排行榜！"});
+    messages_[0]->removeFromParent(); // the notice is modal
 
     // The help page, from the configured site.
     CMainMenuWindow::setHelpSiteProvider([] { return std::string("https://help.example.org/"); });
@@ -256,6 +257,7 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     clearAdRecord();
     messages_[1]->onActionButtonPushed();
     EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://help.example.org/entry/arbor_help"});
+    messages_[1]->removeFromParent();
 
     // The chef scene, page 1 in the chef view, through the default fade.
     tap(buttonAt(menu, Kind::Chef));

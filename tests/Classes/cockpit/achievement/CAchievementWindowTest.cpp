@@ -2,6 +2,7 @@
 
 #include "Classes/common/GameSceneFixture.h"
 #include "cockpit/achievement/CAchievementCell.h"
+#include "data/CSavedataUser.h"
 #include "common/layer/CCustomLoaders.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataAchievement.h"
@@ -187,6 +188,8 @@ TEST_F(CAchievementWindowTest, AnUnclearedAchievementShowsItsProgressOnlyWithDis
 
 TEST_F(CAchievementWindowTest, ATouchOutsideThePanelClosesTheWindowOnlyOnceItHasOpened)
 {
+    // The window's first-time tutorial is a modal message that would take the taps.
+    CSavedataUtility::getSavedataUser()->setTutorialShown(30, true);
     CAchievementWindow* window = openWindow();
     ASSERT_NE(window, nullptr);
     CAchievementWindowLayer* layer = window->getLayer();

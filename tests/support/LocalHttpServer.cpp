@@ -1,4 +1,4 @@
-#include "network/LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 
 #include "support/TempFolder.h"
 
