@@ -40,6 +40,7 @@ public:
     // A DER certificate: when set, the only trust anchor of every request.
     const std::string& getCaFile() const { return caFile_; }
 
+    // The maker's web site; the help page is its path "/entry/arbor_help".
     const std::string& getHelpUrl() const { return helpUrl_; }
     const std::string& getNewsUrl() const { return newsUrl_; }
     const std::string& getReviewUrl() const { return reviewUrl_; }
