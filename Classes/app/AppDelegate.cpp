@@ -41,11 +41,13 @@ void connectServices()
         (void)settings->loadFromFile(CServiceSettings::defaultPath());
     }
     CRankingManager::setSignedIn(settings->isLeaderboardSignedIn());
-    CAdView* ads = CAdView::sharedInstance();
-    ads->setAdUnitIds(settings->getBannerAdId(), settings->getInterstitialAdId());
-    setAdViewForwards(AdViewForwards{[ads] { ads->showBanner(); }, [ads] { ads->dismissBanner(); },
-                                     [ads] { ads->dismissRect(); }, [ads] { ads->showPopup(); },
-                                     [ads] { ads->resetPopup(); }});
+    CAdView::sharedInstance()->setAdUnitIds(settings->getBannerAdId(), settings->getInterstitialAdId());
+    // The shared view is looked up at each call: it may be made anew after the forwards are set.
+    setAdViewForwards(AdViewForwards{[] { CAdView::sharedInstance()->showBanner(); },
+                                     [] { CAdView::sharedInstance()->dismissBanner(); },
+                                     [] { CAdView::sharedInstance()->dismissRect(); },
+                                     [] { CAdView::sharedInstance()->showPopup(); },
+                                     [] { CAdView::sharedInstance()->resetPopup(); }});
     CVideoAdManager::getInstance()->setAppId(settings->getRewardVideoAdId());
     setAnalyticsIds(settings->getAnalyticsTrackerId(), "");
     setDeviceModelNameSource(getDeviceModelName);
