@@ -4,6 +4,7 @@
 #include "common/label/CColorLabel.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CWindowLayer.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Touch.h"
@@ -121,14 +122,7 @@ void CMessageWindowLayer::setupArrow()
 void CMessageWindowLayer::show(bool animated)
 {
     setVisible(true);
-    if (animated && mpWindowLayer != nullptr)
-    {
-        mpWindowLayer->setScale(0.0f);
-        mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(
-            e2d::ScaleTo::create(kMessagePopSeconds, 1.0f), e2d::CallFunc::create([this] { enableInputAndStart(); })));
-        return;
-    }
-    enableInputAndStart();
+    popInWindowPanel(mpWindowLayer, animated ? kMessagePopSeconds : 0.0f, [this] { enableInputAndStart(); });
 }
 
 void CMessageWindowLayer::enableInputAndStart()

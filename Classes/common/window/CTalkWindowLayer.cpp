@@ -3,6 +3,7 @@
 #include "common/CommonDefines.h"
 #include "common/label/CColorLabel.h"
 #include "common/window/CTalkWindow.h"
+#include "common/window/CWindowLayer.h"
 #include "extension/ControlButton.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionInstants.h"
@@ -115,14 +116,7 @@ void CTalkWindowLayer::setText(const std::string& text)
 void CTalkWindowLayer::show(bool animated)
 {
     setVisible(true);
-    if (animated && mpWindowLayer != nullptr)
-    {
-        mpWindowLayer->setScale(0.0f);
-        mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(
-            e2d::ScaleTo::create(kTalkPopSeconds, 1.0f), e2d::CallFunc::create([this] { enableInputAndStart(); })));
-        return;
-    }
-    enableInputAndStart();
+    popInWindowPanel(mpWindowLayer, animated ? kTalkPopSeconds : 0.0f, [this] { enableInputAndStart(); });
 }
 
 void CTalkWindowLayer::enableInputAndStart()

@@ -5,6 +5,22 @@
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
 
+#include <functional>
+
+// Pops a window's panel in from nothing over `seconds`, then runs `opened`; without a panel (or
+// with 0 seconds) runs it at once.
+inline void popInWindowPanel(e2d::Node* panel, float seconds, std::function<void()> opened)
+{
+    if (panel == nullptr || seconds <= 0.0f)
+    {
+        opened();
+        return;
+    }
+    panel->setScale(0.0f);
+    panel->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(seconds, 1.0f),
+                                                         e2d::CallFunc::create(std::move(opened))));
+}
+
 // The layer of a window: its panel (`mpWindowLayer`, bound by the class's table) pops in on show
 // and out on dismiss; input is taken only between the two animations, so nothing can be pressed
 // while the window opens or twice while it closes.
@@ -17,14 +33,7 @@ public:
     void show()
     {
         this->setVisible(true);
-        if (mpWindowLayer == nullptr)
-        {
-            opened();
-            return;
-        }
-        mpWindowLayer->setScale(0.0f);
-        mpWindowLayer->runAction(e2d::Sequence::create(e2d::ScaleTo::create(0.1f, 1.0f),
-                                                       e2d::CallFunc::create([this] { opened(); }), nullptr));
+        popInWindowPanel(mpWindowLayer, 0.1f, [this] { opened(); });
     }
 
     void dismiss()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/common/GameSceneFixture.h"
+#include "Classes/common/StandardLoaders.h"
 #include "cockpit/CCockpit.h"
 #include "cockpit/CCockpitLayer.h"
 #include "common/layer/CCustomLoaders.h"
@@ -32,14 +33,7 @@ protected:
 
     void TearDown() override
     {
-        layoutreader::NodeLoaderLibrary* library = layoutreader::NodeLoaderLibrary::getInstance();
-        // The standard loaders back for the tests that follow in this program.
-        library->unregisterNodeLoader("LabelTTF");
-        library->registerNodeLoader("LabelTTF", layoutreader::LabelTTFLoader::loader());
-        library->unregisterNodeLoader("Scale9Sprite");
-        library->registerNodeLoader("Scale9Sprite", layoutreader::Scale9SpriteLoader::loader());
-        library->unregisterNodeLoader("ControlButton");
-        library->registerNodeLoader("ControlButton", layoutreader::ControlButtonLoader::loader());
+        restoreStandardLytLoaders();
         resetRandomSourceForTest();
         GameSceneTest::TearDown();
     }

@@ -1,3 +1,4 @@
+#include "Classes/common/StandardLoaders.h"
 #include "common/layer/CCustomLoaders.h"
 #include "common/layer/CLytLayer.h"
 #include "common/window/CWindowBase.h"
@@ -101,14 +102,8 @@ class CLytLayerTest : public arbor::test::LytReaderFixture
 protected:
     void TearDown() override
     {
-        // The shared library outlives the test: put the standard label loader back.
-        layoutreader::NodeLoaderLibrary* library = layoutreader::NodeLoaderLibrary::getInstance();
-        library->unregisterNodeLoader("LabelTTF");
-        library->registerNodeLoader("LabelTTF", layoutreader::LabelTTFLoader::loader());
-        library->unregisterNodeLoader("Scale9Sprite");
-        library->registerNodeLoader("Scale9Sprite", layoutreader::Scale9SpriteLoader::loader());
-        library->unregisterNodeLoader("ControlButton");
-        library->registerNodeLoader("ControlButton", layoutreader::ControlButtonLoader::loader());
+        // The shared library outlives the test.
+        restoreStandardLytLoaders();
         LytReaderFixture::TearDown();
     }
 

@@ -1,4 +1,5 @@
 #include "Classes/common/GameSceneFixture.h"
+#include "Classes/common/StandardLoaders.h"
 #include "cockpit/CCockpitLayer.h"
 #include "cockpit/CMainMenuWindowLayer.h"
 #include "cockpit/achievement/CAchievementCell.h"
@@ -30,9 +31,7 @@ class LayoutsLoadTest : public GameSceneTest
 protected:
     void TearDown() override
     {
-        layoutreader::NodeLoaderLibrary* library = layoutreader::NodeLoaderLibrary::getInstance();
-        library->unregisterNodeLoader("LabelTTF");
-        library->registerNodeLoader("LabelTTF", layoutreader::LabelTTFLoader::loader());
+        restoreStandardLytLoaders();
         GameSceneTest::TearDown();
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/common/GameSceneFixture.h"
+#include "Classes/common/StandardLoaders.h"
 #include "common/layer/CCustomLoaders.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
@@ -28,11 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        layoutreader::NodeLoaderLibrary* library = layoutreader::NodeLoaderLibrary::getInstance();
-        library->unregisterNodeLoader("LabelTTF");
-        library->registerNodeLoader("LabelTTF", layoutreader::LabelTTFLoader::loader());
-        library->unregisterNodeLoader("Scale9Sprite");
-        library->registerNodeLoader("Scale9Sprite", layoutreader::Scale9SpriteLoader::loader());
+        restoreStandardLytLoaders();
         GameSceneTest::TearDown();
     }
 
