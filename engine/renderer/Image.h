@@ -95,6 +95,10 @@ private:
     bool initWithPvrData(const unsigned char* data, int64_t length);
     bool initWithPvrV2Data(const unsigned char* data, int64_t length);
     bool initWithPvrV3Data(const unsigned char* data, int64_t length);
+    // Takes a PVR's levels: those decoded in software each own a buffer (unpacked), and the file's
+    // copy is freed; otherwise they point into the copy, which becomes the image's data.
+    void adoptPvrLevels(const MipmapInfo* levels, int count, bool unpacked, Texture2D::PixelFormat format,
+                        int width, int height, unsigned char* copy, int64_t copyLength);
     // Takes over the pixels of a TGA that loaded with status OK.
     bool initWithTgaData(TgaImage* tga);
     bool saveImageToPNG(const std::string& path, bool isToRGB) const;

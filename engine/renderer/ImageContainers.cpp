@@ -515,25 +515,32 @@ bool Image::initWithPvrV2Data(const unsigned char* data, int64_t length)
         levelWidth = std::max(levelWidth / 2, 1);
         levelHeight = std::max(levelHeight / 2, 1);
     }
-    renderFormat_ = deviceFormat(format);
-    width_ = int(width);
-    height_ = int(height);
-    std::copy(levels.levels, levels.levels + levels.count, mipmaps_);
-    numberOfMipmaps_ = levels.count;
-    unpack_ = levels.unpacked;
+    adoptPvrLevels(levels.levels, levels.count, levels.unpacked, deviceFormat(format), int(width), int(height), copy,
+                   dataLength);
+    levels.unpacked = false; // the image owns the buffers now
+    return true;
+}
+
+void Image::adoptPvrLevels(const MipmapInfo* levels, int count, bool unpacked, Texture2D::PixelFormat format,
+                           int width, int height, unsigned char* copy, int64_t copyLength)
+{
+    renderFormat_ = format;
+    width_ = width;
+    height_ = height;
+    std::copy(levels, levels + count, mipmaps_);
+    numberOfMipmaps_ = count;
+    unpack_ = unpacked;
     if (unpack_)
     {
         std::free(copy);
         data_ = mipmaps_[0].address;
         dataLen_ = mipmaps_[0].len;
-        levels.unpacked = false; // the image owns the buffers now
     }
     else
     {
         data_ = copy;
-        dataLen_ = dataLength;
+        dataLen_ = copyLength;
     }
-    return true;
 }
 
 bool Image::initWithPvrV3Data(const unsigned char* data, int64_t length)
@@ -616,24 +623,9 @@ bool Image::initWithPvrV3Data(const unsigned char* data, int64_t length)
         levelWidth = std::max(levelWidth / 2, 1);
         levelHeight = std::max(levelHeight / 2, 1);
     }
-    renderFormat_ = deviceFormat(format);
-    width_ = int(width);
-    height_ = int(height);
-    std::copy(levels.levels, levels.levels + levels.count, mipmaps_);
-    numberOfMipmaps_ = levels.count;
-    unpack_ = levels.unpacked;
-    if (unpack_)
-    {
-        std::free(copy);
-        data_ = mipmaps_[0].address;
-        dataLen_ = mipmaps_[0].len;
-        levels.unpacked = false; // the image owns the buffers now
-    }
-    else
-    {
-        data_ = copy;
-        dataLen_ = needed;
-    }
+    adoptPvrLevels(levels.levels, levels.count, levels.unpacked, deviceFormat(format), int(width), int(height), copy,
+                   needed);
+    levels.unpacked = false; // the image owns the buffers now
     return true;
 }
 

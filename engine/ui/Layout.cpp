@@ -1045,6 +1045,27 @@ Widget* Layout::parentLayoutSearch(FocusDirection direction, Widget* /*current*/
     return this;
 }
 
+Widget* Layout::focusChild(FocusDirection direction, Widget* current, Widget* child)
+{
+    // A layout child passes the search on into its own children.
+    if (auto* layout = dynamic_cast<Layout*>(child))
+    {
+        layout->isFocusPassing_ = true;
+        return layout->findNextFocusedWidget(direction, layout);
+    }
+    dispatchFocusEvent(current, child);
+    return child;
+}
+
+Widget* Layout::focusPastTheEnd(FocusDirection direction, Widget* current)
+{
+    if (!isLastWidgetInContainer(this, direction) || isWidgetAncestorSupportLoopFocus(this, direction))
+        return Widget::findNextFocusedWidget(direction, this);
+    if (dynamic_cast<Layout*>(current))
+        return current;
+    return Widget::getCurrentFocusedWidget() ? Widget::getCurrentFocusedWidget() : current;
+}
+
 Widget* Layout::getNextFocusedWidget(FocusDirection direction, Widget* current)
 {
     const Vector<Node*>& children = getChildren();
@@ -1057,33 +1078,15 @@ Widget* Layout::getNextFocusedWidget(FocusDirection direction, Widget* current)
             continue;
         if (!widget->isFocusEnabled())
             continue;
-        if (auto* layout = dynamic_cast<Layout*>(widget))
-        {
-            layout->isFocusPassing_ = true;
-            return layout->findNextFocusedWidget(direction, layout);
-        }
-        dispatchFocusEvent(current, widget);
-        return widget;
+        return focusChild(direction, current, widget);
     }
     if (loopFocus_ && checkFocusEnabledChild())
     {
         Widget* widget = findFocusEnabledChildWidgetByIndex(0);
-        if (auto* layout = dynamic_cast<Layout*>(widget))
-        {
-            layout->isFocusPassing_ = true;
-            return layout->findNextFocusedWidget(direction, layout);
-        }
         if (widget)
-        {
-            dispatchFocusEvent(current, widget);
-            return widget;
-        }
+            return focusChild(direction, current, widget);
     }
-    if (!isLastWidgetInContainer(this, direction) || isWidgetAncestorSupportLoopFocus(this, direction))
-        return Widget::findNextFocusedWidget(direction, this);
-    if (dynamic_cast<Layout*>(current))
-        return current;
-    return Widget::getCurrentFocusedWidget() ? Widget::getCurrentFocusedWidget() : current;
+    return focusPastTheEnd(direction, current);
 }
 
 Widget* Layout::getPreviousFocusedWidget(FocusDirection direction, Widget* current)
@@ -1097,13 +1100,7 @@ Widget* Layout::getPreviousFocusedWidget(FocusDirection direction, Widget* curre
             continue;
         if (!widget->isFocusEnabled())
             continue;
-        if (auto* layout = dynamic_cast<Layout*>(widget))
-        {
-            layout->isFocusPassing_ = true;
-            return layout->findNextFocusedWidget(direction, layout);
-        }
-        dispatchFocusEvent(current, widget);
-        return widget;
+        return focusChild(direction, current, widget);
     }
     if (loopFocus_ && checkFocusEnabledChild())
     {
@@ -1114,22 +1111,10 @@ Widget* Layout::getPreviousFocusedWidget(FocusDirection direction, Widget* curre
             if (candidate && candidate->isFocusEnabled())
                 widget = candidate;
         }
-        if (auto* layout = dynamic_cast<Layout*>(widget))
-        {
-            layout->isFocusPassing_ = true;
-            return layout->findNextFocusedWidget(direction, layout);
-        }
         if (widget)
-        {
-            dispatchFocusEvent(current, widget);
-            return widget;
-        }
+            return focusChild(direction, current, widget);
     }
-    if (!isLastWidgetInContainer(this, direction) || isWidgetAncestorSupportLoopFocus(this, direction))
-        return Widget::findNextFocusedWidget(direction, this);
-    if (dynamic_cast<Layout*>(current))
-        return current;
-    return Widget::getCurrentFocusedWidget() ? Widget::getCurrentFocusedWidget() : current;
+    return focusPastTheEnd(direction, current);
 }
 
 Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)

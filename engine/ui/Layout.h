@@ -149,6 +149,10 @@ protected:
     Size getLayoutAccumulatedSize() const;
     Widget* getNextFocusedWidget(FocusDirection direction, Widget* current);
     Widget* getPreviousFocusedWidget(FocusDirection direction, Widget* current);
+    // Focuses child (or searches into it, when it is a layout), coming from current.
+    Widget* focusChild(FocusDirection direction, Widget* current, Widget* child);
+    // What focus does when this layout has no further child in the direction.
+    Widget* focusPastTheEnd(FocusDirection direction, Widget* current);
     Widget* getChildWidgetByIndex(ptrdiff_t index) const;
     bool isLastWidgetInContainer(Widget* widget, FocusDirection direction) const;
     bool isWidgetAncestorSupportLoopFocus(Widget* widget, FocusDirection direction) const;

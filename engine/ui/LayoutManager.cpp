@@ -259,66 +259,43 @@ void RelativeLayoutManager::calculateFinalPositionWithRelativeAlign()
     const Margin& m = parameter->getMargin();
     float& x = finalPositionX_;
     float& y = finalPositionY_;
+    // Each alignment takes the margins on the sides it is pinned to: left or right, top or bottom.
     switch (parameter->getAlign())
     {
     case Align::NONE:
     case Align::PARENT_TOP_LEFT:
-        x += m.left;
-        y -= m.top;
-        break;
-    case Align::PARENT_TOP_CENTER_HORIZONTAL: y -= m.top; break;
-    case Align::PARENT_TOP_RIGHT:
-        x -= m.right;
-        y -= m.top;
-        break;
-    case Align::PARENT_LEFT_CENTER_VERTICAL: x += m.left; break;
-    case Align::CENTER_IN_PARENT: break;
-    case Align::PARENT_RIGHT_CENTER_VERTICAL: x -= m.right; break;
-    case Align::PARENT_LEFT_BOTTOM:
-        x += m.left;
-        y += m.bottom;
-        break;
-    case Align::PARENT_BOTTOM_CENTER_HORIZONTAL: y += m.bottom; break;
-    case Align::PARENT_RIGHT_BOTTOM:
-        x -= m.right;
-        y += m.bottom;
-        break;
-    case Align::LOCATION_ABOVE_LEFTALIGN:
-        x += m.left;
-        y += m.bottom;
-        break;
-    case Align::LOCATION_ABOVE_CENTER: y += m.bottom; break;
-    case Align::LOCATION_ABOVE_RIGHTALIGN:
-        x -= m.right;
-        y += m.bottom;
-        break;
-    case Align::LOCATION_LEFT_OF_TOPALIGN:
-        x -= m.right;
-        y -= m.top;
-        break;
-    case Align::LOCATION_LEFT_OF_CENTER: x -= m.right; break;
-    case Align::LOCATION_LEFT_OF_BOTTOMALIGN:
-        x -= m.right;
-        y += m.bottom;
-        break;
     case Align::LOCATION_RIGHT_OF_TOPALIGN:
-        x += m.left;
-        y -= m.top;
-        break;
-    case Align::LOCATION_RIGHT_OF_CENTER: x += m.left; break;
-    case Align::LOCATION_RIGHT_OF_BOTTOMALIGN:
-        x += m.left;
-        y += m.bottom;
-        break;
     case Align::LOCATION_BELOW_LEFTALIGN:
         x += m.left;
         y -= m.top;
         break;
-    case Align::LOCATION_BELOW_CENTER: y -= m.top; break;
+    case Align::PARENT_TOP_RIGHT:
+    case Align::LOCATION_LEFT_OF_TOPALIGN:
     case Align::LOCATION_BELOW_RIGHTALIGN:
         x -= m.right;
         y -= m.top;
         break;
+    case Align::PARENT_LEFT_BOTTOM:
+    case Align::LOCATION_ABOVE_LEFTALIGN:
+    case Align::LOCATION_RIGHT_OF_BOTTOMALIGN:
+        x += m.left;
+        y += m.bottom;
+        break;
+    case Align::PARENT_RIGHT_BOTTOM:
+    case Align::LOCATION_ABOVE_RIGHTALIGN:
+    case Align::LOCATION_LEFT_OF_BOTTOMALIGN:
+        x -= m.right;
+        y += m.bottom;
+        break;
+    case Align::PARENT_TOP_CENTER_HORIZONTAL:
+    case Align::LOCATION_BELOW_CENTER: y -= m.top; break;
+    case Align::PARENT_BOTTOM_CENTER_HORIZONTAL:
+    case Align::LOCATION_ABOVE_CENTER: y += m.bottom; break;
+    case Align::PARENT_LEFT_CENTER_VERTICAL:
+    case Align::LOCATION_RIGHT_OF_CENTER: x += m.left; break;
+    case Align::PARENT_RIGHT_CENTER_VERTICAL:
+    case Align::LOCATION_LEFT_OF_CENTER: x -= m.right; break;
+    case Align::CENTER_IN_PARENT: break;
     default: break; // above 21: (0, 0) without margins
     }
 }
