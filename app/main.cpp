@@ -15,6 +15,9 @@
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
 #include "scenes/home/CHomeScene.h"
+#include "scenes/home/CStatusScene.h"
+#include "scenes/quest/select/CDungeonSelectScene.h"
+#include "scenes/shop/CShopScene.h"
 #include "scenes/story/CStoryScene.h"
 #include "scenes/title/CSplashScene.h"
 #include "scenes/title/CTitleScene.h"
@@ -106,6 +109,12 @@ std::string runningSceneName()
         return "CStoryScene";
     if (dynamic_cast<CHomeScene*>(scene))
         return "CHomeScene";
+    if (dynamic_cast<CStatusScene*>(scene))
+        return "CStatusScene";
+    if (dynamic_cast<CShopScene*>(scene))
+        return "CShopScene";
+    if (dynamic_cast<CDungeonSelectScene*>(scene))
+        return "CDungeonSelectScene";
     return "";
 }
 

@@ -24,3 +24,9 @@ void CCookMenu::show()
 {
     shown_ = true;
 }
+
+bool CCookMenu::checkTutorial()
+{
+    // TODO: the cook menu's tutorials; none is started until the menu is built.
+    return false;
+}

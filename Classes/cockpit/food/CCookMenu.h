@@ -2,12 +2,16 @@
 
 #include "common/CommonDefines.h"
 #include "common/window/CWindowBase.h"
+#include "data/CDatabaseFood.h"
+
+#include <functional>
 
 class CBaseScene;
 
 // The game's dish list window, opened for one of seven purposes with a shop category.
 // TODO: the layer from "CCookMenuLayer" with its food buttons, sorts, selection and close
-// callbacks; until the cook menu is built the window keeps what it was set up with.
+// sorts and tutorials; until the cook menu is built the window keeps what it was set up with
+// and hands its callbacks on unchanged.
 class CCookMenu : public CWindowBase
 {
 public:
@@ -32,6 +36,14 @@ public:
     void setup(Kind kind, ShopCategory category);
     void show();
 
+    // Runs with the chosen dish for the kinds that return one (Sell, Take, Give); the menu
+    // closes right after.
+    void setSelectCallback(std::function<void(const CFoodData&)> callback) { selectCallback_ = std::move(callback); }
+    // Runs once the menu has finished closing.
+    void setCloseCallback(std::function<void()> callback) { closeCallback_ = std::move(callback); }
+    // True when it started a tutorial.
+    bool checkTutorial();
+
     Kind getKind() const { return kind_; }
     ShopCategory getCategory() const { return category_; }
     bool isShown() const { return shown_; }
@@ -43,4 +55,6 @@ private:
     Kind kind_ = Kind::Cook;
     ShopCategory category_ = 1;
     bool shown_ = false;
+    std::function<void(const CFoodData&)> selectCallback_;
+    std::function<void()> closeCallback_;
 };
