@@ -12,6 +12,7 @@
 #include "renderer/Renderer.h"
 #include "platform/FileUtilsLinux.h"
 #include "scene/Node.h"
+#include "platform/RegularFile.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
 #include "scenes/home/CHomeScene.h"
@@ -27,7 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <sstream>
 #include <string>
@@ -63,13 +63,14 @@ constexpr long kSceneWaitFrames = 1200;
 // The script's steps; false (with a message) for a line it does not understand.
 bool parseScript(const std::string& path, std::vector<ScriptStep>* steps)
 {
-    std::ifstream in(path);
-    if (!in)
+    std::string text;
+    if (!e2d::readRegularFile(path, text))
     {
         fprintf(stderr, "arbor: cannot read the script %s\n", path.c_str());
         return false;
     }
     std::string line;
+    std::istringstream in(text);
     int number = 0;
     while (std::getline(in, line))
     {

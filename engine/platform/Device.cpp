@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "platform/DeviceProfile.h"
 #include "platform/E2DAccelerometerDispatcher.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <pango/pangocairo.h>
@@ -151,7 +152,7 @@ std::string familyFromFontName(const std::string& fontName)
     {
         FileUtils* files = FileUtils::getInstance();
         const std::string path = files->fullPathForFilename(last);
-        if (!path.empty() && files->isFileExist(path))
+        if (!path.empty() && files->isFileExist(path) && !isOtherThanRegularFile(path))
         {
             std::string family = registerFontFile(path);
             if (!family.empty())
