@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
+#include "app/BundleCheck.h"
 #include "audio/CDAudioManager.h"
 #include "audio/SimpleAudioEnginePlatform.h"
 #include "core/Director.h"
@@ -11,8 +12,8 @@
 #include "renderer/CustomCommand.h"
 #include "renderer/Renderer.h"
 #include "platform/FileUtilsLinux.h"
-#include "scene/Node.h"
 #include "platform/RegularFile.h"
+#include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
 #include "scenes/home/CHomeScene.h"
@@ -69,8 +70,8 @@ bool parseScript(const std::string& path, std::vector<ScriptStep>* steps)
         fprintf(stderr, "arbor: cannot read the script %s\n", path.c_str());
         return false;
     }
-    std::string line;
     std::istringstream in(text);
+    std::string line;
     int number = 0;
     while (std::getline(in, line))
     {
@@ -398,6 +399,13 @@ int main(int argc, char** argv)
     // Headless has nobody to close it: without a bound it draws one frame.
     if (options.headless && options.frames < 0 && options.script.empty())
         options.frames = 1;
+
+    const std::string bundleProblem = checkResourceBundle();
+    if (!bundleProblem.empty())
+    {
+        fprintf(stderr, "arbor: %s\n", bundleProblem.c_str());
+        return 1;
+    }
 
     AppController controller;
     e2d::ApplicationDelegate::set(&controller);

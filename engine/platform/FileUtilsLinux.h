@@ -48,6 +48,7 @@ private:
     std::string resourceRoot_;        // ends with "/"
     std::string defaultWritablePath_; // ends with "/"; empty when no home is known
     mutable bool writablePathCreated_ = false;
+    mutable bool writablePathFailureLogged_ = false;
 };
 
 } // namespace e2d

@@ -213,6 +213,38 @@ TEST(ArborExecutable, AScriptThatIsAFolderCannotBeRead)
     EXPECT_EQ(countLines(run.output, "arbor: cannot read the script " + home.path()), 1u) << run.output;
 }
 
+TEST(ArborExecutable, AMissingOrEmptyBundleIsNamedInOneLineAndEndsTheRun)
+{
+    arbor::test::TempFolder home;
+    const std::string empty = home.path() + "empty/";
+    std::filesystem::create_directories(empty);
+    for (const std::string& root : {empty, home.path() + "missing/"})
+    {
+        SCOPED_TRACE(root);
+        auto changes = freshHome(home.path());
+        changes["ARBOR_RESOURCE_ROOT"] = root;
+        const ArborRun run = runArborCapturing({"--headless", "--frames", "30"}, changes);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.status, -1) << "it did not end by itself";
+        EXPECT_EQ(countLines(run.output, "arbor: the resource bundle in " + root, "cmake --build"), 1u) << run.output;
+        EXPECT_EQ(countLines(run.output, "cannot be loaded"), 0u) << run.output;
+    }
+}
+
+TEST(ArborExecutable, AWritablePathThatCannotBeMadeIsLoggedOnce)
+{
+    arbor::test::TempFolder folder;
+    // A home that is a file: no folder can be made under it, whoever runs the test.
+    const std::string home = folder.write("home", "");
+    const ArborRun run = runArborCapturing({"--headless", "--frames", "30"},
+                                      {{"HOME", home},
+                                       {"XDG_CONFIG_HOME", folder.path() + "config"},
+                                       {"XDG_CACHE_HOME", folder.path() + "cache"},
+                                       {"XDG_DATA_HOME", std::nullopt},
+                                       {"ARBOR_WRITABLE_PATH", std::nullopt}});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(countLines(run.output, "cannot create the writable path"), 1u) << run.output;
+}
 #endif
 
 } // namespace
