@@ -330,7 +330,7 @@ private:
             return true;
         }
         state_[slot] = kWalking;
-        const uint64_t offset = bigEndian(bytes_ + table_ + slot * offsetSize_, offsetSize_);
+        const uint64_t offset = offsetOf(index);
         if (offset < kBinaryMagicLength || offset >= table_)
             return fail(error, "binary property list: object offset out of range");
         uint64_t refs = 0;
@@ -338,11 +338,15 @@ private:
         uint64_t sum = 0;
         if (!readObject(static_cast<size_t>(offset), refs, next, sum, error))
             return false;
+        // libplist stops the program at a dictionary key that is not text (see isKeyText).
+        const uint64_t keys = bytes_[offset] >> 4 == 0xD ? refs / 2 : 0;
         for (uint64_t i = 0; i < refs; ++i)
         {
             const uint64_t child = bigEndian(bytes_ + next + i * refSize_, refSize_);
             if (child >= objects_)
                 return fail(error, "binary property list: object reference out of range");
+            if (i < keys && !isKeyText(child))
+                return fail(error, "binary property list: a dictionary key that is not text");
             uint64_t below = 0;
             if (!walk(child, depth + 1, below, error))
                 return false;
@@ -353,6 +357,52 @@ private:
         state_[slot] = kDone;
         expanded_[slot] = sum;
         total = sum;
+        return true;
+    }
+
+    uint64_t offsetOf(uint64_t index) const
+    {
+        return bigEndian(bytes_ + table_ + static_cast<size_t>(index) * offsetSize_, offsetSize_);
+    }
+
+    // ASCII or UTF-16 text without a NUL character: libplist stops the program at any other key.
+    bool isKeyText(uint64_t index) const
+    {
+        const uint64_t offset = offsetOf(index);
+        if (offset < kBinaryMagicLength || offset >= table_)
+            return false;
+        const int kind = bytes_[offset] >> 4;
+        uint64_t count = 0;
+        size_t start = 0;
+        if ((kind != 0x5 && kind != 0x6) || !readCount(static_cast<size_t>(offset), count, start))
+            return false;
+        const size_t unit = kind == 0x6 ? 2 : 1;
+        if (count > (table_ - start) / unit)
+            return false;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const uint8_t* character = bytes_ + start + i * unit;
+            if (character[0] == 0 && (unit == 1 || character[1] == 0))
+                return false;
+        }
+        return true;
+    }
+
+    // The count of bytes, units or entries in the marker at offset (its low four bits, or an
+    // integer object of 1, 2, 4 or 8 bytes after it) and where the contents start.
+    bool readCount(size_t offset, uint64_t& count, size_t& start) const
+    {
+        count = bytes_[offset] & 0x0F;
+        start = offset + 1;
+        if (count != 0x0F)
+            return true;
+        if (start >= table_ || (bytes_[start] & 0xF0) != 0x10 || (bytes_[start] & 0x0F) > 3)
+            return false;
+        const size_t length = size_t(1) << (bytes_[start] & 0x0F);
+        if (table_ - start - 1 < length)
+            return false;
+        count = bigEndian(bytes_ + start + 1, length);
+        start += 1 + length;
         return true;
     }
 
@@ -369,19 +419,9 @@ private:
         cost = kObjectCost;
         if (!isCollection && !hasPayload)
             return true;
-        uint64_t count = marker & 0x0F;
-        start = offset + 1;
-        if (count == 0x0F)
-        {
-            // The count follows as an integer object of 1, 2, 4 or 8 bytes.
-            if (start >= table_ || (bytes_[start] & 0xF0) != 0x10 || (bytes_[start] & 0x0F) > 3)
-                return fail(error, "binary property list: bad collection size");
-            const size_t length = size_t(1) << (bytes_[start] & 0x0F);
-            if (table_ - start - 1 < length)
-                return fail(error, "binary property list cut short");
-            count = bigEndian(bytes_ + start + 1, length);
-            start += 1 + length;
-        }
+        uint64_t count = 0;
+        if (!readCount(offset, count, start))
+            return fail(error, "binary property list: bad object size");
         if (hasPayload)
         {
             const uint64_t bytes = kind == 0x6 ? 2 : 1;
