@@ -187,21 +187,26 @@ TEST(ArborExecutable, FilesThatAreNotRegularFilesReadAsMissing)
         {"dangling symbolic link",
          [](const std::string& path, const std::string& home) { return symlink((home + "nowhere").c_str(), path.c_str()) == 0; }},
     };
-    for (const Place& place : kPlaces)
+    // One run a kind, with every place made that kind at once.
+    for (const Kind& kind : kKinds)
     {
-        for (const Kind& kind : kKinds)
+        SCOPED_TRACE(kind.name);
+        arbor::test::TempFolder home;
+        for (const Place& place : kPlaces)
         {
-            SCOPED_TRACE(std::string(place.name) + " as a " + kind.name);
-            arbor::test::TempFolder home;
             const std::string path = home.path() + place.path;
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            ASSERT_TRUE(kind.make(path, home.path()));
-            const std::string script = home.write("title.script", "wait-scene CTitleScene\n");
-            const ArborRun run = runArborCapturing({"--headless", "--script", script}, freshHome(home.path()));
-            EXPECT_EQ(run.status, 0) << run.output;
-            EXPECT_EQ(countLines(run.output, "arbor: scene CTitleScene"), 1u) << run.output;
-            EXPECT_EQ(countLines(run.output, path + " is ", "not a regular file; read as missing"), 1u) << run.output;
+            ASSERT_TRUE(kind.make(path, home.path())) << place.name;
         }
+        const std::string script = home.write("title.script", "wait-scene CTitleScene\n");
+        const ArborRun run = runArborCapturing({"--headless", "--script", script}, freshHome(home.path()));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(countLines(run.output, "arbor: scene CTitleScene"), 1u) << run.output;
+        for (const Place& place : kPlaces)
+            EXPECT_EQ(countLines(run.output, home.path() + place.path + " is ", "not a regular file; read as missing"),
+                      1u)
+                << place.name << "\n"
+                << run.output;
     }
 }
 
