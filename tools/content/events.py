@@ -240,6 +240,39 @@ def table_sources():
     return out
 
 
+def check_fixed_facts(tables):
+    """Stops on a script that breaks what the game relies on about the tables."""
+    def fail(what):
+        raise ScriptError(what)
+
+    opening = [r for r in tables["event_list_1"] if r[1] == "101"]
+    if len(opening) != 99 or opening[0][3:6] != [2, "0.5", "黒"]:
+        fail("story/02.txt: event 101 must be exactly 99 rows opening with \"> フェードアウト 0.5 黒\" "
+             "(it has %d)" % len(opening))
+    branches = {r[0] for r in tables["event_list_37"] if r[1] == "137"}
+    if not {"1", "2", "3", "4", "5", "6", "7"} <= branches:
+        fail("story/38.txt: the ending needs rows for every partner branch [1] to [7]")
+    rows106 = tables["event_list_6"]
+    numbered = [i for i, r in enumerate(rows106) if r[1] == "106"]
+    if not any(r[1] == "" for r in rows106[numbered[0]:numbered[-1]]):
+        fail("story/07.txt: event 106 keeps one separator row (\"----\") between its scenes")
+    for table in ("event_list_39", "event_list_40"):
+        for r in tables[table]:
+            if r[3] == 3:
+                fail("%s: event %s changes the background; tutorials and dungeon talks play over "
+                     "a running scene and never do" % (os.path.relpath(table_sources()[table], HERE), r[1]))
+    tutorials = tables["event_list_39"]
+    for i, r in enumerate(tutorials):
+        if r[1] and (i + 1 == len(tutorials) or tutorials[i + 1][1] not in (r[1], "")):
+            fail("tutorials.txt: event %s ends without a separator row" % r[1])
+    for shop in range(1, 7):
+        rows = tables["event_list_%d" % (49 + shop)]
+        if not rows or rows[0][1] != "":
+            fail("talks/shop%d.txt: the table opens with its template rows (\"== 模板 ==\")" % shop)
+
+
 def all_event_tables():
     """Returns {table name: rows}."""
-    return {table: parse_script(path) for table, path in table_sources().items()}
+    tables = {table: parse_script(path) for table, path in table_sources().items()}
+    check_fixed_facts(tables)
+    return tables
