@@ -145,7 +145,7 @@ TEST_F(TutorialTest, ScriptFirstThenText)
     auto* screen = dynamic_cast<CEventScreen*>(child);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(z, 2147483647);
-    EXPECT_TRUE(screen->isFadeIn);
+    EXPECT_TRUE(screen->dimOnPlay);
     EXPECT_EQ(screen->getEventData().size(), CDatabase::getEventDatabase()->getDataWithNo(804).size());
     ASSERT_EQ(windows_.size(), 1u) << "the text follows the script";
     EXPECT_EQ(windows_[0]->getTitle(), "开发料理");
