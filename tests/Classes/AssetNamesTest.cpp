@@ -96,6 +96,11 @@ std::vector<unsigned> characterIds()
     {
         ids.push_back(visitor.characterId);
     }
+    // The hero, the spirit Julie, her true form and the story's other walkers.
+    for (unsigned id : {7u, 8u, 9u, 201u, 202u, 203u, 204u, 205u})
+    {
+        ids.push_back(id);
+    }
     return ids;
 }
 
