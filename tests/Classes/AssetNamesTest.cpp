@@ -261,6 +261,12 @@ const char* const kStartUpNames[] = {
     "se_car_idle_2.mp3", "se_car_start_1.mp3", "se_car_start_2.mp3", "se_car_start_3.mp3", "se_car_start_4.mp3",
     "se_bell.mp3", "se_dragon.mp3", "se_page.mp3", "se_key.mp3", "se_heart.mp3"};
 
+// The backgrounds the event scripts change to (the lint of the scripts checks every name they use).
+const char* const kEventBackgroundNames[] = {
+    "event_bg_market_day.png", "event_bg_market_night.png", "event_bg_tree.png",
+    "event_bg_area_1.png",     "event_bg_area_2.png",       "event_bg_area_3.png",
+    "event_bg_area_4.png",     "event_bg_area_5.png",       "event_bg_area_6.png"};
+
 // Frames of the built atlases, files of the bundle, and names the lookup dictionary maps to a file.
 class Bundle
 {
@@ -401,6 +407,10 @@ TEST(AssetNames, DeclaredRangesAndStartUpNamesAreInTheBundle)
     CDatabase::initialize();
     const Bundle bundle;
     for (const char* name : kStartUpNames)
+    {
+        EXPECT_TRUE(bundle.has(name)) << name;
+    }
+    for (const char* name : kEventBackgroundNames)
     {
         EXPECT_TRUE(bundle.has(name)) << name;
     }
