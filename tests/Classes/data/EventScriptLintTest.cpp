@@ -415,6 +415,11 @@ TEST_F(EventScriptLintLayout, EveryMessageFitsTheTalkWindow)
     ASSERT_GT(box.width, 0) << "no text box in CTalkWindow.json";
     // The longest name the name entry keeps: six characters, each as wide as the widest glyphs.
     const std::string longestName = "六个字的名字";
+    // The measure itself: eight short lines never fit.
+    e2d::Label* tooLong =
+        e2d::Label::createWithTTF("一\n二\n三\n四\n五\n六\n七\n八", box.font, box.size, e2d::Size(box.width, 0));
+    ASSERT_NE(tooLong, nullptr) << "the font " << box.font << " is missing";
+    EXPECT_GT(tooLong->getContentSize().height, box.height);
     for (const Script& s : allScripts())
     {
         for (size_t i = 0; i < s.rows.size(); ++i)
