@@ -82,8 +82,9 @@ void CEventScene::play()
     logButton_ = addButton("LOG", getScreenWidth() - 16.0f, &CEventScene::onLogButtonPushed);
 }
 
-e2d::extension::ControlButton* CEventScene::addButton(
-    const char* title, float x, void (CEventScene::*handler)(e2d::Ref*, e2d::extension::Control::EventType))
+e2d::extension::ControlButton* CEventScene::addButton(const char* title, float x,
+                                                      void (CEventScene::*handler)(e2d::Ref*,
+                                                                                   e2d::extension::Control::EventType))
 {
     e2d::extension::ControlButton* button = e2d::extension::ControlButton::create();
     e2d::Label* normal = eventButtonLabel(title, e2d::Color3B(255, 255, 255));

@@ -53,8 +53,8 @@ protected:
     const std::function<void()>& getFinishCallback() const { return finishCallback_; }
 
 private:
-    e2d::extension::ControlButton* addButton(const char* title, float x,
-                                             void (CEventScene::*handler)(e2d::Ref*, e2d::extension::Control::EventType));
+    e2d::extension::ControlButton*
+    addButton(const char* title, float x, void (CEventScene::*handler)(e2d::Ref*, e2d::extension::Control::EventType));
 
     std::function<void()> finishCallback_;
     int branch_ = 0;

@@ -726,7 +726,7 @@ void CEventScreen::showMessage(const CEventData& row)
     // The hook runs inside the window's close: the next row waits until that has returned, so
     // a hide or the finish never clears the hook while it runs.
     talkWindow_->canClose = [this, next = continuation()] {
-        scheduleCallbackOnce([next](float) { next(); }, 0.0f, "message_closed");
+        runAction(e2d::CallFunc::create(next));
         return false;
     };
     if (!talkWindow_->isVisible())
