@@ -8,6 +8,7 @@
 #include "scenes/event/CEventDotCharacter.h"
 #include "scenes/event/CEventSprite.h"
 #include "scenes/event/CEventStage.h"
+#include "text/Label.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
