@@ -27,7 +27,7 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "eventAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -213,6 +213,18 @@ const std::vector<Range>& declaredRanges()
              return fromTable(CDatabase::getDungeonDatabase(), [](const CDungeonData& d) { return d.getTableFileName(); });
          },
          "dungeon scenes"},
+        // The legendary fruits 1 to 12, before (1) and after (2) they ripen.
+        {"legend_stuff_%u_%u.png",
+         [] {
+             std::vector<std::string> out;
+             for (unsigned fruit = 1; fruit <= 12; ++fruit)
+             {
+                 out.push_back(format("legend_stuff_%u_%u.png", fruit, 1));
+                 out.push_back(format("legend_stuff_%u_%u.png", fruit, 2));
+             }
+             return out;
+         },
+         "legendary fruits (story screens)"},
         // Expressions 0 to 11 of each chef's picture (11 is the highest rarity's).
         {"chara_pic_%u_%u.png",
          [] {

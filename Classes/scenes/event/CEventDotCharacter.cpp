@@ -61,7 +61,7 @@ bool CEventDotCharacter::hasFrames(unsigned id)
     for (unsigned direction = 0; direction < 4; ++direction)
     {
         char name[64];
-        std::snprintf(name, sizeof name, "chara_%u_%u_0.png", id, direction);
+        std::snprintf(name, sizeof name, "chara_%u_%u_%u.png", id, direction, 0u);
         if (cache->getSpriteFrameByName(name) == nullptr)
         {
             return false;

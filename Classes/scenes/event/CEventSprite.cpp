@@ -12,6 +12,7 @@
 #include "scene/SpriteFrameCache.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <utility>
 
@@ -27,13 +28,16 @@ const std::map<std::string, std::string>& legendImages()
 {
     static const std::map<std::string, std::string> table = [] {
         std::map<std::string, std::string> made;
-        for (int n = 1; n <= 12; ++n)
+        for (unsigned n = 1; n <= 12; ++n)
         {
             const std::string name = "伝説の実" + std::to_string(n);
-            const std::string image = "legend_stuff_" + std::to_string(n);
-            made[name + "_0"] = image + "_1.png";
-            made[name + "_1"] = image + "_2.png";
-            made[name + "_2"] = image + "_2.png";
+            char ripe[40];
+            char unripe[40];
+            std::snprintf(unripe, sizeof unripe, "legend_stuff_%u_%u.png", n, 1u);
+            std::snprintf(ripe, sizeof ripe, "legend_stuff_%u_%u.png", n, 2u);
+            made[name + "_0"] = unripe;
+            made[name + "_1"] = ripe;
+            made[name + "_2"] = ripe;
         }
         made[kBirdName] = kBirdFrames[0];
         return made;

@@ -38,6 +38,7 @@ protected:
         if (HasFatalFailure())
             return;
         e2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("characterAtlas.plist");
+        e2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("eventAtlas.plist");
     }
     void TearDown() override
     {
