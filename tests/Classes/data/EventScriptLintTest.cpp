@@ -130,8 +130,7 @@ struct PendingArt
     const char* drawnBy;
 };
 const PendingArt kPendingArt[] = {{"car_", "the home scene's shop cars"},
-                                  {"legend_stuff_", "the legend fruits of the event screen"},
-                                  {"bonus_chara_", "the dungeon's bonus characters"}};
+                                  {"legend_stuff_", "the legend fruits of the story screens"}};
 
 const PendingArt* pendingFor(const std::string& name)
 {
