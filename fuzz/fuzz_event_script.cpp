@@ -158,3 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+// Fontconfig, under the system-font labels, keeps its pattern caches for the program's life; those
+// are the library's own, not the screen's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

@@ -420,10 +420,10 @@ std::function<void()> CEventScreen::continuation()
 {
     const std::uint64_t serial = ++serial_;
     pending_ = serial;
-    return [this, serial] { resume(serial); };
+    return [this, serial] { runContinuation(serial); };
 }
 
-void CEventScreen::resume(std::uint64_t serial)
+void CEventScreen::runContinuation(std::uint64_t serial)
 {
     if (finishing_ || serial != pending_)
     {
@@ -544,7 +544,7 @@ void CEventScreen::runRow(const CEventData& row)
         showMessage(row);
         break;
     case kHideMessageCode:
-        // Done by the hiding above.
+        // The hiding itself.
         hideMessage();
         break;
     case 15:

@@ -97,7 +97,7 @@ private:
 
     // A continuation that runs the next row once; any earlier one goes stale.
     std::function<void()> continuation();
-    void resume(std::uint64_t serial);
+    void runContinuation(std::uint64_t serial);
     // Logs a problem of the row being run.
     void logRow(const std::string& problem) const;
     void runRow(const CEventData& row);
