@@ -16,6 +16,7 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
+#include "scenes/event/CTalkScene.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/home/CStatusScene.h"
 #include "scenes/quest/select/CDungeonSelectScene.h"
@@ -109,6 +110,8 @@ std::string runningSceneName()
         return "CTitleScene";
     if (dynamic_cast<CStoryScene*>(scene))
         return "CStoryScene";
+    if (dynamic_cast<CTalkScene*>(scene))
+        return "CTalkScene";
     if (dynamic_cast<CHomeScene*>(scene))
         return "CHomeScene";
     if (dynamic_cast<CStatusScene*>(scene))

@@ -1106,7 +1106,7 @@ bool CSavedataUtility::showTutorialIfNeeded(std::uint32_t tutorial, std::functio
         return true;
     }
     screen->setEventData(CDatabase::getEventDatabase()->getDataWithNo(eventId));
-    screen->isFadeIn = true;
+    screen->dimOnPlay = true;
     scene->addChildAtZOrder(screen, kTopZOrder);
     screen->play([this, tutorial, callback = std::move(callback)]() { showTutorialText(tutorial, callback); });
     return true;

@@ -27,7 +27,7 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "eventAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -95,6 +95,11 @@ std::vector<unsigned> characterIds()
     for (const CVisitorData& visitor : CDatabase::getVisitorDatabase()->getAllData())
     {
         ids.push_back(visitor.characterId);
+    }
+    // The hero, the spirit Julie, her true form and the story's other walkers.
+    for (unsigned id : {7u, 8u, 9u, 201u, 202u, 203u, 204u, 205u})
+    {
+        ids.push_back(id);
     }
     return ids;
 }
@@ -208,6 +213,18 @@ const std::vector<Range>& declaredRanges()
              return fromTable(CDatabase::getDungeonDatabase(), [](const CDungeonData& d) { return d.getTableFileName(); });
          },
          "dungeon scenes"},
+        // The legendary fruits 1 to 12, before (1) and after (2) they ripen.
+        {"legend_stuff_%u_%u.png",
+         [] {
+             std::vector<std::string> out;
+             for (unsigned fruit = 1; fruit <= 12; ++fruit)
+             {
+                 out.push_back(format("legend_stuff_%u_%u.png", fruit, 1));
+                 out.push_back(format("legend_stuff_%u_%u.png", fruit, 2));
+             }
+             return out;
+         },
+         "legendary fruits (story screens)"},
         // Expressions 0 to 11 of each chef's picture (11 is the highest rarity's).
         {"chara_pic_%u_%u.png",
          [] {
@@ -255,6 +272,12 @@ const char* const kStartUpNames[] = {
     "se_cooking_success.mp3", "se_cooking_failure.mp3", "se_rainbow.mp3", "se_car_close.mp3", "se_car_idle_1.mp3",
     "se_car_idle_2.mp3", "se_car_start_1.mp3", "se_car_start_2.mp3", "se_car_start_3.mp3", "se_car_start_4.mp3",
     "se_bell.mp3", "se_dragon.mp3", "se_page.mp3", "se_key.mp3", "se_heart.mp3"};
+
+// The backgrounds the event scripts change to (the lint of the scripts checks every name they use).
+const char* const kEventBackgroundNames[] = {
+    "event_bg_market_day.png", "event_bg_market_night.png", "event_bg_tree.png",
+    "event_bg_area_1.png",     "event_bg_area_2.png",       "event_bg_area_3.png",
+    "event_bg_area_4.png",     "event_bg_area_5.png",       "event_bg_area_6.png"};
 
 // Frames of the built atlases, files of the bundle, and names the lookup dictionary maps to a file.
 class Bundle
@@ -396,6 +419,10 @@ TEST(AssetNames, DeclaredRangesAndStartUpNamesAreInTheBundle)
     CDatabase::initialize();
     const Bundle bundle;
     for (const char* name : kStartUpNames)
+    {
+        EXPECT_TRUE(bundle.has(name)) << name;
+    }
+    for (const char* name : kEventBackgroundNames)
     {
         EXPECT_TRUE(bundle.has(name)) << name;
     }

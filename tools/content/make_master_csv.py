@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Writes every master-data table of the game as a CSV file under Classes/data/csv/.
 
-Run from anywhere: python3 tools/content/make_master_csv.py
-The output is committed; the build embeds the files.
+Run from anywhere: python3 tools/content/make_master_csv.py [--out FOLDER]
+The output is committed; the build embeds the files. --out writes the tables elsewhere (the
+regeneration test compares such a folder with the committed one).
 """
+import argparse
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import common  # noqa: E402
 from common import write_table  # noqa: E402
 import tables  # noqa: E402
 import talks  # noqa: E402
@@ -17,6 +20,16 @@ from foods import build_foods, food_rows, FOOD_TITLES  # noqa: E402
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=common.CSV_DIR, help="folder the CSV files are written to")
+    common.CSV_DIR = os.path.abspath(parser.parse_args().out)
+    try:
+        write_all()
+    except events.ScriptError as e:
+        sys.exit("make_master_csv: %s" % e)
+
+
+def write_all():
     foods = build_foods()
     write_table("basic_stuff_list", *tables.basic_stuff())
     write_table("neo_stuff_list", *tables.neo_stuff())

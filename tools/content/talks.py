@@ -2,7 +2,6 @@
 from world import CHEFS, chef_name, shop_name, category_text, area_name
 from tables import STORY
 from shoplines import LINES
-from questlines import QUEST_LINES
 
 TALK_COUNTS = [38, 34, 39, 34, 32, 34]
 TALK_BASE = [200, 300, 400, 500, 600, 700]
@@ -212,19 +211,22 @@ def visitor_talk_table():
     return titles, out
 
 
-# Dungeon talks: what the chef says on a quest, per occasion.
+# Dungeon talks: per chef, five remarks to talk about later (kind 1), seven on chef points found
+# (kind 2) and three on a golden egg (kind 3); the lines are the scripts 1 to 90 in
+# scripts/dungeon.txt.
+DUNGEON_TALK_KINDS = (1,) * 5 + (2,) * 7 + (3,) * 3
+
+
 def dungeon_talk_rows():
+    """Returns (event number, shop, kind) per dungeon talk."""
     out = []
-    nid = 0
     for shop in range(1, 7):
-        for kind in (1, 2, 3):
-            for line in QUEST_LINES[shop][kind - 1]:
-                nid += 1
-                out.append((nid, shop, kind, line))
+        for kind in DUNGEON_TALK_KINDS:
+            out.append((len(out) + 1, shop, kind))
     return out
 
 
 def dungeon_talk_table():
     titles = ["ID", "お店", "", "種類", "", "イベントNo"]
     kinds = {1: "会话的材料", 2: "CP", 3: "鸡蛋"}
-    return titles, [[i, shop_name(s), s, kinds[k], k, i] for (i, s, k, _) in dungeon_talk_rows()]
+    return titles, [[i, shop_name(s), s, kinds[k], k, i] for (i, s, k) in dungeon_talk_rows()]

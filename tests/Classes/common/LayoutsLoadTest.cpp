@@ -13,6 +13,8 @@
 #include "common/window/CTalkWindowLayer.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
+#include "scenes/event/CMessageLogCell.h"
+#include "scenes/event/CMessageLogWindow.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,8 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CConfigWindow", [] { return loads<CConfigWindowLayer>("CConfigWindow"); }},
         {"CInformationWindow", [] { return loads<CInformationWindowLayer>("CInformationWindow"); }},
         {"CRightsWindow", [] { return loads<CRightsWindowLayer>("CRightsWindow"); }},
+        {"CMessageLogWindow", [] { return loads<CMessageLogWindowLayer>("CMessageLogWindow"); }},
+        {"CMessageLogCell", [] { return loads<CMessageLogNode>("CMessageLogCell"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";

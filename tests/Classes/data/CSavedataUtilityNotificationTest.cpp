@@ -145,8 +145,12 @@ TEST_F(TutorialTest, ScriptFirstThenText)
     auto* screen = dynamic_cast<CEventScreen*>(child);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(z, 2147483647);
-    EXPECT_TRUE(screen->isFadeIn);
+    EXPECT_TRUE(screen->dimOnPlay);
     EXPECT_EQ(screen->getEventData().size(), CDatabase::getEventDatabase()->getDataWithNo(804).size());
+    EXPECT_TRUE(windows_.empty()) << "the text waits for the script";
+    // The script's end, as if its last row had run.
+    screen->finish();
+    frames(30);
     ASSERT_EQ(windows_.size(), 1u) << "the text follows the script";
     EXPECT_EQ(windows_[0]->getTitle(), "开发料理");
     windows_[0]->onCancelButtonPushed();
@@ -157,6 +161,12 @@ TEST_F(TutorialTest, ScriptOnlyRunsTheCallbackAfterIt)
 {
     int calls = 0;
     EXPECT_TRUE(rules()->showTutorialIfNeeded(23, [&calls] { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    ASSERT_GE(added().size(), 1u);
+    auto* screen = dynamic_cast<CEventScreen*>(added().front().first);
+    ASSERT_NE(screen, nullptr);
+    screen->finish();
+    frames(30);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(windows_.empty());
     EXPECT_TRUE(rules()->isTutorialCompleted());

@@ -240,6 +240,30 @@ TEST(MasterContent, QuotedRowsAreAsFixed)
     EXPECT_FLOAT_EQ(chapter5.progressRate, 0.8f);
     EXPECT_EQ(chapter5.staminaIncrease, 5u);
     EXPECT_EQ(story->getDataWithID(38).title, "Ｅｎｄｉｎｇ");
+    // Story 2 grants 5 stamina as the reward example has it, besides the seven fruit chapters.
+    EXPECT_EQ(story->getDataWithID(2).staminaIncrease, 5u);
+    std::vector<std::uint32_t> staminaChapters;
+    for (const auto& s : story->getAllData())
+    {
+        if (s.staminaIncrease != 0)
+        {
+            staminaChapters.push_back(s.id);
+        }
+    }
+    EXPECT_EQ(staminaChapters, (std::vector<std::uint32_t>{2, 5, 8, 11, 14, 17, 25, 28}));
+    // The partner window plays story 30 + p for partner p: the chefs 1 to 6, then 萨夫兰.
+    for (std::uint32_t p = 1; p <= 7; ++p)
+    {
+        const std::string partner =
+            p < 7 ? CDatabase::getMainCharacterDatabase()->getDataWithID(p).name : std::string("萨夫兰");
+        EXPECT_NE(story->getDataWithID(30 + p).title.find(partner), std::string::npos) << "partner " << p;
+        bool speaks = false;
+        for (const auto& row : CDatabase::getEventDatabase()->getDataWithNo(story->getDataWithID(30 + p).eventNo))
+        {
+            speaks = speaks || (row.code == 13 && row.param1 == partner);
+        }
+        EXPECT_TRUE(speaks) << "partner " << p;
+    }
 
     const auto upgrades = CDatabase::getUpgradeDatabase();
     const std::vector<std::uint32_t> visitorCosts = {
@@ -346,7 +370,7 @@ TEST(MasterContent, DishesAreCookableFromTheirOwnShop)
         }
     }
     EXPECT_TRUE(sweetBread);
-    EXPECT_LE(20u + 5u * 7u + bonusSum, 999u);
+    EXPECT_LE(20u + 5u * 8u + bonusSum, 999u);
     for (std::uint32_t shop = 1; shop <= 6; ++shop)
     {
         // Daily targets need two obtained dishes; a new shop must offer them at once.
@@ -486,9 +510,10 @@ TEST(MasterContent, EveryNamedEventHasRows)
     {
         EXPECT_TRUE(hasEvent(eventNo)) << eventNo;
     }
-    // Every speaker of a message row is a name the event screen knows.
-    const std::set<std::string> speakers = {"尤卡丽", "芬涅尔", "玛裘拉姆", "布凯贾尔尼", "三叶", "龙胆", "主人公",
-                                            "朱莉", "真朱莉", "轻浮的男人", "健壮的人", "奥利昂", "王子大人", "萨夫兰"};
+    // Every speaker of a message row is a name the event screen knows ("龙" is 玛裘拉姆 in her dragon
+    // shape, shown under her name without a picture); every walking character is in its table.
+    const std::set<std::string> characters = {"尤卡丽", "芬涅尔", "玛裘拉姆", "布凯贾尔尼", "三叶", "龙胆", "主人公",
+                                              "朱莉", "真朱莉", "轻浮的男人", "健壮的人", "奥利昂", "王子大人", "萨夫兰"};
     const auto events = CDatabase::getEventDatabase();
     for (const auto eventNo : named)
     {
@@ -496,9 +521,13 @@ TEST(MasterContent, EveryNamedEventHasRows)
         {
             EXPECT_GE(row.code, 1u);
             EXPECT_LE(row.code, 18u);
-            if (row.code == 13 || row.code == 5 || row.code == 7)
+            if (row.code == 13)
             {
-                EXPECT_TRUE(speakers.count(row.param1)) << eventNo << " " << row.param1;
+                EXPECT_TRUE(characters.count(row.param1) || row.param1 == "龙") << eventNo << " " << row.param1;
+            }
+            if (row.code >= 5 && row.code <= 9)
+            {
+                EXPECT_TRUE(characters.count(row.param1)) << eventNo << " " << row.param1;
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "data/CSavedataFood.h"
 #include "data/CSavedataStory.h"
 #include "data/CSavedataUser.h"
+#include "scenes/event/CEventScreen.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/story/CStoryScene.h"
 #include "scenes/title/CTitleLayer.h"
@@ -173,13 +174,18 @@ TEST_F(CTitleSceneTest, StartPlaysTheOpeningStoryUntilTheNewGameIsSetUp)
     for (int i = 0; i < 120 && story == nullptr; ++i)
     {
         frame();
-        // The story ends as soon as it has come in: it is seen as the scene a fade brings in.
+        // The story is seen as the scene a fade brings in.
         if (auto* fade = dynamic_cast<e2d::TransitionScene*>(director_->getRunningScene()))
             story = dynamic_cast<CStoryScene*>(fade->getInScene());
     }
     ASSERT_NE(story, nullptr) << "a 1-second fade into the story";
     EXPECT_EQ(story->getStory().id, 1u);
-    EXPECT_EQ(story->getBranch(), 0u);
+    EXPECT_EQ(story->getBranch(), 0);
+    // The opening's script ends (as its last row would end it); the callback sets the game up.
+    for (int i = 0; i < 120 && story->getScreen() == nullptr; ++i)
+        frame();
+    ASSERT_NE(story->getScreen(), nullptr);
+    story->getScreen()->finish();
     frames(150);
     EXPECT_NE(dynamic_cast<CHomeScene*>(director_->getRunningScene()), nullptr);
     EXPECT_TRUE(user()->isInitialized());

@@ -1,0 +1,439 @@
+// The shipped event scripts, checked without playing them: every row as the event screen reads it,
+// the pictures and images the rows name, the chefs' pictures beside their messages, the scripts that
+// play over a running scene, the commands and keywords the scripts use as a whole, and every message
+// laid out in the talk window's text label. A bad row names its table, event and row.
+#include "Classes/common/window/WindowFixture.h"
+#include "data/CDatabase.h"
+#include "data/CDatabaseDungeonTalk.h"
+#include "data/CDatabaseEvent.h"
+#include "data/CDatabaseMainCharacter.h"
+#include "data/CDatabaseStory.h"
+#include "data/CDatabaseTalk.h"
+#include "library/StringUtility.h"
+#include "scenes/event/CEventCharacterPicture.h"
+#include "scenes/event/CEventScreen.h"
+#include "scenes/event/CEventSprite.h"
+#include "support/BundleContent.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using arbor::test::bundleRoot;
+using arbor::test::sourceRoot;
+
+namespace {
+
+enum class Kind
+{
+    Story,
+    Talk,
+    Tutorial,
+    DungeonTalk
+};
+
+struct Script
+{
+    std::uint32_t no = 0;
+    Kind kind = Kind::Story;
+    std::vector<CEventData> rows;
+};
+
+const std::uint32_t kTutorialSteps[] = {1, 2, 3, 4, 9, 10, 13, 17, 20, 21, 22, 23, 24, 25, 26, 27, 32};
+
+// Every script a caller plays: the story chapters, the talk topics, the tutorials, the dungeon talks.
+const std::vector<Script>& allScripts()
+{
+    static const std::vector<Script> scripts = [] {
+        CDatabase::initialize();
+        std::map<std::uint32_t, Kind> numbers;
+        for (const CStoryData& s : CDatabase::getStoryDatabase()->getAllData())
+        {
+            numbers[s.eventNo] = Kind::Story;
+        }
+        for (const CTalkData& t : CDatabase::getTalkDatabase()->getAllData())
+        {
+            numbers[t.eventNo] = Kind::Talk;
+        }
+        for (const std::uint32_t step : kTutorialSteps)
+        {
+            numbers[800 + step] = Kind::Tutorial;
+        }
+        for (const CDungeonTalkData& d : CDatabase::getDungeonTalkDatabase()->getAllData())
+        {
+            numbers[d.eventNo] = Kind::DungeonTalk;
+        }
+        std::vector<Script> out;
+        for (const auto& [no, kind] : numbers)
+        {
+            out.push_back({no, kind, CDatabase::getEventDatabase()->getDataWithNo(no)});
+        }
+        return out;
+    }();
+    return scripts;
+}
+
+// The table an event's rows come from.
+std::string tableOf(std::uint32_t no)
+{
+    if (no == 100)
+        return "event_list_38";
+    if (no > 100 && no < 200)
+        return "event_list_" + std::to_string(no - 100);
+    if (no > 800)
+        return "event_list_39";
+    if (no < 100)
+        return "event_list_40";
+    return "event_list_" + std::to_string(48 + no / 100);
+}
+
+std::string where(const Script& s, size_t row)
+{
+    return tableOf(s.no) + " event " + std::to_string(s.no) + " row " + std::to_string(row + 1);
+}
+
+bool isChef(const std::string& speaker, std::uint32_t& id)
+{
+    return CEventScreen::characterIdOf(speaker, id) && id >= 1 && id <= 6;
+}
+
+// The frames of every atlas in the bundle and its files.
+std::set<std::string> bundleNames()
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(bundleRoot()))
+    {
+        names.insert(e.path().filename().string());
+        if (e.path().extension() == ".plist")
+        {
+            for (const auto& [frame, unused] : arbor::test::readAtlas(e.path()).frames)
+            {
+                names.insert(frame);
+            }
+        }
+    }
+    return names;
+}
+
+// Art the scripts may name before the piece that draws it lands, with what draws it. A mark must go
+// once every name it covers is drawn.
+struct PendingArt
+{
+    const char* prefix;
+    const char* drawnBy;
+};
+const PendingArt kPendingArt[] = {{"car_", "the home scene's shop cars"},
+                                  {"legend_stuff_", "the legend fruits of the story screens"}};
+
+const PendingArt* pendingFor(const std::string& name)
+{
+    for (const PendingArt& p : kPendingArt)
+    {
+        if (name.rfind(p.prefix, 0) == 0)
+        {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+// The images a sprite name puts on the stage.
+std::vector<std::string> spriteImages(const std::string& name)
+{
+    std::vector<std::string> images = {CEventSprite::imageNameOf(name)};
+    if (name == "小鳥")
+    {
+        images.push_back("bonus_chara_11_2_1.png");
+    }
+    else if (name.find("car_") != std::string::npos)
+    {
+        images.push_back("car_0_shadow.png");
+    }
+    return images;
+}
+
+} // namespace
+
+TEST(EventScriptLint, EveryScriptACallerPlaysHasRows)
+{
+    ASSERT_EQ(allScripts().size(), 356u);
+    for (const Script& s : allScripts())
+    {
+        EXPECT_FALSE(s.rows.empty()) << tableOf(s.no) << " event " << s.no << " has no rows";
+    }
+}
+
+TEST(EventScriptLint, EveryRowReadsAsTheEventScreenReadsIt)
+{
+    for (const Script& s : allScripts())
+    {
+        for (size_t i = 0; i < s.rows.size(); ++i)
+        {
+            const CEventData& row = s.rows[i];
+            const std::string problem = CEventScreen::checkRow(row);
+            EXPECT_TRUE(problem.empty()) << where(s, i) << ": " << problem;
+            std::uint32_t chef = 0;
+            if (row.code == 13 && isChef(row.param1, chef))
+            {
+                std::uint32_t expression = 0;
+                EXPECT_TRUE(row.param2 == "右" || row.param2 == "左" || row.param2 == "中央")
+                    << where(s, i) << ": a chef's message without a picture position";
+                EXPECT_TRUE(!row.param3.empty() && CEventCharacterPicture::expressionOf(row.param3, expression))
+                    << where(s, i) << ": a chef's message without an expression";
+            }
+        }
+    }
+}
+
+TEST(EventScriptLint, ScriptsOverARunningSceneKeepItsBackground)
+{
+    // A background change makes the finish fade to black, which would black out the covered scene.
+    for (const Script& s : allScripts())
+    {
+        if (s.kind != Kind::Tutorial && s.kind != Kind::DungeonTalk)
+        {
+            continue;
+        }
+        for (size_t i = 0; i < s.rows.size(); ++i)
+        {
+            EXPECT_NE(s.rows[i].code, 3u) << where(s, i) << ": a background change over a running scene";
+        }
+    }
+}
+
+TEST(EventScriptLint, EveryImageTheScriptsNameIsInTheBundle)
+{
+    const std::set<std::string> bundle = bundleNames();
+    ASSERT_FALSE(bundle.empty()) << "no bundle at " << bundleRoot();
+    std::map<const PendingArt*, int> pendingDrawn;
+    std::map<const PendingArt*, int> pendingNamed;
+    auto expectInBundle = [&](const std::string& name, const std::string& at) {
+        if (const PendingArt* pending = pendingFor(name))
+        {
+            ++pendingNamed[pending];
+            pendingDrawn[pending] += bundle.count(name) != 0;
+            return;
+        }
+        EXPECT_TRUE(bundle.count(name)) << at << ": " << name << " is not in the bundle";
+    };
+    for (const Script& s : allScripts())
+    {
+        for (size_t i = 0; i < s.rows.size(); ++i)
+        {
+            const CEventData& row = s.rows[i];
+            std::uint32_t chef = 0;
+            std::uint32_t expression = 0;
+            if (row.code == 3 && !row.param1.empty())
+            {
+                expectInBundle(row.param1, where(s, i));
+            }
+            else if (row.code == 11 || row.code == 12)
+            {
+                for (const std::string& image : spriteImages(row.param1))
+                {
+                    expectInBundle(image, where(s, i));
+                }
+            }
+            else if (row.code == 13 && isChef(row.param1, chef) &&
+                     CEventCharacterPicture::expressionOf(row.param3, expression))
+            {
+                expectInBundle(
+                    CDatabase::getMainCharacterDatabase()->getDataWithID(chef).getPictureFileName(expression),
+                    where(s, i));
+            }
+        }
+    }
+    for (const auto& [pending, named] : pendingNamed)
+    {
+        EXPECT_LT(pendingDrawn[pending], named) << "all drawn: remove the pending mark of " << pending->prefix;
+    }
+}
+
+TEST(EventScriptLint, TheScriptsUseEveryCommandKeywordAndEffect)
+{
+    std::map<std::uint32_t, std::set<std::string>> used; // code -> "p<n>=value" of the cells that choose
+    std::set<std::string> expressions;
+    for (const Script& s : allScripts())
+    {
+        for (const CEventData& row : s.rows)
+        {
+            std::set<std::string>& cells = used[row.code];
+            cells.insert("");
+            switch (row.code)
+            {
+            case 2:
+                cells.insert(row.param2);
+                break;
+            case 5:
+            case 7:
+                cells.insert(row.param4);
+                break;
+            case 8:
+            case 9:
+                cells.insert(row.param2);
+                break;
+            case 10:
+                cells.insert(row.param1);
+                cells.insert(row.param2);
+                break;
+            case 12:
+                cells.insert(row.param4);
+                break;
+            case 13:
+            {
+                std::uint32_t chef = 0;
+                if (isChef(row.param1, chef))
+                {
+                    expressions.insert(row.param3);
+                    cells.insert(row.param2);
+                }
+                break;
+            }
+            case 16:
+            case 17:
+            case 18:
+                cells.insert(row.param1);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    struct Wanted
+    {
+        std::uint32_t code;
+        std::vector<std::string> values;
+    };
+    std::vector<std::string> fruits;
+    for (int n = 1; n <= 12; ++n)
+    {
+        fruits.push_back("伝説の実" + std::to_string(n));
+    }
+    const std::vector<Wanted> wanted = {
+        {1, {""}},
+        {2, {"黒", "白"}},
+        {3, {""}},
+        {4, {""}},
+        {5, {"上", "右", "左", "下"}},
+        {6, {""}},
+        {7, {"上", "右", "左", "下"}},
+        {8, {"決めポーズ", "ジャンプ"}},
+        {9, {"気付く", "楽しい", "ぐしゃぐしゃ"}},
+        {10,
+         {"取り出す", "あげる", "持ち上げる", "分ける", "返す", "主人公食べる", "ジュリィ食べる", "主人公エフェクト",
+          "ジュリィエフェクト"}},
+        {10, fruits},
+        {11, {""}},
+        {12, {"リニア", "イン", "アウト", "インアウト", "ジャンプ"}},
+        {13, {"右", "左", "中央"}},
+        {14, {""}},
+        {15, {""}},
+        {16, {"メインテーマ", "ストーリー", "コメディ", "シリアス", "優しい", "アーバー"}},
+        {17, {"13", "17", "21", "22", "24", "28", "30", "38", "39"}},
+        {18,
+         {"手紙", "画面揺れ", "ドラゴン出現", "ドラゴン消滅", "チャラい男回転", "ごつい男後ずさり", "チャラい男退場",
+          "弱ジュリィ登場", "弱ジュリィ退場", "世界樹落葉", "お金出す", "お金渡す", "ジュリィ復活", "全員ジャンプ"}},
+    };
+    for (const Wanted& w : wanted)
+    {
+        for (const std::string& value : w.values)
+        {
+            EXPECT_TRUE(used[w.code].count(value)) << "no script uses code " << w.code << " with \"" << value << "\"";
+        }
+    }
+    for (const char* expression :
+         {"通常", "フィーバー", "喜", "怒", "哀", "楽", "特殊1", "特殊2", "試食1", "試食2", "試食3"})
+    {
+        EXPECT_TRUE(expressions.count(expression)) << "no chef's message shows the expression " << expression;
+    }
+}
+
+// The talk window's text label as its layout draws it: the font, the size and the box.
+struct TextBox
+{
+    std::string font;
+    float size = 0;
+    float width = 0;
+    float height = 0;
+};
+
+TextBox talkWindowTextBox()
+{
+    const nlohmann::json layout =
+        nlohmann::json::parse(arbor::test::readFile(sourceRoot() / "resources" / "layouts" / "CTalkWindow.json"));
+    TextBox box;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+        if (node.is_object() && node.value("class", "") == "LabelTTF" && node.contains("properties"))
+        {
+            TextBox found;
+            for (const auto& p : node["properties"])
+            {
+                const std::string name = p.value("name", "");
+                if (name == "fontName")
+                    found.font = p["value"].get<std::string>();
+                else if (name == "fontSize")
+                    found.size = p["value"].get<float>();
+                else if (name == "dimensions")
+                {
+                    found.width = p["value"][0].get<float>();
+                    found.height = p["value"][1].get<float>();
+                }
+            }
+            // The message label is the one with a box; the speaker's name label has none.
+            if (found.width > 0)
+            {
+                box = found;
+            }
+        }
+        if (node.is_structured())
+        {
+            for (const auto& child : node)
+            {
+                walk(child);
+            }
+        }
+    };
+    walk(layout);
+    return box;
+}
+
+class EventScriptLintLayout : public WindowTest
+{
+};
+
+TEST_F(EventScriptLintLayout, EveryMessageFitsTheTalkWindow)
+{
+    const TextBox box = talkWindowTextBox();
+    ASSERT_GT(box.width, 0) << "no text box in CTalkWindow.json";
+    // The longest name the name entry keeps: six characters, each as wide as the widest glyphs.
+    const std::string longestName = "六个字的名字";
+    // The measure itself: eight short lines never fit.
+    e2d::Label* tooLong =
+        e2d::Label::createWithTTF("一\n二\n三\n四\n五\n六\n七\n八", box.font, box.size, e2d::Size(box.width, 0));
+    ASSERT_NE(tooLong, nullptr) << "the font " << box.font << " is missing";
+    EXPECT_GT(tooLong->getContentSize().height, box.height);
+    for (const Script& s : allScripts())
+    {
+        for (size_t i = 0; i < s.rows.size(); ++i)
+        {
+            const CEventData& row = s.rows[i];
+            if (row.code != 13)
+            {
+                continue;
+            }
+            std::string text = replaceAll(CEventScreen::messageText(row.param4), "<username>", longestName);
+            text = replaceAll(text, "<c>", "");
+            e2d::Label* label = e2d::Label::createWithTTF(text, box.font, box.size, e2d::Size(box.width, 0));
+            ASSERT_NE(label, nullptr) << "the font " << box.font << " is missing";
+            EXPECT_LE(label->getContentSize().height, box.height)
+                << where(s, i) << ": the message overflows the talk window: " << row.param4;
+        }
+    }
+}
