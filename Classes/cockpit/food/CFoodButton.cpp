@@ -28,10 +28,11 @@ bool touchInside(const e2d::Node* area, e2d::Touch* touch)
     return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
 }
 
-std::string frameName(const char* look, ShopCategory category)
+// pattern takes the shop category.
+std::string frameName(const char* pattern, ShopCategory category)
 {
     char name[48];
-    std::snprintf(name, sizeof name, "food_frame_%s_%u.png", look, category);
+    std::snprintf(name, sizeof name, pattern, category);
     return name;
 }
 } // namespace
@@ -87,7 +88,7 @@ void CFoodButtonNode::setup(const CFoodData& dish, CCookMenu::Kind kind)
     {
     case CSavedataFood::Unit::kBookStateDevelopable:
     {
-        setSpriteFrameWithName(mpBackground, frameName("develop", dish.shopCategory));
+        setSpriteImage(mpBackground, frameName("food_frame_develop_%u.png", dish.shopCategory));
         mpFood->setVisible(false);
         mpIcon->setVisible(true);
         mpNameLabel->setString(kUnknownName);
@@ -99,7 +100,7 @@ void CFoodButtonNode::setup(const CFoodData& dish, CCookMenu::Kind kind)
         break;
     }
     case CSavedataFood::Unit::kBookStateHintOpened:
-        setSpriteFrameWithName(mpBackground, frameName("develop", dish.shopCategory));
+        setSpriteImage(mpBackground, frameName("food_frame_develop_%u.png", dish.shopCategory));
         mpFood->setVisible(true);
         setSpriteImage(mpFood, dish.getSmallImageFileName());
         mpFood->setColor(e2d::Color3B(0, 0, 0));
@@ -111,7 +112,7 @@ void CFoodButtonNode::setup(const CFoodData& dish, CCookMenu::Kind kind)
         break;
     case CSavedataFood::Unit::kBookStateObtained:
     {
-        setSpriteFrameWithName(mpBackground, frameName("open", dish.shopCategory));
+        setSpriteImage(mpBackground, frameName("food_frame_open_%u.png", dish.shopCategory));
         mpFood->setVisible(true);
         setSpriteImage(mpFood, dish.getSmallImageFileName());
         mpFood->setColor(e2d::Color3B(255, 255, 255));
@@ -159,7 +160,7 @@ void CFoodButtonNode::setup(const CFoodData& dish, CCookMenu::Kind kind)
         break;
     }
     default:
-        setSpriteFrameWithName(mpBackground, frameName("lock", dish.shopCategory));
+        setSpriteImage(mpBackground, frameName("food_frame_lock_%u.png", dish.shopCategory));
         mpFood->setVisible(false);
         mpIcon->setVisible(false);
         mpNameLabel->setString(kUnknownName);
