@@ -10,6 +10,7 @@
 #include "data/CDatabaseFood.h"
 #include "data/CDatabaseMainCharacter.h"
 #include "data/CDatabaseNeoStuff.h"
+#include "data/CDatabasePunyon.h"
 #include "data/CDatabaseVisitor.h"
 #include "support/BundleContent.h"
 
@@ -169,12 +170,12 @@ const std::vector<Range>& declaredRanges()
         {"app_icon_%02d.png", [] { return upTo("app_icon_%02d.png", 1, 4); }, nullptr},
         {"food_%u.png",
          [] { return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getImageFileName(); }); },
-         "dishes (development and menus)"},
+         nullptr},
         {"food_%u_small.png",
          [] {
              return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getSmallImageFileName(); });
          },
-         "dishes (development and menus)"},
+         nullptr},
         {"food_effect_%u_0.png",
          [] {
              return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getEffectImageFileName(); });
@@ -185,7 +186,7 @@ const std::vector<Range>& declaredRanges()
              return fromTable(CDatabase::getBasicStuffDatabase(),
                               [](const CBasicStuffData& s) { return s.getImageFileName(); });
          },
-         "ingredients (development)"},
+         nullptr},
         {"neo_stuff_%u.png",
          [] {
              return fromTable(CDatabase::getNeoStuffDatabase(), [](const CNeoStuffData& s) { return s.getImageFileName(); });
@@ -234,6 +235,17 @@ const std::vector<Range>& declaredRanges()
                               [](const CMainCharacterData& c) { return c.getCategoryIconFileName(); });
          },
          "home and shop scenes"},
+        // The cook menu's frames and backgrounds, one per shop.
+        {"food_frame_lock_%u.png", [] { return upTo("food_frame_lock_%u.png", 1, 6); }, nullptr},
+        {"food_frame_develop_%u.png", [] { return upTo("food_frame_develop_%u.png", 1, 6); }, nullptr},
+        {"food_frame_open_%u.png", [] { return upTo("food_frame_open_%u.png", 1, 6); }, nullptr},
+        {"cookmenu_bg_%u.png", [] { return upTo("cookmenu_bg_%u.png", 1, 6); }, nullptr},
+        {"punyon_%u_0_0.png",
+         [] {
+             return fromTable(CDatabase::getPunyonDatabase(),
+                              [](const CPunyonData& p) { return format("punyon_%u_0_0.png", p.id); });
+         },
+         nullptr},
     };
     return kRanges;
 }

@@ -4,7 +4,15 @@
 #include "cockpit/CMainMenuWindowLayer.h"
 #include "cockpit/achievement/CAchievementCell.h"
 #include "cockpit/achievement/CAchievementWindow.h"
+#include "cockpit/book/CBookWindow.h"
+#include "cockpit/book/CPunyonListCell.h"
+#include "cockpit/book/CPunyonListWindow.h"
 #include "cockpit/config/CConfigWindow.h"
+#include "cockpit/food/CCookMenu.h"
+#include "cockpit/food/CFoodButton.h"
+#include "cockpit/food/CFoodDetailWindow.h"
+#include "cockpit/food/CHintOpenWindow.h"
+#include "cockpit/food/CShopSelectWindow.h"
 #include "cockpit/information/CInformationWindow.h"
 #include "cockpit/information/CRightsWindow.h"
 #include "common/achievement/CAchievementNotification.h"
@@ -61,6 +69,14 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CConfigWindow", [] { return loads<CConfigWindowLayer>("CConfigWindow"); }},
         {"CInformationWindow", [] { return loads<CInformationWindowLayer>("CInformationWindow"); }},
         {"CRightsWindow", [] { return loads<CRightsWindowLayer>("CRightsWindow"); }},
+        {"CCookMenuLayer", [] { return loads<CCookMenuLayer>("CCookMenuLayer"); }},
+        {"CFoodButton", [] { return loads<CFoodButtonNode>("CFoodButton"); }},
+        {"CFoodDetailWindow", [] { return loads<CFoodDetailWindowLayer>("CFoodDetailWindow"); }},
+        {"CHintOpenWindow", [] { return loads<CHintOpenWindowLayer>("CHintOpenWindow"); }},
+        {"CShopSelectWindow", [] { return loads<CShopSelectWindowLayer>("CShopSelectWindow"); }},
+        {"CBookWindow", [] { return loads<CBookWindowLayer>("CBookWindow"); }},
+        {"CPunyonListWindow", [] { return loads<CPunyonListWindowLayer>("CPunyonListWindow"); }},
+        {"CPunyonListCell", [] { return loads<CPunyonListNode>("CPunyonListCell"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
