@@ -33,6 +33,7 @@
 #include "text/Label.h"
 
 #include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -357,8 +358,8 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
         button->setup(list[i], kind_);
         const std::uint32_t state = foods->getBookState(list[i].id);
         button->setSelectable(kind_ == CookKind::Book ? state == CSavedataFood::Unit::kBookStateObtained
-                                                  : state != CSavedataFood::Unit::kBookStateLocked);
-        button->setPosition(e2d::Vec2((width - 3.0f * kColumnWidth) * 0.5f + static_cast<float>(i % 3) * kColumnWidth,
+                                                      : state != CSavedataFood::Unit::kBookStateLocked);
+        button->setPosition(e2d::Vec2((width - 2.0f * kColumnWidth) * 0.5f + static_cast<float>(i % 3) * kColumnWidth,
                                       height - 120.0f - static_cast<float>(i / 3) * kRowHeight));
         container->addChildWithTag(button, 0, static_cast<int>(i));
     }
@@ -969,7 +970,8 @@ void CCookMenu::eatFood(const CFoodData& dish)
 void CCookMenu::giveFood(const CFoodData& dish, std::uint32_t count)
 {
     CSavedataFood* foods = CSavedataUtility::getSavedataFood();
-    const std::uint32_t have = dish.isRainbow() ? foods->getStock(dish.id) : CSavedataUtility::getCookableCount(dish.id);
+    const std::uint32_t have =
+        dish.isRainbow() ? foods->getStock(dish.id) : CSavedataUtility::getCookableCount(dish.id);
     if (have < count)
     {
         e2d::log("CCookMenu: %u of dish %u cannot be served (%u at hand)", count, dish.id, have);

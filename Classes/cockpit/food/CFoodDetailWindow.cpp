@@ -66,10 +66,10 @@ const CLytBindings<CFoodDetailWindowLayer>& CFoodDetailWindowLayer::lytBindings(
     using L = CFoodDetailWindowLayer;
     static const CLytBindings<L> bindings{
         "Classes/cockpit/food/CFoodDetailWindow",
-        {LYT_MEMBER(L, mpWindowLayer), LYT_MEMBER(L, mpNoLabel), LYT_MEMBER(L, mpNameLabel),
-         LYT_MEMBER(L, mpRareNode), LYT_MEMBER(L, mpIcon), LYT_MEMBER(L, mpStockLabel), LYT_MEMBER(L, mpPageNode),
-         LYT_MEMBER(L, mpPageButtonNode), LYT_MEMBER(L, mpActionButton1), LYT_MEMBER(L, mpActionButton2),
-         LYT_MEMBER(L, mpTwitterButton), LYT_MEMBER(L, mpCloseButton)},
+        {LYT_MEMBER(L, mpWindowLayer), LYT_MEMBER(L, mpNoLabel), LYT_MEMBER(L, mpNameLabel), LYT_MEMBER(L, mpRareNode),
+         LYT_MEMBER(L, mpIcon), LYT_MEMBER(L, mpStockLabel), LYT_MEMBER(L, mpPageNode), LYT_MEMBER(L, mpPageButtonNode),
+         LYT_MEMBER(L, mpActionButton1), LYT_MEMBER(L, mpActionButton2), LYT_MEMBER(L, mpTwitterButton),
+         LYT_MEMBER(L, mpCloseButton)},
         {LYT_CONTROL_HANDLER(L, onPageButtonPushed), LYT_CONTROL_HANDLER(L, onActionButton1Pushed),
          LYT_CONTROL_HANDLER(L, onActionButton2Pushed), LYT_CONTROL_HANDLER(L, onTwitterButtonPushed),
          LYT_CONTROL_HANDLER(L, onCloseButtonPushed)},
@@ -562,8 +562,8 @@ void CFoodDetailWindow::onWindowShown()
 void CFoodDetailWindow::runButtonAction(CFoodDetailWindowLayer::ButtonKind kind)
 {
     CArborSound::playSe(CArborSound::Se::Click);
-    std::function<void()>* callbacks[] = {nullptr,        &makeCallback_, &sellCallback_,
-                                          &eatCallback_,  &takeCallback_, &giveCallback_};
+    std::function<void()>* callbacks[] = {nullptr,       &makeCallback_, &sellCallback_,
+                                          &eatCallback_, &takeCallback_, &giveCallback_};
     const auto index = static_cast<unsigned>(kind);
     if (index < 6 && callbacks[index] != nullptr && *callbacks[index])
     {
