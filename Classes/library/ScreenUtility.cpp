@@ -1,10 +1,10 @@
 #include "library/ScreenUtility.h"
 
-#include "common/CommonDefines.h"
 #include "app/PlatformBridge.h"
+#include "common/CommonDefines.h"
 #include "common/layer/CCustomLoaders.h"
-#include "core/FileUtils.h"
 #include "core/Director.h"
+#include "core/FileUtils.h"
 #include "core/Log.h"
 #include "library/Random.h"
 #include "platform/Application.h"
@@ -75,23 +75,24 @@ void setSpriteFrameWithName(e2d::Sprite* sprite, const std::string& frameName)
     sprite->setSpriteFrame(frame);
 }
 
-void setSpriteImage(e2d::Sprite* sprite, const std::string& name)
+bool setSpriteImage(e2d::Sprite* sprite, const std::string& name)
 {
     if (sprite == nullptr)
     {
-        return;
+        return false;
     }
     if (e2d::SpriteFrame* frame = e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
     {
         sprite->setSpriteFrame(frame);
-        return;
+        return true;
     }
     if (!e2d::FileUtils::getInstance()->isFileExist(name))
     {
         e2d::log("setSpriteImage: no frame or image named %s", name.c_str());
-        return;
+        return false;
     }
     sprite->setTextureFromFile(name);
+    return true;
 }
 
 e2d::Vec2 randomPosition(const e2d::Vec2& centre, float range)
@@ -159,8 +160,8 @@ void shareScreenshot(e2d::Node* runner, const std::string& message, const std::s
 e2d::Label* createTTFLabel(const std::string& text, unsigned fontSize)
 {
     const auto size = static_cast<float>(fontSize);
-    e2d::Label* label = e2d::Label::createWithTTF(text, kBodyFontFile, size, e2d::Size::ZERO,
-                                                  e2d::TextHAlignment::LEFT, e2d::TextVAlignment::TOP);
+    e2d::Label* label = e2d::Label::createWithTTF(text, kBodyFontFile, size, e2d::Size::ZERO, e2d::TextHAlignment::LEFT,
+                                                  e2d::TextVAlignment::TOP);
     if (label != nullptr)
     {
         label->setLineHeight(size);

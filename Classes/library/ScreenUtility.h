@@ -22,8 +22,8 @@ bool isTallScreen();
 // Gives the sprite the cached frame of that name (logged and left as it was when there is none).
 void setSpriteFrameWithName(e2d::Sprite* sprite, const std::string& frameName);
 // Gives the sprite the picture of that name: a frame of the loaded atlases, else the image file
-// (logged and left as it was when there is neither).
-void setSpriteImage(e2d::Sprite* sprite, const std::string& name);
+// (logged and left as it was when there is neither); false then.
+bool setSpriteImage(e2d::Sprite* sprite, const std::string& name);
 // A point drawn x first, each within range of the centre's coordinate.
 e2d::Vec2 randomPosition(const e2d::Vec2& centre, float range);
 // Renders the running scene into "screenshot.jpg" under the writable path (the write itself

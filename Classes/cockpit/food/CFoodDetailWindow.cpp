@@ -52,7 +52,8 @@ void fillStuffPanel(e2d::Node* panel, const std::string& frame, float scale, con
     if (auto* sprite = dynamic_cast<e2d::Sprite*>(panel->getChildByTag(2)))
     {
         sprite->setScale(scale);
-        setSpriteImage(sprite, frame);
+        // A picture not drawn yet shows nothing rather than the previous one.
+        sprite->setVisible(setSpriteImage(sprite, frame));
     }
     setText(labelOf(panel, 3), name);
     setText(labelOf(panel, 4), count);
