@@ -21,6 +21,13 @@
 #include "common/window/CTalkWindowLayer.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
+#include "scenes/home/CAdviserMissionCell.h"
+#include "scenes/home/CAdviserWindow.h"
+#include "scenes/home/CCharacterMessagePop.h"
+#include "scenes/home/CHomeLayer.h"
+#include "scenes/home/CStatusScene.h"
+#include "scenes/home/CUpgradeCell.h"
+#include "scenes/home/CUpgradeWindow.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +84,13 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CBookWindow", [] { return loads<CBookWindowLayer>("CBookWindow"); }},
         {"CPunyonListWindow", [] { return loads<CPunyonListWindowLayer>("CPunyonListWindow"); }},
         {"CPunyonListCell", [] { return loads<CPunyonListNode>("CPunyonListCell"); }},
+        {"CHomeLayer", [] { return loads<CHomeLayer>("CHomeLayer"); }},
+        {"CCharacterMessagePop", [] { return loads<CCharacterMessageNode>("CCharacterMessagePop"); }},
+        {"CStatusLayer", [] { return loads<CStatusLayer>("CStatusLayer"); }},
+        {"CUpgradeWindow", [] { return loads<CUpgradeWindowLayer>("CUpgradeWindow"); }},
+        {"CUpgradeCell", [] { return loads<CUpgradeNode>("CUpgradeCell"); }},
+        {"CAdviserWindow", [] { return loads<CAdviserWindowLayer>("CAdviserWindow"); }},
+        {"CAdviserMissionCell", [] { return loads<CAdviserMissionCellNode>("CAdviserMissionCell"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
