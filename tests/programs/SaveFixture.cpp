@@ -135,6 +135,38 @@ void presetRankUp(CSavedataUtility& rules)
     setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(3));
 }
 
+// The cook menu's dishes at rank 2 (two shops open): bread 102, 103 and 106 obtained with their
+// ingredients in stock, 107 obtained without any, 104 with its hint open, 101 developable (its
+// ingredient found, the chef's friendship reached), the rest locked; cake 201 obtained.
+void presetCook(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 2);
+    rules.getUser()->setMoney(5000);
+    rules.getShop()->addFriendship(1, 1);
+    rules.getShop()->addCP(1, 120);
+    rules.getNeoStuff()->addObtainedTotal(1, 1);
+    CDatabaseFood* table = CDatabase::getFoodDatabase();
+    for (const std::uint32_t foodId : {102u, 103u, 106u, 107u, 201u})
+    {
+        rules.getFood()->addCookCount(foodId, 1);
+        if (foodId == 107)
+        {
+            continue;
+        }
+        const CFoodData food = table->getDataWithID(foodId);
+        for (const std::uint32_t stuffId : {food.stuffIds.first, food.stuffIds.second})
+        {
+            if (stuffId != 0)
+            {
+                rules.getNeoStuff()->addStock(stuffId, 3);
+                rules.getNeoStuff()->addObtainedTotal(stuffId, 3);
+            }
+        }
+    }
+    rules.getFood()->setHintOpened(104, true);
+}
+
 struct Preset
 {
     const char* name;
@@ -145,6 +177,7 @@ struct Preset
 const Preset kPresets[] = {
     {"home", "rank 3, tutorials done, shops 1-3 stocked, balloons 1 and 2, one achieved mission", presetHome},
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
+    {"cook", "rank 2, tutorials done, bread dishes in every book state, cake 201 obtained", presetCook},
 };
 
 const Preset* findPreset(const char* name)

@@ -443,6 +443,14 @@ void CCookMenuLayer::setupButtons(ShopCategory category, CFoodData::Taste taste,
         {
             continue;
         }
+        const std::string title = getSortButtonText(tag, kind_);
+        for (State state : {State::NORMAL, State::DISABLED, State::HIGH_LIGHTED})
+        {
+            button->setTitleForState(title, state);
+        }
+        // A state without a picture of its own shows the normal one: the normal colour goes last.
+        setBackgroundColour(button, State::DISABLED, kLitBackground);
+        setBackgroundColour(button, State::HIGH_LIGHTED, kLitBackground);
         if (kind_ == CookKind::Take)
         {
             button->setEnabled(true);
@@ -453,13 +461,6 @@ void CCookMenuLayer::setupButtons(ShopCategory category, CFoodData::Taste taste,
             button->setEnabled(tag != static_cast<unsigned>(sort));
             setBackgroundColour(button, State::NORMAL, kDimBackground);
         }
-        const std::string title = getSortButtonText(tag, kind_);
-        for (State state : {State::NORMAL, State::DISABLED, State::HIGH_LIGHTED})
-        {
-            button->setTitleForState(title, state);
-        }
-        setBackgroundColour(button, State::DISABLED, kLitBackground);
-        setBackgroundColour(button, State::HIGH_LIGHTED, kLitBackground);
     }
 }
 
