@@ -42,7 +42,8 @@ std::string CBookWindowLayer::rateText(float rate)
 {
     // In single precision, as the rate itself: 21 of 30 shows 70.
     const float percent = rate * 100.0f;
-    const auto whole = percent <= 0.0f ? 0u : percent >= 100.0f ? 100u : static_cast<unsigned>(percent);
+    // Not a number (a shop without dishes) reads 0.
+    const auto whole = !(percent > 0.0f) ? 0u : percent >= 100.0f ? 100u : static_cast<unsigned>(percent);
     char text[16];
     std::snprintf(text, sizeof text, "%u%%", whole);
     return text;

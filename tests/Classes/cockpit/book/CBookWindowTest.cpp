@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using CBookWindowTest = CookMenuTest;
@@ -20,6 +22,7 @@ TEST_F(CBookWindowTest, RatesAreTruncatedPercentagesOfTheOpenShops)
     EXPECT_EQ(CBookWindowLayer::rateText(21.0f / 30.0f), "70%");
     EXPECT_EQ(CBookWindowLayer::rateText(0.0f), "0%");
     EXPECT_EQ(CBookWindowLayer::rateText(1.0f), "100%");
+    EXPECT_EQ(CBookWindowLayer::rateText(std::numeric_limits<float>::quiet_NaN()), "0%");
 
     user()->setRank(2);
     for (std::uint32_t id : {201, 202, 203})
