@@ -17,6 +17,7 @@ class CCookMenuLayer;
 class CFoodButton;
 namespace e2d {
 class Label;
+class Sprite;
 namespace extension {
 class ControlButton;
 class ScrollView;

@@ -1,6 +1,7 @@
 #include "cockpit/food/CFoodButton.h"
 
 #include "Classes/cockpit/food/CookMenuFixture.h"
+#include "core/Touch.h"
 #include "data/CSavedataNeoStuff.h"
 #include "data/CSavedataShop.h"
 #include "scene/Sprite.h"

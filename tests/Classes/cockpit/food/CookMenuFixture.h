@@ -7,6 +7,7 @@
 #include "data/CSavedataFood.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
+#include "scene/Sprite.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
