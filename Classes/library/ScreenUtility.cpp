@@ -1,14 +1,19 @@
 #include "library/ScreenUtility.h"
 
+#include "app/PlatformBridge.h"
 #include "common/CommonDefines.h"
 #include "common/layer/CCustomLoaders.h"
 #include "core/Director.h"
+#include "core/FileUtils.h"
 #include "core/Log.h"
 #include "library/Random.h"
 #include "platform/Application.h"
 #include "platform/DeviceProfile.h"
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
+#include "scene/ActionComposite.h"
+#include "scene/ActionInstants.h"
+#include "scene/ActionIntervals.h"
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -70,6 +75,26 @@ void setSpriteFrameWithName(e2d::Sprite* sprite, const std::string& frameName)
     sprite->setSpriteFrame(frame);
 }
 
+bool setSpriteImage(e2d::Sprite* sprite, const std::string& name)
+{
+    if (sprite == nullptr)
+    {
+        return false;
+    }
+    if (e2d::SpriteFrame* frame = e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+    {
+        sprite->setSpriteFrame(frame);
+        return true;
+    }
+    if (!e2d::FileUtils::getInstance()->isFileExist(name))
+    {
+        e2d::log("setSpriteImage: no frame or image named %s", name.c_str());
+        return false;
+    }
+    sprite->setTextureFromFile(name);
+    return true;
+}
+
 e2d::Vec2 randomPosition(const e2d::Vec2& centre, float range)
 {
     // Two statements, so x is always drawn first.
@@ -97,11 +122,46 @@ bool saveScreenshot()
     return texture->saveToFile("screenshot.jpg", e2d::Image::Format::JPG, true);
 }
 
+void shareScreenshot(e2d::Node* runner, const std::string& message, const std::string& foodName,
+                     std::function<void()> done)
+{
+    e2d::FileUtils* files = e2d::FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + "screenshot.jpg";
+    if (files->isFileExist(path) && !files->removeFile(path))
+    {
+        e2d::log("shareScreenshot: the old screenshot could not be removed");
+    }
+    if (!saveScreenshot())
+    {
+        e2d::log("shareScreenshot: the screenshot could not be saved; sharing the text only");
+    }
+    std::string text = message;
+    const std::string mark = "<foodname>";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + foodName.size()))
+    {
+        text.replace(at, mark.size(), foodName);
+    }
+    auto share = [path, text, done = std::move(done)] {
+        const bool saved = e2d::FileUtils::getInstance()->isFileExist(path);
+        shareToTwitter(text, saved ? path : std::string());
+        if (done)
+        {
+            done();
+        }
+    };
+    if (runner == nullptr)
+    {
+        share();
+        return;
+    }
+    runner->runAction(e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(0.1f), e2d::CallFunc::create(share)));
+}
+
 e2d::Label* createTTFLabel(const std::string& text, unsigned fontSize)
 {
     const auto size = static_cast<float>(fontSize);
-    e2d::Label* label = e2d::Label::createWithTTF(text, kBodyFontFile, size, e2d::Size::ZERO,
-                                                  e2d::TextHAlignment::LEFT, e2d::TextVAlignment::TOP);
+    e2d::Label* label = e2d::Label::createWithTTF(text, kBodyFontFile, size, e2d::Size::ZERO, e2d::TextHAlignment::LEFT,
+                                                  e2d::TextVAlignment::TOP);
     if (label != nullptr)
     {
         label->setLineHeight(size);

@@ -2,10 +2,12 @@
 
 #include "math/Vec2.h"
 
+#include <functional>
 #include <string>
 
 namespace e2d {
 class Label;
+class Node;
 class Sprite;
 } // namespace e2d
 
@@ -19,11 +21,20 @@ bool isTallScreen();
 
 // Gives the sprite the cached frame of that name (logged and left as it was when there is none).
 void setSpriteFrameWithName(e2d::Sprite* sprite, const std::string& frameName);
+// Gives the sprite the picture of that name: a frame of the loaded atlases, else the image file
+// (logged and left as it was when there is neither); false then.
+bool setSpriteImage(e2d::Sprite* sprite, const std::string& name);
 // A point drawn x first, each within range of the centre's coordinate.
 e2d::Vec2 randomPosition(const e2d::Vec2& centre, float range);
 // Renders the running scene into "screenshot.jpg" under the writable path (the write itself
 // happens with the next frame's rendering). False when there is nothing to render or save.
 bool saveScreenshot();
+// Shares a fresh screenshot: removes the old "screenshot.jpg", saves a new one and, 0.1 s later
+// (on runner, once the next frame has written it), hands message with every "<foodname>" replaced
+// by foodName to the share sheet, then runs done. A picture that is still missing then is not
+// shared: the text goes alone, never with an older picture.
+void shareScreenshot(e2d::Node* runner, const std::string& message, const std::string& foodName,
+                     std::function<void()> done);
 
 // A label in the body font, left and top aligned, with a line height of the font size; null when
 // the font cannot be loaded.

@@ -10,6 +10,7 @@
 #include "data/CDatabaseFood.h"
 #include "data/CDatabaseMainCharacter.h"
 #include "data/CDatabaseNeoStuff.h"
+#include "data/CDatabasePunyon.h"
 #include "data/CDatabaseVisitor.h"
 #include "support/BundleContent.h"
 
@@ -27,7 +28,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "eventAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "eventAtlas", "homeAtlas",
+                                   "homeCharacterAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -174,12 +176,12 @@ const std::vector<Range>& declaredRanges()
         {"app_icon_%02d.png", [] { return upTo("app_icon_%02d.png", 1, 4); }, nullptr},
         {"food_%u.png",
          [] { return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getImageFileName(); }); },
-         "dishes (development and menus)"},
+         nullptr},
         {"food_%u_small.png",
          [] {
              return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getSmallImageFileName(); });
          },
-         "dishes (development and menus)"},
+         nullptr},
         {"food_effect_%u_0.png",
          [] {
              return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getEffectImageFileName(); });
@@ -190,7 +192,7 @@ const std::vector<Range>& declaredRanges()
              return fromTable(CDatabase::getBasicStuffDatabase(),
                               [](const CBasicStuffData& s) { return s.getImageFileName(); });
          },
-         "ingredients (development)"},
+         nullptr},
         {"neo_stuff_%u.png",
          [] {
              return fromTable(CDatabase::getNeoStuffDatabase(), [](const CNeoStuffData& s) { return s.getImageFileName(); });
@@ -250,7 +252,37 @@ const std::vector<Range>& declaredRanges()
              return fromTable(CDatabase::getMainCharacterDatabase(),
                               [](const CMainCharacterData& c) { return c.getCategoryIconFileName(); });
          },
-         "home and shop scenes"},
+         nullptr},
+        // The market's cars: each shop's car, its two animation frames and the shared shadow.
+        {"car_%u%s.png",
+         [] {
+             std::vector<std::string> out;
+             for (unsigned shop = 1; shop <= 6; ++shop)
+             {
+                 for (const char* suffix : {"", "_0", "_1"})
+                 {
+                     char name[32];
+                     std::snprintf(name, sizeof name, "car_%u%s.png", shop, suffix);
+                     out.push_back(name);
+                 }
+             }
+             return out;
+         },
+         nullptr},
+        // One balloon per upgrade kind.
+        {"icon_balloon_%u.png", [] { return upTo("icon_balloon_%u.png", 0, 5); }, nullptr},
+        {"rankup_balloon_%u.png", [] { return upTo("rankup_balloon_%u.png", 0, 2); }, nullptr},
+        // The cook menu's frames and backgrounds, one per shop.
+        {"food_frame_lock_%u.png", [] { return upTo("food_frame_lock_%u.png", 1, 6); }, nullptr},
+        {"food_frame_develop_%u.png", [] { return upTo("food_frame_develop_%u.png", 1, 6); }, nullptr},
+        {"food_frame_open_%u.png", [] { return upTo("food_frame_open_%u.png", 1, 6); }, nullptr},
+        {"cookmenu_bg_%u.png", [] { return upTo("cookmenu_bg_%u.png", 1, 6); }, nullptr},
+        {"punyon_%u_0_0.png",
+         [] {
+             return fromTable(CDatabase::getPunyonDatabase(),
+                              [](const CPunyonData& p) { return format("punyon_%u_0_0.png", p.id); });
+         },
+         nullptr},
     };
     return kRanges;
 }

@@ -36,7 +36,7 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas", "shopAtlas"};
+const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "homeAtlas", "homeCharacterAtlas"};
 
 struct ImageHolder
 {
@@ -249,7 +249,16 @@ TEST(BundleContent, EveryNameTheArtManifestsListIsBuilt)
         }
         SCOPED_TRACE(entry.path().filename().string());
         const json manifest = json::parse(arbor::test::readFile(entry.path()));
-        const json vars = manifest.value("vars", json::object());
+        // As the drawing tool reads them: the shared files' variables, then the manifest's own.
+        json vars = json::object();
+        for (const auto& shared : fs::directory_iterator(sourceRoot() / "resources" / "art" / "shared"))
+        {
+            if (shared.path().extension() == ".json")
+            {
+                vars.update(json::parse(arbor::test::readFile(shared.path())).value("vars", json::object()));
+            }
+        }
+        vars.update(manifest.value("vars", json::object()));
         std::set<std::string> frames;
         std::set<std::string> images;
         for (const char* section : {"frames", "images"})

@@ -225,21 +225,27 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     tap(buttonAt(menu, Kind::CookMenu));
     CCookMenu* cookMenu = nullptr;
     CUpgradeWindow* upgrades = nullptr;
-    tap(buttonAt(menu, Kind::Upgrade));
     for (e2d::Node* child : windows->getChildren())
     {
         if (auto* found = dynamic_cast<CCookMenu*>(child))
             cookMenu = found;
-        if (auto* found = dynamic_cast<CUpgradeWindow*>(child))
-            upgrades = found;
     }
     ASSERT_NE(cookMenu, nullptr) << "under the cockpit's window node";
     EXPECT_EQ(cookMenu->getKind(), CCookMenu::Kind::Eat);
     EXPECT_EQ(cookMenu->getCategory(), 1u) << "no category stands for the first shop";
     EXPECT_EQ(cookMenu->getOwnerScene(), scene_);
-    EXPECT_TRUE(cookMenu->isShown());
+    EXPECT_TRUE(cookMenu->getLayer()->isVisible()) << "sliding in";
+    // The menu covers the screen; it goes so the main menu can be tapped again.
+    cookMenu->removeFromParent();
+    tap(buttonAt(menu, Kind::Upgrade));
+    for (e2d::Node* child : windows->getChildren())
+    {
+        if (auto* found = dynamic_cast<CUpgradeWindow*>(child))
+            upgrades = found;
+    }
     ASSERT_NE(upgrades, nullptr);
     EXPECT_TRUE(upgrades->isShown());
+    upgrades->removeFromParent(); // the upgrade window takes every touch while open
 
     // Not signed in to the leaderboard: a notice.
     tap(buttonAt(menu, Kind::Ranking));

@@ -4,7 +4,15 @@
 #include "cockpit/CMainMenuWindowLayer.h"
 #include "cockpit/achievement/CAchievementCell.h"
 #include "cockpit/achievement/CAchievementWindow.h"
+#include "cockpit/book/CBookWindow.h"
+#include "cockpit/book/CPunyonListCell.h"
+#include "cockpit/book/CPunyonListWindow.h"
 #include "cockpit/config/CConfigWindow.h"
+#include "cockpit/food/CCookMenu.h"
+#include "cockpit/food/CFoodButton.h"
+#include "cockpit/food/CFoodDetailWindow.h"
+#include "cockpit/food/CHintOpenWindow.h"
+#include "cockpit/food/CShopSelectWindow.h"
 #include "cockpit/information/CInformationWindow.h"
 #include "cockpit/information/CRightsWindow.h"
 #include "common/achievement/CAchievementNotification.h"
@@ -15,6 +23,13 @@
 #include "layout-reader/NodeLoaderLibrary.h"
 #include "scenes/event/CMessageLogCell.h"
 #include "scenes/event/CMessageLogWindow.h"
+#include "scenes/home/CAdviserMissionCell.h"
+#include "scenes/home/CAdviserWindow.h"
+#include "scenes/home/CCharacterMessagePop.h"
+#include "scenes/home/CHomeLayer.h"
+#include "scenes/home/CStatusScene.h"
+#include "scenes/home/CUpgradeCell.h"
+#include "scenes/home/CUpgradeWindow.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +80,21 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CRightsWindow", [] { return loads<CRightsWindowLayer>("CRightsWindow"); }},
         {"CMessageLogWindow", [] { return loads<CMessageLogWindowLayer>("CMessageLogWindow"); }},
         {"CMessageLogCell", [] { return loads<CMessageLogNode>("CMessageLogCell"); }},
+        {"CCookMenuLayer", [] { return loads<CCookMenuLayer>("CCookMenuLayer"); }},
+        {"CFoodButton", [] { return loads<CFoodButtonNode>("CFoodButton"); }},
+        {"CFoodDetailWindow", [] { return loads<CFoodDetailWindowLayer>("CFoodDetailWindow"); }},
+        {"CHintOpenWindow", [] { return loads<CHintOpenWindowLayer>("CHintOpenWindow"); }},
+        {"CShopSelectWindow", [] { return loads<CShopSelectWindowLayer>("CShopSelectWindow"); }},
+        {"CBookWindow", [] { return loads<CBookWindowLayer>("CBookWindow"); }},
+        {"CPunyonListWindow", [] { return loads<CPunyonListWindowLayer>("CPunyonListWindow"); }},
+        {"CPunyonListCell", [] { return loads<CPunyonListNode>("CPunyonListCell"); }},
+        {"CHomeLayer", [] { return loads<CHomeLayer>("CHomeLayer"); }},
+        {"CCharacterMessagePop", [] { return loads<CCharacterMessageNode>("CCharacterMessagePop"); }},
+        {"CStatusLayer", [] { return loads<CStatusLayer>("CStatusLayer"); }},
+        {"CUpgradeWindow", [] { return loads<CUpgradeWindowLayer>("CUpgradeWindow"); }},
+        {"CUpgradeCell", [] { return loads<CUpgradeNode>("CUpgradeCell"); }},
+        {"CAdviserWindow", [] { return loads<CAdviserWindowLayer>("CAdviserWindow"); }},
+        {"CAdviserMissionCell", [] { return loads<CAdviserMissionCellNode>("CAdviserMissionCell"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";

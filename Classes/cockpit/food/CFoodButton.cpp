@@ -1,0 +1,285 @@
+#include "cockpit/food/CFoodButton.h"
+
+#include "common/CommonDefines.h"
+#include "core/Touch.h"
+#include "data/CSavedataFood.h"
+#include "data/CSavedataShop.h"
+#include "data/CSavedataUtility.h"
+#include "library/ScreenUtility.h"
+#include "scene/ActionComposite.h"
+#include "scene/ActionIntervals.h"
+#include "scene/Sprite.h"
+#include "text/Label.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+constexpr const char* kUnknownName = "？？？？？";
+
+bool touchInside(const e2d::Node* area, e2d::Touch* touch)
+{
+    if (area == nullptr || touch == nullptr)
+    {
+        return false;
+    }
+    const e2d::Vec2 point = area->convertToNodeSpace(touch->getLocation());
+    const e2d::Size& size = area->getContentSize();
+    return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
+}
+
+// pattern takes the shop category.
+std::string frameName(const char* pattern, ShopCategory category)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, pattern, category);
+    return name;
+}
+} // namespace
+
+// ---- CFoodButtonNode ----
+
+const CLytBindings<CFoodButtonNode>& CFoodButtonNode::lytBindings()
+{
+    static const CLytBindings<CFoodButtonNode> bindings{
+        "Classes/cockpit/food/CFoodButton",
+        {LYT_MEMBER(CFoodButtonNode, mpBackground), LYT_MEMBER(CFoodButtonNode, mpCover),
+         LYT_MEMBER(CFoodButtonNode, mpFood), LYT_MEMBER(CFoodButtonNode, mpIcon),
+         LYT_MEMBER(CFoodButtonNode, mpStockLabel), LYT_MEMBER(CFoodButtonNode, mpPriceLabel),
+         LYT_MEMBER(CFoodButtonNode, mpNameLabel), LYT_MEMBER(CFoodButtonNode, mpNewNode),
+         LYT_MEMBER(CFoodButtonNode, mpProgressNode), LYT_MEMBER(CFoodButtonNode, mpActionLabelNode),
+         LYT_MEMBER(CFoodButtonNode, mpActionLabel), LYT_MEMBER(CFoodButtonNode, mpActionCover),
+         LYT_MEMBER(CFoodButtonNode, mpUnMakableNode), LYT_MEMBER(CFoodButtonNode, mpUnMakableLabel)},
+        {},
+        {}};
+    return bindings;
+}
+
+void CFoodButtonNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
+{
+    if (mpNewNode != nullptr)
+    {
+        mpNewNode->runAction(e2d::RepeatForever::create(
+            e2d::Sequence::create(e2d::DelayTime::create(0.4f), e2d::ScaleTo::create(0.2f, 1.75f),
+                                  e2d::ScaleTo::create(0.2f, 1.5f), nullptr)));
+    }
+}
+
+void CFoodButtonNode::setup(const CFoodData& dish, CCookMenu::Kind kind)
+{
+    if (mpBackground == nullptr || mpCover == nullptr || mpFood == nullptr || mpIcon == nullptr ||
+        mpStockLabel == nullptr || mpPriceLabel == nullptr || mpNameLabel == nullptr || mpNewNode == nullptr ||
+        mpActionLabelNode == nullptr || mpActionLabel == nullptr || mpActionCover == nullptr ||
+        mpUnMakableNode == nullptr || mpUnMakableLabel == nullptr)
+    {
+        return;
+    }
+    const CSavedataFood* foods = CSavedataUtility::getSavedataFood();
+    mpActionLabel->setScale(1.0f);
+    mpUnMakableLabel->setString("");
+    mpUnMakableNode->setVisible(false);
+    mpNewNode->setVisible(false);
+    mpFood->setColor(e2d::Color3B(255, 255, 255));
+
+    const std::uint32_t stock = foods->getStock(dish.id);
+    const std::uint32_t cookable = CSavedataUtility::getCookableCount(dish.id);
+    std::string action;
+    switch (foods->getBookState(dish.id))
+    {
+    case CSavedataFood::Unit::kBookStateDevelopable:
+    {
+        setSpriteImage(mpBackground, frameName("food_frame_develop_%u.png", dish.shopCategory));
+        mpFood->setVisible(false);
+        mpIcon->setVisible(true);
+        mpNameLabel->setString(kUnknownName);
+        char price[48];
+        std::snprintf(price, sizeof price, "开发: %uCP", dish.unlockCost);
+        mpPriceLabel->setString(price);
+        mpStockLabel->setString("");
+        mpNewNode->setVisible(foods->isNew(dish.id));
+        break;
+    }
+    case CSavedataFood::Unit::kBookStateHintOpened:
+        setSpriteImage(mpBackground, frameName("food_frame_develop_%u.png", dish.shopCategory));
+        mpFood->setVisible(true);
+        setSpriteImage(mpFood, dish.getSmallImageFileName());
+        mpFood->setColor(e2d::Color3B(0, 0, 0));
+        mpFood->setOpacity(200);
+        mpIcon->setVisible(false);
+        mpNameLabel->setString(kUnknownName);
+        mpPriceLabel->setString("");
+        mpStockLabel->setString("");
+        break;
+    case CSavedataFood::Unit::kBookStateObtained:
+    {
+        setSpriteImage(mpBackground, frameName("food_frame_open_%u.png", dish.shopCategory));
+        mpFood->setVisible(true);
+        setSpriteImage(mpFood, dish.getSmallImageFileName());
+        mpFood->setColor(e2d::Color3B(255, 255, 255));
+        mpFood->setOpacity(255);
+        mpIcon->setVisible(false);
+        mpNameLabel->setString(dish.name);
+        const std::uint32_t count = stock + cookable;
+        mpStockLabel->setString(count == 0 ? std::string() : std::to_string(count));
+        std::string price;
+        switch (kind)
+        {
+        case CCookMenu::Kind::Sell:
+            price = dish.getPriceText();
+            action = "出售";
+            mpNewNode->setVisible(foods->isNew(dish.id));
+            break;
+        case CCookMenu::Kind::Eat:
+            if (foods->isBonusObtained(dish.id))
+            {
+                price = "奖励已GET";
+            }
+            else
+            {
+                // A count at or past the target still leaves one to go.
+                const std::uint32_t eaten = foods->getEatCount(dish.id);
+                const std::uint32_t left = eaten < dish.quota ? dish.quota - eaten : 1;
+                char text[48];
+                std::snprintf(text, sizeof text, "奖励: 剩余%u", left);
+                price = text;
+            }
+            action = "吃";
+            break;
+        case CCookMenu::Kind::Take:
+            price = dish.getRarityStars();
+            action = "拿走";
+            mpActionLabel->setScale(0.8f);
+            break;
+        case CCookMenu::Kind::Give:
+            action = "赠与";
+            break;
+        default:
+            break;
+        }
+        mpPriceLabel->setString(price);
+        break;
+    }
+    default:
+        setSpriteImage(mpBackground, frameName("food_frame_lock_%u.png", dish.shopCategory));
+        mpFood->setVisible(false);
+        mpIcon->setVisible(false);
+        mpNameLabel->setString(kUnknownName);
+        mpPriceLabel->setString("");
+        mpStockLabel->setString("");
+        break;
+    }
+
+    if (kind == CCookMenu::Kind::Book)
+    {
+        mpPriceLabel->setString(dish.getNumberText());
+        action.clear();
+        mpUnMakableLabel->setString("");
+        mpStockLabel->setString("");
+        mpNewNode->setVisible(false);
+    }
+    else if (kind != CCookMenu::Kind::Develop)
+    {
+        if (stock == 0 && cookable == 0)
+        {
+            mpUnMakableLabel->setString(dish.isRainbow() ? "无法制作" : "食材不足");
+        }
+        if (kind == CCookMenu::Kind::Sell &&
+            CSavedataUtility::getSavedataShop()->isFoodPlaced(dish.getChefCategory(), dish.id))
+        {
+            mpUnMakableLabel->setString("出售中");
+        }
+    }
+
+    if (!mpUnMakableLabel->getString().empty())
+    {
+        action.clear();
+        mpFood->setColor(e2d::Color3B(127, 127, 127));
+        mpUnMakableNode->setVisible(true);
+    }
+    mpActionLabel->setString(action);
+    mpActionLabelNode->setVisible(!action.empty() && CSavedataUtility::getInstance()->isTutorialCompleted());
+}
+
+int CFoodButtonNode::hitTest(e2d::Touch* touch) const
+{
+    if (mpActionLabelNode != nullptr && mpActionLabelNode->isVisible() && touchInside(mpActionCover, touch))
+    {
+        return kHitAction;
+    }
+    return touchInside(mpBackground, touch) ? kHitBody : kHitNone;
+}
+
+// ---- CFoodButton ----
+
+CFoodButton* CFoodButton::create()
+{
+    auto* made = new (std::nothrow) CFoodButton();
+    if (made != nullptr && made->init())
+    {
+        made->autorelease();
+        return made;
+    }
+    delete made;
+    return nullptr;
+}
+
+bool CFoodButton::init()
+{
+    if (!e2d::Node::init())
+    {
+        return false;
+    }
+    mpNode = CFoodButtonNode::createFromLyt("CFoodButton");
+    if (mpNode == nullptr)
+    {
+        return false;
+    }
+    addChild(mpNode);
+    return true;
+}
+
+void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind)
+{
+    mpNode->setup(dish, kind);
+    mpNode->setOwner(this);
+    dish_ = dish;
+    kind_ = kind;
+}
+
+void CFoodButton::setSelectable(bool selectable)
+{
+    selectable_ = selectable;
+    if (mpNode->mpCover != nullptr)
+    {
+        mpNode->mpCover->setVisible(!selectable);
+    }
+}
+
+void CFoodButton::setPressed(bool pressed)
+{
+    if (mpNode->mpCover != nullptr)
+    {
+        mpNode->mpCover->setVisible(pressed);
+    }
+}
+
+void CFoodButton::setActionPressed(bool pressed)
+{
+    if (mpNode->mpActionCover != nullptr)
+    {
+        mpNode->mpActionCover->setVisible(pressed);
+    }
+}
+
+void CFoodButton::hideNewMark()
+{
+    if (mpNode->mpNewNode != nullptr)
+    {
+        mpNode->mpNewNode->setVisible(false);
+    }
+}
+
+int CFoodButton::hitTest(e2d::Touch* touch) const
+{
+    return mpNode->hitTest(touch);
+}

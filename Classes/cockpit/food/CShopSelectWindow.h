@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/CommonDefines.h"
+#include "common/window/CWindowBase.h"
+#include "common/window/CWindowLayer.h"
+#include "extension/Control.h"
+
+#include <functional>
+
+class CShopSelectWindow;
+namespace e2d::extension {
+class ControlButton;
+}
+
+// The shop select window's layer, from the layout "CShopSelectWindow": a button per shop (its
+// tag is the shop) and the close button.
+class CShopSelectWindowLayer : public CWindowLayer<CShopSelectWindowLayer>
+{
+public:
+    static const CLytBindings<CShopSelectWindowLayer>& lytBindings();
+    void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
+
+    // Hides the buttons of the shops that are not open yet.
+    void setup();
+    void show();
+    void dismiss();
+
+    void onShopButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
+    void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
+
+    e2d::Node* getButtonNode() const { return mpButtonNode; }
+    e2d::extension::ControlButton* getCloseButton() const { return mpCloseButton; }
+
+protected:
+    void onOpened() override;
+
+private:
+    CShopSelectWindow* ownerWindow() const;
+
+    e2d::Node* mpButtonNode = nullptr;
+    e2d::extension::ControlButton* mpCloseButton = nullptr;
+    float closeButtonX_ = 0.0f;
+    bool opening_ = false;
+    bool opened_ = false;
+};
+
+// Lets the player pick one of the open shops; a choice goes to the selection callback and leaves
+// the window open (it stays under the scene the owner pushes). Any outside touch closes it.
+class CShopSelectWindow : public CWindowBase
+{
+public:
+    static CShopSelectWindow* create();
+    bool init() override;
+
+    void setup();
+    void setSelectCallback(std::function<void(ShopCategory)> callback) { selectCallback_ = std::move(callback); }
+    void show();
+    void select(ShopCategory shop);
+    // With the click sound, once shown.
+    void close();
+
+    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+
+    CShopSelectWindowLayer* getLayer() const { return mpLayer; }
+
+private:
+    CShopSelectWindow() = default;
+
+    CShopSelectWindowLayer* mpLayer = nullptr; // a child
+    std::function<void(ShopCategory)> selectCallback_;
+};

@@ -1,0 +1,397 @@
+#include "cockpit/food/CCookMenu.h"
+
+#include "Classes/cockpit/food/CookMenuFixture.h"
+#include "cockpit/food/CFoodDetailWindow.h"
+#include "cockpit/food/CHintOpenWindow.h"
+#include "cockpit/food/CShopSelectWindow.h"
+#include "common/window/CInstantMessageWindow.h"
+#include "common/window/CMessageWindow.h"
+#include "data/CSavedataNeoStuff.h"
+#include "data/CSavedataShop.h"
+#include "extension/ControlButton.h"
+#include "extension/ScrollView.h"
+#include "scenes/develop/CDevelopmentScene.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = CCookMenu::Kind;
+using Sort = CCookMenuLayer::Sort;
+
+class CCookMenuTest : public CookMenuTest
+{
+protected:
+    void TearDown() override
+    {
+        CMessageWindow::setShowObserver(nullptr);
+        CookMenuTest::TearDown();
+    }
+
+    // Bread in every book state: 102 and 103 obtained, 104 with its hint open, 101 developable
+    // (its ingredient found) and 105 locked (its ingredient never found); the rainbow bread 1 is
+    // developable by the save's own rule but never developed like the others.
+    static void breadInEveryState()
+    {
+        obtain(102);
+        obtain(103);
+        foods()->setHintOpened(104, true);
+        user()->setRank(1);
+        shop()->addFriendship(1, 1);
+        stuffs()->addObtainedTotal(1, 1);
+    }
+
+    static std::string toast()
+    {
+        e2d::Label* label = CInstantMessageWindow::getInstance()->getLabel();
+        return label != nullptr ? label->getString() : std::string();
+    }
+};
+
+TEST_F(CCookMenuTest, EachKindListsTheDishesOfItsStatesObtainedFirst)
+{
+    breadInEveryState();
+    ASSERT_EQ(state(102), CSavedataFood::Unit::kBookStateObtained);
+    ASSERT_EQ(state(104), CSavedataFood::Unit::kBookStateHintOpened);
+    ASSERT_EQ(state(101), CSavedataFood::Unit::kBookStateDevelopable);
+    ASSERT_EQ(state(105), CSavedataFood::Unit::kBookStateLocked);
+    ASSERT_EQ(state(1), CSavedataFood::Unit::kBookStateDevelopable);
+
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        std::uint32_t rainbowStock;
+        std::vector<std::uint32_t> listed;
+        std::vector<std::uint32_t> absent;
+    };
+    const Case cases[] = {
+        {"cook", Kind::Cook, 0, {102, 103, 104, 101}, {105, 1}},
+        {"sell", Kind::Sell, 0, {102, 103}, {104, 101, 105, 1}},
+        {"develop", Kind::Develop, 0, {104, 101}, {102, 105, 1}},
+        {"eat without a rainbow dish in stock", Kind::Eat, 0, {102, 103}, {104, 101, 1}},
+        {"take", Kind::Take, 0, {102, 103}, {104, 101, 1}},
+        {"give", Kind::Give, 0, {102, 103}, {104, 101, 1}},
+        {"book", Kind::Book, 0, {101, 102, 103, 104, 105}, {1}},
+        {"unknown kind", static_cast<Kind>(9), 0, {}, {102, 101}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint32_t> ids =
+            idsOf(CCookMenuLayer::getFoodData(c.kind, 1, CFoodData::kTasteNone, Sort::Number));
+        for (std::uint32_t id : c.absent)
+            EXPECT_FALSE(has(ids, id)) << id;
+        // The listed ones come in this order (the groups, then the sort), others may lie between.
+        std::size_t at = 0;
+        for (std::uint32_t id : c.listed)
+        {
+            const auto found = std::find(ids.begin() + static_cast<std::ptrdiff_t>(at), ids.end(), id);
+            ASSERT_NE(found, ids.end()) << id;
+            at = static_cast<std::size_t>(found - ids.begin());
+        }
+        if (static_cast<unsigned>(c.kind) == 9)
+        {
+            EXPECT_TRUE(ids.empty());
+        }
+    }
+    // Every ordinary bread in the book, in number order, rainbow bread none.
+    EXPECT_EQ(CCookMenuLayer::getFoodData(Kind::Book, 1, CFoodData::kTasteNone, Sort::Number).size(), 30u);
+
+    // A rainbow dish: listed to cook once cooked, eaten only while in stock, never developed.
+    EXPECT_FALSE(has(idsOf(CCookMenuLayer::getFoodData(Kind::Cook, 1, CFoodData::kTasteNone, Sort::Sales)), 1));
+    obtain(1);
+    EXPECT_TRUE(has(idsOf(CCookMenuLayer::getFoodData(Kind::Cook, 1, CFoodData::kTasteNone, Sort::Sales)), 1));
+    EXPECT_FALSE(has(idsOf(CCookMenuLayer::getFoodData(Kind::Eat, 1, CFoodData::kTasteNone, Sort::Bonus)), 1));
+    foods()->addStock(1, 2);
+    EXPECT_TRUE(has(idsOf(CCookMenuLayer::getFoodData(Kind::Eat, 1, CFoodData::kTasteNone, Sort::Bonus)), 1));
+    EXPECT_FALSE(has(idsOf(CCookMenuLayer::getFoodData(Kind::Sell, 1, CFoodData::kTasteNone, Sort::Sales)), 1));
+    foods()->findUnit(1)->cookCount = 0;
+    EXPECT_FALSE(has(idsOf(CCookMenuLayer::getFoodData(Kind::Develop, 1, CFoodData::kTasteNone, Sort::Number)), 1));
+}
+
+TEST_F(CCookMenuTest, SalesPutsNewThenRevivedFirstAndTheRestByNumber)
+{
+    // States 0 and 2 mixed: the rest keeps number order, so the order is total.
+    const std::pair<std::uint32_t, std::uint32_t> states[] = {{101, 2}, {102, 0}, {103, 3}, {104, 2},
+                                                              {105, 1}, {106, 0}, {107, 3}, {108, 1}};
+    for (const auto& [id, saleState] : states)
+    {
+        obtain(id);
+        foods()->findUnit(id)->saleState = saleState;
+    }
+    std::vector<std::uint32_t> ids =
+        idsOf(CCookMenuLayer::getFoodData(Kind::Sell, 1, CFoodData::kTasteNone, Sort::Sales));
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{105, 108, 103, 107, 101, 102, 104, 106}));
+}
+
+TEST_F(CCookMenuTest, TakeByRankPutsWhatCannotBeServedLast)
+{
+    // 201 is rarity 1 with ingredients; 233 of a higher rarity has neither stock nor ingredients.
+    obtain(201);
+    stockIngredients(dish(201), 3);
+    obtain(230);
+    ASSERT_GT(dish(230).rarity, dish(201).rarity);
+    ASSERT_EQ(CSavedataUtility::getCookableCount(230), 0u);
+    const std::vector<std::uint32_t> ids =
+        idsOf(CCookMenuLayer::getFoodData(Kind::Take, 2, CFoodData::kTasteNone, Sort::Rank));
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{201, 230}));
+    // Elsewhere rank alone decides.
+    EXPECT_EQ(idsOf(CCookMenuLayer::getFoodData(Kind::Eat, 2, CFoodData::kTasteNone, Sort::Rank)),
+              (std::vector<std::uint32_t>{230, 201}));
+}
+
+TEST_F(CCookMenuTest, SetupWithNoCategoryShowsBread)
+{
+    obtain(102);
+    CCookMenu* menu = openMenu(Kind::Cook, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getCategory(), 1u);
+    for (CFoodButton* button : menu->getLayer()->getFoodButtons())
+        EXPECT_EQ(button->getFoodData().shopCategory, 1u);
+    EXPECT_TRUE(menu->isShown());
+}
+
+TEST_F(CCookMenuTest, FourDishesMakeTwoRowsAndTheFourthStartsTheSecond)
+{
+    for (std::uint32_t id : {201, 202, 203, 204})
+        obtain(id);
+    CCookMenu* menu = openMenu(Kind::Sell, 2);
+    ASSERT_NE(menu, nullptr);
+    const std::vector<CFoodButton*> buttons = menu->getLayer()->getFoodButtons();
+    ASSERT_EQ(buttons.size(), 4u);
+    EXPECT_FLOAT_EQ(menu->getLayer()->getScrollView()->getContainer()->getContentSize().height, 620.0f);
+    const float width = menu->getLayer()->getScrollView()->getViewSize().width;
+    EXPECT_FLOAT_EQ(buttons[3]->getPositionX(), (width - 360.0f) * 0.5f);
+    EXPECT_FLOAT_EQ(buttons[3]->getPositionY(), 620.0f - 120.0f - 280.0f);
+    EXPECT_FLOAT_EQ(buttons[1]->getPositionX(), (width - 360.0f) * 0.5f + 180.0f);
+    EXPECT_FALSE(menu->getLayer()->getNoFoodLabel()->isVisible());
+
+    // Nothing to sell in a shop with no dishes obtained: the kind's text.
+    menu->getLayer()->updateContent(3, false);
+    EXPECT_TRUE(menu->getLayer()->getFoodButtons().empty());
+    EXPECT_TRUE(menu->getLayer()->getNoFoodLabel()->isVisible());
+    EXPECT_EQ(menu->getLayer()->getNoFoodLabel()->getString(), "没有可选的料理。\n来【开发】新的料理吧！");
+    // A shop that does not exist: logged, an empty list.
+    menu->getLayer()->updateContent(9, false);
+    EXPECT_TRUE(menu->getLayer()->getFoodButtons().empty());
+}
+
+TEST_F(CCookMenuTest, ADragSelectsNothingATapOpensTheDetail)
+{
+    obtain(102);
+    stockIngredients(dish(102), 1);
+    CCookMenu* menu = openMenu(Kind::Cook, 1);
+    ASSERT_NE(menu, nullptr);
+    CFoodButton* button = menu->getLayer()->getFoodButtons().at(0);
+    const e2d::Vec2 at = centreOf(button->getNode()->getBackground());
+
+    drag(at, at + e2d::Vec2(0.0f, 10.0f));
+    settle();
+    EXPECT_EQ(childOf<CFoodDetailWindow>(menu), nullptr) << "a drag of 10 points scrolls";
+
+    drag(at, at + e2d::Vec2(0.0f, 9.0f));
+    settle();
+    CFoodDetailWindow* detail = childOf<CFoodDetailWindow>(menu);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->getFoodData().id, 102u);
+    EXPECT_EQ(detail->getLayer()->getShownPage(), CFoodDetailWindowLayer::Page::Recipe);
+}
+
+TEST_F(CCookMenuTest, TasteFiltersInTakeAndASecondTapClears)
+{
+    for (std::uint32_t id : {101, 102, 104, 105})
+    {
+        obtain(id);
+        stockIngredients(dish(id), 1);
+    }
+    CCookMenu* menu = openMenu(Kind::Take, 1);
+    ASSERT_NE(menu, nullptr);
+    CCookMenuLayer* layer = menu->getLayer();
+    auto* spicy = dynamic_cast<e2d::extension::ControlButton*>(layer->getSortNode()->getChildByTag(2));
+    ASSERT_NE(spicy, nullptr);
+    // The titles are the taste names, the button of taste 6 included.
+    EXPECT_EQ(spicy->getTitleForState(e2d::extension::Control::State::NORMAL), "辣");
+    auto* fruity = dynamic_cast<e2d::extension::ControlButton*>(layer->getSortNode()->getChildByTag(6));
+    ASSERT_NE(fruity, nullptr);
+    EXPECT_EQ(fruity->getTitleForState(e2d::extension::Control::State::NORMAL), "果味");
+    const std::size_t all = layer->getFoodButtons().size();
+    ASSERT_EQ(all, 4u);
+
+    auto* rich = dynamic_cast<e2d::extension::ControlButton*>(layer->getSortNode()->getChildByTag(3));
+    layer->onSortButtonPushed(rich, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    EXPECT_EQ(layer->getTaste(), CFoodData::kTasteRich);
+    ASSERT_EQ(layer->getFoodButtons().size(), 1u);
+    EXPECT_EQ(layer->getFoodButtons()[0]->getFoodData().id, 104u);
+    EXPECT_TRUE(rich->isEnabled()) << "filters stay enabled";
+
+    layer->onSortButtonPushed(spicy, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    EXPECT_EQ(layer->getTaste(), CFoodData::kTasteSpicy);
+    EXPECT_TRUE(layer->getFoodButtons().empty());
+    layer->onSortButtonPushed(spicy, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    EXPECT_EQ(layer->getTaste(), CFoodData::kTasteNone);
+    EXPECT_EQ(layer->getFoodButtons().size(), all);
+}
+
+TEST_F(CCookMenuTest, ShopsNotOpenYetAreHidden)
+{
+    user()->setRank(2);
+    ASSERT_EQ(rules()->getOpenShopCount(), 2u);
+    CCookMenu* menu = openMenu(Kind::Cook, 2);
+    ASSERT_NE(menu, nullptr);
+    e2d::Node* row = menu->getLayer()->getCategoryNode();
+    for (int tag = 1; tag <= 6; ++tag)
+    {
+        SCOPED_TRACE(tag);
+        auto* button = dynamic_cast<e2d::extension::ControlButton*>(row->getChildByTag(tag));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isVisible(), tag <= 2);
+        if (tag <= 2)
+        {
+            EXPECT_EQ(button->isEnabled(), tag != 2) << "the shown shop's button is disabled";
+        }
+    }
+    EXPECT_EQ(row->getChildByTag(0)->getPosition(), row->getChildByTag(2)->getPosition()) << "the marker";
+
+    // The development button's shop choice hides them too.
+    menu->onDevelopmentButtonPushed();
+    CShopSelectWindow* select = childOf<CShopSelectWindow>(menu);
+    ASSERT_NE(select, nullptr);
+    for (int tag = 1; tag <= 6; ++tag)
+        EXPECT_EQ(select->getLayer()->getButtonNode()->getChildByTag(tag)->isVisible(), tag <= 2) << tag;
+}
+
+TEST_F(CCookMenuTest, EatingAtFullIsRefusedOtherwiseTheToastSaysHowFull)
+{
+    obtain(102);
+    stockIngredients(dish(102), 5);
+    CCookMenu* menu = openMenu(Kind::Eat, 1);
+    ASSERT_NE(menu, nullptr);
+
+    user()->setManpuku(12);
+    menu->eatFood(dish(102));
+    EXPECT_EQ(toast(), "肚子吃撑了！");
+    EXPECT_EQ(foods()->getEatCount(102), 0u);
+
+    user()->setManpuku(0);
+    menu->eatFood(dish(102));
+    EXPECT_EQ(toast(), "耐力回复速度UP！");
+    EXPECT_EQ(foods()->getEatCount(102), 1u);
+    EXPECT_EQ(CSavedataUtility::getCookableCount(102), 4u);
+    user()->setManpuku(3);
+    std::vector<CMessageWindow*> messages;
+    CMessageWindow::setShowObserver([&messages](CMessageWindow* window) { messages.push_back(window); });
+    checks_.clear();
+    menu->eatFood(dish(102));
+    EXPECT_EQ(toast(), "回复速度UP时间 延长！");
+    // The second meal reaches the target of 2: the bonus.
+    ASSERT_TRUE(foods()->isBonusObtained(102));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]->getTitle(), "获得奖励");
+    EXPECT_EQ(messages[0]->getPages().at(0),
+              "获得『" + dish(102).name + "』的满腹奖励！\n耐力最大值 +" + std::to_string(dish(102).bonusValue) + "！");
+    EXPECT_TRUE(has(checks_, 10));
+    // The grid was rebuilt with the new counts.
+    EXPECT_EQ(menu->getLayer()->getFoodButtons().at(0)->getNode()->getPriceLabel()->getString(), "奖励已GET");
+}
+
+TEST_F(CCookMenuTest, GivingServesOneByTheLabelAndByTheDetail)
+{
+    obtain(102);
+    stockIngredients(dish(102), 3);
+    obtain(1);
+    foods()->addStock(1, 2);
+    struct Case
+    {
+        const char* name;
+        std::uint32_t id;
+        bool byDetail;
+        std::uint32_t ingredientsLeft;
+        std::uint32_t stockLeft;
+    };
+    const Case cases[] = {
+        {"label", 102, false, 2, 2},
+        {"detail", 102, true, 1, 2},
+        {"rainbow by detail", 1, true, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> given;
+        CCookMenu* menu = openMenu(Kind::Give, 1);
+        ASSERT_NE(menu, nullptr);
+        menu->setSelectCallback([&given](const CFoodData& food) { given.push_back(food.id); });
+        if (c.byDetail)
+        {
+            menu->onAllOpenFoodSelected(dish(c.id));
+            CFoodDetailWindow* detail = childOf<CFoodDetailWindow>(menu);
+            ASSERT_NE(detail, nullptr);
+            settle();
+            EXPECT_EQ(detail->getLayer()->getShownPage(), CFoodDetailWindowLayer::Page::Text);
+            detail->getLayer()->onActionButton1Pushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+        }
+        else
+        {
+            menu->onFoodActionSelected(dish(c.id));
+        }
+        EXPECT_EQ(given, std::vector<std::uint32_t>{c.id});
+        EXPECT_EQ(CSavedataUtility::getCookableCount(102), c.ingredientsLeft);
+        EXPECT_EQ(foods()->getStock(1), c.stockLeft);
+        settle();
+        EXPECT_EQ(childOf<CCookMenu>(scene_), nullptr) << "the menu closed";
+    }
+    // Nothing at hand: nothing is given, nothing goes out.
+    CCookMenu* menu = openMenu(Kind::Give, 1);
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::uint32_t> given;
+    menu->setSelectCallback([&given](const CFoodData& food) { given.push_back(food.id); });
+    foods()->subStock(1, 1);
+    menu->giveFood(dish(1), 1);
+    EXPECT_TRUE(given.empty());
+    EXPECT_TRUE(menu->isShown());
+}
+
+TEST_F(CCookMenuTest, SellingReturnsTheDishClosesAndRunsTheCloseCallbackOnce)
+{
+    obtain(102);
+    stockIngredients(dish(102), 1);
+    CCookMenu* menu = openMenu(Kind::Sell, 1);
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> calls;
+    menu->setSelectCallback([&calls](const CFoodData& food) { calls.push_back("select " + std::to_string(food.id)); });
+    menu->setCloseCallback([&calls] { calls.push_back("close"); });
+    CFoodButton* button = menu->getLayer()->getFoodButtons().at(0);
+    tap(centreOf(button->getNode()->getActionCover()).x, centreOf(button->getNode()->getActionCover()).y);
+    EXPECT_EQ(calls, std::vector<std::string>{"select 102"});
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"select 102", "close"}));
+    EXPECT_EQ(childOf<CCookMenu>(scene_), nullptr);
+}
+
+TEST_F(CCookMenuTest, ADevelopableDishOpensItsHintThenDevelopment)
+{
+    user()->setRank(1);
+    shop()->addFriendship(1, 1);
+    stuffs()->addObtainedTotal(1, 1);
+    ASSERT_EQ(state(101), CSavedataFood::Unit::kBookStateDevelopable);
+    shop()->addCP(1, dish(101).unlockCost + 5);
+    CCookMenu* menu = openMenu(Kind::Cook, 1);
+    ASSERT_NE(menu, nullptr);
+    menu->onFoodSelected(dish(101));
+    CHintOpenWindow* hint = childOf<CHintOpenWindow>(menu);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(foods()->isNew(101));
+    settle();
+    hint->getLayer()->onOpenButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    EXPECT_EQ(shop()->getCP(1), 5u);
+    EXPECT_EQ(state(101), CSavedataFood::Unit::kBookStateHintOpened);
+    EXPECT_TRUE(menu->needsRefresh());
+    frames(30);
+    auto* development = dynamic_cast<CDevelopmentScene*>(director_->getRunningScene());
+    ASSERT_NE(development, nullptr);
+    EXPECT_EQ(development->getFoodData().id, 101u);
+    EXPECT_EQ(development->getChef().getShopCategory(), 1u);
+}
+
+} // namespace

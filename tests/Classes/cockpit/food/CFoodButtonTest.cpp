@@ -1,0 +1,138 @@
+#include "cockpit/food/CFoodButton.h"
+
+#include "Classes/cockpit/food/CookMenuFixture.h"
+#include "core/Touch.h"
+#include "data/CSavedataNeoStuff.h"
+#include "data/CSavedataShop.h"
+#include "scene/Sprite.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = CCookMenu::Kind;
+
+class CFoodButtonTest : public CookMenuTest
+{
+protected:
+    CFoodButton* button(const CFoodData& food, Kind kind)
+    {
+        CFoodButton* made = CFoodButton::create();
+        EXPECT_NE(made, nullptr);
+        if (made != nullptr)
+        {
+            made->setup(food, kind);
+            scene_->addChild(made);
+        }
+        return made;
+    }
+    static std::string price(CFoodButton* b) { return b->getNode()->getPriceLabel()->getString(); }
+    static std::string action(CFoodButton* b) { return b->getNode()->getActionLabel()->getString(); }
+    static std::string unmakable(CFoodButton* b) { return b->getNode()->getUnMakableLabel()->getString(); }
+    static bool actionArea(CFoodButton* b) { return b->getNode()->getActionLabelNode()->isVisible(); }
+};
+
+TEST_F(CFoodButtonTest, ADevelopableDishShowsItsCostInPlainDigits)
+{
+    user()->setRank(1);
+    shop()->addFriendship(1, 1);
+    stuffs()->addObtainedTotal(1, 1);
+    ASSERT_EQ(state(101), CSavedataFood::Unit::kBookStateDevelopable);
+    CFoodData costly = dish(101);
+    costly.unlockCost = 1200;
+    CFoodButton* b = button(costly, Kind::Develop);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(price(b), "开发: 1200CP");
+    EXPECT_EQ(b->getNode()->getNameLabel()->getString(), "？？？？？");
+    EXPECT_TRUE(b->getNode()->getIcon()->isVisible());
+    EXPECT_FALSE(b->getNode()->getFood()->isVisible());
+}
+
+TEST_F(CFoodButtonTest, TheInformationLineAndActionByKind)
+{
+    obtain(102);
+    stockIngredients(dish(102), 2);
+    CFoodData target5 = dish(102);
+    target5.quota = 5;
+    foods()->addEatCount(102, 2);
+
+    CFoodButton* eat = button(target5, Kind::Eat);
+    EXPECT_EQ(price(eat), "奖励: 剩余3");
+    EXPECT_EQ(action(eat), "吃");
+    EXPECT_TRUE(actionArea(eat));
+    EXPECT_EQ(eat->getNode()->getStockLabel()->getString(), "2");
+    // At or past the target one meal is still to go until the bonus is taken.
+    foods()->addEatCount(102, 5);
+    EXPECT_EQ(price(button(target5, Kind::Eat)), "奖励: 剩余1");
+    foods()->setBonusObtained(102, true);
+    EXPECT_EQ(price(button(target5, Kind::Eat)), "奖励已GET");
+
+    CFoodButton* take = button(dish(102), Kind::Take);
+    EXPECT_EQ(price(take), dish(102).getRarityStars());
+    EXPECT_EQ(action(take), "拿走");
+    EXPECT_FLOAT_EQ(take->getNode()->getActionLabel()->getScale(), 0.8f);
+    EXPECT_EQ(action(button(dish(102), Kind::Give)), "赠与");
+    EXPECT_EQ(price(button(dish(102), Kind::Book)), "No.2");
+    EXPECT_FALSE(actionArea(button(dish(102), Kind::Book)));
+}
+
+TEST_F(CFoodButtonTest, ADishThatCannotBeServedOrIsOnSale)
+{
+    obtain(102);
+    obtain(103);
+    stockIngredients(dish(103), 1);
+    place(1, 0, 103);
+
+    CFoodButton* take = button(dish(102), Kind::Take);
+    EXPECT_EQ(unmakable(take), "食材不足");
+    EXPECT_EQ(action(take), "");
+    EXPECT_FALSE(actionArea(take));
+    EXPECT_TRUE(take->getNode()->getUnMakableNode()->isVisible());
+
+    CFoodButton* onSale = button(dish(103), Kind::Sell);
+    EXPECT_EQ(unmakable(onSale), "出售中");
+    EXPECT_EQ(action(onSale), "");
+    EXPECT_EQ(onSale->getNode()->getFood()->getColor(), e2d::Color3B(127, 127, 127));
+    // It stays selectable in the menu: its detail can still be opened.
+    CCookMenu* menu = openMenu(Kind::Sell, 1);
+    ASSERT_NE(menu, nullptr);
+    for (CFoodButton* listed : menu->getLayer()->getFoodButtons())
+        EXPECT_TRUE(listed->isSelectable()) << listed->getFoodData().id;
+
+    obtain(1);
+    EXPECT_EQ(unmakable(button(dish(1), Kind::Eat)), "无法制作");
+}
+
+TEST_F(CFoodButtonTest, BeforeTheOpeningTutorialEndsThereIsNoActionArea)
+{
+    obtain(102);
+    stockIngredients(dish(102), 1);
+    user()->setTutorialShown(CSavedataUtility::kOpeningTutorialEnd, false);
+    CFoodButton* b = button(dish(102), Kind::Sell);
+    EXPECT_EQ(action(b), "出售");
+    EXPECT_FALSE(actionArea(b));
+    // A touch on where the action would be counts for the body.
+    e2d::Touch touch;
+    const e2d::Vec2 at = centreOf(b->getNode()->getActionCover());
+    touch.setTouchInfo(0, at.x, 960.0f - at.y);
+    EXPECT_NE(b->hitTest(&touch), CFoodButtonNode::kHitAction);
+}
+
+TEST_F(CFoodButtonTest, ALockedDishInTheBookIsCoveredWithItsNumber)
+{
+    user()->setRank(1);
+    ASSERT_EQ(state(105), CSavedataFood::Unit::kBookStateLocked);
+    CCookMenu* menu = openMenu(Kind::Book, 1);
+    ASSERT_NE(menu, nullptr);
+    const std::vector<CFoodButton*> buttons = menu->getLayer()->getFoodButtons();
+    ASSERT_EQ(buttons.size(), 30u);
+    CFoodButton* locked = buttons.at(4);
+    ASSERT_EQ(locked->getFoodData().id, 105u);
+    EXPECT_EQ(locked->getNode()->getNameLabel()->getString(), "？？？？？");
+    EXPECT_EQ(price(locked), "No.5");
+    EXPECT_FALSE(locked->isSelectable());
+    EXPECT_TRUE(locked->getNode()->getCover()->isVisible());
+}
+
+} // namespace

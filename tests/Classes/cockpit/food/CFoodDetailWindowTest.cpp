@@ -1,0 +1,224 @@
+#include "cockpit/food/CFoodDetailWindow.h"
+
+#include "Classes/cockpit/food/CookMenuFixture.h"
+#include "app/PlatformBridge.h"
+#include "core/FileUtils.h"
+#include "data/CSavedataConfig.h"
+#include "data/CSavedataShop.h"
+#include "extension/ControlButton.h"
+#include "library/ScreenUtility.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using DetailKind = CFoodDetailWindow::Kind;
+using Page = CFoodDetailWindowLayer::Page;
+
+class CFoodDetailWindowTest : public CookMenuTest
+{
+protected:
+    CFoodDetailWindow* openDetail(const CFoodData& food, DetailKind kind)
+    {
+        CFoodDetailWindow* window = CFoodDetailWindow::create();
+        EXPECT_NE(window, nullptr);
+        if (window == nullptr)
+            return nullptr;
+        window->setup(food, kind);
+        scene_->addChild(window);
+        window->show();
+        settle();
+        return window;
+    }
+    static e2d::Node* gauge(CFoodDetailWindow* window)
+    {
+        return window->getLayer()->getPageNode()->getChildByTag(4)->getChildByTag(4);
+    }
+    static std::string gaugeText(CFoodDetailWindow* window)
+    {
+        return dynamic_cast<e2d::Label*>(gauge(window)->getChildByTag(2))->getString();
+    }
+    static float gaugeScale(CFoodDetailWindow* window) { return gauge(window)->getChildByTag(1)->getScaleX(); }
+};
+
+TEST_F(CFoodDetailWindowTest, EachKindOpensItsFirstPageAndActionTitle)
+{
+    obtain(102);
+    stockIngredients(dish(102), 1);
+    struct Case
+    {
+        DetailKind kind;
+        Page page;
+        const char* title;
+        bool action;
+    };
+    const Case cases[] = {
+        {DetailKind::Cook, Page::Recipe, "制作", true},
+        {DetailKind::Sell, Page::Info, "出售", true},
+        {DetailKind::Eat, Page::Info, "吃", true},
+        {DetailKind::Take, Page::Taste, "拿走", true},
+        {DetailKind::Give, Page::Text, "赠与", true},
+        {DetailKind::Book, Page::Recipe, "", false},
+        {static_cast<DetailKind>(8), Page::Recipe, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<unsigned>(c.kind));
+        CFoodDetailWindow* window = openDetail(dish(102), c.kind);
+        ASSERT_NE(window, nullptr);
+        CFoodDetailWindowLayer* layer = window->getLayer();
+        EXPECT_EQ(layer->getShownPage(), c.page);
+        EXPECT_EQ(layer->getActionButton1()->isVisible(), c.action);
+        if (c.action)
+        {
+            EXPECT_EQ(layer->getActionButton1()->getTitleForState(e2d::extension::Control::State::NORMAL), c.title);
+        }
+        EXPECT_FALSE(layer->getActionButton2()->isVisible());
+        window->removeFromParent();
+    }
+}
+
+TEST_F(CFoodDetailWindowTest, PagesAreFilledOncePerSetup)
+{
+    obtain(102);
+    CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Sell);
+    ASSERT_NE(window, nullptr);
+    CFoodDetailWindowLayer* layer = window->getLayer();
+    EXPECT_EQ(layer->getFillCount(Page::Info), 1);
+    EXPECT_EQ(layer->getFillCount(Page::Recipe), 1) << "the layer's own setup asks for the recipe first";
+    layer->changePage(dish(102), Page::Taste);
+    layer->changePage(dish(102), Page::Info);
+    layer->changePage(dish(102), Page::Taste);
+    EXPECT_EQ(layer->getFillCount(Page::Taste), 1);
+    EXPECT_EQ(layer->getFillCount(Page::Info), 1);
+    window->setup(dish(102), DetailKind::Sell);
+    EXPECT_EQ(layer->getFillCount(Page::Taste), 0);
+    EXPECT_EQ(layer->getFillCount(Page::Info), 1);
+    // A dish of one ingredient hides the second panel.
+    e2d::Node* recipe = layer->getPageNode()->getChildByTag(1);
+    EXPECT_TRUE(recipe->getChildByTag(2)->isVisible());
+    EXPECT_FALSE(recipe->getChildByTag(3)->isVisible());
+}
+
+TEST_F(CFoodDetailWindowTest, TheBonusGaugeNeverShowsTheFullTargetBeforeTheBonus)
+{
+    obtain(102);
+    struct Case
+    {
+        const char* name;
+        std::uint32_t target;
+        std::uint32_t eaten;
+        bool bonus;
+        const char* text;
+        float scale;
+    };
+    const Case cases[] = {
+        {"half", 4, 2, false, "2/4", 0.5f},
+        {"at the target without the bonus", 4, 4, false, "3/4", 0.75f},
+        {"no target", 0, 0, false, "0/0", 0.0f},
+        {"bonus taken", 4, 4, true, "COMPLETE", 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        foods()->findUnit(102)->eatCount = c.eaten;
+        foods()->setBonusObtained(102, c.bonus);
+        CFoodData food = dish(102);
+        food.quota = c.target;
+        CFoodDetailWindow* window = openDetail(food, DetailKind::Eat);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(gaugeText(window), c.text);
+        EXPECT_FLOAT_EQ(gaugeScale(window), c.scale);
+        window->removeFromParent();
+    }
+}
+
+TEST_F(CFoodDetailWindowTest, ADishOnSaleCannotBeSoldAgainNorOneWithNothingAtHand)
+{
+    obtain(102);
+    obtain(103);
+    stockIngredients(dish(102), 1);
+    stockIngredients(dish(103), 1);
+    place(1, 0, 103);
+    EXPECT_TRUE(openDetail(dish(102), DetailKind::Sell)->getLayer()->getActionButton1()->isEnabled());
+    EXPECT_FALSE(openDetail(dish(103), DetailKind::Sell)->getLayer()->getActionButton1()->isEnabled());
+    EXPECT_TRUE(openDetail(dish(103), DetailKind::Eat)->getLayer()->getActionButton1()->isEnabled());
+    obtain(104);
+    EXPECT_FALSE(openDetail(dish(104), DetailKind::Eat)->getLayer()->getActionButton1()->isEnabled());
+}
+
+TEST_F(CFoodDetailWindowTest, OutsideTouchesCloseOnlyAfterTheOpeningTutorial)
+{
+    obtain(102);
+    user()->setTutorialShown(CSavedataUtility::kOpeningTutorialEnd, false);
+    CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Book);
+    ASSERT_NE(window, nullptr);
+    window->retain();
+    tap(320, 20);
+    settle();
+    EXPECT_NE(window->getParent(), nullptr);
+    finishTutorials();
+    tap(320, 20);
+    settle();
+    EXPECT_EQ(window->getParent(), nullptr);
+    window->release();
+}
+
+TEST_F(CFoodDetailWindowTest, ShareNamesTheDishAndSendsOnlyAFreshPicture)
+{
+    struct Case
+    {
+        const char* name;
+        const char* message;
+        bool pictureSaved;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"named twice", "<foodname>好吃！<foodname>", true, "野莓果酱面包好吃！野莓果酱面包"},
+        {"no name in it", "来吃吧", true, "来吃吧"},
+        {"no picture written", "<foodname>", false, "野莓果酱面包"},
+    };
+    e2d::FileUtils* files = e2d::FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + "screenshot.jpg";
+    obtain(102);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clearAdRecord();
+        // An older picture lies there: it must never go out with this share.
+        std::ofstream(path) << "old";
+        CSavedataUtility::getSavedataConfig()->setShareMessage(c.message);
+        CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Cook);
+        ASSERT_NE(window, nullptr);
+        if (c.pictureSaved)
+        {
+            window->getLayer()->onTwitterButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+            EXPECT_FALSE(window->getLayer()->getTwitterButton()->isVisible()) << "hidden for the picture";
+            EXPECT_TRUE(getComposedShares().empty()) << "the picture is written with the next frame";
+            settle();
+            EXPECT_TRUE(window->getLayer()->getTwitterButton()->isVisible());
+        }
+        else
+        {
+            // Shared at once, before any frame has written the new picture.
+            shareScreenshot(nullptr, c.message, dish(102).name, nullptr);
+        }
+        ASSERT_EQ(getComposedShares().size(), 1u);
+        EXPECT_EQ(getComposedShares()[0].text, c.text);
+        if (c.pictureSaved)
+        {
+            EXPECT_EQ(getComposedShares()[0].imagePath, path);
+            EXPECT_NE(files->getStringFromFile(path), "old");
+        }
+        else
+        {
+            EXPECT_EQ(getComposedShares()[0].imagePath, "");
+        }
+        window->removeFromParent();
+    }
+}
+
+} // namespace
