@@ -468,17 +468,28 @@ void CHomeScene::onAdviserButtonPushed()
     CSavedataUtility::getSavedataConfig()->setNew(homemarks::kNewAdviser, false);
 }
 
-void CHomeScene::onPlayerButtonPushed()
+CCookMenu* CHomeScene::openCookMenu(unsigned kind)
 {
-    CArborSound::playSe(CArborSound::Se::Click);
     CCookMenu* menu = CCookMenu::create();
     if (menu == nullptr || getCockpit() == nullptr)
     {
-        return;
+        return nullptr;
     }
     getCockpit()->getWindowNode()->addChild(menu);
     menu->setOwnerScene(this);
-    menu->setup(CCookMenu::Kind::Eat, 0);
+    menu->setup(static_cast<CCookMenu::Kind>(kind), 0);
+    return menu;
+}
+
+void CHomeScene::onPlayerButtonPushed()
+{
+    CArborSound::playSe(CArborSound::Se::Click);
+    CCookMenu* menu = openCookMenu(static_cast<unsigned>(CCookMenu::Kind::Eat));
+    if (menu == nullptr)
+    {
+        return;
+    }
+    // Visitors buy nothing while the player eats.
     if (layer_ != nullptr)
     {
         layer_->setMenuOpen(true);
@@ -508,15 +519,10 @@ void CHomeScene::onMenuButtonPushed()
 void CHomeScene::onCookButtonPushed()
 {
     CArborSound::playSe(CArborSound::Se::Click);
-    CCookMenu* menu = CCookMenu::create();
-    if (menu == nullptr || getCockpit() == nullptr)
+    if (CCookMenu* menu = openCookMenu(static_cast<unsigned>(CCookMenu::Kind::Cook)))
     {
-        return;
+        menu->show();
     }
-    getCockpit()->getWindowNode()->addChild(menu);
-    menu->setOwnerScene(this);
-    menu->setup(CCookMenu::Kind::Cook, 0);
-    menu->show();
 }
 
 void CHomeScene::onDungeonButtonPushed()
