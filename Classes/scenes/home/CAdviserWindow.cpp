@@ -42,6 +42,8 @@ constexpr float kAdviserTableY = 30.0f;
 
 // ---- CAdviserWindowLayer ----
 
+CAdviserWindowLayer::CAdviserWindowLayer() : CHomeWindowLayer<CAdviserWindowLayer>(kAdviserTutorial) {}
+
 const CLytBindings<CAdviserWindowLayer>& CAdviserWindowLayer::lytBindings()
 {
     static const CLytBindings<CAdviserWindowLayer> bindings{
@@ -77,8 +79,7 @@ void CAdviserWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
             lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, entry.name);
         }
     }
-    claimTouchesOn(this, [panel = mpWindowLayer](e2d::Touch* touch) { return isTouchOnPanel(panel, touch); });
-    mpCloseButton->setVisible(false);
+    setupPanel();
     tableView_ =
         e2d::extension::TableView::create(this, e2d::Size(mpWindowLayer->getContentSize().width, kTableHeight));
     if (tableView_ != nullptr)
@@ -150,40 +151,6 @@ void CAdviserWindowLayer::setupMissions()
     }
 }
 
-void CAdviserWindowLayer::show()
-{
-    if (opening_ || shown_)
-    {
-        return;
-    }
-    opening_ = true;
-    CWindowLayer<CAdviserWindowLayer>::show();
-}
-
-void CAdviserWindowLayer::onOpened()
-{
-    opening_ = false;
-    shown_ = true;
-    showButton();
-    CSavedataUtility::getInstance()->showTutorialIfNeeded(kAdviserTutorial);
-}
-
-void CAdviserWindowLayer::showButton()
-{
-    slideCloseButtonIn(mpCloseButton, mpCloseButton->getPositionX());
-}
-
-void CAdviserWindowLayer::dismiss()
-{
-    if (!shown_)
-    {
-        return;
-    }
-    shown_ = false;
-    CWindowLayer<CAdviserWindowLayer>::dismiss();
-    slideCloseButtonOut(mpCloseButton);
-}
-
 CAdviserWindow* CAdviserWindowLayer::ownerWindow() const
 {
     return dynamic_cast<CAdviserWindow*>(getOwner());
@@ -191,7 +158,7 @@ CAdviserWindow* CAdviserWindowLayer::ownerWindow() const
 
 void CAdviserWindowLayer::onEndingButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
 {
-    if (!shown_)
+    if (!isShown())
     {
         return;
     }
@@ -200,16 +167,6 @@ void CAdviserWindowLayer::onEndingButtonPushed(e2d::Ref*, e2d::extension::Contro
     {
         window->onEndingButtonPushed();
     }
-}
-
-void CAdviserWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
-{
-    if (!shown_)
-    {
-        return;
-    }
-    CArborSound::playSe(CArborSound::Se::Click);
-    dismiss();
 }
 
 e2d::Size CAdviserWindowLayer::cellSizeForTable(e2d::extension::TableView*)

@@ -23,6 +23,8 @@ constexpr float kUpgradeWindowTableY = 20.0f;
 
 // ---- CUpgradeWindowLayer ----
 
+CUpgradeWindowLayer::CUpgradeWindowLayer() : CHomeWindowLayer<CUpgradeWindowLayer>(kUpgradeWindowTutorial) {}
+
 const CLytBindings<CUpgradeWindowLayer>& CUpgradeWindowLayer::lytBindings()
 {
     static const CLytBindings<CUpgradeWindowLayer> bindings{
@@ -43,8 +45,7 @@ void CUpgradeWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     {
         lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, "mpCloseButton");
     }
-    claimTouchesOn(this, [panel = mpWindowLayer](e2d::Touch* touch) { return isTouchOnPanel(panel, touch); });
-    mpCloseButton->setVisible(false);
+    setupPanel();
     tableView_ =
         e2d::extension::TableView::create(this, e2d::Size(mpWindowLayer->getContentSize().width, kTableHeight));
     if (tableView_ != nullptr)
@@ -64,50 +65,6 @@ void CUpgradeWindowLayer::setup()
     {
         tableView_->reloadData();
     }
-}
-
-void CUpgradeWindowLayer::show()
-{
-    if (opening_ || shown_)
-    {
-        return;
-    }
-    opening_ = true;
-    CWindowLayer<CUpgradeWindowLayer>::show();
-}
-
-void CUpgradeWindowLayer::onOpened()
-{
-    opening_ = false;
-    shown_ = true;
-    showButton();
-    CSavedataUtility::getInstance()->showTutorialIfNeeded(kUpgradeWindowTutorial);
-}
-
-void CUpgradeWindowLayer::showButton()
-{
-    slideCloseButtonIn(mpCloseButton, mpCloseButton->getPositionX());
-}
-
-void CUpgradeWindowLayer::dismiss()
-{
-    if (!shown_)
-    {
-        return;
-    }
-    shown_ = false;
-    CWindowLayer<CUpgradeWindowLayer>::dismiss();
-    slideCloseButtonOut(mpCloseButton);
-}
-
-void CUpgradeWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
-{
-    if (!shown_)
-    {
-        return;
-    }
-    CArborSound::playSe(CArborSound::Se::Click);
-    dismiss();
 }
 
 e2d::Size CUpgradeWindowLayer::cellSizeForTable(e2d::extension::TableView*)
