@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
+#include "app/BundleCheck.h"
 #include "audio/CDAudioManager.h"
 #include "audio/SimpleAudioEnginePlatform.h"
 #include "core/Director.h"
@@ -11,6 +12,7 @@
 #include "renderer/CustomCommand.h"
 #include "renderer/Renderer.h"
 #include "platform/FileUtilsLinux.h"
+#include "platform/RegularFile.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
@@ -27,7 +29,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <sstream>
 #include <string>
@@ -63,12 +64,13 @@ constexpr long kSceneWaitFrames = 1200;
 // The script's steps; false (with a message) for a line it does not understand.
 bool parseScript(const std::string& path, std::vector<ScriptStep>* steps)
 {
-    std::ifstream in(path);
-    if (!in)
+    std::string text;
+    if (!e2d::readRegularFile(path, text))
     {
         fprintf(stderr, "arbor: cannot read the script %s\n", path.c_str());
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line))
@@ -418,6 +420,13 @@ int main(int argc, char** argv)
     // Headless has nobody to close it: without a bound it draws one frame.
     if (options.headless && options.frames < 0 && options.script.empty())
         options.frames = 1;
+
+    const std::string bundleProblem = checkResourceBundle();
+    if (!bundleProblem.empty())
+    {
+        fprintf(stderr, "arbor: %s\n", bundleProblem.c_str());
+        return 1;
+    }
 
     if (!options.script.empty())
         e2d::Director::setWallClock(readScriptClock);

@@ -13,6 +13,7 @@ pkg_check_modules(ARBOR_DEPS REQUIRED IMPORTED_TARGET GLOBAL
     freetype2
     fontconfig
     tinyxml2
+    libplist-2.0
     minizip
     libxxhash
     sqlite3

@@ -1,5 +1,6 @@
-// Property-list reader: any bytes give a value or a logged empty result, never a crash. A
-// dictionary that was read must also survive being written and read again unchanged.
+// Property-list reader, XML and binary (the seeds include lists libplist wrote): any bytes give a
+// value or a logged empty result, never a crash or a hang. A dictionary that was read must also
+// survive being written (as XML) and read again unchanged.
 #include "platform/PropertyList.h"
 
 #include <cstddef>

@@ -249,11 +249,11 @@ bool CArborServerSystem::fetchConfigFile(const char* path, std::function<void(co
     std::weak_ptr<int> alive = lifetime_;
     request->setCallback([alive, onBody = std::move(onBody)](e2d::network::HttpClient*,
                                                              e2d::network::HttpResponse* response) {
-        // Any status counts as an answer; only a failed transfer is none.
-        if (alive.expired() || response == nullptr || !response->isSucceed())
+        if (alive.expired())
             return;
-        const std::vector<char>& data = response->getResponseData();
-        onBody(std::string(data.begin(), data.end()));
+        // An error status is no file: the stored values stay.
+        if (const std::optional<std::string> body = CSupportServerManager::answeredBody(response))
+            onBody(*body);
     });
     client->send(request);
     request->release();

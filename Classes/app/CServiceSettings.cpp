@@ -1,12 +1,11 @@
 #include "app/CServiceSettings.h"
 
 #include "core/Log.h"
+#include "platform/RegularFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -120,14 +119,13 @@ bool CServiceSettings::loadFromFile(const std::string& path)
 {
     clear();
     source_ = path;
-    std::ifstream file(path, std::ios::binary);
-    if (path.empty() || !file)
+    std::string text;
+    if (path.empty() || !e2d::readRegularFile(path, text))
     {
         e2d::log("CServiceSettings: no settings file at %s; the network services stay off",
                  path.empty() ? "(no home folder)" : path.c_str());
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return loadFromText(text);
 }
 

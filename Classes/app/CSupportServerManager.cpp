@@ -172,6 +172,17 @@ std::pair<bool, nlohmann::json> CSupportServerManager::parseReply(const std::str
     return {true, std::move(value)};
 }
 
+std::optional<std::string> CSupportServerManager::answeredBody(const e2d::network::HttpResponse* response)
+{
+    if (response == nullptr || !response->isSucceed())
+        return std::nullopt;
+    const long code = response->getResponseCode();
+    if (code < 200 || code > 299)
+        return std::nullopt;
+    const std::vector<char>& data = response->getResponseData();
+    return std::string(data.begin(), data.end());
+}
+
 void CSupportServerManager::onHttpRequestCompleted(e2d::network::HttpClient*, e2d::network::HttpResponse* response)
 {
     // Cleared first, so that the handler may send the next request.
@@ -182,10 +193,9 @@ void CSupportServerManager::onHttpRequestCompleted(e2d::network::HttpClient*, e2
     mHandler = nullptr;
     if (target == nullptr || handler == nullptr)
         return;
-    if (response != nullptr && response->isSucceed())
+    if (const std::optional<std::string> body = answeredBody(response))
     {
-        const std::vector<char>& data = response->getResponseData();
-        const auto [parsed, value] = parseReply(std::string(data.begin(), data.end()));
+        const auto [parsed, value] = parseReply(*body);
         (target->*handler)(parsed, value);
         return;
     }

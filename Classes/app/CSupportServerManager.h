@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -71,6 +72,9 @@ public:
     // A reply body as the handlers receive it: (true, value) when it parses as JSON (text after the
     // first value ignored), else (false, null).
     static std::pair<bool, nlohmann::json> parseReply(const std::string& body);
+    // The body of a reply that counts as an answer: a finished transfer with a 2xx status. An error
+    // status means the server did nothing, whatever its body says.
+    static std::optional<std::string> answeredBody(const e2d::network::HttpResponse* response);
 
     void onHttpRequestCompleted(e2d::network::HttpClient* client, e2d::network::HttpResponse* response);
 

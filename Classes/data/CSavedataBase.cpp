@@ -7,6 +7,7 @@
 #include "library/JsonText.h"
 #include "library/StringUtility.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -89,28 +90,14 @@ std::uint32_t sequenceOf(const JsonObject& object)
 }
 
 // The file's first whitespace-delimited word (the format itself holds no whitespace); false when
-// the file cannot be opened. A file that opens but cannot be read (a folder in its place) reads as
-// empty.
+// the file is missing, is not a regular file (a folder or a pipe in its place) or cannot be read.
 bool readFileWord(const std::string& path, std::string& word)
 {
-    // NOTE: stdio, not a file stream: a stream's read error throws.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    std::string contents;
+    if (!e2d::readRegularFile(path, contents))
     {
         return false;
     }
-    std::string contents;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-    {
-        contents.append(buffer, got);
-    }
-    if (std::ferror(file) != 0)
-    {
-        contents.clear();
-    }
-    std::fclose(file);
     const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     std::size_t begin = 0;
     while (begin < contents.size() && isSpace(contents[begin]))

@@ -1,12 +1,12 @@
 #include "audio/CDAudioDecoder.h"
 
 #include "core/Log.h"
+#include "platform/RegularFile.h"
 
 #include <AL/al.h>
 #include <sndfile.h>
 
 #include <cstring>
-#include <fstream>
 #include <strings.h>
 
 namespace
@@ -182,19 +182,12 @@ bool CDAudioDecoder::decodeFile(const std::string& path, Result& out)
 {
     if (path.empty())
         return fail(path, "file not found");
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return fail(path, "file cannot be opened");
-    const std::streamoff length = in.tellg();
-    if (length < 0)
+    std::string bytes;
+    if (!e2d::readRegularFile(path, bytes))
         return fail(path, "file cannot be read");
     // Compressed input of this size would decode past the limit anyway.
-    if (static_cast<unsigned long long>(length) > kMaxPcmBytes)
+    if (static_cast<unsigned long long>(bytes.size()) > kMaxPcmBytes)
         return fail(path, "file larger than 64 MiB");
-    std::vector<char> bytes(static_cast<size_t>(length));
-    in.seekg(0);
-    if (length > 0 && !in.read(bytes.data(), length))
-        return fail(path, "file cannot be read");
     return decodeData(bytes.data(), bytes.size(), pathExtension(path), path, out);
 }
 

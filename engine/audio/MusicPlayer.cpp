@@ -3,6 +3,7 @@
 #include "core/Director.h"
 #include "core/Log.h"
 #include "core/Scheduler.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -82,7 +83,9 @@ bool MusicPlayer::open(const std::string& path, ALCdevice* device)
         e2d::log("MusicPlayer: [%s] cannot be played: no audio device", path.c_str());
         return false;
     }
-    file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    const int fd = e2d::openRegularFile(path);
+    // The file takes the descriptor, also when it fails.
+    file_ = fd < 0 ? nullptr : sf_open_fd(fd, SFM_READ, &info_, SF_TRUE);
     if (!file_)
     {
         e2d::log("MusicPlayer: [%s] cannot be played: %s", path.c_str(), sf_strerror(nullptr));

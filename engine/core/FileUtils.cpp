@@ -1,6 +1,7 @@
 #include "core/FileUtils.h"
 
 #include "core/Log.h"
+#include "platform/RegularFile.h"
 
 #include <minizip/unzip.h>
 
@@ -85,7 +86,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename)
     const std::string fullPath = fullPathForFilename(filename);
     if (fullPath.empty())
         return "";
-    FILE* file = fopen(getSuitableFOpen(fullPath).c_str(), "rt");
+    FILE* file = openRegularFileStream(getSuitableFOpen(fullPath), "rt");
     if (!file)
         return "";
     int64_t size = 0;
@@ -107,7 +108,7 @@ Data FileUtils::getDataFromFile(const std::string& filename)
     const std::string fullPath = fullPathForFilename(filename);
     if (fullPath.empty())
         return data;
-    FILE* file = fopen(getSuitableFOpen(fullPath).c_str(), "rb");
+    FILE* file = openRegularFileStream(getSuitableFOpen(fullPath), "rb");
     if (!file)
         return data;
     int64_t size = 0;
@@ -129,7 +130,7 @@ unsigned char* FileUtils::getFileData(const std::string& filename, const char* m
     const std::string fullPath = fullPathForFilename(filename);
     if (fullPath.empty())
         return nullptr;
-    FILE* file = fopen(getSuitableFOpen(fullPath).c_str(), mode);
+    FILE* file = openRegularFileStream(getSuitableFOpen(fullPath), mode);
     if (!file)
         return nullptr;
     unsigned char* buffer = readWholeFile(file, 0, size);

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/NumberConversion.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <sqlite3.h>
 #include <tinyxml2.h>
@@ -73,7 +74,8 @@ LegacyEntry findLegacyEntry(const char* key)
     LegacyEntry entry;
     const std::string& path = UserDefault::getLegacyFilePath();
     FileUtils* files = FileUtils::getInstance();
-    if (!key || path.empty() || !files || !files->isFileExist(path))
+    // Looked for at every key: anything but a regular file there is logged once and ignored.
+    if (!key || path.empty() || !files || isOtherThanRegularFile(path) || !files->isFileExist(path))
         return entry;
 
     auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -343,6 +345,13 @@ sqlite3* UserDefault::database()
                                 "PRAGMA synchronous=FULL;"
                                 "CREATE TABLE IF NOT EXISTS settings("
                                 "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);";
+    // SQLite would block on a named pipe's first read; a store that is no file is missing, and
+    // every call answers with its default (the helper has logged it).
+    if (isOtherThanRegularFile(path))
+    {
+        openFailed_ = true;
+        return nullptr;
+    }
     if (path.empty() ||
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK ||

@@ -2,14 +2,13 @@
 
 #include "core/Log.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <curl/curl.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
 #include <utility>
@@ -107,15 +106,13 @@ bool HttpCookie::readFile()
     };
     if (stat(path_.c_str(), &info) != 0)
         return errno == ENOENT;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!readRegularFile(path_, text))
     {
         e2d::log("HttpCookie: cannot read the cookie file %s", path_.c_str());
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    readFromText(text.str());
+    readFromText(text);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "platform/DeviceProfile.h"
 #include "platform/E2DAccelerometerDispatcher.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <pango/pangocairo.h>
@@ -19,13 +20,17 @@
 // System-font text: a text is laid out by Pango at an absolute pixel size and drawn by Cairo into
 // an ARGB32 surface over the returned buffer, outline first, then fill; the surface's BGRA bytes
 // are swizzled to RGBA in place. Font names resolve through the file utilities (a font file
-// found is registered with fontconfig), then as a family name, then to fontconfig's sans-serif
-// for Simplified Chinese.
+// found is registered with fontconfig), then as a family name, then to the system family: the
+// WenQuanYi fonts the set-up installs, chosen by name so that another CJK font on the machine
+// cannot take over; fontconfig's sans-serif for Simplified Chinese only when neither is there.
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "Cairo's ARGB32 is read as B, G, R, A bytes");
 
 namespace e2d {
 namespace {
+
+// The system family, in order of preference.
+const char* const kSystemFamilies[] = {"WenQuanYi Zen Hei", "WenQuanYi Micro Hei"};
 
 // The 16-bit size outputs of the text renderer.
 constexpr int64_t kMaxTextBitmapSide = 32767;
@@ -100,24 +105,19 @@ std::string registerFontFile(const std::string& path)
     return family;
 }
 
-// The family when fontconfig has a font of exactly that family name (any of its names).
+// Whether fontconfig lists a font of that family name (any of its names). A list, not a match:
+// the machine's substitution rules (another font preferred for a language) do not enter into it.
 bool familyInstalled(const std::string& family)
 {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPattern* match = matchPattern(pattern);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
-    if (!match)
-        return false;
-    bool found = false;
-    for (int i = 0; !found; ++i)
-    {
-        FcChar8* name = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, i, &name) != FcResultMatch)
-            break;
-        found = FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
-    }
-    FcPatternDestroy(match);
     return found;
 }
 
@@ -127,6 +127,14 @@ const std::string& systemFamily()
     if (!renderer.systemFamilyResolved)
     {
         renderer.systemFamilyResolved = true;
+        for (const char* family : kSystemFamilies)
+        {
+            if (familyInstalled(family))
+            {
+                renderer.systemFamily = family;
+                return renderer.systemFamily;
+            }
+        }
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
         if (pattern)
         {
@@ -139,6 +147,9 @@ const std::string& systemFamily()
         }
         if (renderer.systemFamily.empty())
             log("Device: fontconfig has no sans-serif font");
+        else
+            log("Device: no WenQuanYi font installed; system-font text uses %s, fontconfig's sans-serif for zh-cn",
+                renderer.systemFamily.c_str());
     }
     return renderer.systemFamily;
 }
@@ -151,7 +162,7 @@ std::string familyFromFontName(const std::string& fontName)
     {
         FileUtils* files = FileUtils::getInstance();
         const std::string path = files->fullPathForFilename(last);
-        if (!path.empty() && files->isFileExist(path))
+        if (!path.empty() && files->isFileExist(path) && !isOtherThanRegularFile(path))
         {
             std::string family = registerFontFile(path);
             if (!family.empty())
@@ -229,6 +240,18 @@ std::string resolveSystemFontFamily(const std::string& fontName)
     std::string family = familyFromFontName(fontName);
     renderer.families.emplace(fontName, family);
     return family;
+}
+
+void reloadSystemFonts()
+{
+    TextRenderer& renderer = textRenderer();
+    renderer.families.clear();
+    renderer.systemFamily.clear();
+    renderer.systemFamilyResolved = false;
+    renderer.layoutFamily.clear();
+    renderer.layoutFontSize = -1;
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(renderer.fontMap));
+    pango_layout_context_changed(renderer.layout);
 }
 
 Data Device::getTextureDataForText(const char* text, const FontDefinition& textDefinition, TextAlign align, int& width,

@@ -55,4 +55,8 @@ int computeDPI(const DeviceProfile& profile);
 // The font family a font name draws with (see Device.cpp); cached per name.
 std::string resolveSystemFontFamily(const std::string& fontName);
 
+// Forgets every resolved family and Pango's cached fonts, after fontconfig's configuration has
+// changed (a font installed, another configuration file loaded).
+void reloadSystemFonts();
+
 } // namespace e2d

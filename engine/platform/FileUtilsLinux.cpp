@@ -123,19 +123,23 @@ std::string FileUtilsLinux::getWritablePath() const
 {
     if (!writablePath_.empty())
         return writablePath_;
+    // Asked for by every save part and setting: each failure is logged once.
     if (defaultWritablePath_.empty())
     {
-        e2d::log("FileUtils: no home folder, so no writable path");
+        if (!writablePathFailureLogged_)
+            e2d::log("FileUtils: no home folder, so no writable path");
+        writablePathFailureLogged_ = true;
         return "";
     }
     if (!writablePathCreated_)
     {
         // Creating the folder changes nothing the caller can see through this object.
         writablePathCreated_ = const_cast<FileUtilsLinux*>(this)->createDirectory(defaultWritablePath_);
-        if (!writablePathCreated_)
-            e2d::log("FileUtils: cannot create the writable path %s", defaultWritablePath_.c_str());
-        else
+        if (writablePathCreated_)
             removeStaleTemporaryFiles(defaultWritablePath_);
+        else if (!writablePathFailureLogged_)
+            e2d::log("FileUtils: cannot create the writable path %s", defaultWritablePath_.c_str());
+        writablePathFailureLogged_ = !writablePathCreated_;
     }
     return defaultWritablePath_;
 }

@@ -14,7 +14,7 @@ namespace e2d
 // path is, in order: setWritablePath, ARBOR_WRITABLE_PATH, $XDG_DATA_HOME/arbor/, or
 // $HOME/.local/share/arbor/; the platform's default is created on first use. Whenever a writable
 // folder comes into use (the default created, or a path set), the temporary files that killed
-// atomic writes left in it are removed. Property lists are XML.
+// atomic writes left in it are removed. Property lists are read as XML or binary and written as XML.
 class FileUtilsLinux : public FileUtils
 {
 public:
@@ -48,6 +48,7 @@ private:
     std::string resourceRoot_;        // ends with "/"
     std::string defaultWritablePath_; // ends with "/"; empty when no home is known
     mutable bool writablePathCreated_ = false;
+    mutable bool writablePathFailureLogged_ = false;
 };
 
 } // namespace e2d

@@ -4,11 +4,14 @@
 #include "core/Log.h"
 
 #include <algorithm>
+#include <plist/plist.h>
 #include <tinyxml2.h>
 
 #include <charconv>
 #include <cinttypes>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -96,22 +99,35 @@ std::string_view withoutPlus(std::string_view view)
     return view;
 }
 
+// Wider integers keep their low 32 bits, as a narrowing read of the number would.
+int low32Bits(uint64_t wide)
+{
+    const auto low = static_cast<uint32_t>(wide);
+    int32_t narrow = 0;
+    std::memcpy(&narrow, &low, sizeof(narrow));
+    return narrow;
+}
+
 bool parseInteger(const char* text, int& out)
 {
     const std::string_view view = withoutPlus(trimmed(text));
+    // Other writers give integers in hexadecimal too ("0xDEADBEEF", "-0x10"); from_chars takes the
+    // digits only, so the sign is applied here.
+    const bool negative = !view.empty() && view[0] == '-';
+    const std::string_view magnitude = negative ? view.substr(1) : view;
+    const bool hex = magnitude.size() > 2 && magnitude[0] == '0' && (magnitude[1] == 'x' || magnitude[1] == 'X');
+    const std::string_view digits = hex ? magnitude.substr(2) : view;
     int64_t wide = 0;
-    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), wide);
-    if (view.empty() || end != view.data() + view.size())
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), wide, hex ? 16 : 10);
+    if (digits.empty() || end != digits.data() + digits.size() || (hex && digits[0] == '-'))
         return false;
     if (error == std::errc::result_out_of_range)
-        wide = view[0] == '-' ? INT64_MIN : INT64_MAX;
+        wide = negative ? INT64_MIN : INT64_MAX;
     else if (error != std::errc())
         return false;
-    // Wider integers keep their low 32 bits, as a narrowing read of the number would.
-    const auto low = static_cast<uint32_t>(static_cast<uint64_t>(wide));
-    int32_t narrow = 0;
-    std::memcpy(&narrow, &low, sizeof(narrow));
-    out = narrow;
+    else if (hex && negative)
+        wide = static_cast<int64_t>(0 - static_cast<uint64_t>(wide));
+    out = low32Bits(static_cast<uint64_t>(wide));
     return true;
 }
 
@@ -156,13 +172,17 @@ Outcome convertDict(const XMLElement* element, int depth, Value& out, std::strin
     return Outcome::kValue;
 }
 
-Outcome convertArray(const XMLElement* element, int depth, Value& out, std::string& error)
+// An array of the items, in order, for the XML and the binary reader alike: kinds that are not read
+// leave no entry, and a malformed item makes the whole array malformed.
+template <class Item, class ConvertItem>
+Outcome convertItems(const std::vector<Item>& items, ConvertItem convertItem, int depth, Value& out,
+                     std::string& error)
 {
     ValueVector vector;
-    for (const XMLElement* item = element->FirstChildElement(); item; item = item->NextSiblingElement())
+    for (const Item& item : items)
     {
         Value value;
-        const Outcome outcome = convert(item, depth + 1, value, error);
+        const Outcome outcome = convertItem(item, depth + 1, value, error);
         if (outcome == Outcome::kMalformed)
             return outcome;
         if (outcome == Outcome::kValue)
@@ -170,6 +190,14 @@ Outcome convertArray(const XMLElement* element, int depth, Value& out, std::stri
     }
     out = Value(std::move(vector));
     return Outcome::kValue;
+}
+
+Outcome convertArray(const XMLElement* element, int depth, Value& out, std::string& error)
+{
+    std::vector<const XMLElement*> items;
+    for (const XMLElement* item = element->FirstChildElement(); item; item = item->NextSiblingElement())
+        items.push_back(item);
+    return convertItems(items, convert, depth, out, error);
 }
 
 Outcome convert(const XMLElement* element, int depth, Value& out, std::string& error)
@@ -220,6 +248,321 @@ Outcome convert(const XMLElement* element, int depth, Value& out, std::string& e
         return Outcome::kSkipped;
     error = std::string("unknown element <") + name + ">";
     return Outcome::kMalformed;
+}
+
+// Binary property lists ("bplist00") are read by libplist. Before it sees one, the object graph is
+// walked once: libplist follows every reference anew, so a few hundred bytes of objects that refer
+// to one another twice each would expand into billions of nodes. The walk only bounds that
+// expansion and refuses cut files, references out of range and cycles; libplist reads the values.
+constexpr char kBinaryMagic[] = "bplist00";
+constexpr size_t kBinaryMagicLength = sizeof(kBinaryMagic) - 1;
+constexpr size_t kBinaryTrailerLength = 32;
+// What the list may expand into once each reference is followed: each object costs kObjectCost
+// plus the bytes of its text or data. Far above any atlas or particle description.
+constexpr uint64_t kMaxBinaryExpansion = uint64_t(64) << 20;
+constexpr uint64_t kObjectCost = 32;
+
+uint64_t bigEndian(const uint8_t* bytes, size_t length)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < length; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+class BinaryShape
+{
+public:
+    BinaryShape(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+
+    // False, with the reason, when the list is cut, refers outside itself, contains itself, nests
+    // too deeply or expands into too many objects.
+    bool check(std::string& error)
+    {
+        if (size_ < kBinaryMagicLength + kBinaryTrailerLength)
+            return fail(error, "binary property list cut short");
+        const uint8_t* trailer = bytes_ + size_ - kBinaryTrailerLength;
+        offsetSize_ = trailer[6];
+        refSize_ = trailer[7];
+        const uint64_t count = bigEndian(trailer + 8, 8);
+        const uint64_t top = bigEndian(trailer + 16, 8);
+        table_ = bigEndian(trailer + 24, 8);
+        const size_t end = size_ - kBinaryTrailerLength;
+        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8)
+            return fail(error, "binary property list with a bad trailer");
+        if (count == 0 || table_ < kBinaryMagicLength || table_ > end || (end - table_) / offsetSize_ < count)
+            return fail(error, "binary property list cut short");
+        if (top >= count)
+            return fail(error, "binary property list: top object out of range");
+        objects_ = count;
+        state_.assign(static_cast<size_t>(count), kUnvisited);
+        expanded_.assign(static_cast<size_t>(count), 0);
+        uint64_t total = 0;
+        return walk(top, 0, total, error);
+    }
+
+private:
+    enum : uint8_t
+    {
+        kUnvisited,
+        kWalking,
+        kDone
+    };
+
+    static bool fail(std::string& error, const char* reason)
+    {
+        error = reason;
+        return false;
+    }
+
+    // The cost of index and everything under it, each shared object counted every time it is
+    // referred to.
+    bool walk(uint64_t index, int depth, uint64_t& total, std::string& error)
+    {
+        if (depth > kMaxDepth)
+            return fail(error, "binary property list nested too deeply");
+        const auto slot = static_cast<size_t>(index);
+        if (state_[slot] == kWalking)
+            return fail(error, "binary property list: an object contains itself");
+        if (state_[slot] == kDone)
+        {
+            total = expanded_[slot];
+            return true;
+        }
+        state_[slot] = kWalking;
+        const uint64_t offset = offsetOf(index);
+        if (offset < kBinaryMagicLength || offset >= table_)
+            return fail(error, "binary property list: object offset out of range");
+        uint64_t refs = 0;
+        size_t next = 0;
+        uint64_t sum = 0;
+        if (!readObject(static_cast<size_t>(offset), refs, next, sum, error))
+            return false;
+        // libplist stops the program at a dictionary key that is not text (see isKeyText).
+        const uint64_t keys = bytes_[offset] >> 4 == 0xD ? refs / 2 : 0;
+        for (uint64_t i = 0; i < refs; ++i)
+        {
+            const uint64_t child = bigEndian(bytes_ + next + i * refSize_, refSize_);
+            if (child >= objects_)
+                return fail(error, "binary property list: object reference out of range");
+            if (i < keys && !isKeyText(child))
+                return fail(error, "binary property list: a dictionary key that is not text");
+            uint64_t below = 0;
+            if (!walk(child, depth + 1, below, error))
+                return false;
+            sum += below;
+            if (sum > kMaxBinaryExpansion)
+                return fail(error, "binary property list expands into too many objects");
+        }
+        state_[slot] = kDone;
+        expanded_[slot] = sum;
+        total = sum;
+        return true;
+    }
+
+    uint64_t offsetOf(uint64_t index) const
+    {
+        return bigEndian(bytes_ + table_ + static_cast<size_t>(index) * offsetSize_, offsetSize_);
+    }
+
+    // ASCII or UTF-16 text without a NUL character: libplist stops the program at any other key.
+    bool isKeyText(uint64_t index) const
+    {
+        const uint64_t offset = offsetOf(index);
+        if (offset < kBinaryMagicLength || offset >= table_)
+            return false;
+        const int kind = bytes_[offset] >> 4;
+        uint64_t count = 0;
+        size_t start = 0;
+        if ((kind != 0x5 && kind != 0x6) || !readCount(static_cast<size_t>(offset), count, start))
+            return false;
+        const size_t unit = kind == 0x6 ? 2 : 1;
+        if (count > (table_ - start) / unit)
+            return false;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const uint8_t* character = bytes_ + start + i * unit;
+            if (character[0] == 0 && (unit == 1 || character[1] == 0))
+                return false;
+        }
+        return true;
+    }
+
+    // The count of bytes, units or entries in the marker at offset (its low four bits, or an
+    // integer object of 1, 2, 4 or 8 bytes after it) and where the contents start.
+    bool readCount(size_t offset, uint64_t& count, size_t& start) const
+    {
+        count = bytes_[offset] & 0x0F;
+        start = offset + 1;
+        if (count != 0x0F)
+            return true;
+        if (start >= table_ || (bytes_[start] & 0xF0) != 0x10 || (bytes_[start] & 0x0F) > 3)
+            return false;
+        const size_t length = size_t(1) << (bytes_[start] & 0x0F);
+        if (table_ - start - 1 < length)
+            return false;
+        count = bigEndian(bytes_ + start + 1, length);
+        start += 1 + length;
+        return true;
+    }
+
+    // The object at offset: for an array, set or dictionary, how many references follow its marker
+    // and where they start (a dictionary's keys, then its values); its own cost.
+    bool readObject(size_t offset, uint64_t& refs, size_t& start, uint64_t& cost, std::string& error)
+    {
+        const uint8_t marker = bytes_[offset];
+        const int kind = marker >> 4;
+        const bool isCollection = kind == 0xA || kind == 0xC || kind == 0xD;
+        // Data, ASCII text and UTF-16 text carry a count of bytes or units, as collections do.
+        const bool hasPayload = kind == 0x4 || kind == 0x5 || kind == 0x6;
+        refs = 0;
+        cost = kObjectCost;
+        if (!isCollection && !hasPayload)
+            return true;
+        uint64_t count = 0;
+        if (!readCount(offset, count, start))
+            return fail(error, "binary property list: bad object size");
+        if (hasPayload)
+        {
+            const uint64_t bytes = kind == 0x6 ? 2 : 1;
+            if (count > (table_ - start) / bytes)
+                return fail(error, "binary property list cut short");
+            // UTF-16 becomes at most three bytes of UTF-8 a unit.
+            cost += count * (kind == 0x6 ? 3 : 1);
+            return true;
+        }
+        const uint64_t perEntry = kind == 0xD ? 2 : 1;
+        if (count > (table_ - start) / refSize_ / perEntry)
+            return fail(error, "binary property list cut short");
+        refs = count * perEntry;
+        return true;
+    }
+
+    const uint8_t* bytes_;
+    size_t size_;
+    size_t offsetSize_ = 0;
+    size_t refSize_ = 0;
+    uint64_t table_ = 0;
+    uint64_t objects_ = 0;
+    std::vector<uint8_t> state_;
+    std::vector<uint64_t> expanded_;
+};
+
+// The same values the XML path gives for the list's XML form: dates and data are not read.
+Outcome convertNode(plist_t node, int depth, Value& out, std::string& error)
+{
+    if (depth > kMaxDepth)
+    {
+        error = "nested too deeply";
+        return Outcome::kMalformed;
+    }
+    switch (plist_get_node_type(node))
+    {
+    case PLIST_DICT:
+    {
+        ValueMap map;
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        const std::unique_ptr<void, void (*)(void*)> ownIterator(iterator, std::free);
+        for (;;)
+        {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iterator, &key, &item);
+            const std::unique_ptr<char, void (*)(void*)> ownKey(key, std::free);
+            if (!item)
+                break;
+            Value value;
+            const Outcome outcome = convertNode(item, depth + 1, value, error);
+            if (outcome == Outcome::kMalformed)
+                return outcome;
+            if (outcome == Outcome::kValue)
+                map[xmlText(key ? key : "")] = std::move(value);
+        }
+        out = Value(std::move(map));
+        return Outcome::kValue;
+    }
+    case PLIST_ARRAY:
+    {
+        std::vector<plist_t> items(plist_array_get_size(node));
+        for (uint32_t i = 0; i < items.size(); ++i)
+            items[i] = plist_array_get_item(node, i);
+        return convertItems(items, convertNode, depth, out, error);
+    }
+    case PLIST_STRING:
+    {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        out = Value(xmlText(std::string_view(text ? text : "", text ? static_cast<size_t>(length) : 0)));
+        return Outcome::kValue;
+    }
+    case PLIST_UINT:
+    {
+        uint64_t wide = 0;
+        plist_get_uint_val(node, &wide);
+        out = Value(low32Bits(wide));
+        return Outcome::kValue;
+    }
+    case PLIST_REAL:
+    {
+        double number = 0;
+        plist_get_real_val(node, &number);
+        out = Value(number);
+        return Outcome::kValue;
+    }
+    case PLIST_BOOLEAN:
+    {
+        uint8_t flag = 0;
+        plist_get_bool_val(node, &flag);
+        out = Value(flag != 0);
+        return Outcome::kValue;
+    }
+    case PLIST_UID:
+    {
+        // As its XML form: a dictionary of one "CF$UID" integer.
+        uint64_t uid = 0;
+        plist_get_uid_val(node, &uid);
+        out = Value(ValueMap{{"CF$UID", Value(low32Bits(uid))}});
+        return Outcome::kValue;
+    }
+    default:
+        return Outcome::kSkipped;
+    }
+}
+
+Value readBinaryPropertyList(const char* bytes, size_t size, const char* source)
+{
+    std::string error;
+    if (size > UINT32_MAX)
+        error = "binary property list larger than 4 GiB";
+    else
+        BinaryShape(reinterpret_cast<const uint8_t*>(bytes), size).check(error);
+    if (!error.empty())
+    {
+        e2d::log("PropertyList: %s: %s", source, error.c_str());
+        return Value();
+    }
+    plist_t root = nullptr;
+    plist_from_bin(bytes, static_cast<uint32_t>(size), &root);
+    if (!root)
+    {
+        e2d::log("PropertyList: %s: not a well-formed binary property list", source);
+        return Value();
+    }
+    Value result;
+    const Outcome outcome = convertNode(root, 0, result, error);
+    plist_free(root);
+    if (outcome == Outcome::kMalformed)
+    {
+        e2d::log("PropertyList: %s: %s", source, error.c_str());
+        return Value();
+    }
+    if (outcome == Outcome::kSkipped)
+    {
+        e2d::log("PropertyList: %s: the root object is of a kind that is not read", source);
+        return Value();
+    }
+    return result;
 }
 
 void formatReal(double value, char* buffer, size_t size)
@@ -367,6 +710,8 @@ Value readPropertyList(const char* bytes, size_t size, const char* source)
         e2d::log("PropertyList: %s: empty", source);
         return Value();
     }
+    if (size >= kBinaryMagicLength && std::memcmp(bytes, kBinaryMagic, kBinaryMagicLength) == 0)
+        return readBinaryPropertyList(bytes, size, source);
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (document.Parse(bytes, size) != tinyxml2::XML_SUCCESS)
     {

@@ -8,14 +8,16 @@
 namespace e2d
 {
 
-// XML property lists, the format of sprite atlases, animations, particle descriptions and the
-// file-name lookup dictionary. Reading maps <string> to text, <integer> to int (wider numbers
-// keep their low 32 bits), <real> to double, <true/> and <false/> to bool, <dict> to a map and
-// <array> to a vector; <date> and <data> are not read. Keys and strings are made holdable text
-// as writePropertyList describes.
+// Property lists, the format of sprite atlases, animations, particle descriptions and the
+// file-name lookup dictionary: XML, or binary ("bplist00", read through libplist). Reading maps
+// <string> to text, <integer> to int (decimal or "0x" hexadecimal, signed; wider numbers keep
+// their low 32 bits), <real> to double, <true/> and <false/> to bool, <dict> to a map and <array>
+// to a vector; <date> and <data> are not read. A binary list gives the same values as its XML
+// form. Keys and strings are made holdable text as writePropertyList describes.
 
 // The root object of the property list, or a NONE value (with a log line naming source) when
-// the text is not a well-formed property list.
+// the bytes are not a well-formed property list: for a binary list also when it is cut short,
+// refers outside itself, contains itself or would expand into too many objects.
 Value readPropertyList(const char* bytes, size_t size, const char* source);
 
 // The map as a property-list document. Float and double become <real>, and entries of kinds a

@@ -3,9 +3,11 @@
 #include "core/FileUtils.h"
 #include "core/Log.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "renderer/CompressionUtils.h"
 #include "renderer/TgaImage.h"
 
+#include <ETC1/etc1.h>
 #include <ETC1/etc1.h>
 #include <algorithm>
 #include <jpeglib.h>
@@ -306,7 +308,7 @@ bool Image::initWithImageFileAsGiven(const std::string& fullPath)
 {
     // Plain stdio: this runs on the loader thread, and the file utilities are main-thread only.
     filePath_ = fullPath;
-    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    std::FILE* file = openRegularFileStream(fullPath, "rb");
     if (!file)
     {
         log("Image: cannot open \"%s\"", fullPath.c_str());

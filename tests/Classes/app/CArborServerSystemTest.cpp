@@ -133,6 +133,29 @@ TEST_F(CArborServerSystemTest, EggsWhoseReportReplyWasLostAreGrantedAtTheNextLog
     EXPECT_TRUE(alerts().empty());
 }
 
+TEST_F(CArborServerSystemTest, AReportAnsweredWithAnErrorStatusKeepsTheEggsPendingUntilAnAnswer)
+{
+    const nlohmann::json login = reply(200, R"({"support_id":"AB-12"})");
+    const nlohmann::json check = reply(200, R"({"event":"add_egg","value":5})");
+    useScript({{"/main/login", login}, {"/main/check/event", check}, {"/main/report/event", reply(500, R"({"ok":true})")}});
+    config()->setAd(true);
+    const std::uint32_t eggsBefore = user()->getEgg();
+    loginAndWait();
+    drain();
+    EXPECT_EQ(user()->getSupportEgg(), 5u);
+    EXPECT_EQ(user()->getEgg(), eggsBefore);
+    EXPECT_TRUE(config()->isAd());
+    EXPECT_TRUE(alerts().empty());
+
+    // The server recorded nothing, so its next check offers the same gift; this report is answered.
+    useScript({{"/main/login", login}, {"/main/check/event", check}, {"/main/report/event", reply(200, "{}")}});
+    loginAndWait();
+    drain();
+    EXPECT_EQ(user()->getSupportEgg(), 0u);
+    EXPECT_EQ(user()->getEgg(), eggsBefore + 5);
+    EXPECT_EQ(alerts().size(), 1u);
+}
+
 TEST_F(CArborServerSystemTest, ALoginWhileAChainRunsStartsNoSecondChain)
 {
     useScript({{"/main/login", reply(200, R"({"support_id":"AB-12"})")},
@@ -194,7 +217,7 @@ TEST_F(CArborServerSystemTest, TheParametersFileSetsWhatItNames)
         {"a number as the message", R"({"share_message":3})", "3.000000", 7, 9},
         {"top value not an object", R"([{"interstitial_frequency":4}])", storedShare, 7, 9},
         {"not JSON", "<html></html>", storedShare, 7, 9},
-        {"an error status with JSON", R"({"video_frequency":2})", storedShare, 7, 2},
+        {"an error status with JSON", R"({"video_frequency":2,"share_message":"新的"})", storedShare, 7, 9},
         {"a frequency beyond the clamp", R"({"interstitial_frequency":123456789012})", storedShare, 99999999, 9},
     };
     for (const Case& c : cases)
@@ -203,7 +226,7 @@ TEST_F(CArborServerSystemTest, TheParametersFileSetsWhatItNames)
         config()->setShareMessage(storedShare);
         config()->setPopupFrequency(7);
         config()->setVideoFrequency(9);
-        const int code = std::string(c.name).find("error status") != std::string::npos ? 500 : 200;
+        const int code = std::string(c.name).find("error status") != std::string::npos ? 404 : 200;
         useScript({{"/arbor/parameters.txt", reply(code, c.body)}});
         server()->updateParameters();
         drain();
@@ -236,11 +259,13 @@ TEST_F(CArborServerSystemTest, TheInformationFileReachesTheCallbackOnce)
         {"without messages", R"({"no":6,"title":"新闻"})", std::vector<std::string>{}, 6},
         {"messages not a list", R"({"messages":"一"})", std::vector<std::string>{}, 0},
         {"top value not an object", R"("news")", std::nullopt, 0},
+        {"an error status with JSON", R"({"no":7,"title":"新闻"})", std::nullopt, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        useScript({{"/arbor/information_ios.txt", reply(200, c.body)}});
+        const int code = std::string(c.name).find("error status") != std::string::npos ? 500 : 200;
+        useScript({{"/arbor/information_ios.txt", reply(code, c.body)}});
         std::vector<Seen> seen;
         server()->checkInformation([&seen](std::uint32_t no, const std::string& title,
                                            const std::vector<std::string>& messages, const std::string& action,

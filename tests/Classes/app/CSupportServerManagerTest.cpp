@@ -148,7 +148,10 @@ TEST_F(CSupportServerManagerTest, RepliesReachTheHandlerAsSuccessAndJson)
     const Case cases[] = {
         {"empty object", {{"code", 200}, {"body", "{}"}}, true, nlohmann::json::object()},
         {"not JSON", {{"code", 200}, {"body", "<html>maintenance</html>"}}, false, nullptr},
-        {"error status with JSON", {{"code", 500}, {"body", "{\"error\":\"busy\"}"}}, true, {{"error", "busy"}}},
+        {"created", {{"code", 201}, {"body", "{\"id\":1}"}}, true, {{"id", 1}}},
+        // The server recorded nothing, whatever its body says.
+        {"error status with JSON", {{"code", 500}, {"body", "{\"error\":\"busy\"}"}}, false, nullptr},
+        {"not found with JSON", {{"code", 404}, {"body", "{}"}}, false, nullptr},
         {"error page", {{"code", 500}, {"body", "Internal Server Error"}}, false, nullptr},
         {"no reply", "@drop", false, nullptr},
         {"time-out", "@silent", false, nullptr},

@@ -9,11 +9,15 @@
 #include "renderer/Texture2D.h"
 #include "scene/Scene.h"
 #include "support/SpriteFixture.h"
+#include "support/TempFolder.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +116,98 @@ TEST(DeviceText, SystemFontIsWenQuanYi)
     EXPECT_NE(family.find("WenQuanYi"), std::string::npos)
         << "fontconfig's sans-serif for zh-cn is \"" << family << "\": install fonts-wqy-zenhei and fonts-wqy-microhei";
     EXPECT_EQ(measureWithPango(kText, family, 24).unknownGlyphs, 0);
+}
+
+// A fontconfig configuration made for a test and loaded through FONTCONFIG_FILE: the machine's own,
+// then a rule that prefers DejaVu Sans for Simplified Chinese, as a desktop with another CJK font
+// installed does; optionally with the WenQuanYi fonts hidden. The machine's configuration comes
+// back when it goes.
+class MachineFontConfig
+{
+public:
+    explicit MachineFontConfig(bool hideWenQuanYi)
+    {
+        FcChar8* machine = FcConfigFilename(nullptr);
+        std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+        if (machine)
+            text += std::string("<include ignore_missing=\"yes\">") + reinterpret_cast<char*>(machine) + "</include>\n";
+        FcStrFree(machine);
+        text += "<match target=\"pattern\"><test name=\"lang\" compare=\"contains\"><string>zh-cn</string></test>"
+                "<edit name=\"family\" mode=\"prepend_first\" binding=\"strong\"><string>DejaVu Sans</string></edit>"
+                "</match>\n";
+        if (hideWenQuanYi)
+            text += "<selectfont><rejectfont>"
+                    "<pattern><patelt name=\"family\"><string>WenQuanYi Zen Hei</string></patelt></pattern>"
+                    "<pattern><patelt name=\"family\"><string>WenQuanYi Micro Hei</string></patelt></pattern>"
+                    "</rejectfont></selectfont>\n";
+        text += "</fontconfig>\n";
+        const char* previous = std::getenv("FONTCONFIG_FILE");
+        if (previous)
+            previous_ = previous;
+        setenv("FONTCONFIG_FILE", folder_.write("fonts.conf", text).c_str(), 1);
+        load();
+    }
+    ~MachineFontConfig()
+    {
+        if (previous_)
+            setenv("FONTCONFIG_FILE", previous_->c_str(), 1);
+        else
+            unsetenv("FONTCONFIG_FILE");
+        load();
+    }
+    MachineFontConfig(const MachineFontConfig&) = delete;
+    MachineFontConfig& operator=(const MachineFontConfig&) = delete;
+
+    // What fontconfig itself prefers for Simplified Chinese under this configuration.
+    static std::string preferredForChinese()
+    {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* family = nullptr;
+        std::string name;
+        if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            name = reinterpret_cast<char*>(family);
+        if (match)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+        return name;
+    }
+
+private:
+    static void load()
+    {
+        EXPECT_TRUE(FcInitReinitialize()) << "fontconfig could not load its configuration";
+        reloadSystemFonts();
+    }
+
+    arbor::test::TempFolder folder_;
+    std::optional<std::string> previous_;
+};
+
+TEST(DeviceText, SystemFontIsWenQuanYiWhateverTheMachinePrefersForChinese)
+{
+    MachineFontConfig config(false);
+    ASSERT_EQ(MachineFontConfig::preferredForChinese(), "DejaVu Sans") << "the test configuration did not take";
+    const std::string family = resolveSystemFontFamily("");
+    EXPECT_EQ(family, "WenQuanYi Zen Hei");
+    EXPECT_EQ(measureWithPango(kText, family, 24).unknownGlyphs, 0);
+    EXPECT_GT(render(kText, systemFont(24)).coveredPixels(), 0);
+}
+
+TEST(DeviceText, WithoutWenQuanYiTheMachinesChoiceIsTakenAndLoggedOnce)
+{
+    MachineFontConfig config(true);
+    testing::internal::CaptureStdout();
+    const std::string family = resolveSystemFontFamily("");
+    const std::string again = resolveSystemFontFamily("Unknown Font Name");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(family, "DejaVu Sans");
+    EXPECT_EQ(again, family);
+    EXPECT_EQ(log, "Device: no WenQuanYi font installed; system-font text uses DejaVu Sans, fontconfig's sans-serif "
+                   "for zh-cn\n");
 }
 
 TEST(DeviceText, UnconstrainedBitmapIsPangosLogicalSizeRoundedUp)

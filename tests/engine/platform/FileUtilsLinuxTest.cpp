@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -182,6 +184,38 @@ TEST_F(FileUtilsLinuxTest, BadPropertyListsGiveEmptyResultsAndALogLine)
     EXPECT_TRUE(files_->getValueMapFromFile("missing.plist").empty());
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("cannot read the property list missing.plist"),
               std::string::npos);
+}
+
+// A resource that is a folder, a named pipe or a link to nothing reads as missing, at once, with one
+// log line however often it is asked for.
+TEST_F(FileUtilsLinuxTest, ResourcesThatAreNotRegularFilesReadAsMissing)
+{
+    struct Case
+    {
+        const char* name;
+        int (*make)(const std::string& path);
+    };
+    const Case kCases[] = {
+        {"folder.plist", [](const std::string& path) { return mkdir(path.c_str(), 0700); }},
+        {"pipe.plist", [](const std::string& path) { return mkfifo(path.c_str(), 0600); }},
+        {"link.plist", [](const std::string& path) { return symlink("/nonexistent/arbor", path.c_str()); }},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = resources_.path() + c.name;
+        ASSERT_EQ(c.make(path), 0);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(files_->getDataFromFile(path).isNull());
+        EXPECT_EQ(files_->getStringFromFile(path), "");
+        EXPECT_TRUE(files_->getValueMapFromFile(path).empty());
+        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string line = path + " is ";
+        const size_t first = log.find(line);
+        ASSERT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+        EXPECT_NE(log.find("not a regular file; read as missing", first), std::string::npos) << log;
+    }
 }
 
 TEST_F(FileUtilsLinuxTest, FailedWriteLeavesTheOldFileWhole)
