@@ -1,6 +1,7 @@
 #include "scenes/home/CAdviserWindow.h"
 
 #include "cockpit/CCockpit.h"
+#include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
@@ -37,10 +38,11 @@ namespace {
 constexpr std::uint32_t kAdviserTutorial = 24;
 constexpr std::uint32_t kAdviserAchievementMission = 6;
 constexpr float kAdviserTableY = 30.0f;
-constexpr float kAdviserButtonSeconds = 0.1f;
 } // namespace
 
 // ---- CAdviserWindowLayer ----
+
+CAdviserWindowLayer::CAdviserWindowLayer() : CHomeWindowLayer<CAdviserWindowLayer>(kAdviserTutorial) {}
 
 const CLytBindings<CAdviserWindowLayer>& CAdviserWindowLayer::lytBindings()
 {
@@ -77,17 +79,7 @@ void CAdviserWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
             lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, entry.name);
         }
     }
-    if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
-    {
-        touches->setSwallowTouches(true);
-        touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) {
-            const e2d::Vec2 point = mpWindowLayer->convertTouchToNodeSpace(touch);
-            const e2d::Size& size = mpWindowLayer->getContentSize();
-            return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    }
-    mpCloseButton->setVisible(false);
+    setupPanel();
     tableView_ =
         e2d::extension::TableView::create(this, e2d::Size(mpWindowLayer->getContentSize().width, kTableHeight));
     if (tableView_ != nullptr)
@@ -159,45 +151,6 @@ void CAdviserWindowLayer::setupMissions()
     }
 }
 
-void CAdviserWindowLayer::show()
-{
-    if (opening_ || shown_)
-    {
-        return;
-    }
-    opening_ = true;
-    CWindowLayer<CAdviserWindowLayer>::show();
-}
-
-void CAdviserWindowLayer::onOpened()
-{
-    opening_ = false;
-    shown_ = true;
-    showButton();
-    CSavedataUtility::getInstance()->showTutorialIfNeeded(kAdviserTutorial);
-}
-
-void CAdviserWindowLayer::showButton()
-{
-    mpCloseButton->setVisible(true);
-    const e2d::Vec2 home = mpCloseButton->getPosition();
-    mpCloseButton->setPositionX(-mpCloseButton->getContentSize().width);
-    mpCloseButton->runAction(e2d::MoveTo::create(kAdviserButtonSeconds, home));
-}
-
-void CAdviserWindowLayer::dismiss()
-{
-    if (!shown_)
-    {
-        return;
-    }
-    shown_ = false;
-    CWindowLayer<CAdviserWindowLayer>::dismiss();
-    mpCloseButton->stopAllActions();
-    mpCloseButton->runAction(e2d::MoveTo::create(
-        kAdviserButtonSeconds, e2d::Vec2(-mpCloseButton->getContentSize().width, mpCloseButton->getPositionY())));
-}
-
 CAdviserWindow* CAdviserWindowLayer::ownerWindow() const
 {
     return dynamic_cast<CAdviserWindow*>(getOwner());
@@ -205,7 +158,7 @@ CAdviserWindow* CAdviserWindowLayer::ownerWindow() const
 
 void CAdviserWindowLayer::onEndingButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
 {
-    if (!shown_)
+    if (!isShown())
     {
         return;
     }
@@ -214,16 +167,6 @@ void CAdviserWindowLayer::onEndingButtonPushed(e2d::Ref*, e2d::extension::Contro
     {
         window->onEndingButtonPushed();
     }
-}
-
-void CAdviserWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
-{
-    if (!shown_)
-    {
-        return;
-    }
-    CArborSound::playSe(CArborSound::Se::Click);
-    dismiss();
 }
 
 e2d::Size CAdviserWindowLayer::cellSizeForTable(e2d::extension::TableView*)

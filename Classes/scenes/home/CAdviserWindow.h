@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/window/CWindowBase.h"
-#include "common/window/CWindowLayer.h"
 #include "data/CDatabaseMission.h"
 #include "extension/Control.h"
 #include "extension/TableView.h"
+#include "scenes/home/CHomeWindowLayer.h"
 
 #include <vector>
 
@@ -20,25 +20,21 @@ class ControlButton;
 // The adviser window's layer, from the layout "CAdviserWindow": the market's rank with the way to
 // the next funds target (below the final rank) or the ending replay (from it), and the list of the
 // open chefs' next missions, achieved ones first.
-class CAdviserWindowLayer : public CWindowLayer<CAdviserWindowLayer>, public e2d::extension::TableViewDataSource
+class CAdviserWindowLayer : public CHomeWindowLayer<CAdviserWindowLayer>, public e2d::extension::TableViewDataSource
 {
 public:
     static constexpr float kTableHeight = 360.0f;
     static constexpr float kCellHeight = 88.0f;
 
     static const CLytBindings<CAdviserWindowLayer>& lytBindings();
+    CAdviserWindowLayer();
 
     void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
     void setup();
     void setupMissions();
-    void show();
-    void dismiss();
-    void showButton();
-    bool isShown() const { return shown_; }
 
     void onEndingButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
-    void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
 
     e2d::Size cellSizeForTable(e2d::extension::TableView* table) override;
     e2d::extension::TableViewCell* tableCellAtIndex(e2d::extension::TableView* table, std::int64_t index) override;
@@ -53,9 +49,6 @@ public:
     e2d::Label* getRankLabel() const { return mpRankLabel; }
     e2d::Label* getMoneyLabel() const { return mpMoneyLabel; }
 
-protected:
-    void onOpened() override;
-
 private:
     CAdviserWindow* ownerWindow() const;
 
@@ -65,11 +58,8 @@ private:
     e2d::Node* mpMissionCompleteNode = nullptr;
     e2d::Label* mpRankLabel = nullptr;
     e2d::Label* mpMoneyLabel = nullptr;
-    e2d::extension::ControlButton* mpCloseButton = nullptr;
     e2d::extension::TableView* tableView_ = nullptr; // a child of the panel
     std::vector<CMissionData> missions_;
-    bool shown_ = false;
-    bool opening_ = false;
 };
 
 // The adviser's window, opened from the home square under the cockpit's window node. A touch

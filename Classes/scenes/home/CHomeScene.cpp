@@ -30,6 +30,7 @@
 #include "scenes/home/CHomeLayer.h"
 #include "scenes/home/CRankUpEffect.h"
 #include "scenes/home/HomeMarks.h"
+#include "scenes/home/HomeWindowParts.h"
 #include "scenes/quest/select/CDungeonSelectScene.h"
 #include "scenes/shop/CShopScene.h"
 #include "scenes/story/CStoryScene.h"
@@ -77,16 +78,7 @@ bool CHomeScene::init()
         layer_->setScene(this);
         addChild(layer_);
     }
-    if (e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create())
-    {
-        keys->onKeyReleased = [](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
-            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK)
-            {
-                handleBackKey();
-            }
-        };
-        e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    }
+    addBackKeyListener(this);
     return true;
 }
 
@@ -476,17 +468,28 @@ void CHomeScene::onAdviserButtonPushed()
     CSavedataUtility::getSavedataConfig()->setNew(homemarks::kNewAdviser, false);
 }
 
-void CHomeScene::onPlayerButtonPushed()
+CCookMenu* CHomeScene::openCookMenu(unsigned kind)
 {
-    CArborSound::playSe(CArborSound::Se::Click);
     CCookMenu* menu = CCookMenu::create();
     if (menu == nullptr || getCockpit() == nullptr)
     {
-        return;
+        return nullptr;
     }
     getCockpit()->getWindowNode()->addChild(menu);
     menu->setOwnerScene(this);
-    menu->setup(CCookMenu::Kind::Eat, 0);
+    menu->setup(static_cast<CCookMenu::Kind>(kind), 0);
+    return menu;
+}
+
+void CHomeScene::onPlayerButtonPushed()
+{
+    CArborSound::playSe(CArborSound::Se::Click);
+    CCookMenu* menu = openCookMenu(static_cast<unsigned>(CCookMenu::Kind::Eat));
+    if (menu == nullptr)
+    {
+        return;
+    }
+    // Visitors buy nothing while the player eats.
     if (layer_ != nullptr)
     {
         layer_->setMenuOpen(true);
@@ -516,15 +519,10 @@ void CHomeScene::onMenuButtonPushed()
 void CHomeScene::onCookButtonPushed()
 {
     CArborSound::playSe(CArborSound::Se::Click);
-    CCookMenu* menu = CCookMenu::create();
-    if (menu == nullptr || getCockpit() == nullptr)
+    if (CCookMenu* menu = openCookMenu(static_cast<unsigned>(CCookMenu::Kind::Cook)))
     {
-        return;
+        menu->show();
     }
-    getCockpit()->getWindowNode()->addChild(menu);
-    menu->setOwnerScene(this);
-    menu->setup(CCookMenu::Kind::Cook, 0);
-    menu->show();
 }
 
 void CHomeScene::onDungeonButtonPushed()

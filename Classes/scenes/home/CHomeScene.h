@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CCookMenu;
 class CHomeLayer;
 
 // The market's home scene: the square (CHomeLayer) under the cockpit. Each time it finishes
@@ -61,6 +62,9 @@ private:
     // After the rank-up effect: the story of the new rank, else the chain goes on and the
     // visitors come back.
     void afterRankUpEffect();
+    // A cook menu of the kind (a CCookMenu::Kind) under the cockpit's window node, set up and not
+    // yet shown; null without a cockpit.
+    CCookMenu* openCookMenu(unsigned kind);
 
     CHomeLayer* layer_ = nullptr; // a child
     bool skipStoryCheck_ = false;

@@ -1,5 +1,6 @@
 #include "scenes/home/CUpgradeWindow.h"
 
+#include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
 #include "common/sound/CArborSound.h"
 #include "core/Director.h"
@@ -18,10 +19,11 @@
 namespace {
 constexpr std::uint32_t kUpgradeWindowTutorial = 26;
 constexpr float kUpgradeWindowTableY = 20.0f;
-constexpr float kUpgradeWindowButtonSeconds = 0.1f;
 } // namespace
 
 // ---- CUpgradeWindowLayer ----
+
+CUpgradeWindowLayer::CUpgradeWindowLayer() : CHomeWindowLayer<CUpgradeWindowLayer>(kUpgradeWindowTutorial) {}
 
 const CLytBindings<CUpgradeWindowLayer>& CUpgradeWindowLayer::lytBindings()
 {
@@ -43,17 +45,7 @@ void CUpgradeWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     {
         lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, "mpCloseButton");
     }
-    if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
-    {
-        touches->setSwallowTouches(true);
-        touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) {
-            const e2d::Vec2 point = mpWindowLayer->convertTouchToNodeSpace(touch);
-            const e2d::Size& size = mpWindowLayer->getContentSize();
-            return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    }
-    mpCloseButton->setVisible(false);
+    setupPanel();
     tableView_ =
         e2d::extension::TableView::create(this, e2d::Size(mpWindowLayer->getContentSize().width, kTableHeight));
     if (tableView_ != nullptr)
@@ -73,55 +65,6 @@ void CUpgradeWindowLayer::setup()
     {
         tableView_->reloadData();
     }
-}
-
-void CUpgradeWindowLayer::show()
-{
-    if (opening_ || shown_)
-    {
-        return;
-    }
-    opening_ = true;
-    CWindowLayer<CUpgradeWindowLayer>::show();
-}
-
-void CUpgradeWindowLayer::onOpened()
-{
-    opening_ = false;
-    shown_ = true;
-    showButton();
-    CSavedataUtility::getInstance()->showTutorialIfNeeded(kUpgradeWindowTutorial);
-}
-
-void CUpgradeWindowLayer::showButton()
-{
-    mpCloseButton->setVisible(true);
-    const e2d::Vec2 home = mpCloseButton->getPosition();
-    mpCloseButton->setPositionX(-mpCloseButton->getContentSize().width);
-    mpCloseButton->runAction(e2d::MoveTo::create(kUpgradeWindowButtonSeconds, home));
-}
-
-void CUpgradeWindowLayer::dismiss()
-{
-    if (!shown_)
-    {
-        return;
-    }
-    shown_ = false;
-    CWindowLayer<CUpgradeWindowLayer>::dismiss();
-    mpCloseButton->stopAllActions();
-    mpCloseButton->runAction(e2d::MoveTo::create(
-        kUpgradeWindowButtonSeconds, e2d::Vec2(-mpCloseButton->getContentSize().width, mpCloseButton->getPositionY())));
-}
-
-void CUpgradeWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
-{
-    if (!shown_)
-    {
-        return;
-    }
-    CArborSound::playSe(CArborSound::Se::Click);
-    dismiss();
 }
 
 e2d::Size CUpgradeWindowLayer::cellSizeForTable(e2d::extension::TableView*)
