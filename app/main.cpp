@@ -16,6 +16,8 @@
 #include "scene/TransitionScene.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/home/CStatusScene.h"
+#include "scenes/quest/dungeon/CDungeonGoOffScene.h"
+#include "scenes/quest/dungeon/CDungeonScene.h"
 #include "scenes/quest/select/CDungeonSelectScene.h"
 #include "scenes/shop/CShopScene.h"
 #include "scenes/story/CStoryScene.h"
@@ -115,6 +117,10 @@ std::string runningSceneName()
         return "CShopScene";
     if (dynamic_cast<CDungeonSelectScene*>(scene))
         return "CDungeonSelectScene";
+    if (dynamic_cast<CDungeonGoOffScene*>(scene))
+        return "CDungeonGoOffScene";
+    if (dynamic_cast<CDungeonScene*>(scene))
+        return "CDungeonScene";
     return "";
 }
 

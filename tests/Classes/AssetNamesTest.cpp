@@ -27,7 +27,7 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "questAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -228,6 +228,10 @@ const std::vector<Range>& declaredRanges()
                               [](const CMainCharacterData& c) { return c.getShopBoardFileName(); });
          },
          "home and shop scenes"},
+        // The quest road's shop cars: one per shop on the dungeon select screen and at the departure.
+        {"dungeon_select_car_%u.png", [] { return upTo("dungeon_select_car_%u.png", 1, 6); }, nullptr},
+        {"car_pic_%u.png", [] { return upTo("car_pic_%u.png", 1, 6); }, nullptr},
+        {"car_pic_%u_shadow.png", [] { return upTo("car_pic_%u_shadow.png", 1, 6); }, nullptr},
         {"icon_category_%u_2.png",
          [] {
              return fromTable(CDatabase::getMainCharacterDatabase(),
@@ -241,7 +245,7 @@ const std::vector<Range>& declaredRanges()
 // The names the game's start-up, sound manager and common screens load, whether or not their
 // code has landed yet.
 const char* const kStartUpNames[] = {
-    "characterAtlas.plist", "cockpitAtlas.plist", "shopAtlas.plist", "characterAtlas.png", "norascii8x8.png",
+    "characterAtlas.plist", "cockpitAtlas.plist", "shopAtlas.plist", "questAtlas.plist", "characterAtlas.png", "norascii8x8.png",
     "norascii8x8r.png", "norascii8x8.fnt", "norascii8x8r.fnt", "Default-568@2x.png", "TsukuBRdGothicStd-D.otf",
     "AokaneStd-EB.otf", "PixelMplus10-Regular.ttf", "frame_bg.png", "ad_bg.png", "window_short_message.png",
     "icon_egg.png", "manpuku_gauge_full.png", "manpuku_gauge_half.png", "cursor_tutorial.png",

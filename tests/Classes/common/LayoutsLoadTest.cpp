@@ -13,6 +13,11 @@
 #include "common/window/CTalkWindowLayer.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
+#include "scenes/quest/select/CDungeonLevelCell.h"
+#include "scenes/quest/select/CDungeonLevelSelectWindow.h"
+#include "scenes/quest/select/CDungeonSelectLayer.h"
+#include "scenes/quest/select/CFoodSelectWindow.h"
+#include "scenes/quest/window/CStaminaHealWindow.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +66,12 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CConfigWindow", [] { return loads<CConfigWindowLayer>("CConfigWindow"); }},
         {"CInformationWindow", [] { return loads<CInformationWindowLayer>("CInformationWindow"); }},
         {"CRightsWindow", [] { return loads<CRightsWindowLayer>("CRightsWindow"); }},
+        {"CDungeonSelectLayer", [] { return loads<CDungeonSelectLayer>("CDungeonSelectLayer"); }},
+        {"CDungeonLevelSelectWindow",
+         [] { return loads<CDungeonLevelSelectWindowLayer>("CDungeonLevelSelectWindow"); }},
+        {"CDungeonLevelCell", [] { return loads<CDungeonLevelNode>("CDungeonLevelCell"); }},
+        {"CFoodSelectWindow", [] { return loads<CFoodSelectWindowLayer>("CFoodSelectWindow"); }},
+        {"CStaminaHealWindow", [] { return loads<CStaminaHealWindowLayer>("CStaminaHealWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
