@@ -27,7 +27,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "questAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas",     "cockpitAtlas", "shopAtlas", "homeAtlas",
+                                   "homeCharacterAtlas", "questAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -237,7 +238,26 @@ const std::vector<Range>& declaredRanges()
              return fromTable(CDatabase::getMainCharacterDatabase(),
                               [](const CMainCharacterData& c) { return c.getCategoryIconFileName(); });
          },
-         "home and shop scenes"},
+         nullptr},
+        // The market's cars: each shop's car, its two animation frames and the shared shadow.
+        {"car_%u%s.png",
+         [] {
+             std::vector<std::string> out;
+             for (unsigned shop = 1; shop <= 6; ++shop)
+             {
+                 for (const char* suffix : {"", "_0", "_1"})
+                 {
+                     char name[32];
+                     std::snprintf(name, sizeof name, "car_%u%s.png", shop, suffix);
+                     out.push_back(name);
+                 }
+             }
+             return out;
+         },
+         nullptr},
+        // One balloon per upgrade kind.
+        {"icon_balloon_%u.png", [] { return upTo("icon_balloon_%u.png", 0, 5); }, nullptr},
+        {"rankup_balloon_%u.png", [] { return upTo("rankup_balloon_%u.png", 0, 2); }, nullptr},
     };
     return kRanges;
 }
@@ -245,7 +265,7 @@ const std::vector<Range>& declaredRanges()
 // The names the game's start-up, sound manager and common screens load, whether or not their
 // code has landed yet.
 const char* const kStartUpNames[] = {
-    "characterAtlas.plist", "cockpitAtlas.plist", "shopAtlas.plist", "questAtlas.plist", "characterAtlas.png", "norascii8x8.png",
+    "characterAtlas.plist", "cockpitAtlas.plist", "shopAtlas.plist", "characterAtlas.png", "norascii8x8.png",
     "norascii8x8r.png", "norascii8x8.fnt", "norascii8x8r.fnt", "Default-568@2x.png", "TsukuBRdGothicStd-D.otf",
     "AokaneStd-EB.otf", "PixelMplus10-Regular.ttf", "frame_bg.png", "ad_bg.png", "window_short_message.png",
     "icon_egg.png", "manpuku_gauge_full.png", "manpuku_gauge_half.png", "cursor_tutorial.png",

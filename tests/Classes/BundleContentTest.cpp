@@ -36,7 +36,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "questAtlas"};
+const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas",       "shopAtlas",
+                                "homeAtlas",      "homeCharacterAtlas", "questAtlas"};
 
 struct ImageHolder
 {

@@ -13,6 +13,13 @@
 #include "common/window/CTalkWindowLayer.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
+#include "scenes/home/CAdviserMissionCell.h"
+#include "scenes/home/CAdviserWindow.h"
+#include "scenes/home/CCharacterMessagePop.h"
+#include "scenes/home/CHomeLayer.h"
+#include "scenes/home/CStatusScene.h"
+#include "scenes/home/CUpgradeCell.h"
+#include "scenes/home/CUpgradeWindow.h"
 #include "scenes/quest/select/CDungeonLevelCell.h"
 #include "scenes/quest/select/CDungeonLevelSelectWindow.h"
 #include "scenes/quest/select/CDungeonSelectLayer.h"
@@ -66,6 +73,13 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CConfigWindow", [] { return loads<CConfigWindowLayer>("CConfigWindow"); }},
         {"CInformationWindow", [] { return loads<CInformationWindowLayer>("CInformationWindow"); }},
         {"CRightsWindow", [] { return loads<CRightsWindowLayer>("CRightsWindow"); }},
+        {"CHomeLayer", [] { return loads<CHomeLayer>("CHomeLayer"); }},
+        {"CCharacterMessagePop", [] { return loads<CCharacterMessageNode>("CCharacterMessagePop"); }},
+        {"CStatusLayer", [] { return loads<CStatusLayer>("CStatusLayer"); }},
+        {"CUpgradeWindow", [] { return loads<CUpgradeWindowLayer>("CUpgradeWindow"); }},
+        {"CUpgradeCell", [] { return loads<CUpgradeNode>("CUpgradeCell"); }},
+        {"CAdviserWindow", [] { return loads<CAdviserWindowLayer>("CAdviserWindow"); }},
+        {"CAdviserMissionCell", [] { return loads<CAdviserMissionCellNode>("CAdviserMissionCell"); }},
         {"CDungeonSelectLayer", [] { return loads<CDungeonSelectLayer>("CDungeonSelectLayer"); }},
         {"CDungeonLevelSelectWindow",
          [] { return loads<CDungeonLevelSelectWindowLayer>("CDungeonLevelSelectWindow"); }},
