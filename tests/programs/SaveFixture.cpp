@@ -135,6 +135,19 @@ void presetRankUp(CSavedataUtility& rules)
     setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(3));
 }
 
+// The quest road at rank 2 with nothing to take: the opening tutorial done, no dish developed,
+// stamina 2 of 20 (below the bread chef's first level, 5) and 5 gold eggs. A departure asks for a
+// heal first, then offers the world-tree leaf.
+void presetQuest(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 2);
+    rules.getUser()->setMoney(1000);
+    rules.getUser()->setStaminaMax(20);
+    rules.getUser()->setStamina(2);
+    rules.getUser()->setEgg(5);
+}
+
 struct Preset
 {
     const char* name;
@@ -145,6 +158,7 @@ struct Preset
 const Preset kPresets[] = {
     {"home", "rank 3, tutorials done, shops 1-3 stocked, balloons 1 and 2, one achieved mission", presetHome},
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
+    {"quest", "rank 2, tutorials done, no dish, stamina 2 of 20, 5 eggs", presetQuest},
 };
 
 const Preset* findPreset(const char* name)
