@@ -19,6 +19,8 @@
 #include "scenes/event/CTalkScene.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/home/CStatusScene.h"
+#include "scenes/quest/dungeon/CDungeonGoOffScene.h"
+#include "scenes/quest/dungeon/CDungeonScene.h"
 #include "scenes/quest/select/CDungeonSelectScene.h"
 #include "scenes/shop/CShopScene.h"
 #include "scenes/story/CStoryScene.h"
@@ -120,6 +122,10 @@ std::string runningSceneName()
         return "CShopScene";
     if (dynamic_cast<CDungeonSelectScene*>(scene))
         return "CDungeonSelectScene";
+    if (dynamic_cast<CDungeonGoOffScene*>(scene))
+        return "CDungeonGoOffScene";
+    if (dynamic_cast<CDungeonScene*>(scene))
+        return "CDungeonScene";
     return "";
 }
 

@@ -28,8 +28,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "eventAtlas", "homeAtlas",
-                                   "homeCharacterAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas",       "shopAtlas", "eventAtlas",
+                                   "homeAtlas",      "homeCharacterAtlas", "questAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -247,6 +247,10 @@ const std::vector<Range>& declaredRanges()
                               [](const CMainCharacterData& c) { return c.getShopBoardFileName(); });
          },
          "home and shop scenes"},
+        // The quest road's shop cars: one per shop on the dungeon select screen and at the departure.
+        {"dungeon_select_car_%u.png", [] { return upTo("dungeon_select_car_%u.png", 1, 6); }, nullptr},
+        {"car_pic_%u.png", [] { return upTo("car_pic_%u.png", 1, 6); }, nullptr},
+        {"car_pic_%u_shadow.png", [] { return upTo("car_pic_%u_shadow.png", 1, 6); }, nullptr},
         {"icon_category_%u_2.png",
          [] {
              return fromTable(CDatabase::getMainCharacterDatabase(),

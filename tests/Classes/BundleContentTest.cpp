@@ -36,7 +36,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "homeAtlas", "homeCharacterAtlas"};
+const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas",       "shopAtlas", "eventAtlas",
+                                "homeAtlas",      "homeCharacterAtlas", "questAtlas"};
 
 struct ImageHolder
 {

@@ -167,6 +167,19 @@ void presetCook(CSavedataUtility& rules)
     rules.getFood()->setHintOpened(104, true);
 }
 
+// The quest road at rank 2 with nothing to take: the opening tutorial done, no dish developed,
+// stamina 2 of 20 (below the bread chef's first level, 5) and 5 gold eggs. A departure asks for a
+// heal first, then offers the world-tree leaf.
+void presetQuest(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 2);
+    rules.getUser()->setMoney(1000);
+    rules.getUser()->setStaminaMax(20);
+    rules.getUser()->setStamina(2);
+    rules.getUser()->setEgg(5);
+}
+
 struct Preset
 {
     const char* name;
@@ -178,6 +191,7 @@ const Preset kPresets[] = {
     {"home", "rank 3, tutorials done, shops 1-3 stocked, balloons 1 and 2, one achieved mission", presetHome},
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
     {"cook", "rank 2, tutorials done, bread dishes in every book state, cake 201 obtained", presetCook},
+    {"quest", "rank 2, tutorials done, no dish, stamina 2 of 20, 5 eggs", presetQuest},
 };
 
 const Preset* findPreset(const char* name)

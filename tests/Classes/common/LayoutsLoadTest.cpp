@@ -30,6 +30,11 @@
 #include "scenes/home/CStatusScene.h"
 #include "scenes/home/CUpgradeCell.h"
 #include "scenes/home/CUpgradeWindow.h"
+#include "scenes/quest/select/CDungeonLevelCell.h"
+#include "scenes/quest/select/CDungeonLevelSelectWindow.h"
+#include "scenes/quest/select/CDungeonSelectLayer.h"
+#include "scenes/quest/select/CFoodSelectWindow.h"
+#include "scenes/quest/window/CStaminaHealWindow.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +100,12 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CUpgradeCell", [] { return loads<CUpgradeNode>("CUpgradeCell"); }},
         {"CAdviserWindow", [] { return loads<CAdviserWindowLayer>("CAdviserWindow"); }},
         {"CAdviserMissionCell", [] { return loads<CAdviserMissionCellNode>("CAdviserMissionCell"); }},
+        {"CDungeonSelectLayer", [] { return loads<CDungeonSelectLayer>("CDungeonSelectLayer"); }},
+        {"CDungeonLevelSelectWindow",
+         [] { return loads<CDungeonLevelSelectWindowLayer>("CDungeonLevelSelectWindow"); }},
+        {"CDungeonLevelCell", [] { return loads<CDungeonLevelNode>("CDungeonLevelCell"); }},
+        {"CFoodSelectWindow", [] { return loads<CFoodSelectWindowLayer>("CFoodSelectWindow"); }},
+        {"CStaminaHealWindow", [] { return loads<CStaminaHealWindowLayer>("CStaminaHealWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";

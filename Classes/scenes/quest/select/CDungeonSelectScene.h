@@ -2,16 +2,39 @@
 
 #include "common/CBaseScene.h"
 
-// Where the player picks a dungeon to depart for.
-// TODO: the dungeon list, level, food and stamina windows and the departure; until the quest
-// road is built the scene is empty.
+class CDungeonData;
+class CDungeonSelectLayer;
+class CFoodData;
+class CMainCharacterData;
+
+// The entry of the quest road: the player picks a chef, one of its dungeon levels and the food to
+// take, and departs once money and stamina allow. Money and stamina are only checked here; the run
+// charges them.
 class CDungeonSelectScene : public CBaseScene
 {
 public:
     // Autoreleased; null on failure.
     static CDungeonSelectScene* create();
     bool init() override;
+    void onEnterTransitionDidFinish() override;
+
+    // Opens the level select window of the chef.
+    void onCharacterSelectButtonPushed(const CMainCharacterData& chef);
+    // The departure check: money, stamina maximum, stamina (the heal window), then the food window.
+    void onDungeonSelected(const CDungeonData& dungeon);
+    // The departure: the food is consumed, the chef's friendship and quest count rise.
+    void onFoodSelected(const CDungeonData& dungeon, const CFoodData& food);
+    void onStaminaHealButtonPushed();
+    // True when a tutorial was started.
+    bool checkTutorial();
+
+    CDungeonSelectLayer* getLayer() const { return layer_; }
 
 private:
     CDungeonSelectScene() = default;
+
+    // The node windows go under: the cockpit's window node, else the scene.
+    e2d::Node* windowParent();
+
+    CDungeonSelectLayer* layer_ = nullptr; // a child
 };

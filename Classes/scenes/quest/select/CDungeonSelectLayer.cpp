@@ -1,0 +1,243 @@
+#include "scenes/quest/select/CDungeonSelectLayer.h"
+
+#include "common/sound/CArborSound.h"
+#include "core/Log.h"
+#include "data/CDatabase.h"
+#include "data/CSavedataUser.h"
+#include "data/CSavedataUtility.h"
+#include "extension/ControlButton.h"
+#include "library/CCharacter.h"
+#include "library/Random.h"
+#include "scene/ActionComposite.h"
+#include "scene/ActionInstants.h"
+#include "scene/ActionIntervals.h"
+#include "scene/Sprite.h"
+#include "scenes/home/CHomeScene.h"
+#include "scenes/quest/select/CDungeonSelectScene.h"
+#include "scenes/quest/window/QuestWindowParts.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+// The cars overlap front to back: 5 and 6 at the back, 1 and 2 in front.
+constexpr int kCarZOrders[] = {5, 6, 3, 4, 1, 2};
+constexpr int kChefTag = 1;
+constexpr float kMarkerDrop = 56.0f;
+} // namespace
+
+void CInfoWindow::setRootNode(e2d::Node* root)
+{
+    rootNode = root;
+    child1 = root != nullptr ? root->getChildByTag(1) : nullptr;
+    child2 = root != nullptr ? root->getChildByTag(2) : nullptr;
+    child3 = root != nullptr ? root->getChildByTag(3) : nullptr;
+    rootPosition = root != nullptr ? root->getPosition() : e2d::Vec2();
+}
+
+const CLytBindings<CDungeonSelectLayer>& CDungeonSelectLayer::lytBindings()
+{
+    static const CLytBindings<CDungeonSelectLayer> bindings{
+        "Classes/scenes/quest/select/CDungeonSelectLayer",
+        {LYT_MEMBER(CDungeonSelectLayer, mpBackground), LYT_MEMBER(CDungeonSelectLayer, mpMarkerNode),
+         LYT_MEMBER(CDungeonSelectLayer, mpCharacterNode), LYT_MEMBER(CDungeonSelectLayer, mpInfoWindowNode),
+         LYT_MEMBER(CDungeonSelectLayer, mpStaminaHealButtonNode), LYT_MEMBER(CDungeonSelectLayer, mpBackButton)},
+        {LYT_CONTROL_HANDLER(CDungeonSelectLayer, onCharacterButtonPushed),
+         LYT_CONTROL_HANDLER(CDungeonSelectLayer, onCharacterSelectButtonPushed),
+         LYT_CONTROL_HANDLER(CDungeonSelectLayer, onStaminaHealButtonPushed),
+         LYT_CONTROL_HANDLER(CDungeonSelectLayer, onBackButtonPushed)},
+        {}};
+    return bindings;
+}
+
+e2d::Scene* CDungeonSelectLayer::getScene() const
+{
+    if (scene_ != nullptr)
+    {
+        return scene_;
+    }
+    return CLytLayer<CDungeonSelectLayer>::getScene();
+}
+
+void CDungeonSelectLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
+{
+    if (mpInfoWindowNode != nullptr)
+    {
+        mpInfoWindowNode->setVisible(false);
+    }
+    infoWindow_.setRootNode(mpInfoWindowNode);
+    CSavedataUtility* rules = CSavedataUtility::getInstance();
+    if (mpBackground != nullptr)
+    {
+        carNode_ = e2d::Node::create();
+        if (carNode_ != nullptr)
+        {
+            mpBackground->addChild(carNode_);
+            const std::uint32_t open = rules->getOpenShopCount();
+            for (std::uint32_t i = 1; i <= open && i <= kShopCount; ++i)
+            {
+                char name[48];
+                std::snprintf(name, sizeof name, "dungeon_select_car_%u.png", i);
+                if (e2d::Sprite* car = e2d::Sprite::create(name))
+                {
+                    car->setAnchorPoint(e2d::Vec2(0.0f, 0.0f));
+                    carNode_->addChildAtZOrder(car, kCarZOrders[i - 1]);
+                }
+            }
+        }
+    }
+    if (mpStaminaHealButtonNode != nullptr)
+    {
+        const CSavedataUser* user = CSavedataUtility::getSavedataUser();
+        mpStaminaHealButtonNode->setVisible(rules->isTutorialCompleted() &&
+                                            user->getStamina() < user->getStaminaMax() / 2);
+    }
+    scheduleCallbackRepeated([this](float) { doCharacterAction(); }, 4.0f, std::numeric_limits<std::uint32_t>::max(),
+                             1.5f, "action");
+}
+
+void CDungeonSelectLayer::setupCharacters()
+{
+    if (mpCharacterNode == nullptr)
+    {
+        return;
+    }
+    CSavedataUtility* rules = CSavedataUtility::getInstance();
+    for (std::uint32_t i = 1; i <= kShopCount; ++i)
+    {
+        e2d::Node* placeholder = mpCharacterNode->getChildByTag(static_cast<int>(i));
+        if (placeholder == nullptr)
+        {
+            e2d::log("CDungeonSelectLayer: no chef placeholder %u", i);
+            continue;
+        }
+        if (!rules->isShopOpen(i))
+        {
+            placeholder->setVisible(false);
+            continue;
+        }
+        CCharacter* chef = CCharacter::createWithID(i);
+        if (chef == nullptr)
+        {
+            // An empty placeholder would still take taps for a chef nobody sees.
+            e2d::log("CDungeonSelectLayer: chef %u cannot be built; its place stays hidden", i);
+            placeholder->setVisible(false);
+            continue;
+        }
+        const e2d::Size& size = placeholder->getContentSize();
+        chef->setPosition(e2d::Vec2(size.width / 2.0f, size.height / 2.0f));
+        chef->setTag(kChefTag);
+        placeholder->addChild(chef);
+        placeholder->setOpacity(0);
+        if (mpMarkerNode != nullptr)
+        {
+            if (e2d::Sprite* marker = e2d::Sprite::createWithSpriteFrameName("chef_marker.png"))
+            {
+                marker->setPosition(placeholder->getPosition() + e2d::Vec2(0.0f, -kMarkerDrop));
+                marker->setOpacity(0);
+                marker->runAction(e2d::RepeatForever::create(
+                    e2d::Sequence::createWithTwoActions(e2d::FadeTo::create(1.0f, 200), e2d::FadeTo::create(1.0f, 0))));
+                mpMarkerNode->addChild(marker);
+            }
+        }
+    }
+}
+
+void CDungeonSelectLayer::doCharacterAction()
+{
+    if (mpCharacterNode == nullptr)
+    {
+        return;
+    }
+    // Only the chefs that stand on the screen take part.
+    std::vector<CCharacter*> chefs;
+    const std::uint32_t open = CSavedataUtility::getInstance()->getOpenShopCount();
+    for (std::uint32_t i = 1; i <= open && i <= kShopCount; ++i)
+    {
+        if (e2d::Node* placeholder = mpCharacterNode->getChildByTag(static_cast<int>(i)))
+        {
+            if (auto* chef = dynamic_cast<CCharacter*>(placeholder->getChildByTag(kChefTag)))
+            {
+                chefs.push_back(chef);
+            }
+        }
+    }
+    if (chefs.empty())
+    {
+        return;
+    }
+    CCharacter* chef = chefs[static_cast<std::size_t>(randomInt(1, static_cast<int>(chefs.size())) - 1)];
+    chef->action(0, 1, 1.0f, [chef] {
+        chef->runAction(e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(0.5f), e2d::CallFunc::create([chef] {
+                                                                chef->setDirection(CCharacter::Direction::Down, true);
+                                                            })));
+    });
+}
+
+void CDungeonSelectLayer::tutorialControl()
+{
+    keepLookWhenDisabled(mpBackButton);
+    if (mpBackButton != nullptr)
+    {
+        mpBackButton->setEnabled(false);
+    }
+    e2d::Node* bread = mpCharacterNode != nullptr ? mpCharacterNode->getChildByTag(1) : nullptr;
+    if (scene_ != nullptr && bread != nullptr)
+    {
+        scene_->showTutorialArrow(mpCharacterNode->convertToWorldSpace(bread->getPosition()));
+    }
+}
+
+void CDungeonSelectLayer::selectCharacter(std::uint32_t id)
+{
+    if (id == 0)
+    {
+        e2d::log("CDungeonSelectLayer: no character chosen");
+        return;
+    }
+    const CMainCharacterData chef = CDatabase::getMainCharacterDatabase()->getDataWithID(id);
+    if (scene_ != nullptr)
+    {
+        scene_->onCharacterSelectButtonPushed(chef);
+    }
+    if (mpInfoWindowNode != nullptr)
+    {
+        mpInfoWindowNode->setVisible(false);
+    }
+    characterId_ = 0;
+}
+
+void CDungeonSelectLayer::onCharacterButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType)
+{
+    if (auto* button = dynamic_cast<e2d::Node*>(sender))
+    {
+        if (button->getTag() <= 0)
+        {
+            e2d::log("CDungeonSelectLayer: a chef button without a character tag");
+            return;
+        }
+        selectCharacter(static_cast<std::uint32_t>(button->getTag()));
+    }
+}
+
+void CDungeonSelectLayer::onCharacterSelectButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    selectCharacter(characterId_);
+}
+
+void CDungeonSelectLayer::onStaminaHealButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (scene_ != nullptr)
+    {
+        scene_->onStaminaHealButtonPushed();
+    }
+}
+
+void CDungeonSelectLayer::onBackButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    CArborSound::playSe(CArborSound::Se::Click, 1.0f);
+    if (scene_ != nullptr)
+    {
+        scene_->changeScene(CHomeScene::create());
+    }
+}

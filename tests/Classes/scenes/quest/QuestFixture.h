@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Classes/cockpit/CockpitWindowFixture.h"
+#include "common/tutorial/CTutorialArrow.h"
+#include "common/window/CMessageWindow.h"
+#include "data/CDatabase.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The quest road's screens over a fresh save with the opening tutorial completed: a plain scene
+// running (scene_), the atlases the screens draw from, and the message windows the game opens
+// recorded.
+class QuestTest : public CockpitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        CockpitWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        e2d::SpriteFrameCache* frames = e2d::SpriteFrameCache::getInstance();
+        for (const char* atlas : {"characterAtlas.plist", "questAtlas.plist"})
+            frames->addSpriteFramesWithFile(atlas);
+        ASSERT_NE(frames->getSpriteFrameByName("chef_marker.png"), nullptr);
+        CMessageWindow::setShowObserver([this](CMessageWindow* window) { messages_.push_back(window); });
+        user()->setStaminaMax(20);
+        completeTutorials();
+    }
+
+    void TearDown() override
+    {
+        CMessageWindow::setShowObserver(nullptr);
+        CockpitWindowTest::TearDown();
+    }
+
+    // Every tutorial shown: the opening tutorial is completed and nothing starts one.
+    static void completeTutorials()
+    {
+        for (std::uint32_t t = 1; t <= CSavedataUser::kTutorialCount; ++t)
+            user()->setTutorialShown(t, true);
+    }
+
+    // Replaces the running scene with scene at once.
+    void switchTo(e2d::Scene* scene)
+    {
+        director_->replaceScene(scene);
+        frame();
+    }
+
+    // True when a touch outside the window's panel took the window away.
+    bool closesOnOutsideTap(e2d::Node* window)
+    {
+        window->retain();
+        tap(320, 930);
+        settle();
+        const bool closed = window->getParent() == nullptr;
+        window->release();
+        return closed;
+    }
+
+    // A tap on the middle of a node, wherever it sits.
+    void tapNode(e2d::Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const e2d::Size& size = node->getContentSize();
+        const e2d::Vec2 at = node->convertToWorldSpace(e2d::Vec2(size.width / 2.0f, size.height / 2.0f));
+        tap(at.x, at.y);
+    }
+
+    void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
+
+    // The children of parent of class T, in order.
+    template <class T> static std::vector<T*> childrenOf(e2d::Node* parent)
+    {
+        std::vector<T*> found;
+        if (parent == nullptr)
+            return found;
+        for (e2d::Node* child : parent->getChildren())
+            if (auto* typed = dynamic_cast<T*>(child))
+                found.push_back(typed);
+        return found;
+    }
+
+    // The tutorial cursor of the scene is up (it bobs up to 40 points above where it points).
+    static bool arrowShown(CBaseScene* scene)
+    {
+        CTutorialArrow* arrow = scene->getTutorialArrow();
+        return arrow != nullptr && arrow->getCursor() != nullptr && arrow->getCursor()->isVisible() &&
+               arrow->getCursor()->getOpacity() > 0;
+    }
+    static void expectArrowAt(CBaseScene* scene, const e2d::Vec2& at)
+    {
+        ASSERT_TRUE(arrowShown(scene));
+        const e2d::Vec2 cursor = scene->getTutorialArrow()->getCursor()->getPosition();
+        EXPECT_NEAR(cursor.x, at.x, 0.01f);
+        EXPECT_GE(cursor.y, at.y - 0.01f);
+        EXPECT_LE(cursor.y, at.y + 40.01f);
+    }
+
+    static CDungeonData level(std::uint32_t id) { return CDatabase::getDungeonDatabase()->getDataWithID(id); }
+    static CMainCharacterData chef(std::uint32_t id)
+    {
+        return CDatabase::getMainCharacterDatabase()->getDataWithID(id);
+    }
+
+    std::vector<CMessageWindow*> messages_;
+};
