@@ -42,11 +42,14 @@
 
 namespace {
 
-// One line of a script: "frames N", "wait-scene NAME", "tap X Y" (design points) or "shot FILE".
+// One line of a script: "frames N", "wait-scene NAME [X Y]", "tap X Y" (design points) or
+// "shot FILE". A wait-scene with a point taps it every kWaitTapFrames frames while it waits (to
+// page through a story's messages).
 struct ScriptStep
 {
     std::string command;
     long count = 0;
+    bool tapping = false;
     float x = 0.0f;
     float y = 0.0f;
     std::string text;
@@ -61,8 +64,11 @@ struct Options
     std::vector<ScriptStep> script;
 };
 
-// A wait-scene that sees no such scene within this many frames fails the run.
+// A wait-scene that sees no such scene within this many frames fails the run; a tapping one
+// waits longer, as long stories page through hundreds of messages.
 constexpr long kSceneWaitFrames = 1200;
+constexpr long kTappingWaitFrames = 30000;
+constexpr long kWaitTapFrames = 20;
 
 // The script's steps; false (with a message) for a line it does not understand.
 bool parseScript(const std::string& path, std::vector<ScriptStep>* steps)
@@ -86,8 +92,17 @@ bool parseScript(const std::string& path, std::vector<ScriptStep>* steps)
         bool ok = false;
         if (step.command == "frames")
             ok = static_cast<bool>(words >> step.count) && step.count >= 0;
-        else if (step.command == "wait-scene" || step.command == "shot")
+        else if (step.command == "shot")
             ok = static_cast<bool>(words >> step.text);
+        else if (step.command == "wait-scene")
+        {
+            ok = static_cast<bool>(words >> step.text);
+            if (ok && (words >> step.x))
+            {
+                step.tapping = true;
+                ok = static_cast<bool>(words >> step.y);
+            }
+        }
         else if (step.command == "tap")
             ok = static_cast<bool>(words >> step.x >> step.y);
         std::string extra;
@@ -139,7 +154,7 @@ void printHelp(const char* program)
            "  --headless          draw into an offscreen GL surface instead of a window\n"
            "  --frames N          draw N frames, then exit (non-zero unless exactly N were drawn)\n"
            "  --screenshot FILE   save the last frame drawn as a PNG image\n"
-           "  --script FILE       play a script (frames N, wait-scene NAME, tap X Y, shot FILE), then exit\n"
+           "  --script FILE       play a script (frames N, wait-scene NAME [X Y], tap X Y, shot FILE), then exit\n"
            "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n",
            program);
 }
@@ -257,10 +272,15 @@ private:
             {
                 if (runningSceneName() != step.text)
                 {
-                    if (++waited_ > kSceneWaitFrames)
+                    const long limit = step.tapping ? kTappingWaitFrames : kSceneWaitFrames;
+                    if (++waited_ > limit)
                     {
-                        fprintf(stderr, "arbor: no scene %s within %ld frames\n", step.text.c_str(), kSceneWaitFrames);
+                        fprintf(stderr, "arbor: no scene %s within %ld frames\n", step.text.c_str(), limit);
                         finish(director, true);
+                    }
+                    else if (step.tapping && waited_ % kWaitTapFrames == 0)
+                    {
+                        tap(director, step.x, step.y);
                     }
                     return;
                 }

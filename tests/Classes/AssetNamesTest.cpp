@@ -28,8 +28,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas",       "shopAtlas", "eventAtlas",
-                                   "homeAtlas",      "homeCharacterAtlas", "questAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "eventAtlas",
+                                   "homeAtlas", "questAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",

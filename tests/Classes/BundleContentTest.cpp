@@ -36,8 +36,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas",       "shopAtlas", "eventAtlas",
-                                "homeAtlas",      "homeCharacterAtlas", "questAtlas"};
+const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "eventAtlas",
+                                "homeAtlas",      "questAtlas"};
 
 struct ImageHolder
 {

@@ -129,8 +129,7 @@ struct PendingArt
     const char* prefix;
     const char* drawnBy;
 };
-const PendingArt kPendingArt[] = {{"car_", "the home scene's shop cars"},
-                                  {"legend_stuff_", "the legend fruits of the story screens"}};
+const PendingArt kPendingArt[] = {{"legend_stuff_", "the legend fruits of the story screens"}};
 
 const PendingArt* pendingFor(const std::string& name)
 {

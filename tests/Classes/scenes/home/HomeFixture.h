@@ -28,7 +28,7 @@ protected:
         CockpitTest::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char* atlas : {"characterAtlas.plist", "homeAtlas.plist", "homeCharacterAtlas.plist"})
+        for (const char* atlas : {"characterAtlas.plist", "homeAtlas.plist"})
             e2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
         ASSERT_NE(e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("car_1.png"), nullptr);
         CMessageWindow::setShowObserver([this](CMessageWindow* window) { messages_.push_back(window); });

@@ -114,7 +114,8 @@ TEST_F(CDungeonSelectSceneTest, FirstEntryRunsTheQuestTutorialAndALaterOneGrants
     {
         SCOPED_TRACE(entry);
         ASSERT_NE(enter(), nullptr);
-        frames(600);
+        frames(60);
+        endScripts();
         for (CMessageWindow* message : messages_)
             message->onCancelButtonPushed();
         messages_.clear();

@@ -128,6 +128,8 @@ TEST_F(CFoodSelectWindowTest, FoodButtonOpensTheCookMenuToTakeADish)
     EXPECT_EQ(menus.front()->getKind(), CCookMenu::Kind::Take);
     EXPECT_EQ(menus.front()->getCategory(), 2u);
     EXPECT_EQ(menus.front()->getOwnerScene(), scene_);
+    // Shown once it has slid in.
+    frames(20);
     EXPECT_TRUE(menus.front()->isShown());
 }
 
@@ -139,7 +141,8 @@ TEST_F(CFoodSelectWindowTest, TutorialLeadsFromTheFoodButtonToStart)
     user()->setTutorialShown(CSavedataUtility::kOpeningTutorialEnd, false);
     CFoodSelectWindow* window = open(1);
     ASSERT_NE(window, nullptr);
-    frames(240);
+    frames(60);
+    endScripts();
     for (CMessageWindow* message : messages_)
         message->onCancelButtonPushed();
     messages_.clear();
@@ -154,7 +157,8 @@ TEST_F(CFoodSelectWindowTest, TutorialLeadsFromTheFoodButtonToStart)
     // What the cook menu's choice does.
     window->selectFood(ordinaryFoods(1).front());
     window->checkTutorial();
-    frames(240);
+    frames(60);
+    endScripts();
     for (CMessageWindow* message : messages_)
         message->onCancelButtonPushed();
     settle();

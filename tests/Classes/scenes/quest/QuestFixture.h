@@ -4,6 +4,7 @@
 #include "common/tutorial/CTutorialArrow.h"
 #include "common/window/CMessageWindow.h"
 #include "data/CDatabase.h"
+#include "scenes/event/CEventScreen.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 
@@ -74,6 +75,27 @@ protected:
     }
 
     void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
+
+    // Ends the tutorial scripts playing in the running scene as their last row would, then lets
+    // their closing fade and callbacks run.
+    void endScripts()
+    {
+        std::vector<CEventScreen*> screens;
+        collectScreens(e2d::Director::getInstance()->getRunningScene(), screens);
+        for (CEventScreen* screen : screens)
+            if (!screen->isFinished())
+                screen->finish();
+        seconds(1.0f);
+    }
+    static void collectScreens(e2d::Node* node, std::vector<CEventScreen*>& found)
+    {
+        if (node == nullptr)
+            return;
+        if (auto* screen = dynamic_cast<CEventScreen*>(node))
+            found.push_back(screen);
+        for (e2d::Node* child : node->getChildren())
+            collectScreens(child, found);
+    }
 
     // The children of parent of class T, in order.
     template <class T> static std::vector<T*> childrenOf(e2d::Node* parent)
