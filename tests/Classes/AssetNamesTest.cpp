@@ -27,7 +27,7 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "shopSceneAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -174,7 +174,7 @@ const std::vector<Range>& declaredRanges()
          [] {
              return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getSmallImageFileName(); });
          },
-         "dishes (development and menus)"},
+         nullptr},
         {"food_effect_%u_0.png",
          [] {
              return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getEffectImageFileName(); });
@@ -190,7 +190,7 @@ const std::vector<Range>& declaredRanges()
          [] {
              return fromTable(CDatabase::getNeoStuffDatabase(), [](const CNeoStuffData& s) { return s.getImageFileName(); });
          },
-         "ingredients (dungeon)"},
+         nullptr},
         {"dungeon_bg_%u_%u.png",
          [] {
              return fromTable(CDatabase::getDungeonDatabase(),
@@ -227,7 +227,10 @@ const std::vector<Range>& declaredRanges()
              return fromTable(CDatabase::getMainCharacterDatabase(),
                               [](const CMainCharacterData& c) { return c.getShopBoardFileName(); });
          },
-         "home and shop scenes"},
+         nullptr},
+        // Each shop's interior and its table, by chef.
+        {"shop_bg_%u.png", [] { return upTo("shop_bg_%u.png", 1, 6); }, nullptr},
+        {"shop_bg_table_%u.png", [] { return upTo("shop_bg_table_%u.png", 1, 6); }, nullptr},
         {"icon_category_%u_2.png",
          [] {
              return fromTable(CDatabase::getMainCharacterDatabase(),

@@ -13,6 +13,10 @@
 #include "common/window/CTalkWindowLayer.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
+#include "scenes/shop/CDishOpenWindow.h"
+#include "scenes/shop/CFeverWindow.h"
+#include "scenes/shop/CShopLayer.h"
+#include "scenes/shop/CShopMissionWindow.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +65,10 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CConfigWindow", [] { return loads<CConfigWindowLayer>("CConfigWindow"); }},
         {"CInformationWindow", [] { return loads<CInformationWindowLayer>("CInformationWindow"); }},
         {"CRightsWindow", [] { return loads<CRightsWindowLayer>("CRightsWindow"); }},
+        {"CShopLayer", [] { return loads<CShopLayer>("CShopLayer"); }},
+        {"CFeverWindow", [] { return loads<CFeverWindowLayer>("CFeverWindow"); }},
+        {"CDishOpenWindow", [] { return loads<CDishOpenWindowLayer>("CDishOpenWindow"); }},
+        {"CShopMissionWindow", [] { return loads<CShopMissionWindowLayer>("CShopMissionWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
