@@ -27,7 +27,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "shopSceneAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "homeAtlas", "homeCharacterAtlas",
+                                   "shopSceneAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -236,7 +237,26 @@ const std::vector<Range>& declaredRanges()
              return fromTable(CDatabase::getMainCharacterDatabase(),
                               [](const CMainCharacterData& c) { return c.getCategoryIconFileName(); });
          },
-         "home and shop scenes"},
+         nullptr},
+        // The market's cars: each shop's car, its two animation frames and the shared shadow.
+        {"car_%u%s.png",
+         [] {
+             std::vector<std::string> out;
+             for (unsigned shop = 1; shop <= 6; ++shop)
+             {
+                 for (const char* suffix : {"", "_0", "_1"})
+                 {
+                     char name[32];
+                     std::snprintf(name, sizeof name, "car_%u%s.png", shop, suffix);
+                     out.push_back(name);
+                 }
+             }
+             return out;
+         },
+         nullptr},
+        // One balloon per upgrade kind.
+        {"icon_balloon_%u.png", [] { return upTo("icon_balloon_%u.png", 0, 5); }, nullptr},
+        {"rankup_balloon_%u.png", [] { return upTo("rankup_balloon_%u.png", 0, 2); }, nullptr},
     };
     return kRanges;
 }

@@ -36,7 +36,7 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas", "shopAtlas"};
+const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "homeAtlas", "homeCharacterAtlas"};
 
 struct ImageHolder
 {

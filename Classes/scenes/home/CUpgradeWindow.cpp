@@ -1,8 +1,169 @@
 #include "scenes/home/CUpgradeWindow.h"
 
-#include "common/CommonDefines.h"
+#include "common/CBaseScene.h"
+#include "common/sound/CArborSound.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListenerTouchOneByOne.h"
+#include "core/Touch.h"
+#include "data/CDatabase.h"
+#include "data/CSavedataUtility.h"
+#include "extension/ControlButton.h"
+#include "scene/ActionIntervals.h"
+#include "scenes/home/CHomeScene.h"
+#include "scenes/home/CUpgradeCell.h"
 
 #include <new>
+
+namespace {
+constexpr std::uint32_t kUpgradeWindowTutorial = 26;
+constexpr float kUpgradeWindowTableY = 20.0f;
+constexpr float kUpgradeWindowButtonSeconds = 0.1f;
+} // namespace
+
+// ---- CUpgradeWindowLayer ----
+
+const CLytBindings<CUpgradeWindowLayer>& CUpgradeWindowLayer::lytBindings()
+{
+    static const CLytBindings<CUpgradeWindowLayer> bindings{
+        "Classes/scenes/home/CUpgradeWindow",
+        {LYT_MEMBER(CUpgradeWindowLayer, mpWindowLayer), LYT_MEMBER(CUpgradeWindowLayer, mpCloseButton)},
+        {LYT_CONTROL_HANDLER(CUpgradeWindowLayer, onCloseButtonPushed)},
+        {}};
+    return bindings;
+}
+
+void CUpgradeWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
+{
+    if (mpWindowLayer == nullptr)
+    {
+        lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, "mpWindowLayer");
+    }
+    if (mpCloseButton == nullptr)
+    {
+        lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, "mpCloseButton");
+    }
+    if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
+    {
+        touches->setSwallowTouches(true);
+        touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) {
+            const e2d::Vec2 point = mpWindowLayer->convertTouchToNodeSpace(touch);
+            const e2d::Size& size = mpWindowLayer->getContentSize();
+            return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
+        };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    }
+    mpCloseButton->setVisible(false);
+    tableView_ =
+        e2d::extension::TableView::create(this, e2d::Size(mpWindowLayer->getContentSize().width, kTableHeight));
+    if (tableView_ != nullptr)
+    {
+        tableView_->setAnchorPoint(e2d::Vec2(0.0f, 0.0f));
+        tableView_->setPosition(e2d::Vec2(0.0f, kUpgradeWindowTableY));
+        tableView_->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
+        tableView_->setBounceable(false);
+        mpWindowLayer->addChildAtZOrder(tableView_, 1);
+    }
+}
+
+void CUpgradeWindowLayer::setup()
+{
+    rows_ = CDatabase::getUpgradeDatabase()->getAllData();
+    if (tableView_ != nullptr)
+    {
+        tableView_->reloadData();
+    }
+}
+
+void CUpgradeWindowLayer::show()
+{
+    if (opening_ || shown_)
+    {
+        return;
+    }
+    opening_ = true;
+    CWindowLayer<CUpgradeWindowLayer>::show();
+}
+
+void CUpgradeWindowLayer::onOpened()
+{
+    opening_ = false;
+    shown_ = true;
+    showButton();
+    CSavedataUtility::getInstance()->showTutorialIfNeeded(kUpgradeWindowTutorial);
+}
+
+void CUpgradeWindowLayer::showButton()
+{
+    mpCloseButton->setVisible(true);
+    const e2d::Vec2 home = mpCloseButton->getPosition();
+    mpCloseButton->setPositionX(-mpCloseButton->getContentSize().width);
+    mpCloseButton->runAction(e2d::MoveTo::create(kUpgradeWindowButtonSeconds, home));
+}
+
+void CUpgradeWindowLayer::dismiss()
+{
+    if (!shown_)
+    {
+        return;
+    }
+    shown_ = false;
+    CWindowLayer<CUpgradeWindowLayer>::dismiss();
+    mpCloseButton->stopAllActions();
+    mpCloseButton->runAction(e2d::MoveTo::create(
+        kUpgradeWindowButtonSeconds, e2d::Vec2(-mpCloseButton->getContentSize().width, mpCloseButton->getPositionY())));
+}
+
+void CUpgradeWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (!shown_)
+    {
+        return;
+    }
+    CArborSound::playSe(CArborSound::Se::Click);
+    dismiss();
+}
+
+e2d::Size CUpgradeWindowLayer::cellSizeForTable(e2d::extension::TableView*)
+{
+    return e2d::Size(mpWindowLayer->getContentSize().width, kCellHeight);
+}
+
+e2d::extension::TableViewCell* CUpgradeWindowLayer::tableCellAtIndex(e2d::extension::TableView* table,
+                                                                     std::int64_t index)
+{
+    auto* cell = dynamic_cast<CUpgradeCell*>(table->dequeueCell());
+    if (cell == nullptr)
+    {
+        cell = CUpgradeCell::create();
+    }
+    if (cell == nullptr)
+    {
+        return nullptr;
+    }
+    if (index >= 0 && static_cast<std::size_t>(index) < rows_.size())
+    {
+        cell->setup(rows_[static_cast<std::size_t>(index)]);
+    }
+    cell->onLevelUp = [this] {
+        if (tableView_ != nullptr)
+        {
+            tableView_->reloadData();
+        }
+        if (auto* home = dynamic_cast<CHomeScene*>(e2d::Director::getInstance()->getRunningScene()))
+        {
+            home->updateBalloons();
+        }
+    };
+    return cell;
+}
+
+std::int64_t CUpgradeWindowLayer::numberOfCellsInTableView(e2d::extension::TableView*)
+{
+    return static_cast<std::int64_t>(rows_.size());
+}
+
+// ---- CUpgradeWindow ----
 
 CUpgradeWindow* CUpgradeWindow::create()
 {
@@ -16,8 +177,43 @@ CUpgradeWindow* CUpgradeWindow::create()
     return nullptr;
 }
 
+bool CUpgradeWindow::init()
+{
+    if (!CWindowBase::init())
+    {
+        return false;
+    }
+    layer_ = setupWindowLayer<CUpgradeWindowLayer>("CUpgradeWindow");
+    if (layer_ == nullptr)
+    {
+        return false;
+    }
+    layer_->setup();
+    return true;
+}
+
+void CUpgradeWindow::show()
+{
+    layer_->show();
+}
+
 void CUpgradeWindow::close()
 {
-    shown_ = false;
-    removeFromParent();
+    if (!layer_->isShown())
+    {
+        return;
+    }
+    CArborSound::playSe(CArborSound::Se::Click);
+    layer_->dismiss();
+}
+
+bool CUpgradeWindow::isShown() const
+{
+    return layer_->isShown() || layer_->isOpening();
+}
+
+bool CUpgradeWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+{
+    close();
+    return true;
 }

@@ -61,10 +61,12 @@ void CSplashScene::load()
     frames->addSpriteFramesWithFile("characterAtlas.plist");
     frames->addSpriteFramesWithFile("cockpitAtlas.plist");
     frames->addSpriteFramesWithFile("shopAtlas.plist");
+    frames->addSpriteFramesWithFile("homeAtlas.plist");
+    frames->addSpriteFramesWithFile("homeCharacterAtlas.plist");
     frames->addSpriteFramesWithFile("shopSceneAtlas.plist");
     // The walking characters and the number fonts are pixel art.
     e2d::TextureCache* textures = e2d::Director::getInstance()->getTextureCache();
-    for (const char* name : {"characterAtlas.png", "norascii8x8.png", "norascii8x8r.png"})
+    for (const char* name : {"characterAtlas.png", "homeCharacterAtlas.png", "norascii8x8.png", "norascii8x8r.png"})
     {
         e2d::Texture2D* texture = textures->getTextureForKey(name);
         if (texture == nullptr)

@@ -240,6 +240,7 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     EXPECT_TRUE(cookMenu->isShown());
     ASSERT_NE(upgrades, nullptr);
     EXPECT_TRUE(upgrades->isShown());
+    upgrades->removeFromParent(); // the upgrade window takes every touch while open
 
     // Not signed in to the leaderboard: a notice.
     tap(buttonAt(menu, Kind::Ranking));

@@ -13,6 +13,13 @@
 #include "common/window/CTalkWindowLayer.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
+#include "scenes/home/CAdviserMissionCell.h"
+#include "scenes/home/CAdviserWindow.h"
+#include "scenes/home/CCharacterMessagePop.h"
+#include "scenes/home/CHomeLayer.h"
+#include "scenes/home/CStatusScene.h"
+#include "scenes/home/CUpgradeCell.h"
+#include "scenes/home/CUpgradeWindow.h"
 #include "scenes/shop/CDishOpenWindow.h"
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
@@ -65,6 +72,13 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CConfigWindow", [] { return loads<CConfigWindowLayer>("CConfigWindow"); }},
         {"CInformationWindow", [] { return loads<CInformationWindowLayer>("CInformationWindow"); }},
         {"CRightsWindow", [] { return loads<CRightsWindowLayer>("CRightsWindow"); }},
+        {"CHomeLayer", [] { return loads<CHomeLayer>("CHomeLayer"); }},
+        {"CCharacterMessagePop", [] { return loads<CCharacterMessageNode>("CCharacterMessagePop"); }},
+        {"CStatusLayer", [] { return loads<CStatusLayer>("CStatusLayer"); }},
+        {"CUpgradeWindow", [] { return loads<CUpgradeWindowLayer>("CUpgradeWindow"); }},
+        {"CUpgradeCell", [] { return loads<CUpgradeNode>("CUpgradeCell"); }},
+        {"CAdviserWindow", [] { return loads<CAdviserWindowLayer>("CAdviserWindow"); }},
+        {"CAdviserMissionCell", [] { return loads<CAdviserMissionCellNode>("CAdviserMissionCell"); }},
         {"CShopLayer", [] { return loads<CShopLayer>("CShopLayer"); }},
         {"CFeverWindow", [] { return loads<CFeverWindowLayer>("CFeverWindow"); }},
         {"CDishOpenWindow", [] { return loads<CDishOpenWindowLayer>("CDishOpenWindow"); }},

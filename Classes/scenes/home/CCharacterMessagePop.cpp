@@ -1,0 +1,109 @@
+#include "scenes/home/CCharacterMessagePop.h"
+
+#include "scene/ActionComposite.h"
+#include "scene/ActionEase.h"
+#include "scene/ActionInstants.h"
+#include "scene/ActionIntervals.h"
+#include "text/Label.h"
+
+#include <new>
+
+namespace {
+constexpr float kPopPopSeconds = 0.2f;
+constexpr float kPopStaySeconds = 1.5f;
+constexpr float kPopHideSeconds = 0.1f;
+} // namespace
+
+const CLytBindings<CCharacterMessageNode>& CCharacterMessageNode::lytBindings()
+{
+    static const CLytBindings<CCharacterMessageNode> bindings{
+        "Classes/scenes/home/CCharacterMessagePop",
+        {LYT_MEMBER(CCharacterMessageNode, mpLayer), LYT_MEMBER(CCharacterMessageNode, mpMessageLabel)},
+        {},
+        {}};
+    return bindings;
+}
+
+void CCharacterMessageNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
+{
+    if (mpLayer == nullptr)
+    {
+        lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, "mpLayer");
+    }
+    if (mpMessageLabel == nullptr)
+    {
+        lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, "mpMessageLabel");
+    }
+    e2d::Label* label = mpMessageLabel;
+    // Replaces the loader's re-font: the balloon speaks in the dot font.
+    label->setOnEnterCallback([label] {
+        e2d::TTFConfig config = label->getTTFConfig();
+        config.fontFilePath = kFontFile;
+        config.fontSize = static_cast<int>(label->getSystemFontSize());
+        label->setTTFConfig(config);
+        label->setLineHeight(label->getSystemFontSize());
+    });
+}
+
+CCharacterMessagePop* CCharacterMessagePop::create()
+{
+    auto* made = new (std::nothrow) CCharacterMessagePop();
+    if (made != nullptr && made->init())
+    {
+        made->autorelease();
+        return made;
+    }
+    delete made;
+    return nullptr;
+}
+
+bool CCharacterMessagePop::init()
+{
+    if (!e2d::Node::init())
+    {
+        return false;
+    }
+    balloon_ = CCharacterMessageNode::createFromLyt("CCharacterMessagePop");
+    if (balloon_ == nullptr)
+    {
+        return false;
+    }
+    balloon_->setOwner(this);
+    balloon_->setVisible(false);
+    addChild(balloon_);
+    return true;
+}
+
+void CCharacterMessagePop::setMessage(const std::string& message)
+{
+    if (balloon_ != nullptr && balloon_->getMessageLabel() != nullptr)
+    {
+        balloon_->getMessageLabel()->setString(message);
+    }
+}
+
+void CCharacterMessagePop::show()
+{
+    if (balloon_ == nullptr)
+    {
+        return;
+    }
+    balloon_->setVisible(true);
+    balloon_->setScale(0.0f);
+    balloon_->runAction(e2d::EaseBackOut::create(e2d::ScaleTo::create(kPopPopSeconds, 1.0f)));
+    scheduleCallbackOnce([this](float) { hide(); }, kPopStaySeconds, "hide");
+}
+
+void CCharacterMessagePop::hide()
+{
+    if (balloon_ == nullptr)
+    {
+        return;
+    }
+    CCharacterMessageNode* balloon = balloon_;
+    balloon->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(kPopHideSeconds, 0.0f),
+                                                           e2d::CallFunc::create([this, balloon] {
+                                                               balloon_ = nullptr;
+                                                               balloon->removeFromParent();
+                                                           })));
+}

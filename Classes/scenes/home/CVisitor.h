@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/CommonDefines.h"
+#include "data/CDatabaseVisitor.h"
+#include "library/CMovableCharacter.h"
+#include "scenes/home/VisitorResult.h"
+
+#include <functional>
+
+// A visitor of the market square: walks from the entrance to its car, buys or not, shows how it
+// feels, may say a line and walks out. The route node (the home layer's markers) is not retained.
+class CVisitor : public CMovableCharacter
+{
+public:
+    // Null (nothing made) when the character cannot be built.
+    static CVisitor* createWithID(unsigned characterId);
+
+    // Remembers the shop and the route; stands at a random point about the entrance.
+    void setup(const CVisitorData& data, ShopCategory shop, e2d::Node* route);
+    void moveToShop();
+    void buyFood();
+    void showEmotion();
+    // Says a random line of the timing (1 on the way, 2 after a purchase) when canTalk allows it.
+    void talk(unsigned timing);
+    void moveToExit();
+
+    const CVisitorData& getData() const { return data_; }
+    ShopCategory getShop() const { return shop_; }
+
+    std::function<VisitorResult(unsigned int)> onBuy;
+    std::function<void(CVisitor*)> onLeave;
+    std::function<bool()> canTalk;
+
+    static constexpr float kFeverSpeed = 2.0f;
+
+protected:
+    CVisitor() = default;
+    friend class CCharacter;
+
+private:
+    // The route marker of the tag; null when the route has none.
+    e2d::Node* marker(int tag) const;
+
+    CVisitorData data_;
+    ShopCategory shop_ = 0;
+    e2d::Node* route_ = nullptr; // not retained; the home layer's, which outlives its visitors
+};

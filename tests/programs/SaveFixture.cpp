@@ -1,0 +1,231 @@
+// Writes a prepared save into a folder, exactly as the game's "--writable DIR" reads it: the save
+// is made through the rules (CSavedataUtility) and the save parts, never written as JSON by hand.
+// Usage: arbor_save_fixture DIR PRESET   (arbor_save_fixture --list names the presets)
+//
+// Each preset is one entry of kPresets: a name, one line on what the save holds, and a function
+// that changes a new game set up by CSavedataUtility::setupNewGame. Other screens add their own
+// entries; a preset builds on the helpers below rather than on another preset's details.
+#include "core/FileUtils.h"
+#include "core/UserDefault.h"
+#include "data/CDatabase.h"
+#include "data/CDatabaseFood.h"
+#include "data/CDatabaseGameParameter.h"
+#include "data/CDatabaseStory.h"
+#include "data/CSavedataConfig.h"
+#include "data/CSavedataFood.h"
+#include "data/CSavedataMission.h"
+#include "data/CSavedataNeoStuff.h"
+#include "data/CSavedataShop.h"
+#include "data/CSavedataStory.h"
+#include "data/CSavedataUpgrade.h"
+#include "data/CSavedataUser.h"
+#include "data/CSavedataUtility.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// ---- Helpers the presets share ----
+
+// Every tutorial marked shown: the opening tutorial is completed and no screen starts one.
+void completeTutorials(CSavedataUtility& rules)
+{
+    CSavedataUser* user = rules.getUser();
+    for (std::uint32_t tutorial = 1; tutorial <= CSavedataUser::kTutorialCount; ++tutorial)
+    {
+        user->setTutorialShown(tutorial, true);
+    }
+}
+
+// The market at the rank: every story of that rank and below played, its rank-up messages and
+// the notification prompt already seen, so the home's check chain shows nothing on entry.
+void reachRank(CSavedataUtility& rules, std::uint32_t rank)
+{
+    CSavedataUser* user = rules.getUser();
+    user->setRank(rank);
+    user->setNotifiedRank(rank);
+    user->setNotificationAsked(true);
+    CDatabaseStory* stories = CDatabase::getStoryDatabase();
+    for (std::uint32_t i = 0; i < stories->getDataCount(); ++i)
+    {
+        const CStoryData story = stories->getDataWithIndex(i);
+        if (story.rank <= rank)
+        {
+            rules.getStory()->setPlayed(story.id, true);
+        }
+    }
+}
+
+// Total sales of the market (all counted to shop 1) set to amount.
+void setTotalSales(CSavedataUtility& rules, std::uint32_t amount)
+{
+    CSavedataShop* shop = rules.getShop();
+    const std::uint32_t now = shop->getTotalSales();
+    if (amount > now)
+    {
+        shop->addSalesTotal(1, amount - now);
+    }
+}
+
+// The shop's first ordinary dish developed, on the menu's first slot, with count of each of its
+// ingredients in stock: the shop sells to its visitors.
+void stockShop(CSavedataUtility& rules, std::uint32_t shopId, std::uint32_t count)
+{
+    for (const CFoodData& food : CDatabase::getFoodDatabase()->getDataWithShopCategory(shopId))
+    {
+        if (food.isRainbow())
+        {
+            continue;
+        }
+        for (const std::uint32_t stuffId : {food.stuffIds.first, food.stuffIds.second})
+        {
+            if (stuffId != 0)
+            {
+                rules.getNeoStuff()->addStock(stuffId, count);
+                rules.getNeoStuff()->addObtainedTotal(stuffId, count);
+            }
+        }
+        rules.getFood()->addCookCount(food.id, 1);
+        CSavedataShop::Unit::FoodSet slot = rules.getShop()->getFoodSet(shopId, 0);
+        slot.opened = true;
+        slot.foodId = food.id;
+        rules.getShop()->setFoodSet(shopId, 0, slot);
+        return;
+    }
+}
+
+// One more dish slot opened in the shop (the adviser's "open N slots" missions count them).
+void openSlot(CSavedataUtility& rules, std::uint32_t shopId)
+{
+    const std::uint32_t open = rules.getShop()->getUnit(shopId).getOpenSlotCount();
+    CSavedataShop::Unit::FoodSet slot = rules.getShop()->getFoodSet(shopId, open);
+    slot.opened = true;
+    rules.getShop()->setFoodSet(shopId, open, slot);
+}
+
+// ---- Presets ----
+
+// The market square at rank 3: three shops open and stocked, plenty of money, two upgrade
+// balloons bought (kinds 1 and 2) and chef 1's mission "open 4 slots" achieved, not collected.
+void presetHome(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 3);
+    rules.getUser()->setMoney(50000);
+    rules.getUser()->setEgg(10);
+    for (std::uint32_t shopId = 1; shopId <= 3; ++shopId)
+    {
+        stockShop(rules, shopId, 99);
+    }
+    openSlot(rules, 1);
+    rules.getUpgrade()->addLevel(1, 1);
+    rules.getUpgrade()->addLevel(2, 1);
+    setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(2));
+}
+
+// The home preset with the total sales at rank 3's funds target: the next entry of the home
+// ranks up and plays the rank-up effect.
+void presetRankUp(CSavedataUtility& rules)
+{
+    presetHome(rules);
+    setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(3));
+}
+
+struct Preset
+{
+    const char* name;
+    const char* about;
+    void (*build)(CSavedataUtility& rules);
+};
+
+const Preset kPresets[] = {
+    {"home", "rank 3, tutorials done, shops 1-3 stocked, balloons 1 and 2, one achieved mission", presetHome},
+    {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
+};
+
+const Preset* findPreset(const char* name)
+{
+    for (const Preset& preset : kPresets)
+    {
+        if (std::strcmp(preset.name, name) == 0)
+        {
+            return &preset;
+        }
+    }
+    return nullptr;
+}
+
+void listPresets(FILE* out)
+{
+    for (const Preset& preset : kPresets)
+    {
+        std::fprintf(out, "  %-12s %s\n", preset.name, preset.about);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0)
+    {
+        listPresets(stdout);
+        return 0;
+    }
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: %s DIR PRESET\npresets:\n", argv[0]);
+        listPresets(stderr);
+        return 2;
+    }
+    const Preset* preset = findPreset(argv[2]);
+    if (preset == nullptr)
+    {
+        std::fprintf(stderr, "arbor_save_fixture: no preset named '%s'; the presets are:\n", argv[2]);
+        listPresets(stderr);
+        return 2;
+    }
+    std::string folder = argv[1];
+    if (folder.empty())
+    {
+        std::fprintf(stderr, "arbor_save_fixture: the folder is empty\n");
+        return 2;
+    }
+    if (folder.back() != '/')
+    {
+        folder += '/';
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        std::fprintf(stderr, "arbor_save_fixture: cannot make the folder %s\n", folder.c_str());
+        return 1;
+    }
+    // A save already there would be merged into: the preset starts from a new game only.
+    if (!std::filesystem::is_empty(folder, error) || error)
+    {
+        std::fprintf(stderr, "arbor_save_fixture: the folder %s is not empty\n", folder.c_str());
+        return 1;
+    }
+    e2d::FileUtils::getInstance()->setWritablePath(folder);
+    CDatabase::initialize();
+    CSavedataUtility* rules = CSavedataUtility::getInstance();
+    (void)rules->load();
+    rules->setupNewGame();
+    preset->build(*rules);
+    rules->updateClock(false);
+    const bool saved = rules->save(true);
+    e2d::UserDefault::destroyInstance();
+    if (!saved)
+    {
+        std::fprintf(stderr, "arbor_save_fixture: the save could not be written into %s\n", folder.c_str());
+        return 1;
+    }
+    std::printf("arbor_save_fixture: wrote the preset '%s' into %s\n", preset->name, folder.c_str());
+    return 0;
+}
