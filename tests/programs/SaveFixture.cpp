@@ -136,14 +136,14 @@ void presetRankUp(CSavedataUtility& rules)
     setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(3));
 }
 
-// Shop 1 of a rank-3 market, entered from its car: one dish that sells from the first visitor
+// Shop 1 of a one-shop market, entered from its car: one dish that sells from the first visitor
 // (and again at the third), two more that cannot be cooked, slot 3 next to unlock with its 300
-// chef points, 1990 fever points (the second sale starts the fever), two sales targets, one
-// reached, and the visitors balloon at 30 so a visitor comes every 3.2 s.
+// chef points, 1990 fever points (the second sale starts the fever), two sales targets, and the
+// visitors balloon at 30 so a visitor comes every 2 s and the fever lasts well past its shot.
 void presetShop(CSavedataUtility& rules)
 {
     completeTutorials(rules);
-    reachRank(rules, 3);
+    reachRank(rules, 1);
     rules.getUser()->setMoney(50000);
     rules.getUser()->setEgg(10);
     stockShop(rules, 1, 99);
@@ -192,7 +192,7 @@ struct Preset
 const Preset kPresets[] = {
     {"home", "rank 3, tutorials done, shops 1-3 stocked, balloons 1 and 2, one achieved mission", presetHome},
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
-    {"shop", "rank 3, shop 1 with one selling dish, slot 3 to unlock for 300 CP, 1990 fever points, two targets",
+    {"shop", "rank 1, shop 1 with one selling dish, slot 3 to unlock for 300 CP, 1990 fever points, two targets",
      presetShop},
 };
 

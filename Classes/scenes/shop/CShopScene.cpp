@@ -60,6 +60,18 @@ CSavedataShop* shopSave()
     return CSavedataUtility::getSavedataShop();
 }
 
+// Slots come from the layer's buttons and the menus' callbacks; one past the table is a bug
+// upstream, logged and ignored rather than drawn on another slot.
+bool isSlot(unsigned slot, const char* operation)
+{
+    if (slot < CShopLayer::kSlotCount)
+    {
+        return true;
+    }
+    e2d::log("CShopScene: %s: no slot %u", operation, slot);
+    return false;
+}
+
 int stateRank(std::uint32_t saleState)
 {
     switch (saleState)
@@ -404,6 +416,10 @@ void CShopScene::onFeverButtonPushed()
 
 void CShopScene::onFoodChangeButtonPushed(unsigned slot)
 {
+    if (!isSlot(slot, "onFoodChangeButtonPushed"))
+    {
+        return;
+    }
     CArborSound::playSe(CArborSound::Se::Click, 1.0f);
     CCookMenu* menu = CCookMenu::create();
     if (menu == nullptr)
@@ -431,6 +447,10 @@ void CShopScene::onFoodChangeButtonPushed(unsigned slot)
 
 void CShopScene::onRemoveButtonPushed(unsigned slot)
 {
+    if (!isSlot(slot, "onRemoveButtonPushed"))
+    {
+        return;
+    }
     CArborSound::playSe(CArborSound::Se::Click, 1.0f);
     removeFood(slot);
     layer_->updateDish(slot);
@@ -439,6 +459,10 @@ void CShopScene::onRemoveButtonPushed(unsigned slot)
 
 void CShopScene::removeFood(unsigned slot)
 {
+    if (!isSlot(slot, "removeFood"))
+    {
+        return;
+    }
     const ShopCategory shop = getShop();
     if (shopSave()->getFoodSet(shop, slot).foodId == 0)
     {
@@ -455,6 +479,10 @@ void CShopScene::removeFood(unsigned slot)
 
 void CShopScene::placeFood(unsigned slot, const CFoodData& food, float delay)
 {
+    if (!isSlot(slot, "placeFood"))
+    {
+        return;
+    }
     removeFood(slot);
     const ShopCategory shop = getShop();
     CSavedataShop::Unit::FoodSet set = shopSave()->getFoodSet(shop, slot);
@@ -466,6 +494,10 @@ void CShopScene::placeFood(unsigned slot, const CFoodData& food, float delay)
 
 void CShopScene::onDishUnlockButtonPushed(unsigned slot)
 {
+    if (!isSlot(slot, "onDishUnlockButtonPushed"))
+    {
+        return;
+    }
     CArborSound::playSe(CArborSound::Se::Click, 1.0f);
     CDishOpenWindow* window = CDishOpenWindow::create();
     if (window == nullptr)
@@ -480,6 +512,10 @@ void CShopScene::onDishUnlockButtonPushed(unsigned slot)
 
 void CShopScene::unlockSlot(unsigned slot)
 {
+    if (!isSlot(slot, "unlockSlot"))
+    {
+        return;
+    }
     CArborSound::playSe(CArborSound::Se::Heart, 1.0f);
     const ShopCategory shop = getShop();
     const std::uint32_t cost = CDatabase::getGameParameterDatabase()->getDishOpenCP(shop, slot);

@@ -314,6 +314,30 @@ TEST_F(ShopSceneTest, AMissingSlotRootDrawsNothingAndBreaksNothing)
     EXPECT_EQ(bare->getChildrenCount(), 0u);
 }
 
+TEST_F(ShopSceneTest, ASlotPastTheTableOrAShopWithoutAChefChangesNothing)
+{
+    const CFoodData food = stockedFood(1, 0, 4);
+    place(1, 0, food.id);
+    shop()->addCP(1, 900);
+    CShopScene* scene = enterShop();
+    ASSERT_NE(scene, nullptr);
+    scene->placeFood(6, food, 0.0f);
+    scene->removeFood(7);
+    scene->unlockSlot(6);
+    scene->onRemoveButtonPushed(9);
+    EXPECT_EQ(shop()->getFoodSet(1, 0).foodId, food.id);
+    EXPECT_EQ(shop()->getCP(1), 900u);
+    EXPECT_FALSE(shop()->getFoodSet(1, 5).opened);
+
+    CShopScene* lost = CShopScene::create();
+    ASSERT_NE(lost, nullptr);
+    lost->setup(9);
+    EXPECT_EQ(lost->getChef().id, 0u);
+    lost->collectSales();
+    lost->onAutoSetButtonPushed();
+    EXPECT_EQ(user()->getMoney(), 0u);
+}
+
 // ---- Auto set in the scene ----
 
 TEST_F(ShopSceneTest, TheAutoSetFillsTheOpenSlotsInOrderOneAfterAnother)
