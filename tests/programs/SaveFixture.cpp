@@ -11,6 +11,7 @@
 #include "data/CDatabaseFood.h"
 #include "data/CDatabaseGameParameter.h"
 #include "data/CDatabaseStory.h"
+#include "data/CSavedataAchievement.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataFood.h"
 #include "data/CSavedataMission.h"
@@ -180,6 +181,12 @@ void presetShop(CSavedataUtility& rules)
     shop->setMissionBonus(1, 3);
     shop->setMissionNew(1, true);
     rules.getUpgrade()->addLevel(1, 30);
+    // Every achievement already earned: no banner crosses the shots when a sale or the fever's end
+    // would unlock one.
+    for (const CSavedataAchievement::Unit& unit : rules.getAchievement()->getUnits())
+    {
+        rules.getAchievement()->setCleared(unit.id, true);
+    }
 }
 
 struct Preset
