@@ -145,6 +145,26 @@ bool parseFrames(const char* text, long* out)
     return true;
 }
 
+// A script runs on a clock that steps 1/60 s with every frame drawn, so what a shot shows after N
+// frames is the same on a fast machine and on a loaded one.
+e2d::Director::WallTime gScriptTime{1000000, 0};
+
+bool readScriptClock(e2d::Director::WallTime& out)
+{
+    out = gScriptTime;
+    return true;
+}
+
+void advanceScriptClock()
+{
+    gScriptTime.microseconds += 16667;
+    if (gScriptTime.microseconds >= 1000000)
+    {
+        gScriptTime.microseconds -= 1000000;
+        ++gScriptTime.seconds;
+    }
+}
+
 // Counts the frames the Director draws and ends it after the frames asked for, saving the last
 // one if asked. It is the Director's notification node, so it sees every frame, transitions
 // included (they switch the event dispatcher off), and its command runs after the frame's own
@@ -186,6 +206,7 @@ private:
         ++framesDrawn_;
         if (!options_.script.empty())
         {
+            advanceScriptClock();
             runScript();
             return;
         }
@@ -398,6 +419,8 @@ int main(int argc, char** argv)
     if (options.headless && options.frames < 0 && options.script.empty())
         options.frames = 1;
 
+    if (!options.script.empty())
+        e2d::Director::setWallClock(readScriptClock);
     AppController controller;
     e2d::ApplicationDelegate::set(&controller);
     if (options.frames == 0)

@@ -1,6 +1,7 @@
 #include "scenes/home/CAdviserWindow.h"
 
 #include "cockpit/CCockpit.h"
+#include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
@@ -37,7 +38,6 @@ namespace {
 constexpr std::uint32_t kAdviserTutorial = 24;
 constexpr std::uint32_t kAdviserAchievementMission = 6;
 constexpr float kAdviserTableY = 30.0f;
-constexpr float kAdviserButtonSeconds = 0.1f;
 } // namespace
 
 // ---- CAdviserWindowLayer ----
@@ -77,16 +77,7 @@ void CAdviserWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
             lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, entry.name);
         }
     }
-    if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
-    {
-        touches->setSwallowTouches(true);
-        touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) {
-            const e2d::Vec2 point = mpWindowLayer->convertTouchToNodeSpace(touch);
-            const e2d::Size& size = mpWindowLayer->getContentSize();
-            return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    }
+    claimTouchesOn(this, [panel = mpWindowLayer](e2d::Touch* touch) { return isTouchOnPanel(panel, touch); });
     mpCloseButton->setVisible(false);
     tableView_ =
         e2d::extension::TableView::create(this, e2d::Size(mpWindowLayer->getContentSize().width, kTableHeight));
@@ -179,10 +170,7 @@ void CAdviserWindowLayer::onOpened()
 
 void CAdviserWindowLayer::showButton()
 {
-    mpCloseButton->setVisible(true);
-    const e2d::Vec2 home = mpCloseButton->getPosition();
-    mpCloseButton->setPositionX(-mpCloseButton->getContentSize().width);
-    mpCloseButton->runAction(e2d::MoveTo::create(kAdviserButtonSeconds, home));
+    slideCloseButtonIn(mpCloseButton, mpCloseButton->getPositionX());
 }
 
 void CAdviserWindowLayer::dismiss()
@@ -193,9 +181,7 @@ void CAdviserWindowLayer::dismiss()
     }
     shown_ = false;
     CWindowLayer<CAdviserWindowLayer>::dismiss();
-    mpCloseButton->stopAllActions();
-    mpCloseButton->runAction(e2d::MoveTo::create(
-        kAdviserButtonSeconds, e2d::Vec2(-mpCloseButton->getContentSize().width, mpCloseButton->getPositionY())));
+    slideCloseButtonOut(mpCloseButton);
 }
 
 CAdviserWindow* CAdviserWindowLayer::ownerWindow() const

@@ -30,6 +30,7 @@
 #include "scenes/home/CHomeLayer.h"
 #include "scenes/home/CRankUpEffect.h"
 #include "scenes/home/HomeMarks.h"
+#include "scenes/home/HomeWindowParts.h"
 #include "scenes/quest/select/CDungeonSelectScene.h"
 #include "scenes/shop/CShopScene.h"
 #include "scenes/story/CStoryScene.h"
@@ -77,16 +78,7 @@ bool CHomeScene::init()
         layer_->setScene(this);
         addChild(layer_);
     }
-    if (e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create())
-    {
-        keys->onKeyReleased = [](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
-            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK)
-            {
-                handleBackKey();
-            }
-        };
-        e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    }
+    addBackKeyListener(this);
     return true;
 }
 

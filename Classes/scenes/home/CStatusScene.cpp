@@ -13,6 +13,7 @@
 #include "data/CSavedataUtility.h"
 #include "library/StringUtility.h"
 #include "scenes/home/CHomeScene.h"
+#include "scenes/home/HomeWindowParts.h"
 #include "text/Label.h"
 
 #include <new>
@@ -98,16 +99,7 @@ bool CStatusScene::init()
         layer_->setScene(this);
         addChild(layer_);
     }
-    if (e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create())
-    {
-        keys->onKeyReleased = [](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
-            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK)
-            {
-                handleBackKey();
-            }
-        };
-        e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    }
+    addBackKeyListener(this);
     return true;
 }
 

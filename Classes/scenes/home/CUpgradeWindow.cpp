@@ -1,5 +1,6 @@
 #include "scenes/home/CUpgradeWindow.h"
 
+#include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
 #include "common/sound/CArborSound.h"
 #include "core/Director.h"
@@ -18,7 +19,6 @@
 namespace {
 constexpr std::uint32_t kUpgradeWindowTutorial = 26;
 constexpr float kUpgradeWindowTableY = 20.0f;
-constexpr float kUpgradeWindowButtonSeconds = 0.1f;
 } // namespace
 
 // ---- CUpgradeWindowLayer ----
@@ -43,16 +43,7 @@ void CUpgradeWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     {
         lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, "mpCloseButton");
     }
-    if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
-    {
-        touches->setSwallowTouches(true);
-        touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) {
-            const e2d::Vec2 point = mpWindowLayer->convertTouchToNodeSpace(touch);
-            const e2d::Size& size = mpWindowLayer->getContentSize();
-            return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    }
+    claimTouchesOn(this, [panel = mpWindowLayer](e2d::Touch* touch) { return isTouchOnPanel(panel, touch); });
     mpCloseButton->setVisible(false);
     tableView_ =
         e2d::extension::TableView::create(this, e2d::Size(mpWindowLayer->getContentSize().width, kTableHeight));
@@ -95,10 +86,7 @@ void CUpgradeWindowLayer::onOpened()
 
 void CUpgradeWindowLayer::showButton()
 {
-    mpCloseButton->setVisible(true);
-    const e2d::Vec2 home = mpCloseButton->getPosition();
-    mpCloseButton->setPositionX(-mpCloseButton->getContentSize().width);
-    mpCloseButton->runAction(e2d::MoveTo::create(kUpgradeWindowButtonSeconds, home));
+    slideCloseButtonIn(mpCloseButton, mpCloseButton->getPositionX());
 }
 
 void CUpgradeWindowLayer::dismiss()
@@ -109,9 +97,7 @@ void CUpgradeWindowLayer::dismiss()
     }
     shown_ = false;
     CWindowLayer<CUpgradeWindowLayer>::dismiss();
-    mpCloseButton->stopAllActions();
-    mpCloseButton->runAction(e2d::MoveTo::create(
-        kUpgradeWindowButtonSeconds, e2d::Vec2(-mpCloseButton->getContentSize().width, mpCloseButton->getPositionY())));
+    slideCloseButtonOut(mpCloseButton);
 }
 
 void CUpgradeWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)

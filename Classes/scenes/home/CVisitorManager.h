@@ -2,8 +2,7 @@
 
 #include "core/Vector.h"
 #include "scene/Node.h"
-
-class CVisitor;
+#include "scenes/home/CVisitor.h"
 
 // The visitors on the market square (retained), kept in depth order: lower on the screen is in front.
 class CVisitorManager : public e2d::Node

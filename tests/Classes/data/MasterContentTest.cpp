@@ -552,3 +552,16 @@ TEST(MasterContent, EveryShopHasVisitorsAndLines)
     }
     EXPECT_EQ(idsOf(dungeonTalk->getDataWithCondition(3, 3)), (std::vector<std::uint32_t>{43, 44, 45}));
 }
+
+// The home's rank-up is followed by the story check: every rank from 2 to 12 opens with a story
+// due at once (share 0), so a new rank always has something to tell.
+TEST(MasterContent, EveryRankFromTwoToTwelveOpensWithAStoryDueAtOnce)
+{
+    for (std::uint32_t rank = 2; rank <= 12; ++rank)
+    {
+        SCOPED_TRACE(rank);
+        const std::vector<CStoryData> stories = CDatabase::getStoryDatabase()->getDataWithRank(rank);
+        ASSERT_FALSE(stories.empty());
+        EXPECT_EQ(stories.front().progressRate, 0.0f);
+    }
+}

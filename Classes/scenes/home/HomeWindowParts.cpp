@@ -1,0 +1,24 @@
+#include "scenes/home/HomeWindowParts.h"
+
+#include "app/PlatformBridge.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventKeyboard.h"
+#include "core/EventListenerKeyboard.h"
+#include "scene/Node.h"
+
+void addBackKeyListener(e2d::Node* scene)
+{
+    e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create();
+    if (scene == nullptr || keys == nullptr)
+    {
+        return;
+    }
+    keys->onKeyReleased = [](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
+        if (code == e2d::EventKeyboard::KeyCode::KEY_BACK)
+        {
+            handleBackKey();
+        }
+    };
+    e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+}

@@ -1,0 +1,67 @@
+#include "Classes/scenes/home/HomeFixture.h"
+#include "data/CSavedataLog.h"
+#include "extension/ControlButton.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CHomeLayerTest : public HomeTest
+{
+};
+
+TEST_F(CHomeLayerTest, ABoughtBalloonFloatsUpWhenTouchedWithinFiftyPointsOfItsCentre)
+{
+    prepareMarket(3);
+    setBalloon(1, 1);
+    CHomeScene* home = runHome();
+    ASSERT_NE(home, nullptr);
+    CHomeLayer* layer = home->getLayer();
+    e2d::Node* bought = layer->getBalloon(0);
+    e2d::Node* notBought = layer->getBalloon(1);
+    ASSERT_NE(bought, nullptr);
+    ASSERT_NE(notBought, nullptr);
+    EXPECT_TRUE(bought->isVisible());
+    EXPECT_FALSE(notBought->isVisible());
+    const e2d::Size size = bought->getContentSize();
+    const e2d::Vec2 centre = bought->convertToWorldSpace(e2d::Vec2(size.width / 2.0f, size.height / 2.0f));
+    EXPECT_FALSE(layer->touchBalloon(bought, centre + e2d::Vec2(51.0f, 0.0f)));
+    EXPECT_TRUE(layer->touchBalloon(bought, centre + e2d::Vec2(50.0f, 0.0f)));
+    const e2d::Size other = notBought->getContentSize();
+    EXPECT_FALSE(
+        layer->touchBalloon(notBought, notBought->convertToWorldSpace(e2d::Vec2(other.width / 2, other.height / 2))))
+        << "a balloon not bought takes no touch";
+}
+
+TEST_F(CHomeLayerTest, ThePlayerAndTheAdviserStandOnTheirButtons)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t rank;
+        bool adviser;
+        bool board;
+    };
+    const Case cases[] = {{"before the quest", 1, false, false},
+                          {"the spirit", 3, true, false},
+                          {"the final event pending", 11, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        prepareMarket(c.rank);
+        rules()->getStory()->setPlayed(2, c.rank > 1);
+        CHomeScene* home = runHome();
+        ASSERT_NE(home, nullptr);
+        for (CMessageWindow* window : messages_)
+            window->onCancelButtonPushed();
+        messages_.clear();
+        CHomeLayer* layer = home->getLayer();
+        EXPECT_NE(layer->getPlayer(), nullptr);
+        EXPECT_EQ(layer->getAdviser() != nullptr, c.adviser);
+        EXPECT_EQ(layer->getAdviserBoard() != nullptr, c.board);
+        EXPECT_EQ(layer->getAdviserButton()->isEnabled(), c.rank > 1);
+        EXPECT_FALSE(layer->getAdviserNew()->isVisible() && !layer->getAdviserButton()->isEnabled());
+    }
+}
+
+} // namespace
