@@ -35,7 +35,7 @@ public:
 
     void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
-    virtual CShopScene* getScene() const { return scene_; }
+    CShopScene* getScene() const override { return scene_; }
     virtual void setScene(CShopScene* scene) { scene_ = scene; }
 
     void setup(const CMainCharacterData& chef);
