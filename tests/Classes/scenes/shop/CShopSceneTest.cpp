@@ -336,6 +336,8 @@ TEST_F(ShopSceneTest, ASlotPastTheTableOrAShopWithoutAChefChangesNothing)
     lost->collectSales();
     lost->onAutoSetButtonPushed();
     EXPECT_EQ(user()->getMoney(), 0u);
+    // Never run, so never removed: its actions go as a removed scene's would.
+    lost->cleanup();
 }
 
 // ---- Auto set in the scene ----
