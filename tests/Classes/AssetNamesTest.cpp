@@ -28,8 +28,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "eventAtlas",
-                                   "homeAtlas", "questAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas",     "eventAtlas",
+                                   "homeAtlas",      "questAtlas",   "shopSceneAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -197,7 +197,7 @@ const std::vector<Range>& declaredRanges()
          [] {
              return fromTable(CDatabase::getNeoStuffDatabase(), [](const CNeoStuffData& s) { return s.getImageFileName(); });
          },
-         "ingredients (dungeon)"},
+         nullptr},
         {"dungeon_bg_%u_%u.png",
          [] {
              return fromTable(CDatabase::getDungeonDatabase(),
@@ -246,11 +246,14 @@ const std::vector<Range>& declaredRanges()
              return fromTable(CDatabase::getMainCharacterDatabase(),
                               [](const CMainCharacterData& c) { return c.getShopBoardFileName(); });
          },
-         "home and shop scenes"},
+         nullptr},
         // The quest road's shop cars: one per shop on the dungeon select screen and at the departure.
         {"dungeon_select_car_%u.png", [] { return upTo("dungeon_select_car_%u.png", 1, 6); }, nullptr},
         {"car_pic_%u.png", [] { return upTo("car_pic_%u.png", 1, 6); }, nullptr},
         {"car_pic_%u_shadow.png", [] { return upTo("car_pic_%u_shadow.png", 1, 6); }, nullptr},
+        // Each shop's interior and its table, by chef.
+        {"shop_bg_%u.png", [] { return upTo("shop_bg_%u.png", 1, 6); }, nullptr},
+        {"shop_bg_table_%u.png", [] { return upTo("shop_bg_table_%u.png", 1, 6); }, nullptr},
         {"icon_category_%u_2.png",
          [] {
              return fromTable(CDatabase::getMainCharacterDatabase(),

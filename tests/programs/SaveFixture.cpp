@@ -11,6 +11,7 @@
 #include "data/CDatabaseFood.h"
 #include "data/CDatabaseGameParameter.h"
 #include "data/CDatabaseStory.h"
+#include "data/CSavedataAchievement.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataFood.h"
 #include "data/CSavedataMission.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -180,6 +182,58 @@ void presetQuest(CSavedataUtility& rules)
     rules.getUser()->setEgg(5);
 }
 
+// Shop 1 of a one-shop market, entered from its car: one dish that sells from the first visitor
+// (and again at the third), two more that cannot be cooked, slot 3 next to unlock with its 300
+// chef points, 1990 fever points (the second sale starts the fever), two sales targets, and the
+// visitors balloon at 30 so a visitor comes every 2 s and the fever lasts well past its shot.
+void presetShop(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 1);
+    rules.getUser()->setMoney(50000);
+    rules.getUser()->setEgg(10);
+    stockShop(rules, 1, 99);
+    CSavedataShop* shop = rules.getShop();
+    const CFoodData selling = CDatabase::getFoodDatabase()->getDataWithID(shop->getFoodSet(1, 0).foodId);
+    std::vector<std::uint32_t> idle;
+    for (const CFoodData& food : CDatabase::getFoodDatabase()->getDataWithShopCategory(1))
+    {
+        const bool shares =
+            food.stuffIds.first == selling.stuffIds.first || food.stuffIds.first == selling.stuffIds.second ||
+            (food.stuffIds.second != 0 &&
+             (food.stuffIds.second == selling.stuffIds.first || food.stuffIds.second == selling.stuffIds.second));
+        if (!food.isRainbow() && food.id != selling.id && !shares && idle.size() < 2)
+        {
+            idle.push_back(food.id);
+        }
+    }
+    for (std::size_t slot = 1; slot < 3; ++slot)
+    {
+        CSavedataShop::Unit::FoodSet set = shop->getFoodSet(1, slot);
+        set.opened = true;
+        if (slot - 1 < idle.size())
+        {
+            rules.getFood()->addCookCount(idle[slot - 1], 1);
+            set.foodId = idle[slot - 1];
+            set.visitCount = 2;
+        }
+        shop->setFoodSet(1, slot, set);
+    }
+    shop->setFeverPoint(1, 1990);
+    shop->addCP(1, 300);
+    shop->setMissionSet(1, 0, {selling.id, 5, 1});
+    shop->setMissionSet(1, 1, {idle.empty() ? selling.id : idle[0], 2, 2});
+    shop->setMissionBonus(1, 3);
+    shop->setMissionNew(1, true);
+    rules.getUpgrade()->addLevel(1, 30);
+    // Every achievement already earned: no banner crosses the shots when a sale or the fever's end
+    // would unlock one.
+    for (const CSavedataAchievement::Unit& unit : rules.getAchievement()->getUnits())
+    {
+        rules.getAchievement()->setCleared(unit.id, true);
+    }
+}
+
 struct Preset
 {
     const char* name;
@@ -192,6 +246,8 @@ const Preset kPresets[] = {
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
     {"cook", "rank 2, tutorials done, bread dishes in every book state, cake 201 obtained", presetCook},
     {"quest", "rank 2, tutorials done, no dish, stamina 2 of 20, 5 eggs", presetQuest},
+    {"shop", "rank 1, shop 1 with one selling dish, slot 3 to unlock for 300 CP, 1990 fever points, two targets",
+     presetShop},
 };
 
 const Preset* findPreset(const char* name)

@@ -35,6 +35,10 @@
 #include "scenes/quest/select/CDungeonSelectLayer.h"
 #include "scenes/quest/select/CFoodSelectWindow.h"
 #include "scenes/quest/window/CStaminaHealWindow.h"
+#include "scenes/shop/CDishOpenWindow.h"
+#include "scenes/shop/CFeverWindow.h"
+#include "scenes/shop/CShopLayer.h"
+#include "scenes/shop/CShopMissionWindow.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +110,10 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CDungeonLevelCell", [] { return loads<CDungeonLevelNode>("CDungeonLevelCell"); }},
         {"CFoodSelectWindow", [] { return loads<CFoodSelectWindowLayer>("CFoodSelectWindow"); }},
         {"CStaminaHealWindow", [] { return loads<CStaminaHealWindowLayer>("CStaminaHealWindow"); }},
+        {"CShopLayer", [] { return loads<CShopLayer>("CShopLayer"); }},
+        {"CFeverWindow", [] { return loads<CFeverWindowLayer>("CFeverWindow"); }},
+        {"CDishOpenWindow", [] { return loads<CDishOpenWindowLayer>("CDishOpenWindow"); }},
+        {"CShopMissionWindow", [] { return loads<CShopMissionWindowLayer>("CShopMissionWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";

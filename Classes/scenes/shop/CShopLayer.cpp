@@ -1,0 +1,532 @@
+#include "scenes/shop/CShopLayer.h"
+
+#include "common/CBaseScene.h"
+#include "common/sound/CArborSound.h"
+#include "core/Log.h"
+#include "data/CDatabase.h"
+#include "data/CDatabaseFood.h"
+#include "data/CDatabaseTalk.h"
+#include "data/CSavedataFood.h"
+#include "data/CSavedataShop.h"
+#include "data/CSavedataTalk.h"
+#include "data/CSavedataUser.h"
+#include "data/CSavedataUtility.h"
+#include "extension/ControlButton.h"
+#include "library/ScreenUtility.h"
+#include "library/StringUtility.h"
+#include "scene/ActionComposite.h"
+#include "scene/ActionEase.h"
+#include "scene/ActionInstants.h"
+#include "scene/ActionIntervals.h"
+#include "scene/ParticleSystemQuad.h"
+#include "scene/Sprite.h"
+#include "scenes/home/CHomeScene.h"
+#include "scenes/shop/CShopScene.h"
+#include "ui/Scale9Sprite.h"
+
+#include <cstdio>
+
+namespace {
+constexpr int kTableSpriteTag = 0;
+constexpr float kArrowSeconds = 0.8f;
+constexpr float kArrowOffset = 20.0f;
+constexpr float kLineSeconds = 1.2f;
+
+bool tutorialCompleted()
+{
+    return CSavedataUtility::getInstance()->isTutorialCompleted();
+}
+
+void runArrow(e2d::Node* arrow, float offset)
+{
+    if (arrow == nullptr)
+    {
+        return;
+    }
+    arrow->setCascadeOpacityEnabled(true);
+    arrow->stopAllActions();
+    auto* away = e2d::Spawn::createWithTwoActions(e2d::MoveBy::create(kArrowSeconds, e2d::Vec2(offset, 0.0f)),
+                                                  e2d::FadeTo::create(kArrowSeconds, 0));
+    auto* back = e2d::Spawn::createWithTwoActions(e2d::MoveBy::create(0.0f, e2d::Vec2(-offset, 0.0f)),
+                                                  e2d::FadeTo::create(0.0f, 255));
+    arrow->runAction(e2d::RepeatForever::create(e2d::Sequence::createWithTwoActions(away, back)));
+}
+
+void colourDisabledWhite(e2d::extension::ControlButton* button)
+{
+    if (button == nullptr)
+    {
+        return;
+    }
+    if (e2d::ui::Scale9Sprite* background =
+            button->getBackgroundSpriteForState(e2d::extension::Control::State::DISABLED))
+    {
+        background->setColor(e2d::Color3B::WHITE);
+    }
+}
+
+void setEnabled(e2d::extension::ControlButton* button, bool enabled)
+{
+    if (button != nullptr)
+    {
+        button->setEnabled(enabled);
+    }
+}
+} // namespace
+
+const CLytBindings<CShopLayer>& CShopLayer::lytBindings()
+{
+    static const CLytBindings<CShopLayer> bindings{
+        "Classes/scenes/shop/CShopScene",
+        {LYT_MEMBER(CShopLayer, mpBackground), LYT_MEMBER(CShopLayer, mpCharacterImage),
+         LYT_MEMBER(CShopLayer, mpBoard), LYT_MEMBER(CShopLayer, mpMessageWindowNode),
+         LYT_MEMBER(CShopLayer, mpTableNode), LYT_MEMBER(CShopLayer, mpDishWindowNode),
+         LYT_MEMBER(CShopLayer, mpFeverNode), LYT_MEMBER(CShopLayer, mpRightNode), LYT_MEMBER(CShopLayer, mpLeftNode),
+         LYT_MEMBER(CShopLayer, mpDevelopmentButton), LYT_MEMBER(CShopLayer, mpTalkButton),
+         LYT_MEMBER(CShopLayer, mpMissionButton), LYT_MEMBER(CShopLayer, mpFeverButton),
+         LYT_MEMBER(CShopLayer, mpAutoSetButton), LYT_MEMBER(CShopLayer, mpBackButton),
+         LYT_MEMBER(CShopLayer, mpDevelopNew), LYT_MEMBER(CShopLayer, mpTalkNew), LYT_MEMBER(CShopLayer, mpMissionNew)},
+        {LYT_CONTROL_HANDLER(CShopLayer, onDishButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onChangeButtonPushed),
+         LYT_CONTROL_HANDLER(CShopLayer, onRemoveButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onFeverButtonPushed),
+         LYT_CONTROL_HANDLER(CShopLayer, onAutoSetButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onTalkButtonPushed),
+         LYT_CONTROL_HANDLER(CShopLayer, onDevelopmentButtonPushed),
+         LYT_CONTROL_HANDLER(CShopLayer, onMissionButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onOrderButtonPushed),
+         LYT_CONTROL_HANDLER(CShopLayer, onRightButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onLeftButtonPushed),
+         LYT_CONTROL_HANDLER(CShopLayer, onPictureButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onBackButtonPushed)},
+        {}};
+    return bindings;
+}
+
+void CShopLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
+{
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        e2d::Node* root = mpTableNode != nullptr ? mpTableNode->getChildByTag(slot + 1) : nullptr;
+        if (root == nullptr)
+        {
+            e2d::log("CShopLayer: the table has no slot root tagged %d", slot + 1);
+        }
+        dishes_[static_cast<std::size_t>(slot)].setRootNode(root);
+    }
+    messageWindow_.setRootNode(mpMessageWindowNode);
+    dishWindow_.setRootNode(mpDishWindowNode);
+    feverGauge_.setRootNode(mpFeverNode);
+}
+
+void CShopLayer::setup(const CMainCharacterData& chef)
+{
+    chef_ = chef;
+    for (unsigned slot = 0; slot < kSlotCount; ++slot)
+    {
+        updateDish(slot);
+    }
+    dismissDishWindow();
+    updatePicture();
+    if (mpCharacterImage != nullptr)
+    {
+        mpCharacterImage->setVisible(tutorialCompleted());
+    }
+
+    char name[64];
+    if (mpBackground != nullptr)
+    {
+        std::snprintf(name, sizeof name, "shop_bg_%u.png", chef_.id);
+        mpBackground->setTextureFromFile(name);
+    }
+    if (mpBoard != nullptr)
+    {
+        setSpriteFrameWithName(mpBoard, chef_.getShopBoardFileName());
+    }
+    if (auto* table =
+            dynamic_cast<e2d::Sprite*>(mpTableNode != nullptr ? mpTableNode->getChildByTag(kTableSpriteTag) : nullptr))
+    {
+        std::snprintf(name, sizeof name, "shop_bg_table_%u.png", chef_.id);
+        table->setTextureFromFile(name);
+    }
+
+    const bool severalShops = CSavedataUtility::getInstance()->getOpenShopCount() > 1;
+    for (auto [arrow, offset] : {std::pair{mpRightNode, kArrowOffset}, std::pair{mpLeftNode, -kArrowOffset}})
+    {
+        if (arrow != nullptr)
+        {
+            arrow->setVisible(severalShops);
+            runArrow(arrow, offset);
+        }
+    }
+
+    const CSavedataShop::Unit unit = CSavedataUtility::getSavedataShop()->getUnit(shop());
+    setEnabled(mpMissionButton, unit.isMissionOpen());
+    if (mpAutoSetButton != nullptr)
+    {
+        mpAutoSetButton->setVisible(CSavedataUtility::getInstance()->isAutoSetUnlocked());
+    }
+    setupNew();
+    playNewAnimation(mpDevelopNew);
+    playNewAnimation(mpTalkNew);
+    playNewAnimation(mpMissionNew);
+}
+
+void CShopLayer::updateDish(unsigned slot)
+{
+    if (slot >= kSlotCount)
+    {
+        return;
+    }
+    const CSavedataShop::Unit::FoodSet set = CSavedataUtility::getSavedataShop()->getFoodSet(shop(), slot);
+    dishes_[slot].setup(set, shop(), slot);
+    if (static_cast<int>(slot) == selected_)
+    {
+        if (set.foodId != 0)
+        {
+            dishWindow_.setup(set);
+        }
+        else
+        {
+            dismissDishWindow();
+        }
+    }
+}
+
+void CShopLayer::dismissDishWindow()
+{
+    dishWindow_.dismiss();
+    selected_ = -1;
+    for (CDish& dish : dishes_)
+    {
+        dish.stopSelectedAnimation();
+    }
+}
+
+void CShopLayer::setupNew()
+{
+    if (mpDevelopNew != nullptr)
+    {
+        mpDevelopNew->setVisible(false);
+    }
+    if (!tutorialCompleted())
+    {
+        for (e2d::Node* mark : {mpTalkNew, mpMissionNew})
+        {
+            if (mark != nullptr)
+            {
+                mark->setVisible(false);
+            }
+        }
+        return;
+    }
+    const CSavedataFood* foods = CSavedataUtility::getSavedataFood();
+    bool developable = false;
+    for (const CFoodData& food :
+         CDatabase::getFoodDatabase()->getDataWithShopCategoryAndTaste(shop(), CFoodData::kTasteNone))
+    {
+        const std::uint32_t state = foods->getBookState(food.id);
+        if ((state == CSavedataFood::Unit::kBookStateDevelopable ||
+             state == CSavedataFood::Unit::kBookStateHintOpened) &&
+            foods->isNew(food.id))
+        {
+            developable = true;
+            break;
+        }
+    }
+    if (mpDevelopNew != nullptr)
+    {
+        mpDevelopNew->setVisible(developable);
+    }
+
+    const CSavedataTalk* talks = CSavedataUtility::getSavedataTalk();
+    bool newTalk = false;
+    for (const CTalkData& talk : CDatabase::getTalkDatabase()->getDataWithShopCategory(shop()))
+    {
+        if (talks->isEnabled(talk.id) && !talks->isPlayed(talk.id))
+        {
+            newTalk = true;
+            break;
+        }
+    }
+    if (mpTalkNew != nullptr)
+    {
+        mpTalkNew->setVisible(newTalk);
+    }
+
+    const CSavedataShop::Unit unit = CSavedataUtility::getSavedataShop()->getUnit(shop());
+    const bool missionNew = unit.isMissionOpen() && (unit.missionNew || unit.isMissionAchieved());
+    if (mpMissionNew != nullptr)
+    {
+        mpMissionNew->setVisible(missionNew);
+    }
+    if (missionNew)
+    {
+        setEnabled(mpMissionButton, true);
+    }
+}
+
+void CShopLayer::showMessage(const CShopTalkData& line, bool force)
+{
+    if (!tutorialCompleted())
+    {
+        return;
+    }
+    // A kind with no line for the value gives the empty record: nothing to say.
+    if (line.id == 0)
+    {
+        return;
+    }
+    if (!force && getActionByTag(kMessageActionTag) != nullptr)
+    {
+        return;
+    }
+    messageWindow_.show(replaceAll(line.message, "<username>", CSavedataUtility::getSavedataUser()->getName()));
+    if (mpCharacterImage != nullptr)
+    {
+        mpCharacterImage->setTextureFromFile(chef_.getPictureFileName(line.expression));
+    }
+    stopActionByTag(kMessageActionTag);
+    e2d::Action* wait = e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(kLineSeconds),
+                                                            e2d::CallFunc::create([this] { updatePicture(); }));
+    wait->setTag(kMessageActionTag);
+    runAction(wait);
+}
+
+void CShopLayer::updatePicture()
+{
+    if (mpCharacterImage != nullptr)
+    {
+        mpCharacterImage->setTextureFromFile(chef_.getPictureFileName(1));
+    }
+}
+
+void CShopLayer::playNewAnimation(e2d::Node* node)
+{
+    if (node == nullptr)
+    {
+        return;
+    }
+    node->runAction(e2d::RepeatForever::create(e2d::Sequence::create(
+        e2d::DelayTime::create(0.4f), e2d::ScaleTo::create(0.2f, 1.75f), e2d::ScaleTo::create(0.2f, 1.5f), nullptr)));
+}
+
+void CShopLayer::swingBoard()
+{
+    if (mpBoard == nullptr)
+    {
+        return;
+    }
+    mpBoard->setScaleY(0.7f);
+    mpBoard->runAction(e2d::Sequence::create(e2d::EaseSineIn::create(e2d::ScaleTo::createXY(0.15f, 1.0f, 1.0f)),
+                                             e2d::EaseSineOut::create(e2d::ScaleTo::createXY(0.15f, 1.0f, 0.9f)),
+                                             e2d::EaseSineIn::create(e2d::ScaleTo::createXY(0.15f, 1.0f, 1.0f)),
+                                             nullptr));
+}
+
+void CShopLayer::tutorialControl(CTutorialText::Tutorial tutorial)
+{
+    for (e2d::extension::ControlButton* button : {mpBackButton, mpTalkButton, mpDevelopmentButton, mpFeverButton})
+    {
+        colourDisabledWhite(button);
+    }
+    for (e2d::extension::ControlButton* button :
+         {mpFeverButton, mpDevelopmentButton, mpTalkButton, mpMissionButton, mpBackButton})
+    {
+        setEnabled(button, false);
+    }
+    for (unsigned slot = 0; slot < 3; ++slot)
+    {
+        setEnabled(dishes_[slot].getButton(), false);
+    }
+    CBaseScene* scene = getScene();
+    const auto pointAt = [scene](e2d::Node* node) {
+        if (scene != nullptr && node != nullptr)
+        {
+            scene->showTutorialArrow(node->convertToWorldSpace(node->getAnchorPointInPoints()));
+        }
+    };
+    switch (tutorial)
+    {
+    case 13:
+        setEnabled(mpBackButton, true);
+        pointAt(mpBackButton);
+        break;
+    case 10:
+        setEnabled(dishes_[0].getButton(), true);
+        pointAt(dishes_[0].getRoot());
+        break;
+    case 2:
+        setEnabled(mpDevelopmentButton, true);
+        pointAt(mpDevelopmentButton);
+        break;
+    default:
+        break;
+    }
+}
+
+void CShopLayer::showHeartEffect()
+{
+    CArborSound::playSe(CArborSound::Se::Heart, 0.5f);
+    if (mpCharacterImage == nullptr)
+    {
+        return;
+    }
+    if (e2d::ParticleSystemQuad* hearts = e2d::ParticleSystemQuad::create("chef_heart.plist"))
+    {
+        hearts->setAutoRemoveOnFinish(true);
+        const e2d::Size& size = mpCharacterImage->getContentSize();
+        hearts->setPosition(e2d::Vec2(size.width * 0.5f, size.height * 0.5f + 50.0f));
+        mpCharacterImage->addChild(hearts);
+    }
+}
+
+void CShopLayer::pushDish(unsigned slot)
+{
+    if (slot >= kSlotCount || scene_ == nullptr)
+    {
+        return;
+    }
+    if (static_cast<int>(slot) == selected_)
+    {
+        scene_->onFoodChangeButtonPushed(slot);
+        return;
+    }
+    const CSavedataShop::Unit::FoodSet set = CSavedataUtility::getSavedataShop()->getFoodSet(shop(), slot);
+    if (set.opened && set.foodId == 0)
+    {
+        scene_->onFoodChangeButtonPushed(slot);
+        dismissDishWindow();
+        return;
+    }
+    if (set.opened)
+    {
+        CArborSound::playSe(CArborSound::Se::Click, 1.0f);
+        for (CDish& dish : dishes_)
+        {
+            dish.stopSelectedAnimation();
+        }
+        selected_ = static_cast<int>(slot);
+        dishWindow_.setup(set);
+        dishWindow_.open();
+        dishes_[slot].startSelectedAnimation();
+        return;
+    }
+    dismissDishWindow();
+    if (CSavedataUtility::getInstance()->isNextLockedSlot(shop(), slot))
+    {
+        scene_->onDishUnlockButtonPushed(slot);
+    }
+}
+
+void CShopLayer::onDishButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType)
+{
+    auto* button = dynamic_cast<e2d::Node*>(sender);
+    e2d::Node* root = button != nullptr ? button->getParent() : nullptr;
+    const int slot = root != nullptr ? root->getTag() - 1 : -1;
+    if (slot < 0 || slot >= kSlotCount)
+    {
+        e2d::log("CShopLayer: a dish button outside the six slots");
+        return;
+    }
+    pushDish(static_cast<unsigned>(slot));
+}
+
+// The panel's buttons act on the selected slot only: while the panel closes no slot is selected.
+void CShopLayer::onChangeButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (scene_ != nullptr && selected_ >= 0 && selected_ < kSlotCount)
+    {
+        scene_->onFoodChangeButtonPushed(static_cast<unsigned>(selected_));
+    }
+}
+
+void CShopLayer::onRemoveButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (scene_ != nullptr && selected_ >= 0 && selected_ < kSlotCount)
+    {
+        scene_->onRemoveButtonPushed(static_cast<unsigned>(selected_));
+    }
+}
+
+void CShopLayer::onFeverButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (scene_ != nullptr)
+    {
+        scene_->onFeverButtonPushed();
+    }
+}
+
+void CShopLayer::onAutoSetButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (scene_ != nullptr)
+    {
+        scene_->onAutoSetButtonPushed();
+    }
+}
+
+void CShopLayer::onTalkButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (scene_ != nullptr)
+    {
+        scene_->onTalkButtonPushed();
+    }
+}
+
+void CShopLayer::onDevelopmentButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (scene_ != nullptr)
+    {
+        scene_->onDevelopmentButtonPushed();
+    }
+}
+
+void CShopLayer::onMissionButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (mpMissionNew != nullptr)
+    {
+        mpMissionNew->setVisible(false);
+    }
+    if (scene_ != nullptr)
+    {
+        scene_->onMissionButtonPushed();
+    }
+}
+
+void CShopLayer::onOrderButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (scene_ != nullptr)
+    {
+        scene_->onOrderButtonPushed();
+    }
+}
+
+void CShopLayer::onRightButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (scene_ != nullptr)
+    {
+        scene_->onRightButtonPushed();
+    }
+}
+
+void CShopLayer::onLeftButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (scene_ != nullptr)
+    {
+        scene_->onLeftButtonPushed();
+    }
+}
+
+void CShopLayer::onPictureButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    CArborSound::playSe(CArborSound::Se::Click, 1.0f);
+    dismissDishWindow();
+    if (scene_ != nullptr)
+    {
+        scene_->showGreetingMessage();
+    }
+}
+
+void CShopLayer::onBackButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    CArborSound::playSe(CArborSound::Se::Click, 1.0f);
+    CHomeScene* home = scene_ != nullptr ? CHomeScene::create() : nullptr;
+    if (home != nullptr)
+    {
+        scene_->changeScene(home);
+    }
+}

@@ -1,0 +1,208 @@
+#include "Classes/scenes/shop/ShopSceneFixture.h"
+#include "app/Analytics.h"
+#include "data/CSavedataShop.h"
+#include "data/CSavedataUser.h"
+#include "extension/ControlButton.h"
+#include "scenes/shop/CDishOpenWindow.h"
+#include "scenes/shop/CFeverWindow.h"
+#include "scenes/shop/CShopMissionWindow.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+class ShopWindowsTest : public ShopSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ShopSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        scene_ = enterShop();
+        ASSERT_NE(scene_, nullptr);
+    }
+
+    CShopScene* scene_ = nullptr;
+};
+
+// ---- Fever window ----
+
+TEST_F(ShopWindowsTest, TheFeverCostFollowsThePointsAndTheButtonTheEggs)
+{
+    struct Case
+    {
+        std::uint32_t points;
+        std::uint32_t cost;
+    };
+    const Case cases[] = {{0, 6}, {400, 5}, {401, 4}, {1199, 3}, {1200, 2}, {1599, 2}, {1600, 1}, {2500, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.points);
+        shop()->setFeverPoint(1, c.points);
+        for (const std::uint32_t eggs : {c.cost, c.cost - 1})
+        {
+            user()->setEgg(eggs);
+            CFeverWindow* window = CFeverWindow::create();
+            ASSERT_NE(window, nullptr);
+            window->setup(1, false);
+            CFeverWindowLayer* layer = window->getLayer();
+            EXPECT_EQ(layer->getCostLabel()->getString(), "-" + std::to_string(c.cost));
+            EXPECT_EQ(layer->getFeverButton()->isEnabled(), eggs == c.cost) << eggs << " eggs";
+        }
+    }
+}
+
+TEST_F(ShopWindowsTest, ConfirmingSpendsTheEggsAndStartsTheFever)
+{
+    shop()->setFeverPoint(1, 1200);
+    user()->setEgg(5);
+    clearTrackedEvents();
+    scene_->onFeverButtonPushed();
+    CFeverWindow* window = openWindow<CFeverWindow>(scene_);
+    ASSERT_NE(window, nullptr);
+    frames(10);
+    ASSERT_TRUE(window->getLayer()->isInputEnabled());
+    window->onFeverButtonPushed();
+    ASSERT_FALSE(messages_.empty());
+    window->confirm();
+    EXPECT_EQ(user()->getEgg(), 3u);
+    EXPECT_TRUE(shop()->isFever(1)) << "the scene's callback starts the fever at once";
+    EXPECT_EQ(shop()->getFeverPoint(1), 0u);
+    EXPECT_FLOAT_EQ(scene_->getVisitorTimer().duration, 0.4f);
+    ASSERT_FALSE(getTrackedEvents().empty());
+    EXPECT_EQ(getTrackedEvents().back().value, 2);
+    frames(20);
+    EXPECT_EQ(openWindow<CFeverWindow>(scene_), nullptr);
+}
+
+TEST_F(ShopWindowsTest, ConfirmingOnceTheFeverRunsSpendsNothing)
+{
+    user()->setEgg(9);
+    CFeverWindow* window = CFeverWindow::create();
+    ASSERT_NE(window, nullptr);
+    window->setup(1, true);
+    bool called = false;
+    window->setCallback([&called] { called = true; });
+    shop()->setFever(1, true);
+    window->confirm();
+    EXPECT_EQ(user()->getEgg(), 9u);
+    EXPECT_FALSE(called);
+    // The button does nothing while the shop is in fever.
+    scene_->onFeverButtonPushed();
+    EXPECT_EQ(openWindow<CFeverWindow>(scene_), nullptr);
+}
+
+// ---- Dish open window ----
+
+TEST_F(ShopWindowsTest, TheOpenButtonNeedsTheWholeCost)
+{
+    for (const std::uint32_t cp : {300u, 299u})
+    {
+        SCOPED_TRACE(cp);
+        shop()->subCP(1, 9999);
+        shop()->addCP(1, cp);
+        CDishOpenWindow* window = CDishOpenWindow::create();
+        ASSERT_NE(window, nullptr);
+        window->setup(scene_->getChef(), 3);
+        CDishOpenWindowLayer* layer = window->getLayer();
+        EXPECT_EQ(layer->getCurrentCpLabel()->getString(), std::to_string(cp) + "CP");
+        EXPECT_EQ(layer->getCostLabel()->getString(), "-300CP");
+        EXPECT_EQ(layer->getOpenButton()->isEnabled(), cp == 300);
+    }
+}
+
+TEST_F(ShopWindowsTest, OpeningUnlocksTheSlotAndCloses)
+{
+    shop()->addCP(1, 300);
+    scene_->getLayer()->pushDish(3);
+    CDishOpenWindow* window = openWindow<CDishOpenWindow>(scene_);
+    ASSERT_NE(window, nullptr);
+    frames(10);
+    window->open();
+    EXPECT_TRUE(shop()->getFoodSet(1, 3).opened);
+    EXPECT_EQ(shop()->getCP(1), 0u);
+    frames(20);
+    EXPECT_EQ(openWindow<CDishOpenWindow>(scene_), nullptr);
+    EXPECT_EQ(scene_->getLayer()->getDish(3).getPlateLabel()->getString(), "出售");
+    EXPECT_EQ(scene_->getLayer()->getDish(4).getPlateLabel()->getString(), "开放");
+}
+
+// ---- Shop mission window ----
+
+TEST_F(ShopWindowsTest, TargetsShowTheirProgressAndTheRewardNeedsEverySetOne)
+{
+    const std::uint32_t dish = ordinaryFoods(1).at(0).id;
+    struct Case
+    {
+        const char* name;
+        CSavedataShop::Unit::MissionSet first;
+        CSavedataShop::Unit::MissionSet second;
+        const char* firstText;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"one reached, one unset", {dish, 5, 5}, {0, 0, 0}, "CLEAR!", true},
+        {"one under", {dish, 5, 4}, {0, 0, 0}, "4/5", false},
+        {"one reached, one under", {dish, 5, 6}, {dish, 3, 1}, "CLEAR!", false},
+    };
+    shop()->setMissionBonus(1, 3);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const bool taken : {false, true})
+        {
+            shop()->setMissionSet(1, 0, c.first);
+            shop()->setMissionSet(1, 1, c.second);
+            shop()->setMissionCleared(1, taken);
+            CShopMissionWindow* window = CShopMissionWindow::create();
+            ASSERT_NE(window, nullptr);
+            window->setup(1);
+            CShopMissionWindowLayer* layer = window->getLayer();
+            auto* progress = dynamic_cast<e2d::Label*>(layer->getMissionNode()->getChildByTag(1)->getChildByTag(3));
+            ASSERT_NE(progress, nullptr);
+            EXPECT_EQ(progress->getString(), c.firstText);
+            EXPECT_EQ(layer->getGetButton()->isEnabled(), c.enabled && !taken);
+            EXPECT_EQ(layer->getGetLabel()->getString(), taken ? "明天见" : "报酬GET");
+            EXPECT_EQ(layer->getBonusLabel()->isVisible(), !taken);
+            if (!taken)
+            {
+                EXPECT_EQ(layer->getBonusLabel()->getString(), "+3");
+            }
+        }
+    }
+}
+
+TEST_F(ShopWindowsTest, TakingTheRewardPaysOnceAndReopeningSaysTomorrow)
+{
+    const std::uint32_t dish = ordinaryFoods(1).at(0).id;
+    shop()->setMissionSet(1, 0, {dish, 2, 2});
+    shop()->setMissionBonus(1, 3);
+    user()->setEgg(1);
+    scene_->onMissionButtonPushed();
+    CShopMissionWindow* window = openWindow<CShopMissionWindow>(scene_);
+    ASSERT_NE(window, nullptr);
+    frames(10);
+    const std::uint32_t before = user()->getEgg();
+    window->getReward();
+    window->getReward();
+    EXPECT_GT(user()->getEgg(), before);
+    const std::uint32_t after = user()->getEgg();
+    EXPECT_TRUE(shop()->isMissionCleared(1));
+    frames(20);
+    EXPECT_EQ(openWindow<CShopMissionWindow>(scene_), nullptr);
+    EXPECT_EQ(user()->getEgg(), after);
+
+    scene_->onMissionButtonPushed();
+    window = openWindow<CShopMissionWindow>(scene_);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getLayer()->getGetLabel()->getString(), "明天见");
+    EXPECT_FALSE(window->getLayer()->getGetButton()->isEnabled());
+    EXPECT_FALSE(window->getLayer()->getBonusIcon()->isVisible());
+}
+
+} // namespace
