@@ -392,6 +392,10 @@ TEST_F(CCookMenuTest, ADevelopableDishOpensItsHintThenDevelopment)
     ASSERT_NE(development, nullptr);
     EXPECT_EQ(development->getFoodData().id, 101u);
     EXPECT_EQ(development->getChef().getShopCategory(), 1u);
+    // Back to the menu's scene, so the scene below is cleaned up with the Director (its dish
+    // buttons' animations would keep it alive through the action manager).
+    director_->popScene();
+    frames(2);
 }
 
 } // namespace

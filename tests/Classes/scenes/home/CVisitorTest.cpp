@@ -117,6 +117,8 @@ TEST_F(CVisitorTest, AFeverSendsVisitorsEveryFourTenthsAtDoubleSpeed)
     const float interval = rules()->getVisitorInterval().first;
     EXPECT_GE(selector->getTimer().duration, 0.0f);
     EXPECT_LT(selector->getTimer().duration, interval);
+    // Never on stage: its walk animation would keep it alive through the action manager.
+    visitor->cleanup();
 }
 
 TEST_F(CVisitorTest, TheFirstVisitorComesAfterTheDelayThenAfterFreshDurations)
@@ -124,7 +126,12 @@ TEST_F(CVisitorTest, TheFirstVisitorComesAfterTheDelayThenAfterFreshDurations)
     CVisitorSelector* selector = CVisitorSelector::create();
     selector->setup(1, layer_->getControlNode());
     int created = 0;
-    selector->onVisitorCreated = [&created](CVisitor*) { ++created; };
+    // The visitors stay off stage: their walk animations would keep them alive through the action
+    // manager.
+    selector->onVisitorCreated = [&created](CVisitor* visitor) {
+        ++created;
+        visitor->cleanup();
+    };
     layer_->addChild(selector);
     selector->startTimer(true, 1.0f);
     seconds(0.9f);

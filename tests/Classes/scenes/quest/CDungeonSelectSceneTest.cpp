@@ -91,6 +91,8 @@ TEST_F(CDungeonSelectSceneTest, HealButtonShowsBelowHalfStaminaOnceTheTutorialIs
         CDungeonSelectScene* scene = CDungeonSelectScene::create();
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(scene->getLayer()->getStaminaHealButtonNode()->isVisible(), c.shown);
+        // Never on stage: its chefs' animations would keep it alive through the action manager.
+        scene->cleanup();
     }
 }
 
@@ -275,6 +277,7 @@ TEST_F(CDungeonSelectSceneTest, ADepartureTheSceneCannotMakeTakesNothing)
     EXPECT_EQ(stuffs()->getStock(bread.stuffIds.first), 3u);
     EXPECT_EQ(shop()->getQuestCount(1), 0u);
     EXPECT_TRUE(checks_.empty());
+    scene->cleanup();
 }
 
 TEST_F(CDungeonSelectSceneTest, ChefsThatCannotBeBuiltAreHiddenAndNeverAct)
