@@ -1,6 +1,8 @@
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "app/BundleCheck.h"
+#include "app/GameClock.h"
+#include "ScriptRunner.h"
 #include "audio/CDAudioManager.h"
 #include "audio/SimpleAudioEnginePlatform.h"
 #include "core/Director.h"
@@ -14,20 +16,8 @@
 #include "platform/FileUtilsLinux.h"
 #include "platform/RegularFile.h"
 #include "scene/Node.h"
-#include "scene/Scene.h"
-#include "scene/TransitionScene.h"
 #include "library/Random.h"
 #include "scene/ParticleSystem.h"
-#include "scenes/event/CTalkScene.h"
-#include "scenes/home/CHomeScene.h"
-#include "scenes/home/CStatusScene.h"
-#include "scenes/quest/dungeon/CDungeonGoOffScene.h"
-#include "scenes/quest/dungeon/CDungeonScene.h"
-#include "scenes/quest/select/CDungeonSelectScene.h"
-#include "scenes/shop/CShopScene.h"
-#include "scenes/story/CStoryScene.h"
-#include "scenes/title/CSplashScene.h"
-#include "scenes/title/CTitleScene.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -44,109 +34,18 @@
 
 namespace {
 
-// One line of a script: "frames N", "wait-scene NAME [X Y]", "tap X Y" (design points) or
-// "shot FILE". A wait-scene with a point taps it every kWaitTapFrames frames while it waits (to
-// page through a story's messages).
-struct ScriptStep
-{
-    std::string command;
-    long count = 0;
-    bool tapping = false;
-    float x = 0.0f;
-    float y = 0.0f;
-    std::string text;
-};
-
 struct Options
 {
     bool headless = false;
     long frames = -1;
     std::string screenshot;
     std::string writable;
-    std::vector<ScriptStep> script;
+    std::string script;
+    std::string from;
+    int64_t clock = kScriptClockStart;
     bool seeded = false;
     uint32_t seed = 0;
 };
-
-// A wait-scene that sees no such scene within this many frames fails the run; a tapping one
-// waits longer, as long stories page through hundreds of messages.
-constexpr long kSceneWaitFrames = 1200;
-constexpr long kTappingWaitFrames = 30000;
-constexpr long kWaitTapFrames = 20;
-
-// The script's steps; false (with a message) for a line it does not understand.
-bool parseScript(const std::string& path, std::vector<ScriptStep>* steps)
-{
-    std::string text;
-    if (!e2d::readRegularFile(path, text))
-    {
-        fprintf(stderr, "arbor: cannot read the script %s\n", path.c_str());
-        return false;
-    }
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line))
-    {
-        ++number;
-        std::istringstream words(line);
-        ScriptStep step;
-        if (!(words >> step.command) || step.command[0] == '#')
-            continue;
-        bool ok = false;
-        if (step.command == "frames")
-            ok = static_cast<bool>(words >> step.count) && step.count >= 0;
-        else if (step.command == "shot")
-            ok = static_cast<bool>(words >> step.text);
-        else if (step.command == "wait-scene")
-        {
-            ok = static_cast<bool>(words >> step.text);
-            if (ok && (words >> step.x))
-            {
-                step.tapping = true;
-                ok = static_cast<bool>(words >> step.y);
-            }
-        }
-        else if (step.command == "tap")
-            ok = static_cast<bool>(words >> step.x >> step.y);
-        std::string extra;
-        if (!ok || (words >> extra))
-        {
-            fprintf(stderr, "arbor: %s:%d: cannot read \"%s\"\n", path.c_str(), number, line.c_str());
-            return false;
-        }
-        steps->push_back(step);
-    }
-    return true;
-}
-
-// The running scene's class name as scripts give it; a fade names the scene it brings in only
-// once it has finished, so a transition is "".
-std::string runningSceneName()
-{
-    e2d::Scene* scene = e2d::Director::getInstance()->getRunningScene();
-    if (dynamic_cast<CSplashScene*>(scene))
-        return "CSplashScene";
-    if (dynamic_cast<CTitleScene*>(scene))
-        return "CTitleScene";
-    if (dynamic_cast<CStoryScene*>(scene))
-        return "CStoryScene";
-    if (dynamic_cast<CTalkScene*>(scene))
-        return "CTalkScene";
-    if (dynamic_cast<CHomeScene*>(scene))
-        return "CHomeScene";
-    if (dynamic_cast<CStatusScene*>(scene))
-        return "CStatusScene";
-    if (dynamic_cast<CShopScene*>(scene))
-        return "CShopScene";
-    if (dynamic_cast<CDungeonSelectScene*>(scene))
-        return "CDungeonSelectScene";
-    if (dynamic_cast<CDungeonGoOffScene*>(scene))
-        return "CDungeonGoOffScene";
-    if (dynamic_cast<CDungeonScene*>(scene))
-        return "CDungeonScene";
-    return "";
-}
 
 void printHelp(const char* program)
 {
@@ -158,10 +57,12 @@ void printHelp(const char* program)
            "  --headless          draw into an offscreen GL surface instead of a window\n"
            "  --frames N          draw N frames, then exit (non-zero unless exactly N were drawn)\n"
            "  --screenshot FILE   save the last frame drawn as a PNG image\n"
-           "  --script FILE       play a script (frames N, wait-scene NAME [X Y], tap X Y, shot FILE), then exit\n"
+           "  --script FILE       play a script (its steps: see app/ScriptRunner.h), then exit\n"
+           "  --clock START       start a script's clock at START seconds since 1970 (default %lld)\n"
+           "  --from NAME         start a script from its checkpoint NAME (checkpoints/NAME)\n"
            "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n"
            "  --seed N            draw every random choice from seed N instead of the clock\n",
-           program);
+           program, static_cast<long long>(kScriptClockStart));
 }
 
 // A frame count of 0 or more; false for anything else.
@@ -173,6 +74,32 @@ bool parseFrames(const char* text, long* out)
     if (errno != 0 || end == text || *end != '\0' || value < 0)
         return false;
     *out = value;
+    return true;
+}
+
+// Checkpoints are kept beside the shots, in the folder the run starts in.
+constexpr const char* kCheckpointFolder = "checkpoints";
+
+// Empties the writable folder and copies the checkpoint into it; false with a message.
+bool restoreCheckpoint(const std::string& name, const std::string& writable)
+{
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(kCheckpointFolder) / name;
+    std::error_code error;
+    if (!fs::is_directory(source, error))
+    {
+        fprintf(stderr, "arbor: no checkpoint %s (in %s/)\n", name.c_str(), kCheckpointFolder);
+        return false;
+    }
+    for (const auto& entry : fs::directory_iterator(writable, error))
+        fs::remove_all(entry.path(), error);
+    if (!error)
+        fs::copy(source, writable, fs::copy_options::recursive, error);
+    if (error)
+    {
+        fprintf(stderr, "arbor: cannot restore the checkpoint %s: %s\n", name.c_str(), error.message().c_str());
+        return false;
+    }
     return true;
 }
 
@@ -188,26 +115,6 @@ bool parseSeed(const char* text, uint32_t* out)
     return true;
 }
 
-// A script runs on a clock that steps 1/60 s with every frame drawn, so what a shot shows after N
-// frames is the same on a fast machine and on a loaded one.
-e2d::Director::WallTime gScriptTime{1000000, 0};
-
-bool readScriptClock(e2d::Director::WallTime& out)
-{
-    out = gScriptTime;
-    return true;
-}
-
-void advanceScriptClock()
-{
-    gScriptTime.microseconds += 16667;
-    if (gScriptTime.microseconds >= 1000000)
-    {
-        gScriptTime.microseconds -= 1000000;
-        ++gScriptTime.seconds;
-    }
-}
-
 // Counts the frames the Director draws and ends it after the frames asked for, saving the last
 // one if asked. It is the Director's notification node, so it sees every frame, transitions
 // included (they switch the event dispatcher off), and its command runs after the frame's own
@@ -215,9 +122,9 @@ void advanceScriptClock()
 class FrameWatcher : public e2d::Node
 {
 public:
-    static FrameWatcher* create(const Options& options)
+    static FrameWatcher* create(const Options& options, ScriptRunner* runner)
     {
-        auto* watcher = new (std::nothrow) FrameWatcher(options);
+        auto* watcher = new (std::nothrow) FrameWatcher(options, runner);
         if (watcher != nullptr && watcher->init())
         {
             watcher->autorelease();
@@ -242,15 +149,19 @@ public:
     bool scriptFailed() const { return scriptFailed_; }
 
 private:
-    explicit FrameWatcher(const Options& options) : options_(options) {}
+    FrameWatcher(const Options& options, ScriptRunner* runner) : options_(options), runner_(runner) {}
 
     void onFrameDrawn()
     {
         ++framesDrawn_;
-        if (!options_.script.empty())
+        if (runner_ != nullptr)
         {
-            advanceScriptClock();
-            runScript();
+            if (runner_->runFrame(e2d::Director::getInstance()))
+            {
+                scriptFailed_ = runner_->failed();
+                done_ = true;
+                e2d::Director::getInstance()->end();
+            }
             return;
         }
         if (options_.frames < 0 || static_cast<long>(framesDrawn_) < options_.frames)
@@ -273,89 +184,8 @@ private:
         }
     }
 
-    // Runs the steps due at this frame; the run ends after the last step or at a failure.
-    void runScript()
-    {
-        e2d::Director* director = e2d::Director::getInstance();
-        while (next_ < options_.script.size())
-        {
-            const ScriptStep& step = options_.script[next_];
-            if (step.command == "frames")
-            {
-                if (++waited_ <= step.count)
-                    return;
-            }
-            else if (step.command == "wait-scene")
-            {
-                if (runningSceneName() != step.text)
-                {
-                    const long limit = step.tapping ? kTappingWaitFrames : kSceneWaitFrames;
-                    if (++waited_ > limit)
-                    {
-                        fprintf(stderr, "arbor: no scene %s within %ld frames\n", step.text.c_str(), limit);
-                        finish(director, true);
-                    }
-                    else if (step.tapping && waited_ % kWaitTapFrames == 0)
-                    {
-                        tap(director, step.x, step.y);
-                    }
-                    return;
-                }
-                printf("arbor: scene %s\n", step.text.c_str());
-            }
-            else if (step.command == "tap")
-            {
-                tap(director, step.x, step.y);
-            }
-            else if (step.command == "shot")
-            {
-                if (!saveImage(director, step.text))
-                {
-                    finish(director, true);
-                    return;
-                }
-            }
-            ++next_;
-            waited_ = 0;
-        }
-        finish(director, false);
-    }
-
-    void finish(e2d::Director* director, bool failed)
-    {
-        scriptFailed_ = failed;
-        done_ = true;
-        director->end();
-    }
-
-    // A touch down and up at a design point, through the view as the window's would come.
-    static void tap(e2d::Director* director, float x, float y)
-    {
-        e2d::GLView* view = director->getOpenGLView();
-        const e2d::Rect& port = view->getViewPortRect();
-        const float sx = x * view->getScaleX() + port.origin.x;
-        const float sy = view->getFrameSize().height - (y * view->getScaleY() + port.origin.y);
-        const intptr_t id = 0;
-        view->handleTouchesBegin(1, &id, &sx, &sy);
-        view->handleTouchesEnd(1, &id, &sx, &sy);
-    }
-
-    static bool saveImage(e2d::Director* director, const std::string& file)
-    {
-        e2d::E2DEAGLView* view = director->getOpenGLView()->getEAGLView();
-        e2d::Image* image = view ? view->captureImage() : nullptr;
-        if (!image || !image->saveToFile(file, false))
-        {
-            fprintf(stderr, "arbor: could not save the screenshot to %s\n", file.c_str());
-            return false;
-        }
-        printf("arbor: saved %s\n", file.c_str());
-        return true;
-    }
-
     Options options_;
-    size_t next_ = 0;
-    long waited_ = 0;
+    ScriptRunner* runner_;
     bool scriptFailed_ = false;
     e2d::CustomCommand command_;
     unsigned framesDrawn_ = 0;
@@ -400,12 +230,38 @@ int main(int argc, char** argv)
         }
         if (strcmp(argv[i], "--script") == 0)
         {
-            if (i + 1 >= argc || !parseScript(argv[i + 1], &options.script) || options.script.empty())
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
             {
-                fprintf(stderr, "arbor: --script needs a script of one step or more\n");
+                fprintf(stderr, "arbor: --script needs a file\n");
                 return 2;
             }
+            options.script = argv[++i];
+            continue;
+        }
+        if (strcmp(argv[i], "--clock") == 0)
+        {
+            long long start = 0;
+            char* end = nullptr;
+            errno = 0;
+            if (i + 1 < argc)
+                start = strtoll(argv[i + 1], &end, 10);
+            if (i + 1 >= argc || errno != 0 || end == argv[i + 1] || *end != '\0' || start < 0 || start > 0xffffffffLL)
+            {
+                fprintf(stderr, "arbor: --clock needs seconds since 1970, from 0 to 4294967295\n");
+                return 2;
+            }
+            options.clock = start;
             ++i;
+            continue;
+        }
+        if (strcmp(argv[i], "--from") == 0)
+        {
+            if (i + 1 >= argc || !ScriptRunner::isCheckpointName(argv[i + 1]))
+            {
+                fprintf(stderr, "arbor: --from needs a checkpoint name (letters, digits, - and _)\n");
+                return 2;
+            }
+            options.from = argv[++i];
             continue;
         }
         if (strcmp(argv[i], "--writable") == 0)
@@ -449,6 +305,17 @@ int main(int argc, char** argv)
         fprintf(stderr, "arbor: --screenshot needs --frames\n");
         return 2;
     }
+    if (!options.from.empty() && (options.script.empty() || options.writable.empty()))
+    {
+        fprintf(stderr, "arbor: --from needs --script and --writable\n");
+        return 2;
+    }
+    ScriptRunner runner;
+    if (!options.script.empty() && (!runner.load(options.script) || runner.empty()))
+    {
+        fprintf(stderr, "arbor: --script needs a script of one step or more\n");
+        return 2;
+    }
 
     if (!options.headless)
     {
@@ -472,6 +339,8 @@ int main(int argc, char** argv)
             fprintf(stderr, "arbor: cannot make the folder %s\n", options.writable.c_str());
             return 1;
         }
+        if (!options.from.empty() && !restoreCheckpoint(options.from, options.writable))
+            return 1;
         e2d::FileUtils::getInstance()->setWritablePath(options.writable);
     }
     // Headless has nobody to close it: without a bound it draws one frame.
@@ -486,7 +355,14 @@ int main(int argc, char** argv)
     }
 
     if (!options.script.empty())
-        e2d::Director::setWallClock(readScriptClock);
+    {
+        // A fixed zone too, so the game's days turn at the same moment on every machine.
+        setenv("TZ", "UTC", 1);
+        tzset();
+        ScriptRunner::startClock(options.clock);
+        runner.setCheckpointFolder(kCheckpointFolder);
+        runner.setWritableFolder(e2d::FileUtils::getInstance()->getWritablePath());
+    }
     if (options.seeded)
     {
         fixRandomSeed(options.seed);
@@ -500,7 +376,7 @@ int main(int argc, char** argv)
         return 0;
     }
     // Kept past the Director's end, which releases it.
-    FrameWatcher* watcher = FrameWatcher::create(options);
+    FrameWatcher* watcher = FrameWatcher::create(options, options.script.empty() ? nullptr : &runner);
     if (watcher == nullptr)
         return 1;
     watcher->retain();

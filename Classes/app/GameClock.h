@@ -16,3 +16,7 @@ std::uint32_t getDayIndex();
 // For tests: the clock reads its seconds since 1970 (negative for a failure) from source; an
 // empty function restores the system clock.
 void setClockSourceForTest(std::function<std::int64_t()> source);
+
+// The clock of scripted runs and the saves prepared for them, unless a run names another:
+// 2026-12-01 09:00 UTC, so their shots and saves never depend on the day they run.
+constexpr std::int64_t kScriptClockStart = 1796115600;

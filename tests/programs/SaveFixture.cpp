@@ -5,6 +5,7 @@
 // Each preset is one entry of kPresets: a name, one line on what the save holds, and a function
 // that changes a new game set up by CSavedataUtility::setupNewGame. Other screens add their own
 // entries; a preset builds on the helpers below rather than on another preset's details.
+#include "app/GameClock.h"
 #include "core/FileUtils.h"
 #include "core/UserDefault.h"
 #include "data/CDatabase.h"
@@ -24,7 +25,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -285,6 +288,10 @@ int main(int argc, char** argv)
         listPresets(stderr);
         return 2;
     }
+    // Written at the time and in the zone the scripted runs play at.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    setClockSourceForTest([] { return kScriptClockStart; });
     const Preset* preset = findPreset(argv[2]);
     if (preset == nullptr)
     {

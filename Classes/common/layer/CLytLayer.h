@@ -161,6 +161,11 @@ public:
                 {
                     memberClassMismatch(bindings.sourceFile, member.line, member.name);
                 }
+                // Scripted runs find a bound node by its member's name.
+                if (node->getName().empty())
+                {
+                    node->setName(member.name);
+                }
                 break;
             }
         }

@@ -102,6 +102,8 @@ e2d::extension::ControlButton* CEventScene::addButton(const char* title, float x
     button->needsLayout();
     button->setAnchorPoint(e2d::Vec2(1.0f, 0.5f));
     button->setPosition(e2d::Vec2(x, getScreenHeight() - kEventButtonTop));
+    // Scripted runs tap it by its title.
+    button->setName(title);
     button->addTargetWithActionForControlEvents(this, static_cast<e2d::extension::Control::Handler>(handler),
                                                 e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
     addChildAtZOrder(button, kButtonZOrder);

@@ -1,0 +1,571 @@
+#include "ScriptRunner.h"
+
+#include "app/AppController.h"
+#include "app/GameClock.h"
+#include "common/window/CTalkWindow.h"
+#include "core/Director.h"
+#include "math/AffineTransform.h"
+#include "platform/E2DEAGLView.h"
+#include "platform/GLView.h"
+#include "platform/RegularFile.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "scene/TransitionScene.h"
+#include "scenes/event/CEventScreen.h"
+
+#include <SDL2/SDL.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cxxabi.h>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+
+namespace {
+
+// A wait-scene or wait-node that sees nothing within this many frames fails the run; a tapping
+// wait and a talk wait longer, as long stories page through hundreds of messages.
+constexpr long kSceneWaitFrames = 1200;
+constexpr long kTappingWaitFrames = 30000;
+constexpr long kWaitTapFrames = 20;
+// A node is at rest once its box has held for this many frames.
+constexpr int kSteadyFrames = 2;
+// A swipe's touch moves this many frames from start to end.
+constexpr long kSwipeFrames = 10;
+// Loops run at most this many times; a while-node without its own bound stops at the default.
+constexpr long kLoopLimit = 100000;
+constexpr long kWhileDefault = 100;
+
+// The scripted clock: microseconds since its start, and the game clock's jumps.
+std::int64_t gClockStart = 0;
+std::int64_t gClockMicroseconds = 0;
+std::int64_t gClockJumps = 0;
+
+bool readWallClock(e2d::Director::WallTime& out)
+{
+    const std::int64_t now = gClockStart * 1000000 + gClockMicroseconds;
+    out.seconds = static_cast<decltype(out.seconds)>(now / 1000000);
+    out.microseconds = static_cast<decltype(out.microseconds)>(now % 1000000);
+    return true;
+}
+
+// The class name of an object as source code writes it, namespaces dropped.
+std::string className(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const std::size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+// A touch at a design point, as the window's would come through the view.
+void touch(e2d::Director* director, int phase, float x, float y)
+{
+    e2d::GLView* view = director->getOpenGLView();
+    const e2d::Rect& port = view->getViewPortRect();
+    const float sx = x * view->getScaleX() + port.origin.x;
+    const float sy = view->getFrameSize().height - (y * view->getScaleY() + port.origin.y);
+    const intptr_t id = 0;
+    if (phase == 0)
+        view->handleTouchesBegin(1, &id, &sx, &sy);
+    else if (phase == 1)
+        view->handleTouchesMove(1, &id, &sx, &sy);
+    else
+        view->handleTouchesEnd(1, &id, &sx, &sy);
+}
+
+void tap(e2d::Director* director, float x, float y)
+{
+    touch(director, 0, x, y);
+    touch(director, 2, x, y);
+}
+
+void tapCentre(e2d::Director* director, const e2d::Rect& box)
+{
+    tap(director, box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+}
+
+// The node's box in design points.
+e2d::Rect worldBox(const e2d::Node* node)
+{
+    const e2d::Size& size = node->getContentSize();
+    return e2d::RectApplyAffineTransform(e2d::Rect(0, 0, size.width, size.height),
+                                         node->getNodeToWorldAffineTransform());
+}
+
+// The last match in draw order under node, descending only through visible nodes.
+void findLastShown(e2d::Node* node, const std::string& name, e2d::Node** found)
+{
+    if (node == nullptr || !node->isVisible())
+        return;
+    auto& children = node->getChildren();
+    ptrdiff_t i = 0;
+    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i)
+        findLastShown(children.at(i), name, found);
+    if (node->getName() == name)
+        *found = node;
+    for (; i < children.size(); ++i)
+        findLastShown(children.at(i), name, found);
+}
+
+// Any node of class T under node.
+template <class T>
+bool hasNodeOf(e2d::Node* node)
+{
+    if (node == nullptr)
+        return false;
+    if (dynamic_cast<T*>(node) != nullptr)
+        return true;
+    for (e2d::Node* child : node->getChildren())
+    {
+        if (hasNodeOf<T>(child))
+            return true;
+    }
+    return false;
+}
+
+bool readCount(std::istringstream& words, long* out)
+{
+    return static_cast<bool>(words >> *out) && *out >= 0;
+}
+
+// Types text as the window's text events bring it: SDL cuts a commit into events of at most 31
+// bytes, never inside a character; events in a row are one insertion. Then Return.
+void typeText(const std::string& text)
+{
+    e2d::E2DEAGLView* view = e2d::Director::getInstance()->getOpenGLView()->getEAGLView();
+    if (view == nullptr)
+        return;
+    std::vector<SDL_Event> events;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        std::size_t end = std::min(text.size(), at + sizeof(SDL_TextInputEvent::text) - 1);
+        while (end < text.size() && end > at && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+            --end;
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::memcpy(event.text.text, text.data() + at, end - at);
+        events.push_back(event);
+        at = end;
+    }
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_RETURN;
+    events.push_back(key);
+    view->handleEvents(events.data(), events.size());
+}
+
+} // namespace
+
+bool ScriptRunner::load(const std::string& path)
+{
+    path_ = path;
+    std::string text;
+    if (!e2d::readRegularFile(path, text))
+    {
+        fprintf(stderr, "arbor: cannot read the script %s\n", path.c_str());
+        return false;
+    }
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    std::vector<std::size_t> open;
+    while (std::getline(in, line))
+    {
+        ++number;
+        std::istringstream words(line);
+        Step step;
+        step.line = number;
+        if (!(words >> step.command) || step.command[0] == '#')
+            continue;
+        bool ok = false;
+        const std::string& c = step.command;
+        if (c == "frames")
+            ok = readCount(words, &step.count);
+        else if (c == "shot" || c == "tap-node")
+            ok = static_cast<bool>(words >> step.text);
+        else if (c == "checkpoint")
+            ok = static_cast<bool>(words >> step.text) && isCheckpointName(step.text);
+        else if (c == "wait-scene")
+        {
+            ok = static_cast<bool>(words >> step.text);
+            if (ok && (words >> step.x))
+            {
+                step.tapping = true;
+                ok = static_cast<bool>(words >> step.y);
+            }
+        }
+        else if (c == "wait-node")
+        {
+            ok = static_cast<bool>(words >> step.text);
+            step.count = kSceneWaitFrames;
+            float seconds = 0;
+            if (ok && (words >> seconds))
+            {
+                ok = seconds > 0 && seconds * 60 < static_cast<float>(kTappingWaitFrames);
+                step.count = std::lround(seconds * 60);
+            }
+        }
+        else if (c == "tap")
+            ok = static_cast<bool>(words >> step.x >> step.y);
+        else if (c == "swipe")
+            ok = static_cast<bool>(words >> step.x >> step.y >> step.x2 >> step.y2);
+        else if (c == "type")
+        {
+            // The rest of the line, as typed.
+            std::getline(words >> std::ws, step.text);
+            ok = !step.text.empty();
+        }
+        else if (c == "clock")
+        {
+            std::string amount;
+            ok = static_cast<bool>(words >> amount) && amount.size() > 1 && amount[0] == '+';
+            if (ok)
+            {
+                std::istringstream number(amount.substr(1));
+                ok = readCount(number, &step.count) && number.eof();
+            }
+        }
+        else if (c == "background" || c == "foreground" || c == "talk")
+            ok = true;
+        else if (c == "repeat")
+        {
+            ok = readCount(words, &step.count) && step.count <= kLoopLimit;
+            open.push_back(steps_.size());
+        }
+        else if (c == "while-node")
+        {
+            ok = static_cast<bool>(words >> step.text);
+            step.count = kWhileDefault;
+            long bound = 0;
+            if (ok && (words >> bound))
+            {
+                ok = bound > 0 && bound <= kLoopLimit;
+                step.count = bound;
+            }
+            open.push_back(steps_.size());
+        }
+        else if (c == "end")
+        {
+            ok = !open.empty();
+            if (ok)
+            {
+                step.partner = open.back();
+                steps_[open.back()].partner = steps_.size();
+                open.pop_back();
+            }
+        }
+        std::string extra;
+        if (!ok || (c != "type" && (words >> extra)))
+        {
+            fprintf(stderr, "arbor: %s:%d: cannot read \"%s\"\n", path.c_str(), number, line.c_str());
+            return false;
+        }
+        steps_.push_back(step);
+    }
+    if (!open.empty())
+    {
+        fprintf(stderr, "arbor: %s:%d: \"%s\" has no end\n", path.c_str(), steps_[open.back()].line,
+                steps_[open.back()].command.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string ScriptRunner::runningSceneName()
+{
+    e2d::Scene* scene = e2d::Director::getInstance()->getRunningScene();
+    if (scene == nullptr || dynamic_cast<e2d::TransitionScene*>(scene) != nullptr)
+        return "";
+    return className(typeid(*scene));
+}
+
+e2d::Node* ScriptRunner::findShownNode(const std::string& name)
+{
+    e2d::Director* director = e2d::Director::getInstance();
+    std::string base = name;
+    int tag = -1;
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos)
+    {
+        base = name.substr(0, slash);
+        tag = std::atoi(name.c_str() + slash + 1);
+    }
+    e2d::Node* found = nullptr;
+    findLastShown(director->getRunningScene(), base, &found);
+    if (found != nullptr && tag >= 0)
+    {
+        found = found->getChildByTag(tag);
+        if (found != nullptr && !found->isVisible())
+            found = nullptr;
+    }
+    if (found == nullptr)
+        return nullptr;
+    const e2d::Vec2 origin = director->getVisibleOrigin();
+    const e2d::Size size = director->getVisibleSize();
+    const e2d::Rect screen(origin.x, origin.y, size.width, size.height);
+    return screen.intersectsRect(worldBox(found)) ? found : nullptr;
+}
+
+bool ScriptRunner::fail(const Step& step, const std::string& message)
+{
+    fprintf(stderr, "arbor: %s:%d: %s: %s\n", path_.c_str(), step.line, step.command.c_str(), message.c_str());
+    failed_ = true;
+    return true;
+}
+
+void ScriptRunner::startClock(std::int64_t start)
+{
+    gClockStart = start;
+    gClockMicroseconds = 0;
+    gClockJumps = 0;
+    e2d::Director::setWallClock(readWallClock);
+    setClockSourceForTest([] { return gClockStart + gClockJumps + gClockMicroseconds / 1000000; });
+}
+
+bool ScriptRunner::isCheckpointName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (const char ch : name)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_')
+            return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::runFrame(e2d::Director* director)
+{
+    gClockMicroseconds += 16667;
+    while (next_ < steps_.size())
+    {
+        bool advance = true;
+        const std::size_t at = next_;
+        if (runStep(director, steps_[at], &advance))
+            return true;
+        if (!advance)
+            return false;
+        if (next_ == at)
+            ++next_;
+        waited_ = 0;
+        steadyFrames_ = 0;
+    }
+    return true;
+}
+
+// Runs one step; sets *advance false to stay on it until a later frame. True ends the run.
+bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* advance)
+{
+    const std::string& c = step.command;
+    if (inBackground_ && c != "clock" && c != "foreground" && c != "checkpoint")
+        return fail(step, "the application is in the background (only clock, checkpoint and foreground run there)");
+    if (c == "frames")
+    {
+        *advance = ++waited_ > step.count;
+    }
+    else if (c == "wait-scene")
+    {
+        if (runningSceneName() == step.text)
+        {
+            printf("arbor: scene %s\n", step.text.c_str());
+            return false;
+        }
+        *advance = false;
+        const long limit = step.tapping ? kTappingWaitFrames : kSceneWaitFrames;
+        if (++waited_ > limit)
+            return fail(step, "no scene " + step.text + " within " + std::to_string(limit) + " frames");
+        if (step.tapping && waited_ % kWaitTapFrames == 0)
+            tap(director, step.x, step.y);
+    }
+    else if (c == "wait-node")
+    {
+        return waitNode(step, advance);
+    }
+    else if (c == "tap")
+    {
+        tap(director, step.x, step.y);
+    }
+    else if (c == "tap-node")
+    {
+        e2d::Node* node = findShownNode(step.text);
+        if (node == nullptr)
+            return fail(step, "no node " + step.text + " shows");
+        tapCentre(director, worldBox(node));
+    }
+    else if (c == "swipe")
+    {
+        return swipe(director, step, advance);
+    }
+    else if (c == "type")
+    {
+        typeText(step.text);
+    }
+    else if (c == "talk")
+    {
+        return talk(director, step, advance);
+    }
+    else if (c == "clock")
+    {
+        gClockJumps += step.count;
+    }
+    else if (c == "background" || c == "foreground")
+    {
+        auto* controller = dynamic_cast<AppController*>(e2d::ApplicationDelegate::get());
+        if (controller == nullptr)
+            return fail(step, "no application to send it to");
+        inBackground_ = c == "background";
+        if (inBackground_)
+            controller->applicationDidEnterBackground();
+        else
+            controller->applicationWillEnterForeground();
+    }
+    else if (c == "repeat")
+    {
+        if (step.count == 0)
+        {
+            next_ = step.partner + 1;
+            return false;
+        }
+        loops_.push_back(step.count);
+    }
+    else if (c == "while-node")
+    {
+        if (findShownNode(step.text) == nullptr)
+        {
+            next_ = step.partner + 1;
+            return false;
+        }
+        loops_.push_back(step.count);
+    }
+    else if (c == "end")
+    {
+        const Step& opening = steps_[step.partner];
+        long& left = loops_.back();
+        --left;
+        if (opening.command == "repeat")
+        {
+            if (left > 0)
+                next_ = step.partner + 1;
+            else
+                loops_.pop_back();
+        }
+        else if (findShownNode(opening.text) == nullptr)
+        {
+            loops_.pop_back();
+        }
+        else
+        {
+            if (left <= 0)
+                return fail(opening, opening.text + " still shows after " + std::to_string(opening.count) + " rounds");
+            next_ = step.partner + 1;
+        }
+    }
+    else if (c == "checkpoint")
+    {
+        return checkpoint(step);
+    }
+    else if (c == "shot")
+    {
+        e2d::E2DEAGLView* view = director->getOpenGLView()->getEAGLView();
+        e2d::Image* image = view ? view->captureImage() : nullptr;
+        if (!image || !image->saveToFile(step.text, false))
+            return fail(step, "could not save the screenshot to " + step.text);
+        printf("arbor: saved %s\n", step.text.c_str());
+    }
+    return false;
+}
+
+bool ScriptRunner::waitNode(const Step& step, bool* advance)
+{
+    *advance = false;
+    if (e2d::Node* node = findShownNode(step.text))
+    {
+        const e2d::Rect box = worldBox(node);
+        const float now[4] = {box.origin.x, box.origin.y, box.size.width, box.size.height};
+        if (std::memcmp(now, lastBox_, sizeof now) == 0)
+            ++steadyFrames_;
+        else
+            steadyFrames_ = 0;
+        std::memcpy(lastBox_, now, sizeof now);
+        if (steadyFrames_ >= kSteadyFrames)
+        {
+            *advance = true;
+            return false;
+        }
+    }
+    else
+    {
+        steadyFrames_ = 0;
+    }
+    if (++waited_ > step.count)
+        return fail(step, "no node " + step.text + " at rest on screen within " + std::to_string(step.count) + " frames");
+    return false;
+}
+
+bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance)
+{
+    e2d::Scene* scene = director->getRunningScene();
+    if (!hasNodeOf<CEventScreen>(scene) && !hasNodeOf<CTalkWindow>(scene))
+    {
+        // Wait a little for a talk that is about to start (a window scaling in).
+        *advance = ++waited_ > kWaitTapFrames;
+        return false;
+    }
+    *advance = false;
+    if (++waited_ > kTappingWaitFrames)
+        return fail(step, "the talk did not end within " + std::to_string(kTappingWaitFrames) + " frames");
+    if (waited_ % kWaitTapFrames == 0)
+    {
+        if (e2d::Node* next = findShownNode("mpNextButton"))
+        {
+            tapCentre(director, worldBox(next));
+        }
+        else
+        {
+            const e2d::Size size = director->getVisibleSize();
+            tap(director, size.width / 2, size.height / 2);
+        }
+    }
+    return false;
+}
+
+bool ScriptRunner::swipe(e2d::Director* director, const Step& step, bool* advance)
+{
+    const long frame = waited_++;
+    const float t = static_cast<float>(frame) / kSwipeFrames;
+    const float x = step.x + (step.x2 - step.x) * t;
+    const float y = step.y + (step.y2 - step.y) * t;
+    if (frame == 0)
+        touch(director, 0, x, y);
+    else if (frame < kSwipeFrames)
+        touch(director, 1, x, y);
+    else
+        touch(director, 2, step.x2, step.y2);
+    *advance = frame >= kSwipeFrames;
+    return false;
+}
+
+bool ScriptRunner::checkpoint(const Step& step)
+{
+    if (checkpointFolder_.empty() || writableFolder_.empty())
+        return fail(step, "a checkpoint needs --writable DIR");
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path target = fs::path(checkpointFolder_) / step.text;
+    fs::remove_all(target, error);
+    fs::create_directories(target, error);
+    if (!error)
+        fs::copy(writableFolder_, target, fs::copy_options::recursive, error);
+    if (error)
+        return fail(step, "cannot copy the save folder to " + target.string() + ": " + error.message());
+    printf("arbor: checkpoint %s\n", step.text.c_str());
+    return false;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2d
+{
+class Director;
+class Node;
+} // namespace e2d
+
+// The scripted player of `arbor --script FILE`: one step a line, run a frame at a time from the
+// frame watcher. Steps:
+//   frames N                 let N frames pass
+//   wait-scene NAME [X Y]    wait for the running scene of class NAME (tapping X Y meanwhile)
+//   wait-node NAME [S]       wait (at most S seconds) for a node shown on screen and at rest
+//   tap X Y / tap-node NAME  a touch at a design point / at the centre of a node (NAME/TAG: its
+//                            child of that tag)
+//   swipe X1 Y1 X2 Y2        a touch dragged from one point to the other over a few frames
+//   type TEXT                text into the focused edit box, then Return
+//   talk                     tap through the messages until no event screen or talk is left
+//   clock +S                 move the game's clock on S seconds
+//   background / foreground  the application leaving and coming back
+//   repeat N ... end         the steps between, N times
+//   while-node NAME [MAX] ... end   the steps between while NAME shows, at most MAX times
+//   checkpoint NAME          copy the save folder aside, for a later `--from NAME`
+//   shot FILE                save the frame as a PNG
+// A problem (an unknown step, a wait past its time, a missing node, a loop past its bound)
+// stops the run with the script's file and line.
+class ScriptRunner
+{
+public:
+    struct Step
+    {
+        std::string command;
+        int line = 0;
+        long count = 0;
+        bool tapping = false;
+        float x = 0.0f;
+        float y = 0.0f;
+        float x2 = 0.0f;
+        float y2 = 0.0f;
+        std::string text;
+        // For repeat / while-node: the index of its end; for end: the index of its opening step.
+        std::size_t partner = 0;
+    };
+
+    // Reads the script; false with a message naming file:line for a line it cannot read.
+    bool load(const std::string& path);
+    bool empty() const { return steps_.empty(); }
+
+    // Where checkpoints are kept (the writable folder's copies go to DIR/NAME/). A checkpoint's
+    // name is letters, digits, '-' and '_' only.
+    void setCheckpointFolder(const std::string& folder) { checkpointFolder_ = folder; }
+    void setWritableFolder(const std::string& folder) { writableFolder_ = folder; }
+
+    // The run's clock from start (seconds since 1970): the game's clock and the Director's wall
+    // clock both step 1/60 s with every frame drawn, so what a shot shows after N frames is the
+    // same on a fast machine and a loaded one; `clock +S` moves the game's clock alone.
+    static void startClock(std::int64_t start);
+
+    // Runs the steps due in this frame (the clock steps first). Returns true when the run is
+    // over (see failed()).
+    bool runFrame(e2d::Director* director);
+    bool failed() const { return failed_; }
+
+    // The running scene's class name ("" during a transition).
+    static std::string runningSceneName();
+    // The topmost node of that name shown on screen in the running scene; "NAME/TAG" picks its
+    // child of that tag. Null when none shows.
+    static e2d::Node* findShownNode(const std::string& name);
+    static bool isCheckpointName(const std::string& name);
+
+private:
+    bool fail(const Step& step, const std::string& message);
+    bool runStep(e2d::Director* director, const Step& step, bool* advance);
+    bool waitNode(const Step& step, bool* advance);
+    bool talk(e2d::Director* director, const Step& step, bool* advance);
+    bool swipe(e2d::Director* director, const Step& step, bool* advance);
+    bool checkpoint(const Step& step);
+
+    std::string path_;
+    std::vector<Step> steps_;
+    std::string checkpointFolder_;
+    std::string writableFolder_;
+    std::size_t next_ = 0;
+    long waited_ = 0;
+    // Iterations left of each open loop, innermost last.
+    std::vector<long> loops_;
+    bool inBackground_ = false;
+    bool failed_ = false;
+    // wait-node: the box seen last frame and for how many frames it held.
+    float lastBox_[4] = {0, 0, 0, 0};
+    int steadyFrames_ = 0;
+};
