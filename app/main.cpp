@@ -22,6 +22,7 @@
 #include "scenes/quest/dungeon/CDungeonGoOffScene.h"
 #include "scenes/quest/dungeon/CDungeonScene.h"
 #include "scenes/quest/select/CDungeonSelectScene.h"
+#include "scenes/shop/CChefScene.h"
 #include "scenes/shop/CShopScene.h"
 #include "scenes/story/CStoryScene.h"
 #include "scenes/title/CSplashScene.h"
@@ -135,6 +136,8 @@ std::string runningSceneName()
         return "CStatusScene";
     if (dynamic_cast<CShopScene*>(scene))
         return "CShopScene";
+    if (dynamic_cast<CChefScene*>(scene))
+        return "CChefScene";
     if (dynamic_cast<CDungeonSelectScene*>(scene))
         return "CDungeonSelectScene";
     if (dynamic_cast<CDungeonGoOffScene*>(scene))

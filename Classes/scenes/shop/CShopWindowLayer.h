@@ -3,6 +3,30 @@
 #include "cockpit/CCockpitWindowParts.h"
 #include "common/window/CWindowLayer.h"
 #include "extension/ControlButton.h"
+#include "extension/TableView.h"
+
+// The table of the shop's list windows (talks, orders): rows of the panel's width in a view 580
+// high at (0, 30) of the panel, filled from the top, above the panel's own children.
+inline e2d::extension::TableView* addShopListTable(e2d::Node* panel, e2d::extension::TableViewDataSource* source,
+                                                   e2d::extension::TableViewDelegate* delegate)
+{
+    if (panel == nullptr)
+    {
+        return nullptr;
+    }
+    e2d::extension::TableView* table =
+        e2d::extension::TableView::create(source, e2d::Size(panel->getContentSize().width, 580.0f));
+    if (table == nullptr)
+    {
+        return nullptr;
+    }
+    table->setDelegate(delegate);
+    table->setAnchorPoint(e2d::Vec2(0.0f, 0.0f));
+    table->setPosition(e2d::Vec2(0.0f, 30.0f));
+    table->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
+    panel->addChildAtZOrder(table, 1);
+    return table;
+}
 
 // The standard window layer of the shop's windows: taps on the panel stay on it, the close
 // button slides in once the panel has popped in and out as it pops out, and the panel opens once
