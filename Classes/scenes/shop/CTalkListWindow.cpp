@@ -29,12 +29,6 @@ const CLytBindings<CTalkListWindowLayer>& CTalkListWindowLayer::lytBindings()
     return bindings;
 }
 
-void CTalkListWindowLayer::onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader)
-{
-    CShopWindowLayer<CTalkListWindowLayer>::onNodeLoaded(node, loader);
-    tableView_ = addShopListTable(mpWindowLayer, this, this);
-}
-
 CTalkListWindow* CTalkListWindowLayer::getWindow() const
 {
     return dynamic_cast<CTalkListWindow*>(getOwner());
@@ -72,10 +66,7 @@ void CTalkListWindowLayer::setupShop(ShopCategory shop)
             talks_.push_back(talk);
         }
     }
-    if (tableView_ != nullptr)
-    {
-        tableView_->reloadData();
-    }
+    reloadTable();
     showStatus(talks_.empty() ? (allPlayed ? kAllPlayedText : kNothingToTalkText) : "");
 }
 
@@ -90,10 +81,7 @@ void CTalkListWindowLayer::setupChefNote(ShopCategory shop)
             talks_.push_back(talk);
         }
     }
-    if (tableView_ != nullptr)
-    {
-        tableView_->reloadData();
-    }
+    reloadTable();
     showStatus(talks_.empty() ? kNoMemoryText : "");
 }
 
@@ -124,12 +112,6 @@ void CTalkListWindowLayer::onDismissed()
     {
         window->onDismissed();
     }
-}
-
-e2d::Size CTalkListWindowLayer::tableCellSizeForIndex(e2d::extension::TableView*, std::int64_t)
-{
-    const float width = mpWindowLayer != nullptr ? mpWindowLayer->getContentSize().width : 0.0f;
-    return e2d::Size(width, kCellHeight);
 }
 
 e2d::extension::TableViewCell* CTalkListWindowLayer::tableCellAtIndex(e2d::extension::TableView* table,

@@ -19,16 +19,10 @@ class Label;
 
 // The talk list window's layer, from the layout "CTalkListWindow": the talks of one shop in a
 // table, and a status text in place of an empty list.
-class CTalkListWindowLayer : public CShopWindowLayer<CTalkListWindowLayer>,
-                             public e2d::extension::TableViewDataSource,
-                             public e2d::extension::TableViewDelegate
+class CTalkListWindowLayer : public CShopListWindowLayer<CTalkListWindowLayer>
 {
 public:
-    static constexpr float kCellHeight = 100.0f;
-
     static const CLytBindings<CTalkListWindowLayer>& lytBindings();
-
-    void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
     // Kind 0 lists the talks to hold now, kind 1 those already played; other kinds list nothing.
     void setup(std::uint32_t kind, ShopCategory shop);
@@ -37,7 +31,6 @@ public:
 
     void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
 
-    e2d::Size tableCellSizeForIndex(e2d::extension::TableView* table, std::int64_t index) override;
     e2d::extension::TableViewCell* tableCellAtIndex(e2d::extension::TableView* table, std::int64_t index) override;
     std::int64_t numberOfCellsInTableView(e2d::extension::TableView* table) override;
     void tableCellTouched(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
@@ -46,7 +39,6 @@ public:
 
     CTalkListWindow* getWindow() const;
     const std::vector<CTalkData>& getTalks() const { return talks_; }
-    e2d::extension::TableView* getTableView() const { return tableView_; }
     e2d::Label* getStatusLabel() const { return mpStatusLabel; }
 
 protected:
@@ -56,7 +48,6 @@ private:
     void showStatus(const std::string& text);
 
     e2d::Label* mpStatusLabel = nullptr;
-    e2d::extension::TableView* tableView_ = nullptr; // a child of the panel
     std::vector<CTalkData> talks_;
     std::uint32_t kind_ = 0;
 };

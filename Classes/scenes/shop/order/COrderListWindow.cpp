@@ -20,12 +20,6 @@ const CLytBindings<COrderListWindowLayer>& COrderListWindowLayer::lytBindings()
     return bindings;
 }
 
-void COrderListWindowLayer::onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader)
-{
-    CShopWindowLayer<COrderListWindowLayer>::onNodeLoaded(node, loader);
-    tableView_ = addShopListTable(mpWindowLayer, this, this);
-}
-
 COrderListWindow* COrderListWindowLayer::getWindow() const
 {
     return dynamic_cast<COrderListWindow*>(getOwner());
@@ -50,10 +44,7 @@ void COrderListWindowLayer::setup(std::uint32_t kind, ShopCategory shop)
             orders_.push_back(order);
         }
     }
-    if (tableView_ != nullptr)
-    {
-        tableView_->reloadData();
-    }
+    reloadTable();
 }
 
 void COrderListWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
@@ -62,12 +53,6 @@ void COrderListWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Contr
     {
         window->close();
     }
-}
-
-e2d::Size COrderListWindowLayer::tableCellSizeForIndex(e2d::extension::TableView*, std::int64_t)
-{
-    const float width = mpWindowLayer != nullptr ? mpWindowLayer->getContentSize().width : 0.0f;
-    return e2d::Size(width, kCellHeight);
 }
 
 e2d::extension::TableViewCell* COrderListWindowLayer::tableCellAtIndex(e2d::extension::TableView* table,

@@ -15,16 +15,10 @@ class COrderListWindow;
 
 // The order list window's layer, from the layout "COrderListWindow": one shop's open or
 // completed orders in a table.
-class COrderListWindowLayer : public CShopWindowLayer<COrderListWindowLayer>,
-                              public e2d::extension::TableViewDataSource,
-                              public e2d::extension::TableViewDelegate
+class COrderListWindowLayer : public CShopListWindowLayer<COrderListWindowLayer>
 {
 public:
-    static constexpr float kCellHeight = 100.0f;
-
     static const CLytBindings<COrderListWindowLayer>& lytBindings();
-
-    void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
     // Lists the shop's orders of the kind (1 open and not waiting, 2 completed; others none), in
     // table order. Run again to refresh after a change.
@@ -32,7 +26,6 @@ public:
 
     void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
 
-    e2d::Size tableCellSizeForIndex(e2d::extension::TableView* table, std::int64_t index) override;
     e2d::extension::TableViewCell* tableCellAtIndex(e2d::extension::TableView* table, std::int64_t index) override;
     std::int64_t numberOfCellsInTableView(e2d::extension::TableView* table) override;
     void tableCellTouched(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
@@ -41,10 +34,8 @@ public:
 
     COrderListWindow* getWindow() const;
     const std::vector<COrderData>& getOrders() const { return orders_; }
-    e2d::extension::TableView* getTableView() const { return tableView_; }
 
 private:
-    e2d::extension::TableView* tableView_ = nullptr; // a child of the panel
     std::vector<COrderData> orders_;
 };
 

@@ -28,7 +28,9 @@ public:
 
     // Replaces the character, then update.
     void setup(const COrderData& order, std::uint32_t kind);
-    // The kind's text and button title, in place; a kind past 4 changes neither.
+    // The kind's text and button title, in place; a kind past 4 changes neither. The node's
+    // per-frame update keeps its name beside it.
+    using CShopWindowLayer<COrderWindowLayer>::update;
     void update(const COrderData& order, std::uint32_t kind);
 
     void onActionButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);

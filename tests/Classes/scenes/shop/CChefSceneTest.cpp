@@ -7,7 +7,6 @@
 #include "extension/ControlButton.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
-#include "scenes/event/CTalkScene.h"
 #include "scenes/shop/CTalkListWindow.h"
 #include "scenes/shop/order/COrderListWindow.h"
 #include "scenes/shop/order/COrderWindow.h"
@@ -208,16 +207,7 @@ TEST_F(CChefSceneTest, AReplayedTalkWritesNothing)
     CTalkData talk = list->getLayer()->getTalks()[0];
     talk.eventNo = 99999;
     list->onTalkSelected(talk);
-    CTalkScene* talkScene = nullptr;
-    for (int i = 0; i < 240 && talkScene == nullptr; ++i)
-    {
-        frame();
-        talkScene = dynamic_cast<CTalkScene*>(director_->getRunningScene());
-    }
-    ASSERT_NE(talkScene, nullptr);
-    for (int i = 0; i < 240 && director_->getRunningScene() != scene; ++i)
-        frame();
-    ASSERT_EQ(director_->getRunningScene(), scene);
+    ASSERT_TRUE(playPushedTalk(scene));
     EXPECT_EQ(shop()->getFriendshipPoint(1), 0u);
     EXPECT_EQ(shop()->getFriendship(1), 1u);
     EXPECT_TRUE(messages_.empty());

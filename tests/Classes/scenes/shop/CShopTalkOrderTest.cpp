@@ -6,7 +6,6 @@
 #include "data/CSavedataTalk.h"
 #include "scene/SpriteFrameCache.h"
 #include "scene/TransitionScene.h"
-#include "scenes/event/CTalkScene.h"
 #include "scenes/shop/CTalkListCell.h"
 #include "scenes/shop/CTalkListWindow.h"
 #include "scenes/shop/order/COrderListCell.h"
@@ -248,16 +247,7 @@ TEST_F(ShopTalkOrderTest, ATalkBooksItsPointsAndTheLevelUpShowsOnReturn)
     checks_.clear();
     list->onTalkSelected(talk);
     EXPECT_FALSE(scene->isSelling());
-    CTalkScene* talkScene = nullptr;
-    for (int i = 0; i < 240 && talkScene == nullptr; ++i)
-    {
-        frame();
-        talkScene = dynamic_cast<CTalkScene*>(director_->getRunningScene());
-    }
-    ASSERT_NE(talkScene, nullptr);
-    for (int i = 0; i < 240 && director_->getRunningScene() != scene; ++i)
-        frame();
-    ASSERT_EQ(director_->getRunningScene(), scene);
+    ASSERT_TRUE(playPushedTalk(scene));
     EXPECT_TRUE(talks()->isPlayed(200));
     EXPECT_TRUE(scene->isSelling());
     EXPECT_EQ(checks_.size() >= 2 ? std::vector<std::uint32_t>(checks_.begin(), checks_.begin() + 2)
