@@ -17,8 +17,10 @@
 #include "data/CSavedataFood.h"
 #include "data/CSavedataMission.h"
 #include "data/CSavedataNeoStuff.h"
+#include "data/CSavedataOrder.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataStory.h"
+#include "data/CSavedataTalk.h"
 #include "data/CSavedataUpgrade.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
@@ -237,6 +239,38 @@ void presetShop(CSavedataUtility& rules)
     }
 }
 
+// The market square at rank 3 for the chefs' flows: shop 1 holds talk 201 to hold and talk 200
+// already played, its friendship points at level 1's threshold (entering it raises the level),
+// order 1 completed and order 2 open with no wait left.
+void presetChef(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 3);
+    rules.getUser()->setMoney(50000);
+    rules.getUser()->setEgg(10);
+    for (std::uint32_t shopId = 1; shopId <= 3; ++shopId)
+    {
+        stockShop(rules, shopId, 99);
+    }
+    openSlot(rules, 1);
+    CSavedataTalk* talks = rules.getTalk();
+    talks->setEnabled(200, true);
+    talks->setPlayed(200, true);
+    talks->setEnabled(201, true);
+    rules.getShop()->setFriendshipPoint(1, CDatabase::getGameParameterDatabase()->getFriendshipThreshold(1));
+    CSavedataOrder* orders = rules.getOrder();
+    orders->setState(1, CSavedataOrder::Unit::kStateCompleted);
+    orders->setNew(1, false);
+    orders->setState(2, CSavedataOrder::Unit::kStateOpened);
+    orders->setNew(2, true);
+    orders->setWaitTime(2, 0);
+    // No achievement banner crosses the shots.
+    for (const CSavedataAchievement::Unit& unit : rules.getAchievement()->getUnits())
+    {
+        rules.getAchievement()->setCleared(unit.id, true);
+    }
+}
+
 struct Preset
 {
     const char* name;
@@ -251,6 +285,9 @@ const Preset kPresets[] = {
     {"quest", "rank 2, tutorials done, no dish, stamina 2 of 20, 5 eggs", presetQuest},
     {"shop", "rank 1, shop 1 with one selling dish, slot 3 to unlock for 300 CP, 1990 fever points, two targets",
      presetShop},
+    {"chef", "rank 3, shop 1 with a talk to hold and one played, friendship points at the threshold, order 1 "
+             "completed, order 2 open",
+     presetChef},
 };
 
 const Preset* findPreset(const char* name)

@@ -65,6 +65,10 @@ ORDER_TEXTS = [
     ("尤卡丽的面包里，<br>你觉得哪个最好吃？", "果然你也这么觉得！", "诶，是这个吗？"),
 ]
 ORDER_PRECEDING = [0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6]
+# The bread dish each order wants, fitting its murmur: soft, eaten walking, sweet for a child, a
+# picnic lunch, a pick-me-up, grandmother's favourite, something warm, something special, tea,
+# exam energy, then 11-14 as given, sleep, a thank-you gift and the chef's own star.
+ORDER_ANSWERS = [101, 104, 103, 122, 115, 120, 118, 127, 121, 124, 111, 112, 113, 114, 106, 130, 126]
 
 
 def order(foods):
@@ -74,11 +78,8 @@ def order(foods):
     rows = []
     for i in range(1, 18):
         murmur, ok, ng = ORDER_TEXTS[i - 1]
-        if 11 <= i <= 14:
-            fid = 100 + i
-            answer, answer_id = names[fid], fid
-        else:
-            answer, answer_id = "#N/A", "#N/A"
+        answer_id = ORDER_ANSWERS[i - 1]
+        answer = names[answer_id]
         rows.append([i, category_text(1), 1, 1, ORDER_PRECEDING[i - 1], "标题%d" % i, murmur,
                      answer, answer_id, ok, ng])
     return titles, rows

@@ -40,7 +40,8 @@ public:
     {
         inputEnabled_ = false;
         e2d::Node* window = this->getOwner();
-        auto removeWindow = e2d::CallFunc::create([window] {
+        auto removeWindow = e2d::CallFunc::create([this, window] {
+            onDismissed();
             if (window != nullptr)
             {
                 window->removeFromParent();
@@ -59,6 +60,8 @@ protected:
 
     // The end of the opening (first page, buttons); input is already enabled.
     virtual void onOpened() {}
+    // The end of the closing, just before the window is removed.
+    virtual void onDismissed() {}
 
     e2d::Node* mpWindowLayer = nullptr;
 

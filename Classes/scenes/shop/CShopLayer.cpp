@@ -52,6 +52,22 @@ void runArrow(e2d::Node* arrow, float offset)
     arrow->runAction(e2d::RepeatForever::create(e2d::Sequence::createWithTwoActions(away, back)));
 }
 
+} // namespace
+
+void runShopArrows(e2d::Node* right, e2d::Node* left)
+{
+    const bool severalShops = CSavedataUtility::getInstance()->getOpenShopCount() > 1;
+    for (auto [arrow, offset] : {std::pair{right, kArrowOffset}, std::pair{left, -kArrowOffset}})
+    {
+        if (arrow != nullptr)
+        {
+            arrow->setVisible(severalShops);
+            runArrow(arrow, offset);
+        }
+    }
+}
+
+namespace {
 void colourDisabledWhite(e2d::extension::ControlButton* button)
 {
     if (button == nullptr)
@@ -144,15 +160,7 @@ void CShopLayer::setup(const CMainCharacterData& chef)
         table->setTextureFromFile(name);
     }
 
-    const bool severalShops = CSavedataUtility::getInstance()->getOpenShopCount() > 1;
-    for (auto [arrow, offset] : {std::pair{mpRightNode, kArrowOffset}, std::pair{mpLeftNode, -kArrowOffset}})
-    {
-        if (arrow != nullptr)
-        {
-            arrow->setVisible(severalShops);
-            runArrow(arrow, offset);
-        }
-    }
+    runShopArrows(mpRightNode, mpLeftNode);
 
     const CSavedataShop::Unit unit = CSavedataUtility::getSavedataShop()->getUnit(shop());
     setEnabled(mpMissionButton, unit.isMissionOpen());

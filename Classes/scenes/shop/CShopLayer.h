@@ -20,6 +20,10 @@ class ControlButton;
 }
 } // namespace e2d
 
+// The arrows to the next and previous open shop: shown only with more than one open shop,
+// each forever sliding 20 points outward as it fades, then jumping back.
+void runShopArrows(e2d::Node* right, e2d::Node* left);
+
 // The shop scene's display, from the layout "CShopLayer": background, chef, sign board, the
 // table with its six dish slots, the dish panel, the fever gauge, the balloon and the buttons.
 // It turns taps into calls on its scene and redraws slots from the shop save part; it never

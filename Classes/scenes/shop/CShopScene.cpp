@@ -7,6 +7,7 @@
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
+#include "common/window/CMessageWindow.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventKeyboard.h"
@@ -15,17 +16,28 @@
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseGameParameter.h"
+#include "data/CDatabaseBasicStuff.h"
 #include "data/CDatabaseShopTalk.h"
+#include "data/CSavedataConfig.h"
 #include "data/CSavedataFood.h"
+#include "data/CSavedataOrder.h"
 #include "data/CSavedataShop.h"
+#include "data/CSavedataTalk.h"
 #include "data/CSavedataUtility.h"
 #include "scene/ActionInstants.h"
 #include "scenes/shop/CDishOpenWindow.h"
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
+#include "scenes/event/CTalkScene.h"
 #include "scenes/shop/CShopMissionWindow.h"
+#include "scenes/shop/CTalkListWindow.h"
+#include "scenes/shop/order/COrderListWindow.h"
+#include "scenes/shop/order/COrderWindow.h"
 
+#include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr float kFeverVisitorSeconds = 0.4f;
@@ -44,6 +56,15 @@ constexpr std::uint32_t kTalkShelf = 5;
 
 // Achievement condition types checked after money is collected.
 constexpr std::uint32_t kAchievementChecksAfterSale[] = {16, 17, 15};
+// After a talk (talk events, talks completed) and after a friendship level-up.
+constexpr std::uint32_t kAchievementChecksAfterTalk[] = {20, 21};
+constexpr std::uint32_t kAchievementFriendship = 22;
+
+constexpr float kTalkFadeSeconds = 1.0f;
+constexpr std::uint32_t kTopFriendship = 10;
+constexpr ShopCategory kFirstShop = 1;
+// The config new mark of a chef at the top friendship level (the adviser clears it).
+constexpr std::uint32_t kConfigNewTopChef = 3;
 
 constexpr std::uint32_t kTutorialShopHint = 34;
 constexpr std::uint32_t kTutorialAutoSet = 33;
@@ -620,8 +641,87 @@ void CShopScene::onAutoSetButtonPushed()
 
 void CShopScene::onTalkButtonPushed()
 {
-    // TODO: the talk list and the talk scene once they land.
     CArborSound::playSe(CArborSound::Se::Click, 1.0f);
+    CTalkListWindow* window = CTalkListWindow::create();
+    if (window == nullptr)
+    {
+        return;
+    }
+    window->setup(CTalkListWindow::Kind::Shop, getShop());
+    window->setSelectCallback([this](const CTalkData& talk) {
+        CTalkScene* talkScene = CTalkScene::create();
+        if (talkScene == nullptr)
+        {
+            return;
+        }
+        stopSelling();
+        talkScene->setup(talk, [this, talk] { onTalkFinished(talk); });
+        pushSceneWithFade(talkScene, e2d::Color3B(0, 0, 0), kTalkFadeSeconds);
+    });
+    window->setCloseCallback([this] { layer_->setupNew(); });
+    addWindow(window);
+    window->show();
+}
+
+void CShopScene::onTalkFinished(const CTalkData& talk)
+{
+    shopSave()->addFriendshipPoint(talk.shopCategory, talk.friendshipUp);
+    CSavedataUtility::getSavedataTalk()->setPlayed(talk.id, true);
+    restartVisitorTimer();
+    layer_->setupNew();
+    for (const std::uint32_t type : kAchievementChecksAfterTalk)
+    {
+        checkAchievements(type);
+    }
+}
+
+void CShopScene::checkFriendshipUp()
+{
+    const ShopCategory shop = getShop();
+    const std::uint32_t level = shopSave()->getFriendship(shop);
+    if (level >= kTopFriendship)
+    {
+        return;
+    }
+    const std::uint32_t threshold = CDatabase::getGameParameterDatabase()->getFriendshipThreshold(level);
+    if (threshold == 0)
+    {
+        // Only a save out of step with the table holds such a level; it must not rise for nothing.
+        e2d::log("CShopScene: shop %u has friendship level %u, which has no threshold", shop, level);
+        return;
+    }
+    if (shopSave()->getFriendshipPoint(shop) < threshold)
+    {
+        return;
+    }
+    shopSave()->addFriendship(shop, 1);
+    shopSave()->setFriendshipPoint(shop, 0);
+    const std::uint32_t reached = level + 1;
+
+    std::vector<std::string> pages;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s的\n亲密度上升了！\n[♡%u → ♡%u]", chef_.name.c_str(), level, reached);
+    pages.emplace_back(text);
+    for (const CBasicStuffData& stuff : CDatabase::getBasicStuffDatabase()->getDataWithShopCategory(shop))
+    {
+        if (stuff.condition == reached)
+        {
+            std::snprintf(text, sizeof text, "新的基础料理\n『%s』\n能够使用了！", stuff.name.c_str());
+            pages.emplace_back(text);
+            break;
+        }
+    }
+    if (CMessageWindow* window = CMessageWindow::createInRunningScene())
+    {
+        window->setupPages("亲密度上升", pages, "OK", [this] { layer_->showHeartEffect(); });
+        window->setTitleColor(e2d::Color3B(255, 160, 160));
+        window->show(true);
+    }
+    if (shop != kFirstShop && reached == kTopFriendship)
+    {
+        CSavedataUtility::getSavedataConfig()->setNew(kConfigNewTopChef, true);
+    }
+    checkAchievements(kAchievementFriendship);
 }
 
 void CShopScene::onDevelopmentButtonPushed()
@@ -665,8 +765,57 @@ void CShopScene::onMissionButtonPushed()
 
 void CShopScene::onOrderButtonPushed()
 {
-    // TODO: the order list and order windows once they land.
     CArborSound::playSe(CArborSound::Se::Click, 1.0f);
+    rules()->openOrders();
+    COrderListWindow* list = COrderListWindow::create();
+    if (list == nullptr)
+    {
+        return;
+    }
+    const ShopCategory shop = getShop();
+    list->setup(COrderListWindow::Kind::Open, shop);
+    // The list outlives every window it opens: they sit above it and close first.
+    list->setCallback([this, list, shop](const COrderData& order) {
+        CSavedataUtility::getSavedataOrder()->setNew(order.id, false);
+        COrderWindow* window = COrderWindow::create();
+        if (window == nullptr)
+        {
+            return;
+        }
+        window->setup(order, COrderWindow::Kind::Request);
+        window->setCallback([this, list, window, order, shop] {
+            CCookMenu* menu = CCookMenu::create();
+            if (menu == nullptr)
+            {
+                return;
+            }
+            menu->setup(CCookMenu::Kind::Give, 0);
+            menu->setOwnerScene(this);
+            menu->setSelectCallback([list, window, order, shop](const CFoodData& dish) {
+                giveDish(order, dish.id, *window);
+                list->setup(COrderListWindow::Kind::Open, shop);
+            });
+            addWindow(menu);
+            menu->show();
+        });
+        addWindow(window);
+        window->show();
+    });
+    addWindow(list);
+    list->show();
+}
+
+void CShopScene::giveDish(const COrderData& order, std::uint32_t dishId, COrderWindow& window)
+{
+    // A right dish of 0 is an order without an answer: no dish is ever that one.
+    if (order.answerFoodId != 0 && dishId == order.answerFoodId)
+    {
+        rules()->completeOrder(order.id);
+        window.setup(order, COrderWindow::Kind::Correct);
+        return;
+    }
+    rules()->startOrder(order.id);
+    window.setup(order, COrderWindow::Kind::Wrong);
 }
 
 void CShopScene::changeToShop(std::uint32_t characterId)

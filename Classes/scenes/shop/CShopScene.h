@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+class COrderData;
+class COrderWindow;
 class CShopLayer;
+class CTalkData;
 
 // One shop car's interior: its chef, six dish slots, the visitors buying and the fever. The scene
 // holds the selling loop and the rules of the slots; its layer (from "CShopLayer") draws them.
@@ -81,8 +84,14 @@ public:
     void showShelfMessage();
     // True when it showed a tutorial.
     bool checkTutorial();
-    // TODO: the friendship level-up message once the chef scene's talks land.
-    void checkFriendshipUp() {}
+    // Books a talk held with the chef (its friendship points, played) and restarts the selling.
+    void onTalkFinished(const CTalkData& talk);
+    // Raises the chef's friendship level by one once its points reach the level's threshold
+    // (points above it are dropped), with the level-up message.
+    void checkFriendshipUp();
+    // The give step of an order: the right dish completes it, any other sets it waiting again;
+    // the window shows the outcome.
+    static void giveDish(const COrderData& order, std::uint32_t dishId, COrderWindow& window);
 
     // Orders the auto set's candidates: within a factor of three in price new dishes, then revived
     // ones, come first; then the larger cookable count, the higher price, the lower ID. The

@@ -35,10 +35,16 @@
 #include "scenes/quest/select/CDungeonSelectLayer.h"
 #include "scenes/quest/select/CFoodSelectWindow.h"
 #include "scenes/quest/window/CStaminaHealWindow.h"
+#include "scenes/shop/CChefScene.h"
 #include "scenes/shop/CDishOpenWindow.h"
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
 #include "scenes/shop/CShopMissionWindow.h"
+#include "scenes/shop/CTalkListCell.h"
+#include "scenes/shop/CTalkListWindow.h"
+#include "scenes/shop/order/COrderListCell.h"
+#include "scenes/shop/order/COrderListWindow.h"
+#include "scenes/shop/order/COrderWindow.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +120,12 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CFeverWindow", [] { return loads<CFeverWindowLayer>("CFeverWindow"); }},
         {"CDishOpenWindow", [] { return loads<CDishOpenWindowLayer>("CDishOpenWindow"); }},
         {"CShopMissionWindow", [] { return loads<CShopMissionWindowLayer>("CShopMissionWindow"); }},
+        {"CChefLayer", [] { return loads<CChefLayer>("CChefLayer"); }},
+        {"CTalkListWindow", [] { return loads<CTalkListWindowLayer>("CTalkListWindow"); }},
+        {"CTalkListCell", [] { return loads<CTalkListNode>("CTalkListCell"); }},
+        {"COrderListWindow", [] { return loads<COrderListWindowLayer>("COrderListWindow"); }},
+        {"COrderListCell", [] { return loads<COrderListNode>("COrderListCell"); }},
+        {"COrderWindow", [] { return loads<COrderWindowLayer>("COrderWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";

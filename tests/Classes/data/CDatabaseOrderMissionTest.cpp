@@ -19,7 +19,7 @@ TEST_F(CDatabaseOrderMissionTest, OrdersFollowTheirPrecedingOrder)
     EXPECT_EQ(table->getDataWithShopCategory(1).size(), 17u);
     EXPECT_TRUE(table->getDataWithShopCategory(2).empty());
     EXPECT_EQ(table->getDataWithID(11).answerFoodId, 111u);
-    EXPECT_EQ(table->getDataWithID(1).answerFoodId, 0u);
+    EXPECT_EQ(table->getDataWithID(1).answerFoodId, 101u);
     const COrderData missing = table->getDataWithID(18);
     EXPECT_EQ(missing.title, "invalid");
     EXPECT_EQ(missing.precedingOrderId, 0u);

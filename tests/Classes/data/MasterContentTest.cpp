@@ -165,6 +165,8 @@ TEST(MasterContent, QuotedRowsAreAsFixed)
     }
 
     const std::vector<std::uint32_t> preceding = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6};
+    const std::vector<std::uint32_t> answers = {101, 104, 103, 122, 115, 120, 118, 127, 121,
+                                                124, 111, 112, 113, 114, 106, 130, 126};
     for (const auto& o : CDatabase::getOrderDatabase()->getAllData())
     {
         SCOPED_TRACE(o.id);
@@ -172,7 +174,9 @@ TEST(MasterContent, QuotedRowsAreAsFixed)
         EXPECT_EQ(o.characterId, 1u);
         EXPECT_EQ(o.title, "标题" + std::to_string(o.id));
         EXPECT_EQ(o.precedingOrderId, preceding[o.id - 1]);
-        EXPECT_EQ(o.answerFoodId, o.id >= 11 && o.id <= 14 ? 100 + o.id : 0u);
+        // Every order wants a bread dish of its own, so each can be completed and the chain opens.
+        EXPECT_EQ(o.answerFoodId, answers[o.id - 1]);
+        EXPECT_EQ(CDatabase::getFoodDatabase()->getDataWithID(o.answerFoodId).shopCategory, 1u);
     }
 
     const auto missions = CDatabase::getMissionDatabase();

@@ -9,6 +9,7 @@
 #include "data/CSavedataUser.h"
 #include "scene/SpriteFrameCache.h"
 #include "scenes/shop/CShopLayer.h"
+#include "scenes/event/CTalkScene.h"
 #include "scenes/shop/CShopScene.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,21 @@ protected:
             if (auto* window = dynamic_cast<T*>(child))
                 return window;
         return nullptr;
+    }
+
+    // Frames until a talk scene the running scene pushed has run and popped back to `back`; true
+    // when both happened within four seconds each.
+    bool playPushedTalk(e2d::Scene* back)
+    {
+        bool pushed = false;
+        for (int i = 0; i < 240 && !pushed; ++i)
+        {
+            frame();
+            pushed = dynamic_cast<CTalkScene*>(director_->getRunningScene()) != nullptr;
+        }
+        for (int i = 0; i < 240 && pushed && director_->getRunningScene() != back; ++i)
+            frame();
+        return pushed && director_->getRunningScene() == back;
     }
 
     std::vector<CMessageWindow*> messages_;

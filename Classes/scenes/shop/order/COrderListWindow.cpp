@@ -1,0 +1,166 @@
+#include "scenes/shop/order/COrderListWindow.h"
+
+#include "common/sound/CArborSound.h"
+#include "data/CDatabase.h"
+#include "data/CSavedataOrder.h"
+#include "data/CSavedataUtility.h"
+#include "scenes/shop/order/COrderListCell.h"
+
+#include <new>
+
+// ---- COrderListWindowLayer ----
+
+const CLytBindings<COrderListWindowLayer>& COrderListWindowLayer::lytBindings()
+{
+    static const CLytBindings<COrderListWindowLayer> bindings{
+        "Classes/scenes/shop/order/COrderListWindow",
+        {LYT_MEMBER(COrderListWindowLayer, mpWindowLayer), LYT_MEMBER(COrderListWindowLayer, mpCloseButton)},
+        {LYT_CONTROL_HANDLER(COrderListWindowLayer, onCloseButtonPushed)},
+        {}};
+    return bindings;
+}
+
+COrderListWindow* COrderListWindowLayer::getWindow() const
+{
+    return dynamic_cast<COrderListWindow*>(getOwner());
+}
+
+void COrderListWindowLayer::setup(std::uint32_t kind, ShopCategory shop)
+{
+    orders_.clear();
+    const CSavedataOrder* save = CSavedataUtility::getSavedataOrder();
+    for (const COrderData& order : CDatabase::getOrderDatabase()->getDataWithShopCategory(shop))
+    {
+        if (!save->isOpened(order.id))
+        {
+            continue;
+        }
+        const bool completed = save->isCompleted(order.id);
+        const bool listed = (kind == static_cast<std::uint32_t>(COrderListWindow::Kind::Completed) && completed) ||
+                            (kind == static_cast<std::uint32_t>(COrderListWindow::Kind::Open) && !completed &&
+                             save->getWaitTime(order.id) == 0);
+        if (listed)
+        {
+            orders_.push_back(order);
+        }
+    }
+    reloadTable();
+}
+
+void COrderListWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (COrderListWindow* window = getWindow())
+    {
+        window->close();
+    }
+}
+
+e2d::extension::TableViewCell* COrderListWindowLayer::tableCellAtIndex(e2d::extension::TableView* table,
+                                                                       std::int64_t index)
+{
+    auto* cell = dynamic_cast<COrderListCell*>(table->dequeueCell());
+    if (cell == nullptr)
+    {
+        cell = COrderListCell::create();
+    }
+    if (cell != nullptr && index >= 0 && static_cast<std::size_t>(index) < orders_.size())
+    {
+        cell->setup(orders_[static_cast<std::size_t>(index)]);
+    }
+    return cell;
+}
+
+std::int64_t COrderListWindowLayer::numberOfCellsInTableView(e2d::extension::TableView*)
+{
+    return static_cast<std::int64_t>(orders_.size());
+}
+
+void COrderListWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
+{
+    auto* row = dynamic_cast<COrderListCell*>(cell);
+    if (row == nullptr)
+    {
+        return;
+    }
+    row->getNode()->hideNew();
+    // A copy: the callback may set the list up again, which rewrites the cell.
+    const COrderData order = row->getOrder();
+    if (COrderListWindow* window = getWindow())
+    {
+        window->onOrderSelected(order);
+    }
+}
+
+void COrderListWindowLayer::tableCellHighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
+{
+    if (auto* row = dynamic_cast<COrderListCell*>(cell))
+    {
+        row->getNode()->setHighlighted(true);
+    }
+}
+
+void COrderListWindowLayer::tableCellUnhighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
+{
+    if (auto* row = dynamic_cast<COrderListCell*>(cell))
+    {
+        row->getNode()->setHighlighted(false);
+    }
+}
+
+// ---- COrderListWindow ----
+
+COrderListWindow* COrderListWindow::create()
+{
+    auto* made = new (std::nothrow) COrderListWindow();
+    if (made != nullptr && made->init())
+    {
+        made->autorelease();
+        return made;
+    }
+    delete made;
+    return nullptr;
+}
+
+bool COrderListWindow::init()
+{
+    if (!CWindowBase::init())
+    {
+        return false;
+    }
+    layer_ = setupWindowLayer<COrderListWindowLayer>("COrderListWindow");
+    return layer_ != nullptr;
+}
+
+void COrderListWindow::setup(Kind kind, ShopCategory shop)
+{
+    layer_->setup(static_cast<std::uint32_t>(kind), shop);
+}
+
+void COrderListWindow::show()
+{
+    layer_->show();
+}
+
+void COrderListWindow::close()
+{
+    if (!layer_->isInputEnabled())
+    {
+        return;
+    }
+    CArborSound::playSe(CArborSound::Se::Click, 1.0f);
+    layer_->dismiss();
+}
+
+void COrderListWindow::onOrderSelected(const COrderData& order)
+{
+    if (callback_)
+    {
+        callback_(order);
+    }
+}
+
+bool COrderListWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+{
+    close();
+    return true;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "common/CommonDefines.h"
+#include "common/window/CWindowBase.h"
+#include "data/CDatabaseOrder.h"
+#include "extension/Control.h"
+#include "extension/TableView.h"
+#include "scenes/shop/CShopWindowLayer.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class COrderListWindow;
+
+// The order list window's layer, from the layout "COrderListWindow": one shop's open or
+// completed orders in a table.
+class COrderListWindowLayer : public CShopListWindowLayer<COrderListWindowLayer>
+{
+public:
+    static const CLytBindings<COrderListWindowLayer>& lytBindings();
+
+    // Lists the shop's orders of the kind (1 open and not waiting, 2 completed; others none), in
+    // table order. Run again to refresh after a change.
+    void setup(std::uint32_t kind, ShopCategory shop);
+
+    void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
+
+    e2d::extension::TableViewCell* tableCellAtIndex(e2d::extension::TableView* table, std::int64_t index) override;
+    std::int64_t numberOfCellsInTableView(e2d::extension::TableView* table) override;
+    void tableCellTouched(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
+    void tableCellHighlight(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
+    void tableCellUnhighlight(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
+
+    COrderListWindow* getWindow() const;
+    const std::vector<COrderData>& getOrders() const { return orders_; }
+
+private:
+    std::vector<COrderData> orders_;
+};
+
+// The orders of one shop: from the shop scene the open ones (a tap hands the order to the
+// selection callback), from the chef scene the completed ones, for review.
+class COrderListWindow : public CWindowBase
+{
+public:
+    enum class Kind : std::uint32_t
+    {
+        Open = 1,
+        Completed = 2,
+    };
+
+    static COrderListWindow* create();
+    bool init() override;
+
+    void setup(Kind kind, ShopCategory shop);
+    void setCallback(std::function<void(const COrderData&)> callback) { callback_ = std::move(callback); }
+    void show();
+    // With the click sound, only while shown.
+    void close();
+    void onOrderSelected(const COrderData& order);
+
+    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+
+    COrderListWindowLayer* getLayer() const { return layer_; }
+
+private:
+    COrderListWindow() = default;
+
+    COrderListWindowLayer* layer_ = nullptr; // a child
+    std::function<void(const COrderData&)> callback_;
+};
