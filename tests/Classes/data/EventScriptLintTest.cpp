@@ -21,6 +21,7 @@
 #include "support/BundleContent.h"
 #include "text/Label.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -527,7 +528,7 @@ bool shownOnScreen(e2d::Node* node)
 // taps it closed. Time runs in large steps. A log line, a script still playing after its frame
 // bound, a finish callback run other than once or anything left on the scene fails the script,
 // named by table, event and row.
-class EventScriptPlay : public EventTest, public ::testing::WithParamInterface<int>
+class EventScriptPlayer : public EventTest
 {
 protected:
     void SetUp() override
@@ -575,8 +576,10 @@ protected:
         }
         std::vector<e2d::extension::ControlButton*> buttons;
         collect(scene_, buttons);
-        for (e2d::extension::ControlButton* button : buttons)
+        // The last one found is the window added last, on top: a confirmation over the name entry.
+        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
         {
+            e2d::extension::ControlButton* button = *it;
             if (button->getCurrentTitle() == "OK" && button->isEnabled() && shownOnScreen(button))
             {
                 const e2d::Size size = button->getContentSize();
@@ -601,19 +604,28 @@ protected:
         e2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
-    // Fails the script for each log line since the last look.
+    // Fails the script for each log line since the last look, at the row the screen's own line
+    // names (the lines of a frame come from its rows), else at the row it has reached.
     void expectNoNewLogLine(const Script& s, std::uint32_t branch, const CEventScreen* screen)
     {
         const std::vector<std::string> lines = console_->getPendingDebugMessages();
+        std::uint32_t row = screen->getProgramCounter();
+        for (size_t i = linesSeen_; i < lines.size(); ++i)
+        {
+            const size_t at = lines[i].find("[event " + std::to_string(s.no) + " row ");
+            if (at != std::string::npos)
+            {
+                row = string2value<std::uint32_t>(lines[i].substr(lines[i].find(" row ", at) + 5));
+                break;
+            }
+        }
         for (; linesSeen_ < lines.size(); ++linesSeen_)
         {
-            if (namesPendingArt(lines[linesSeen_]))
+            if (!namesPendingArt(lines[linesSeen_]))
             {
-                continue;
+                ADD_FAILURE() << where(s, row > 0 ? row - 1 : 0) << " (branch " << branch
+                              << "): logged: " << lines[linesSeen_];
             }
-            const std::uint32_t counter = screen->getProgramCounter();
-            ADD_FAILURE() << where(s, counter > 0 ? counter - 1 : 0) << " (branch " << branch
-                          << "): logged: " << lines[linesSeen_];
         }
     }
 
@@ -621,7 +633,7 @@ protected:
     size_t linesSeen_ = 0;
 };
 
-void EventScriptPlay::playScript(const Script& s, std::uint32_t branch)
+void EventScriptPlayer::playScript(const Script& s, std::uint32_t branch)
 {
     const ptrdiff_t childrenBefore = scene_->getChildrenCount();
     finishes_ = 0;
@@ -653,6 +665,44 @@ void EventScriptPlay::playScript(const Script& s, std::uint32_t branch)
     // The next script starts on a clear scene.
     while (scene_->getChildrenCount() > childrenBefore)
         scene_->getChildren().back()->removeFromParent();
+}
+
+class EventScriptPlay : public EventScriptPlayer, public ::testing::WithParamInterface<int>
+{
+};
+
+// The player itself: a script that logs, and one that outwaits its bound, fail at their row.
+TEST_F(EventScriptPlayer, ALoggedRowAndAScriptPastItsBoundFailAtTheirRow)
+{
+    struct Case
+    {
+        const char* name;
+        CEventData bad;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"a background not in the bundle", eventRow(3, "no_such_background.png"), "event 900 row 2 (branch 0): logged"},
+        {"a wait past the bound", eventRow(15, "100"), "event 900 row 2 (branch 0): still playing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Script script;
+        script.no = 900;
+        script.rows = {eventRow(13, "主人公", "", "", "嗯"), c.bad, eventRow(13, "主人公", "", "", "好")};
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            playScript(script, 0);
+        }
+        bool named = false;
+        for (int i = 0; i < failures.size(); ++i)
+        {
+            named = named || std::string(failures.GetTestPartResult(i).message()).find(c.failure) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << "no failure names \"" << c.failure << "\"";
+    }
 }
 
 TEST_P(EventScriptPlay, EveryScriptPlaysToItsEndInEveryBranch)
