@@ -475,9 +475,9 @@ const char* const kGameAtlases[] = {"characterAtlas.plist", "cockpitAtlas.plist"
 // Half a second a frame: a fade, a walk or a wait takes a frame or a few, a message three.
 constexpr int kStepMicroseconds = 500000;
 constexpr float kStepSeconds = kStepMicroseconds / 1e6f;
-// Every eighth frame is drawn; the others run the timers and actions alone, as the main loop does
+// Every 32nd frame is drawn; the others run the timers and actions alone, as the main loop does
 // before it draws (drawing through the software rasteriser is most of the time a frame takes).
-constexpr size_t kDrawEvery = 8;
+constexpr size_t kDrawEvery = 32;
 // The frames a script may take: a few a row, and the finish.
 constexpr size_t kFramesPerRow = 8;
 constexpr size_t kFramesToFinish = 20;
