@@ -152,15 +152,12 @@ protected:
         RulesTest::TearDown();
     }
 
-    // One frame, 1/60 s after the previous one on the Director's clock.
-    void frame()
+    // One frame, by default 1/60 s after the previous one on the Director's clock.
+    void frame(int microseconds = 16667)
     {
-        wallTime_.microseconds += 16667;
-        if (wallTime_.microseconds >= 1000000)
-        {
-            wallTime_.microseconds -= 1000000;
-            ++wallTime_.seconds;
-        }
+        wallTime_.microseconds += microseconds;
+        wallTime_.seconds += wallTime_.microseconds / 1000000;
+        wallTime_.microseconds %= 1000000;
         director_->mainLoop();
     }
     void frames(int n)

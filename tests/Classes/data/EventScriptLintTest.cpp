@@ -2,7 +2,11 @@
 // the pictures and images the rows name, the chefs' pictures beside their messages, the scripts that
 // play over a running scene, the commands and keywords the scripts use as a whole, and every message
 // laid out in the talk window's text label. A bad row names its table, event and row.
-#include "Classes/common/window/WindowFixture.h"
+#include "Classes/scenes/event/EventFixture.h"
+#include "core/Console.h"
+#include "core/Log.h"
+#include "core/Scheduler.h"
+#include "extension/ControlButton.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseDungeonTalk.h"
 #include "data/CDatabaseEvent.h"
@@ -13,9 +17,11 @@
 #include "scenes/event/CEventCharacterPicture.h"
 #include "scenes/event/CEventScreen.h"
 #include "scenes/event/CEventSprite.h"
+#include "scenes/story/CStoryScene.h"
 #include "support/BundleContent.h"
 #include "text/Label.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -44,7 +50,13 @@ struct Script
     std::uint32_t no = 0;
     Kind kind = Kind::Story;
     std::vector<CEventData> rows;
+    // The branches its caller plays it in: the partner stories in their partner's, the ending in
+    // every partner's, the rest in branch 0.
+    std::vector<std::uint32_t> branches = {0};
 };
+
+// The six chefs and 萨夫兰, whom the partner window offers.
+constexpr std::uint32_t kPartners = 7;
 
 const std::uint32_t kTutorialSteps[] = {1, 2, 3, 4, 9, 10, 13, 17, 20, 21, 22, 23, 24, 25, 26, 27, 32};
 
@@ -54,9 +66,21 @@ const std::vector<Script>& allScripts()
     static const std::vector<Script> scripts = [] {
         CDatabase::initialize();
         std::map<std::uint32_t, Kind> numbers;
+        std::map<std::uint32_t, std::vector<std::uint32_t>> branches;
         for (const CStoryData& s : CDatabase::getStoryDatabase()->getAllData())
         {
             numbers[s.eventNo] = Kind::Story;
+            if (s.id > CStoryScene::kPartnerStory && s.id <= CStoryScene::kPartnerStory + kPartners)
+            {
+                branches[s.eventNo] = {s.id - CStoryScene::kPartnerStory};
+            }
+            else if (s.id == CStoryScene::kEnding)
+            {
+                for (std::uint32_t partner = 1; partner <= kPartners; ++partner)
+                {
+                    branches[s.eventNo].push_back(partner);
+                }
+            }
         }
         for (const CTalkData& t : CDatabase::getTalkDatabase()->getAllData())
         {
@@ -74,6 +98,10 @@ const std::vector<Script>& allScripts()
         for (const auto& [no, kind] : numbers)
         {
             out.push_back({no, kind, CDatabase::getEventDatabase()->getDataWithNo(no)});
+            if (branches.count(no) != 0)
+            {
+                out.back().branches = branches[no];
+            }
         }
         return out;
     }();
@@ -436,3 +464,258 @@ TEST_F(EventScriptLintLayout, EveryMessageFitsTheTalkWindow)
         }
     }
 }
+
+namespace {
+
+// The atlases the game puts in the frame cache at start, which any script may draw from.
+const char* const kGameAtlases[] = {"characterAtlas.plist", "cockpitAtlas.plist", "shopAtlas.plist",
+                                    "eventAtlas.plist",     "homeAtlas.plist",    "questAtlas.plist",
+                                    "shopSceneAtlas.plist"};
+
+// Half a second a frame: a fade, a walk or a wait takes a frame or a few, a message three.
+constexpr int kStepMicroseconds = 500000;
+constexpr float kStepSeconds = kStepMicroseconds / 1e6f;
+// Every 32nd frame is drawn; the others run the timers and actions alone, as the main loop does
+// before it draws (drawing through the software rasteriser is most of the time a frame takes).
+constexpr size_t kDrawEvery = 32;
+// The frames a script may take: a few a row, and the finish.
+constexpr size_t kFramesPerRow = 8;
+constexpr size_t kFramesToFinish = 20;
+// The scripts are dealt into slices, which the test shards run side by side.
+constexpr int kSlices = 6;
+
+template <class T> void collect(e2d::Node* node, std::vector<T*>& out)
+{
+    if (T* found = dynamic_cast<T*>(node))
+    {
+        out.push_back(found);
+    }
+    for (e2d::Node* child : node->getChildren())
+    {
+        collect(child, out);
+    }
+}
+
+// A log line about a missing image that is marked pending (see kPendingArt).
+bool namesPendingArt(const std::string& line)
+{
+    for (const PendingArt& p : kPendingArt)
+    {
+        if (line.find(std::string("\"") + p.prefix) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool shownOnScreen(e2d::Node* node)
+{
+    for (; node != nullptr; node = node->getParent())
+    {
+        if (!node->isVisible())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Every script played to its end on an event screen, as its caller lays it (the tutorials dimming
+// the scene below) and in every branch its caller gives it, by a player who reads each message and
+// taps it closed. Time runs in large steps. A log line, a script still playing after its frame
+// bound, a finish callback run other than once or anything left on the scene fails the script,
+// named by table, event and row.
+class EventScriptPlayer : public EventTest
+{
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* atlas : kGameAtlases)
+            e2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+        // Every log line is kept while the scripts play.
+        console_ = new e2d::Console();
+        console_->setChannel({[](int, const void*, size_t) {}, [](int, void*, size_t) -> ssize_t { return 0; },
+                              [](int) {}});
+        console_->getCommands().at("debugmsg").callback(0, "on");
+        e2d::setLogConsole(console_);
+    }
+    void TearDown() override
+    {
+        if (console_ != nullptr)
+        {
+            e2d::setLogConsole(director_->getConsole());
+            console_->release();
+        }
+        EventTest::TearDown();
+    }
+
+    void playScript(const Script& s, std::uint32_t branch);
+
+    // What a player does on a frame: reads on through the message up (a tap completes the typing,
+    // the next one closes it), confirms a window a set piece has opened (the name entry, its
+    // confirmation), or else taps the middle of the screen, where the letter's pages turn.
+    void actAsPlayer()
+    {
+        std::vector<CTalkWindow*> windows;
+        collect(scene_, windows);
+        for (CTalkWindow* window : windows)
+        {
+            const int state = window->getState();
+            if (shownOnScreen(window) && window->getLayer()->isInputEnabled() &&
+                (state == CTalkWindow::kStateTyping || state == CTalkWindow::kStateComplete))
+            {
+                push(window);
+                return;
+            }
+        }
+        std::vector<e2d::extension::ControlButton*> buttons;
+        collect(scene_, buttons);
+        // The last one found is the window added last, on top: a confirmation over the name entry.
+        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+        {
+            e2d::extension::ControlButton* button = *it;
+            if (button->getCurrentTitle() == "OK" && button->isEnabled() && shownOnScreen(button))
+            {
+                const e2d::Size size = button->getContentSize();
+                tap(button->convertToWorldSpace(e2d::Vec2(size.width / 2, size.height / 2)));
+                return;
+            }
+        }
+        if (windows.empty())
+            tap(e2d::Vec2(320, 480));
+    }
+
+    // One frame of kStepSeconds, drawn or not. An undrawn one leaves the Director's clock, so the
+    // next drawn frame is again one step after it.
+    void step(bool draw)
+    {
+        if (draw)
+        {
+            frame(kStepMicroseconds);
+            return;
+        }
+        director_->getScheduler()->update(kStepSeconds);
+        e2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    // Fails the script for each log line since the last look, at the row the screen's own line
+    // names (the lines of a frame come from its rows), else at the row it has reached.
+    void expectNoNewLogLine(const Script& s, std::uint32_t branch, const CEventScreen* screen)
+    {
+        const std::vector<std::string> lines = console_->getPendingDebugMessages();
+        std::uint32_t row = screen->getProgramCounter();
+        for (size_t i = linesSeen_; i < lines.size(); ++i)
+        {
+            const size_t at = lines[i].find("[event " + std::to_string(s.no) + " row ");
+            if (at != std::string::npos)
+            {
+                row = string2value<std::uint32_t>(lines[i].substr(lines[i].find(" row ", at) + 5));
+                break;
+            }
+        }
+        for (; linesSeen_ < lines.size(); ++linesSeen_)
+        {
+            if (!namesPendingArt(lines[linesSeen_]))
+            {
+                ADD_FAILURE() << where(s, row > 0 ? row - 1 : 0) << " (branch " << branch
+                              << "): logged: " << lines[linesSeen_];
+            }
+        }
+    }
+
+    e2d::Console* console_ = nullptr;
+    size_t linesSeen_ = 0;
+};
+
+void EventScriptPlayer::playScript(const Script& s, std::uint32_t branch)
+{
+    const ptrdiff_t childrenBefore = scene_->getChildrenCount();
+    finishes_ = 0;
+    CEventScreen* screen = screenWith(s.rows, branch);
+    ASSERT_NE(screen, nullptr);
+    screen->dimOnPlay = s.kind == Kind::Tutorial;
+    screen->play([this] { ++finishes_; });
+    expectNoNewLogLine(s, branch, screen);
+    const size_t bound = kFramesPerRow * s.rows.size() + kFramesToFinish;
+    for (size_t n = 0; n < bound && inScene(screen); ++n)
+    {
+        actAsPlayer();
+        step(n % kDrawEvery == 0);
+        expectNoNewLogLine(s, branch, screen);
+    }
+    if (inScene(screen))
+    {
+        const std::uint32_t counter = screen->getProgramCounter();
+        ADD_FAILURE() << where(s, counter > 0 ? counter - 1 : 0) << " (branch " << branch
+                      << "): still playing after " << bound << " frames, waiting at this row";
+    }
+    // A callback run late, or twice, would show now.
+    frames(2);
+    EXPECT_EQ(finishes_, 1) << tableOf(s.no) << " event " << s.no << " (branch " << branch
+                            << "): the finish callback ran " << finishes_ << " times";
+    expectNoNewLogLine(s, branch, screen);
+    EXPECT_EQ(scene_->getChildrenCount(), childrenBefore)
+        << tableOf(s.no) << " event " << s.no << " (branch " << branch << "): left nodes on the scene";
+    // The next script starts on a clear scene.
+    while (scene_->getChildrenCount() > childrenBefore)
+        scene_->getChildren().back()->removeFromParent();
+}
+
+class EventScriptPlay : public EventScriptPlayer, public ::testing::WithParamInterface<int>
+{
+};
+
+// The player itself: a script that logs, and one that outwaits its bound, fail at their row.
+TEST_F(EventScriptPlayer, ALoggedRowAndAScriptPastItsBoundFailAtTheirRow)
+{
+    struct Case
+    {
+        const char* name;
+        CEventData bad;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"a background not in the bundle", eventRow(3, "no_such_background.png"), "event 900 row 2 (branch 0): logged"},
+        {"a wait past the bound", eventRow(15, "100"), "event 900 row 2 (branch 0): still playing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Script script;
+        script.no = 900;
+        script.rows = {eventRow(13, "主人公", "", "", "嗯"), c.bad, eventRow(13, "主人公", "", "", "好")};
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            playScript(script, 0);
+        }
+        bool named = false;
+        for (int i = 0; i < failures.size(); ++i)
+        {
+            named = named || std::string(failures.GetTestPartResult(i).message()).find(c.failure) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << "no failure names \"" << c.failure << "\"";
+    }
+}
+
+TEST_P(EventScriptPlay, EveryScriptPlaysToItsEndInEveryBranch)
+{
+    const std::vector<Script>& scripts = allScripts();
+    ASSERT_EQ(scripts.size(), 356u);
+    for (size_t i = static_cast<size_t>(GetParam()); i < scripts.size(); i += kSlices)
+    {
+        for (const std::uint32_t branch : scripts[i].branches)
+        {
+            playScript(scripts[i], branch);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, EventScriptPlay, ::testing::Range(0, kSlices));

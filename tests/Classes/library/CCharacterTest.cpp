@@ -92,15 +92,16 @@ TEST_F(CCharacterTest, StartsFacingDownAndRestartsItsWalkOnlyWhenForcedOrTurned)
 
 TEST_F(CCharacterTest, ActionListsEndAtTheFirstNumberWithoutFrameZero)
 {
-    addActionFrames(1, 4, {0, 1, 2});
-    addActionFrames(1, 5, {1});
-    addActionFrames(1, 6, {0});
-    addActionFrames(2, 4, {0, 1, 3});
+    // Visitors 101 and 102 walk but have no action frames of their own.
+    addActionFrames(101, 4, {0, 1, 2});
+    addActionFrames(101, 5, {1});
+    addActionFrames(101, 6, {0});
+    addActionFrames(102, 4, {0, 1, 3});
     CCharacterAnimationFrameUnit* unit = CCharacterAnimationFrameUnit::create();
-    ASSERT_TRUE(unit->initWithID(1));
+    ASSERT_TRUE(unit->initWithID(101));
     ASSERT_EQ(unit->getActionLists().size(), 1u);
     EXPECT_EQ(unit->getActionLists()[0].size(), 3);
-    ASSERT_TRUE(unit->initWithID(2));
+    ASSERT_TRUE(unit->initWithID(102));
     ASSERT_EQ(unit->getActionLists().size(), 1u);
     EXPECT_EQ(unit->getActionLists()[0].size(), 2) << "a list ends at its first missing frame";
 }
@@ -133,7 +134,8 @@ TEST_F(CCharacterTest, ACountedActionEndsInTheWalkOrTheCallback)
 
 TEST_F(CCharacterTest, AnActionPastTheLastListPlaysNothing)
 {
-    CCharacter* c = place(CCharacter::createWithID(1));
+    // A visitor, who has no action frames.
+    CCharacter* c = place(CCharacter::createWithID(101));
     ASSERT_NE(c, nullptr);
     e2d::Action* walk = c->getBody()->getActionByTag(CCharacter::kAnimationTag);
     int calls = 0;
