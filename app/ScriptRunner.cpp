@@ -3,7 +3,22 @@
 #include "app/AppController.h"
 #include "app/GameClock.h"
 #include "common/window/CTalkWindow.h"
+#include "data/CSavedataAchievement.h"
+#include "data/CSavedataConfig.h"
+#include "data/CSavedataFood.h"
+#include "data/CSavedataLog.h"
+#include "data/CSavedataMission.h"
+#include "data/CSavedataNeoStuff.h"
+#include "data/CSavedataOrder.h"
+#include "data/CSavedataShop.h"
+#include "data/CSavedataStory.h"
+#include "data/CSavedataTalk.h"
+#include "data/CSavedataTime.h"
+#include "data/CSavedataUpgrade.h"
+#include "data/CSavedataUser.h"
+#include "data/CSavedataUtility.h"
 #include "core/Director.h"
+#include "core/Log.h"
 #include "math/AffineTransform.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/GLView.h"
@@ -162,6 +177,47 @@ void typeText(const std::string& text)
     view->handleEvents(events.data(), events.size());
 }
 
+// Saves every part by force, then reads each file back into a fresh part: present, parsed and
+// holding what the running part holds. "" when all agree, else what did not.
+std::string checkSave()
+{
+    CSavedata* running = CSavedataUtility::getInstance();
+    if (!running->save(true))
+        return "the save could not be written";
+    CSavedata fresh;
+    fresh.createParts();
+    const std::pair<CSavedataBase*, CSavedataBase*> parts[] = {
+        {running->getUser(), fresh.getUser()},       {running->getStory(), fresh.getStory()},
+        {running->getShop(), fresh.getShop()},       {running->getMission(), fresh.getMission()},
+        {running->getUpgrade(), fresh.getUpgrade()}, {running->getOrder(), fresh.getOrder()},
+        {running->getNeoStuff(), fresh.getNeoStuff()}, {running->getFood(), fresh.getFood()},
+        {running->getTalk(), fresh.getTalk()},       {running->getTime(), fresh.getTime()},
+        {running->getLog(), fresh.getLog()},         {running->getAchievement(), fresh.getAchievement()},
+        {running->getConfig(), fresh.getConfig()}};
+    for (const auto& [live, read] : parts)
+    {
+        const std::string path = live->getFilePath();
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            return live->getFileName() + " is not on disk";
+        if (!read->loadFromFile(path))
+            return live->getFileName() + " does not load";
+        JsonObject held;
+        JsonObject stored;
+        live->writeObject(held);
+        read->writeObject(stored);
+        for (const auto& [key, value] : held)
+        {
+            const auto found = stored.find(key);
+            if (found == stored.end() || found->second != value)
+                return live->getFileName() + " holds another \"" + key + "\" than the game";
+        }
+        if (stored.size() != held.size())
+            return live->getFileName() + " holds keys the game does not";
+    }
+    return "";
+}
+
 } // namespace
 
 bool ScriptRunner::load(const std::string& path)
@@ -233,7 +289,7 @@ bool ScriptRunner::load(const std::string& path)
                 ok = readCount(number, &step.count) && number.eof();
             }
         }
-        else if (c == "background" || c == "foreground" || c == "talk")
+        else if (c == "background" || c == "foreground" || c == "talk" || c == "check-save")
             ok = true;
         else if (c == "repeat")
         {
@@ -317,6 +373,9 @@ e2d::Node* ScriptRunner::findShownNode(const std::string& name)
 bool ScriptRunner::fail(const Step& step, const std::string& message)
 {
     fprintf(stderr, "arbor: %s:%d: %s: %s\n", path_.c_str(), step.line, step.command.c_str(), message.c_str());
+    fprintf(stderr, "arbor: the last lines logged:\n");
+    for (const std::string& line : e2d::recentLogLines())
+        fprintf(stderr, "    %s\n", line.c_str());
     failed_ = true;
     return true;
 }
@@ -351,6 +410,9 @@ bool ScriptRunner::runFrame(e2d::Director* director)
         const std::size_t at = next_;
         if (runStep(director, steps_[at], &advance))
             return true;
+        // Anything the game logs as a problem fails the run, at the step that was running.
+        if (e2d::logProblemCount() > 0)
+            return fail(steps_[at], "a problem was logged");
         if (!advance)
             return false;
         if (next_ == at)
@@ -358,6 +420,8 @@ bool ScriptRunner::runFrame(e2d::Director* director)
         waited_ = 0;
         steadyFrames_ = 0;
     }
+    if (e2d::logProblemCount() > 0 && !steps_.empty())
+        return fail(steps_.back(), "a problem was logged");
     return true;
 }
 
@@ -365,8 +429,8 @@ bool ScriptRunner::runFrame(e2d::Director* director)
 bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* advance)
 {
     const std::string& c = step.command;
-    if (inBackground_ && c != "clock" && c != "foreground" && c != "checkpoint")
-        return fail(step, "the application is in the background (only clock, checkpoint and foreground run there)");
+    if (inBackground_ && c != "clock" && c != "foreground" && c != "checkpoint" && c != "check-save")
+        return fail(step, "the application is in the background (only clock, checkpoint, check-save and foreground run there)");
     if (c == "frames")
     {
         *advance = ++waited_ > step.count;
@@ -471,6 +535,13 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
     else if (c == "checkpoint")
     {
         return checkpoint(step);
+    }
+    else if (c == "check-save")
+    {
+        const std::string problem = checkSave();
+        if (!problem.empty())
+            return fail(step, problem);
+        printf("arbor: the save reads back whole\n");
     }
     else if (c == "shot")
     {

@@ -25,6 +25,7 @@ class Node;
 //   repeat N ... end         the steps between, N times
 //   while-node NAME [MAX] ... end   the steps between while NAME shows, at most MAX times
 //   checkpoint NAME          copy the save folder aside, for a later `--from NAME`
+//   check-save               save by force and read every part back: present, parsed, equal
 //   shot FILE                save the frame as a PNG
 // A problem (an unknown step, a wait past its time, a missing node, a loop past its bound)
 // stops the run with the script's file and line.

@@ -63,7 +63,7 @@ void setDeviceModelNameSource(std::function<std::string()> source)
 void trackEvent(const std::string& category, const std::string& action, const std::string& label, int value)
 {
     state().dimension1 = modelSource()();
-    e2d::log("Analytics: event %s / %s / %s / %d", category.c_str(), action.c_str(),
+    e2d::logInfo("Analytics: event %s / %s / %s / %d", category.c_str(), action.c_str(),
              label.empty() ? "(no label)" : label.c_str(), value);
     tracked().push_back(TrackedEvent{category, action, label, !label.empty(), value, state().dimension1});
 }
@@ -96,7 +96,7 @@ void startAnalytics()
     s.crashReporterStarted = !ids().crashReporterKey.empty();
     s.advertisingIdCollection = true;
     // The ids are settings of their own: only whether they are there is logged.
-    e2d::log("Analytics: started (tracking id %s, crash reporter %s)", s.hasTrackingId ? "set" : "missing",
+    e2d::logInfo("Analytics: started (tracking id %s, crash reporter %s)", s.hasTrackingId ? "set" : "missing",
              s.crashReporterStarted ? "started" : "without key");
 }
 
@@ -113,7 +113,7 @@ const AnalyticsState& getAnalyticsState()
 void trackScreenView(const std::string& name)
 {
     state().screenName = name;
-    e2d::log("Analytics: screen %s", name.c_str());
+    e2d::logInfo("Analytics: screen %s", name.c_str());
     screenViews().push_back(name);
 }
 

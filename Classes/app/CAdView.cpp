@@ -87,7 +87,7 @@ void CAdView::showBanner()
     ++banner_.requests;
     if (bannerId_.empty())
     {
-        e2d::log("CAdView: no banner ad-unit id; the banner stays empty");
+        e2d::logInfo("CAdView: no banner ad-unit id; the banner stays empty");
     }
 }
 
@@ -109,7 +109,7 @@ void CAdView::showPopup()
         return;
     }
     ++presented_;
-    e2d::log("CAdView: interstitial presented");
+    e2d::logInfo("CAdView: interstitial presented");
     interstitialDidDismissScreen();
 }
 

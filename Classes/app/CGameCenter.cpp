@@ -33,10 +33,10 @@ void CGameCenter::setup()
     if (signedIn_)
     {
         authenticated_ = true;
-        e2d::log("CGameCenter: local player authenticated");
+        e2d::logInfo("CGameCenter: local player authenticated");
         return;
     }
     authenticated_ = false;
     ++loginViews_;
-    e2d::log("CGameCenter: the player is asked to log in to the game centre");
+    e2d::logInfo("CGameCenter: the player is asked to log in to the game centre");
 }

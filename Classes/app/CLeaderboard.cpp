@@ -19,7 +19,7 @@ void CLeaderboard::show(const std::string& leaderboardId, int timeScope, e2d::Sc
     shownId_ = leaderboardId;
     shownTimeScope_ = timeScope;
     parent_ = parent;
-    e2d::log("CLeaderboard: shown (time scope %d)", timeScope);
+    e2d::logInfo("CLeaderboard: shown (time scope %d)", timeScope);
 }
 
 void CLeaderboard::reportScore(std::int64_t score, const std::string& category, std::function<void()> onSuccess,
@@ -30,7 +30,7 @@ void CLeaderboard::reportScore(std::int64_t score, const std::string& category, 
         return;
     }
     reported_.push_back(ReportedScore{category, score});
-    e2d::log("CLeaderboard: score %lld reported to %s", static_cast<long long>(score), category.c_str());
+    e2d::logInfo("CLeaderboard: score %lld reported to %s", static_cast<long long>(score), category.c_str());
     if (!reportError_.empty())
     {
         if (onFailure)

@@ -122,7 +122,7 @@ bool CServiceSettings::loadFromFile(const std::string& path)
     std::string text;
     if (path.empty() || !e2d::readRegularFile(path, text))
     {
-        e2d::log("CServiceSettings: no settings file at %s; the network services stay off",
+        e2d::logInfo("CServiceSettings: no settings file at %s; the network services stay off",
                  path.empty() ? "(no home folder)" : path.c_str());
         return false;
     }
@@ -197,7 +197,7 @@ bool CServiceSettings::canUseSupportServer() const
     if (!supportRefusalLogged_)
     {
         supportRefusalLogged_ = true;
-        e2d::log("CServiceSettings: nothing is sent to the support server: %s", why);
+        e2d::logInfo("CServiceSettings: nothing is sent to the support server: %s", why);
     }
     return false;
 }
@@ -214,7 +214,7 @@ bool CServiceSettings::canUseConfigHost() const
     if (!configRefusalLogged_)
     {
         configRefusalLogged_ = true;
-        e2d::log("CServiceSettings: nothing is fetched from the configuration host: %s", why);
+        e2d::logInfo("CServiceSettings: nothing is fetched from the configuration host: %s", why);
     }
     return false;
 }

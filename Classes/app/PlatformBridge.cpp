@@ -207,7 +207,7 @@ void openUrl(const std::string& url)
     record().openedUrls.push_back(url);
     if (!CServiceSettings::getInstance()->isOpenUrlAllowed())
     {
-        e2d::log("openUrl: opening pages is switched off in the settings");
+        e2d::logInfo("openUrl: opening pages is switched off in the settings");
         return;
     }
     if (e2d::Application* application = e2d::Application::getInstance())
@@ -224,7 +224,7 @@ void openReviewPage()
     const std::string& url = CServiceSettings::getInstance()->getReviewUrl();
     if (url.empty())
     {
-        e2d::log("openReviewPage: no review page in the settings");
+        e2d::logInfo("openReviewPage: no review page in the settings");
         return;
     }
     openUrl(url);
@@ -281,7 +281,7 @@ void scheduleLocalNotification(const std::string& body, int delaySeconds, const 
 {
     // At most one notification per tag is pending.
     cancelLocalNotification(tag);
-    e2d::log("LocalNotification: schedule tag %d in %d s: %s", tag, delaySeconds, body.c_str());
+    e2d::logInfo("LocalNotification: schedule tag %d in %d s: %s", tag, delaySeconds, body.c_str());
     scheduled().push_back(LocalNotification{body, delaySeconds, sound, badge, tag});
 }
 
@@ -315,7 +315,7 @@ int getBadgeNumber()
 void registerForNotifications()
 {
     // This platform's notification centre always takes alerts, badges and sounds.
-    e2d::log("LocalNotification: registered for alerts, badges and sounds");
+    e2d::logInfo("LocalNotification: registered for alerts, badges and sounds");
     ++registrations();
 }
 
@@ -337,7 +337,7 @@ void openSupportMail(const std::string& recipient, const std::string& appName, c
     // The two leading line breaks leave room for the player's own text above the data.
     mail.body = "\n\n" + appName + " (v" + getAppVersion() + ")\nDevice: " + getDeviceModelName() +
                 "\nSystem: " + getSystemInfo() + "\nSupportID: " + supportId;
-    e2d::log("Mail: composed a support mail");
+    e2d::logInfo("Mail: composed a support mail");
     record().mails.push_back(mail);
     // The composer's delegate.
     switch (record().mailResult)
@@ -358,7 +358,7 @@ void shareToTwitter(const std::string& text, const std::string& imagePath)
 {
     if (!record().shareAvailable)
         return;
-    e2d::log("Share: composed a post");
+    e2d::logInfo("Share: composed a post");
     record().shares.push_back(ComposedShare{text, imagePath});
 }
 
@@ -464,7 +464,7 @@ void dismissBannerRect()
 
 void showInterstitial()
 {
-    e2d::log("Ads: interstitial shown");
+    e2d::logInfo("Ads: interstitial shown");
     ++record().ads.interstitialShows;
     if (adViewForwards().showPopup)
         adViewForwards().showPopup();

@@ -14,7 +14,7 @@ RewardVideoService::RewardVideoService(const std::string& appId, Listener* liste
 {
     if (appId_.empty())
     {
-        e2d::log("RewardVideoService: no app id; no video is fetched");
+        e2d::logInfo("RewardVideoService: no app id; no video is fetched");
     }
     fetch();
 }

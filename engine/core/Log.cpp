@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 namespace e2d
@@ -23,17 +24,21 @@ std::mutex& logMutex()
     return mutex;
 }
 
+constexpr std::size_t kRecentLines = 20;
+
 Console* gConsole = nullptr; // not retained; guarded by logMutex
+unsigned long gProblems = 0; // guarded by logMutex
+// Never destroyed: a destructor that runs at exit may still log.
+std::deque<std::string>& recent()
+{
+    static auto* lines = new std::deque<std::string>();
+    return *lines;
+}
 
-} // namespace
-
-void log(const char* format, ...)
+void writeLine(bool problem, const char* format, va_list args)
 {
     char buffer[kMaxLogLength];
-    va_list args;
-    va_start(args, format);
     vsnprintf(buffer, kMaxLogLength - 3, format, args);
-    va_end(args);
     // Room was left for the newline.
     const size_t length = std::strlen(buffer);
     buffer[length] = '\n';
@@ -43,10 +48,49 @@ void log(const char* format, ...)
     std::lock_guard<std::mutex> lock(logMutex());
     fputs(buffer, stdout);
     fflush(stdout);
+    if (problem)
+    {
+        ++gProblems;
+    }
+    recent().emplace_back(buffer, length);
+    if (recent().size() > kRecentLines)
+    {
+        recent().pop_front();
+    }
     if (gConsole != nullptr)
     {
         gConsole->log(buffer);
     }
+}
+
+} // namespace
+
+void log(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    writeLine(true, format, args);
+    va_end(args);
+}
+
+void logInfo(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    writeLine(false, format, args);
+    va_end(args);
+}
+
+unsigned long logProblemCount()
+{
+    std::lock_guard<std::mutex> lock(logMutex());
+    return gProblems;
+}
+
+std::vector<std::string> recentLogLines()
+{
+    std::lock_guard<std::mutex> lock(logMutex());
+    return std::vector<std::string>(recent().begin(), recent().end());
 }
 
 void setLogConsole(Console* console)

@@ -54,6 +54,21 @@ TEST_F(LogTest, LinesReachTheConsoleOnlyWhileDebugMessagesAreOn)
     EXPECT_EQ(pending[1], std::string(16380, 'x') + "\n");
 }
 
+TEST_F(LogTest, OnlyProblemLinesAreCountedAndTheLastTwentyOfBothKindsAreKept)
+{
+    const unsigned long before = e2d::logProblemCount();
+    e2d::logInfo("information %d", 1);
+    EXPECT_EQ(e2d::logProblemCount(), before);
+    e2d::log("a problem");
+    EXPECT_EQ(e2d::logProblemCount(), before + 1);
+    for (int i = 0; i < 25; ++i)
+        e2d::logInfo("line %d", i);
+    const std::vector<std::string> recent = e2d::recentLogLines();
+    ASSERT_EQ(recent.size(), 20u);
+    EXPECT_EQ(recent.front(), "line 5");
+    EXPECT_EQ(recent.back(), "line 24");
+}
+
 TEST_F(LogTest, WithoutARegisteredConsoleNothingIsForwarded)
 {
     debugMessages("on");

@@ -318,7 +318,7 @@ void CFoodSelectWindow::onWindowShown()
             const std::string name = CSavedataUtility::getSavedataUser()->getName();
             const std::vector<CTalkWindow::MessageUnit> units = {
                 {name, "……咦？\n好像没有能够带着的料理。", {}},
-                {name, "嗯〜……使用在市场捡到的\n世界树之叶也没关系吗？", {}},
+                {name, "嗯～……使用在市场捡到的\n世界树之叶也没关系吗？", {}},
             };
             // The talk covers the whole screen, so this window is still open when it ends.
             talk->setup(0, units, [this] { selectFood(CDatabase::getFoodDatabase()->getWorldTreeLeafData()); });
