@@ -27,6 +27,7 @@
 #include "scenes/title/CSplashScene.h"
 #include "scenes/title/CTitleScene.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +43,8 @@
 
 namespace {
 
-// One line of a script: "frames N", "wait-scene NAME [X Y]", "tap X Y" (design points) or
-// "shot FILE". A wait-scene with a point taps it every kWaitTapFrames frames while it waits (to
+// One line of a script: "frames N", "wait-scene NAME [X Y]", "tap X Y", "swipe X1 Y1 X2 Y2"
+// (design points) or "shot FILE". A wait-scene with a point taps it every kWaitTapFrames frames while it waits (to
 // page through a story's messages).
 struct ScriptStep
 {
@@ -52,6 +53,8 @@ struct ScriptStep
     bool tapping = false;
     float x = 0.0f;
     float y = 0.0f;
+    float x2 = 0.0f;
+    float y2 = 0.0f;
     std::string text;
 };
 
@@ -105,6 +108,8 @@ bool parseScript(const std::string& path, std::vector<ScriptStep>* steps)
         }
         else if (step.command == "tap")
             ok = static_cast<bool>(words >> step.x >> step.y);
+        else if (step.command == "swipe")
+            ok = static_cast<bool>(words >> step.x >> step.y >> step.x2 >> step.y2);
         std::string extra;
         if (!ok || (words >> extra))
         {
@@ -154,7 +159,8 @@ void printHelp(const char* program)
            "  --headless          draw into an offscreen GL surface instead of a window\n"
            "  --frames N          draw N frames, then exit (non-zero unless exactly N were drawn)\n"
            "  --screenshot FILE   save the last frame drawn as a PNG image\n"
-           "  --script FILE       play a script (frames N, wait-scene NAME [X Y], tap X Y, shot FILE), then exit\n"
+           "  --script FILE       play a script (frames N, wait-scene NAME [X Y], tap X Y, swipe X1 Y1 X2 Y2, shot FILE),\n"
+           "                      then exit\n"
            "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n",
            program);
 }
@@ -290,6 +296,10 @@ private:
             {
                 tap(director, step.x, step.y);
             }
+            else if (step.command == "swipe")
+            {
+                swipe(director, e2d::Vec2(step.x, step.y), e2d::Vec2(step.x2, step.y2));
+            }
             else if (step.command == "shot")
             {
                 if (!saveImage(director, step.text))
@@ -321,6 +331,30 @@ private:
         const intptr_t id = 0;
         view->handleTouchesBegin(1, &id, &sx, &sy);
         view->handleTouchesEnd(1, &id, &sx, &sy);
+    }
+
+    // A finger down at from, sliding to to in moves of at most 16 points, and up there: what it
+    // crosses sees every step.
+    static void swipe(e2d::Director* director, const e2d::Vec2& from, const e2d::Vec2& to)
+    {
+        e2d::GLView* view = director->getOpenGLView();
+        const e2d::Rect& port = view->getViewPortRect();
+        auto toView = [&](const e2d::Vec2& p, float& vx, float& vy) {
+            vx = p.x * view->getScaleX() + port.origin.x;
+            vy = view->getFrameSize().height - (p.y * view->getScaleY() + port.origin.y);
+        };
+        const intptr_t id = 0;
+        float vx = 0.0f;
+        float vy = 0.0f;
+        toView(from, vx, vy);
+        view->handleTouchesBegin(1, &id, &vx, &vy);
+        const int moves = std::max(1, static_cast<int>(from.distance(to) / 16.0f));
+        for (int i = 1; i <= moves; ++i)
+        {
+            toView(from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)), vx, vy);
+            view->handleTouchesMove(1, &id, &vx, &vy);
+        }
+        view->handleTouchesEnd(1, &id, &vx, &vy);
     }
 
     static bool saveImage(e2d::Director* director, const std::string& file)
