@@ -15,7 +15,7 @@ class CPunyonAnimationFrameUnit : public e2d::Ref
 public:
     static CPunyonAnimationFrameUnit* create();
 
-    // Looks up "punyon_<id>_<row>_<frame>.png" for rows 0 to 3 and frames 0 and 1; rows 1 and 2
+    // Looks up the frames of rows 0 to 3, frames 0 and 1, of the punyon; rows 1 and 2
     // are not kept.
     void initWithID(unsigned int punyonId);
 
