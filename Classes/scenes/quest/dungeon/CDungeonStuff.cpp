@@ -9,8 +9,15 @@
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
+
+namespace {
+// An item's size in the pile's own points: the pile hangs on the punyon's sprite, so it shows
+// three times that on screen.
+constexpr float kItemSize = 12.0f;
+} // namespace
 
 CDungeonStuff* CDungeonStuff::create()
 {
@@ -40,6 +47,12 @@ void CDungeonStuff::setup(const CNeoStuffData& stuff, std::uint32_t count)
         if (item == nullptr)
         {
             break;
+        }
+        const e2d::Size size = item->getContentSize();
+        const float longest = std::max(size.width, size.height);
+        if (longest > kItemSize)
+        {
+            item->setScale(kItemSize / longest);
         }
         item->setPosition(e2d::Vec2(0.0f, static_cast<float>(i) * spacing));
         stackNode_->addChild(item);

@@ -55,7 +55,9 @@ void CDungeonTable::setup(const CDungeonData& dungeon)
         e2d::log("CDungeonTable: no table picture \"%s\"", dungeon.getTableFileName().c_str());
         return;
     }
-    tableSprite_->setPosition(e2d::Vec2(getScreenHalfWidth(), getScreenHeight()));
+    // Wholly above the screen until it scrolls in.
+    tableSprite_->setPosition(
+        e2d::Vec2(getScreenHalfWidth(), getScreenHeight() + tableSprite_->getContentSize().height / 2.0f));
     addChild(tableSprite_);
 }
 
