@@ -209,7 +209,10 @@ TEST_F(CDungeonActorsTest, PunyonSpriteHopsOnlyWhenAskedAndKeepsItsFirstFrameWit
     known->removeFromParentAndCleanup(true);
     for (int i = 0; i < 200; ++i)
     {
-        const float pitch = CPunyon::createWithID(1)->getVoicePitch();
+        // Off the stage its animation keeps it alive until it is cleaned up.
+        CPunyon* punyon = CPunyon::createWithID(1);
+        const float pitch = punyon->getVoicePitch();
+        punyon->cleanup();
         ASSERT_GE(pitch, 0.5f);
         ASSERT_LE(pitch, 1.5f);
     }
