@@ -30,6 +30,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -49,8 +50,6 @@ constexpr long kTappingWaitFrames = 30000;
 constexpr long kWaitTapFrames = 20;
 // A node is at rest once its box has held for this many frames.
 constexpr int kSteadyFrames = 2;
-// A swipe's touch moves this many frames from start to end.
-constexpr long kSwipeFrames = 10;
 // Loops run at most this many times; a while-node without its own bound stops at the default.
 constexpr long kLoopLimit = 100000;
 constexpr long kWhileDefault = 100;
@@ -608,19 +607,20 @@ bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance
     return false;
 }
 
-bool ScriptRunner::swipe(e2d::Director* director, const Step& step, bool* advance)
+// A finger down at the first point, sliding to the second in moves of at most 16 points, and up
+// there, all in one frame: whatever the line crosses sees a move over it.
+bool ScriptRunner::swipe(e2d::Director* director, const Step& step, bool* /*advance*/)
 {
-    const long frame = waited_++;
-    const float t = static_cast<float>(frame) / kSwipeFrames;
-    const float x = step.x + (step.x2 - step.x) * t;
-    const float y = step.y + (step.y2 - step.y) * t;
-    if (frame == 0)
-        touch(director, 0, x, y);
-    else if (frame < kSwipeFrames)
-        touch(director, 1, x, y);
-    else
-        touch(director, 2, step.x2, step.y2);
-    *advance = frame >= kSwipeFrames;
+    const e2d::Vec2 from(step.x, step.y);
+    const e2d::Vec2 to(step.x2, step.y2);
+    touch(director, 0, from.x, from.y);
+    const int moves = std::max(1, static_cast<int>(from.distance(to) / 16.0f));
+    for (int i = 1; i <= moves; ++i)
+    {
+        const e2d::Vec2 at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves));
+        touch(director, 1, at.x, at.y);
+    }
+    touch(director, 2, to.x, to.y);
     return false;
 }
 

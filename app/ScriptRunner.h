@@ -17,7 +17,7 @@ class Node;
 //   wait-node NAME [S]       wait (at most S seconds) for a node shown on screen and at rest
 //   tap X Y / tap-node NAME  a touch at a design point / at the centre of a node (NAME/TAG: its
 //                            child of that tag)
-//   swipe X1 Y1 X2 Y2        a touch dragged from one point to the other over a few frames
+//   swipe X1 Y1 X2 Y2        a touch dragged from one point to the other
 //   type TEXT                text into the focused edit box, then Return
 //   talk                     tap through the messages until no event screen or talk is left
 //   clock +S                 move the game's clock on S seconds

@@ -14,6 +14,9 @@ public:
         return mpInstance;
     }
 
+    // Whether the instance exists; a destructor asks before it reaches a singleton that may be gone.
+    static bool hasInstance() { return mpInstance != nullptr; }
+
     // For tests only: the game never destroys a singleton.
     static void destroyInstanceForTest()
     {

@@ -28,8 +28,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas",     "eventAtlas",
-                                   "homeAtlas",      "questAtlas",   "shopSceneAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas",      "eventAtlas",
+                                   "homeAtlas",      "questAtlas",   "shopSceneAtlas", "dungeonAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -203,18 +203,18 @@ const std::vector<Range>& declaredRanges()
              return fromTable(CDatabase::getDungeonDatabase(),
                               [](const CDungeonData& d) { return d.getBackgroundFileName(); });
          },
-         "dungeon scenes"},
+         nullptr},
         {"dungeon_fg_%u_%u.png",
          [] {
              return fromTable(CDatabase::getDungeonDatabase(),
                               [](const CDungeonData& d) { return d.getForegroundFileName(); });
          },
-         "dungeon scenes"},
+         nullptr},
         {"dungeon_table_%u.png",
          [] {
              return fromTable(CDatabase::getDungeonDatabase(), [](const CDungeonData& d) { return d.getTableFileName(); });
          },
-         "dungeon scenes"},
+         nullptr},
         // The legendary fruits 1 to 12, before (1) and after (2) they ripen.
         {"legend_stuff_%u_%u.png",
          [] {
@@ -284,6 +284,26 @@ const std::vector<Range>& declaredRanges()
         {"food_frame_develop_%u.png", [] { return upTo("food_frame_develop_%u.png", 1, 6); }, nullptr},
         {"food_frame_open_%u.png", [] { return upTo("food_frame_open_%u.png", 1, 6); }, nullptr},
         {"cookmenu_bg_%u.png", [] { return upTo("cookmenu_bg_%u.png", 1, 6); }, nullptr},
+        // Every punyon's rows 0 to 3 (all looked up; 0 walks, 3 stands), two frames each; the
+        // book's list shows "_0_0".
+        {"punyon_%u_%u_%u.png",
+         [] {
+             std::vector<std::string> out;
+             for (const CPunyonData& p : CDatabase::getPunyonDatabase()->getAllData())
+             {
+                 for (unsigned row = 0; row <= 3; ++row)
+                 {
+                     for (unsigned frame = 0; frame <= 1; ++frame)
+                     {
+                         char name[48];
+                         std::snprintf(name, sizeof name, "punyon_%u_%u_%u.png", p.id, row, frame);
+                         out.push_back(name);
+                     }
+                 }
+             }
+             return out;
+         },
+         nullptr},
         {"punyon_%u_0_0.png",
          [] {
              return fromTable(CDatabase::getPunyonDatabase(),

@@ -187,6 +187,24 @@ void presetQuest(CSavedataUtility& rules)
     rules.getUser()->setEgg(5);
 }
 
+// The dungeon run at rank 1: the opening tutorial done, no dish developed (the world-tree leaf
+// goes along), full stamina, money for the departure, and a video offer at every departure.
+void presetDungeon(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 1);
+    rules.getUser()->setMoney(1000);
+    rules.getUser()->setStaminaMax(20);
+    rules.getUser()->setStamina(20);
+    rules.getUser()->setEgg(5);
+    rules.getConfig()->setVideoFrequency(1);
+    // No achievement banner crosses the shots when the ingredients come in.
+    for (const CSavedataAchievement::Unit& unit : rules.getAchievement()->getUnits())
+    {
+        rules.getAchievement()->setCleared(unit.id, true);
+    }
+}
+
 // Shop 1 of a one-shop market, entered from its car: one dish that sells from the first visitor
 // (and again at the third), two more that cannot be cooked, slot 3 next to unlock with its 300
 // chef points, 1990 fever points (the second sale starts the fever), two sales targets, and the
@@ -283,6 +301,7 @@ const Preset kPresets[] = {
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
     {"cook", "rank 2, tutorials done, bread dishes in every book state, cake 201 obtained", presetCook},
     {"quest", "rank 2, tutorials done, no dish, stamina 2 of 20, 5 eggs", presetQuest},
+    {"dungeon", "rank 1, tutorials done, no dish, full stamina 20, a video offer at every departure", presetDungeon},
     {"shop", "rank 1, shop 1 with one selling dish, slot 3 to unlock for 300 CP, 1990 fever points, two targets",
      presetShop},
     {"chef", "rank 3, shop 1 with a talk to hold and one played, friendship points at the threshold, order 1 "

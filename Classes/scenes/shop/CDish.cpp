@@ -2,6 +2,7 @@
 
 #include "cockpit/CCockpit.h"
 #include "common/CBaseScene.h"
+#include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseFood.h"
 #include "data/CSavedataFood.h"

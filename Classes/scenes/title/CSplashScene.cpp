@@ -65,9 +65,10 @@ void CSplashScene::load()
     frames->addSpriteFramesWithFile("homeAtlas.plist");
     frames->addSpriteFramesWithFile("questAtlas.plist");
     frames->addSpriteFramesWithFile("shopSceneAtlas.plist");
-    // The walking characters and the number fonts are pixel art.
+    frames->addSpriteFramesWithFile("dungeonAtlas.plist");
+    // The walking characters, the dungeon's punyons and the number fonts are pixel art.
     e2d::TextureCache* textures = e2d::Director::getInstance()->getTextureCache();
-    for (const char* name : {"characterAtlas.png", "norascii8x8.png", "norascii8x8r.png"})
+    for (const char* name : {"characterAtlas.png", "dungeonAtlas.png", "norascii8x8.png", "norascii8x8r.png"})
     {
         e2d::Texture2D* texture = textures->getTextureForKey(name);
         if (texture == nullptr)

@@ -30,12 +30,15 @@
 #include "scenes/home/CStatusScene.h"
 #include "scenes/home/CUpgradeCell.h"
 #include "scenes/home/CUpgradeWindow.h"
+#include "scenes/quest/dungeon/CDungeonLayer.h"
+#include "scenes/quest/dungeon/CGetStuffNotification.h"
 #include "scenes/quest/select/CDungeonLevelCell.h"
 #include "scenes/quest/select/CDungeonLevelSelectWindow.h"
 #include "scenes/quest/select/CDungeonSelectLayer.h"
 #include "scenes/quest/select/CFoodSelectWindow.h"
 #include "scenes/quest/window/CStaminaHealWindow.h"
 #include "scenes/shop/CChefScene.h"
+#include "scenes/quest/window/CVideoAdWindow.h"
 #include "scenes/shop/CDishOpenWindow.h"
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
@@ -116,6 +119,9 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CDungeonLevelCell", [] { return loads<CDungeonLevelNode>("CDungeonLevelCell"); }},
         {"CFoodSelectWindow", [] { return loads<CFoodSelectWindowLayer>("CFoodSelectWindow"); }},
         {"CStaminaHealWindow", [] { return loads<CStaminaHealWindowLayer>("CStaminaHealWindow"); }},
+        {"CDungeonLayer", [] { return loads<CDungeonLayer>("CDungeonLayer"); }},
+        {"CGetStuffNotification", [] { return loads<CGetStuffNotificationNode>("CGetStuffNotification"); }},
+        {"CVideoAdWindow", [] { return loads<CVideoAdWindowLayer>("CVideoAdWindow"); }},
         {"CShopLayer", [] { return loads<CShopLayer>("CShopLayer"); }},
         {"CFeverWindow", [] { return loads<CFeverWindowLayer>("CFeverWindow"); }},
         {"CDishOpenWindow", [] { return loads<CDishOpenWindowLayer>("CDishOpenWindow"); }},

@@ -5,19 +5,41 @@
 #include "data/CDatabaseFood.h"
 #include "data/CDatabaseMainCharacter.h"
 
-// The dungeon run: the party walks up the chosen dungeon with the dish it brought.
-// TODO: the run itself (its layer, waves, punyons, present and the charge of money and stamina on
-// enter); until then the scene keeps what it was set up with.
+class CDungeonLayer;
+
+// The dungeon run: the party walks up the chosen dungeon with the dish it brought, gathering
+// punyons in waves, and returns to the market home. Entering pays the departure; the layer (a
+// child) runs the waves.
 class CDungeonScene : public CBaseScene
 {
 public:
+    // Where the player walks in to; also the run point while no player stands.
+    static constexpr float kPlayerY = 280.0f;
+    static constexpr std::uint32_t kPlayerCharacterId = 7;
+
     // Autoreleased; null on failure.
     static CDungeonScene* create();
     bool init() override;
 
-    // Copies the dungeon, the dish and the dungeon's chef; called once, before the scene is shown.
+    // Copies the dungeon, the dish and the dungeon's chef and sets the run up; called once, before
+    // the scene is shown.
     void setup(const CDungeonData& dungeon, const CFoodData& dish);
 
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+
+    // The point a punyon runs to: the screen's centre line at the player's height.
+    e2d::Vec2 getPlayerPoint() const;
+    // Tutorial 21, else 22, when not shown yet.
+    void checkTutorial();
+    void goHome();
+    // One offer every video-frequency departures, once the opening tutorial is done; counts this
+    // departure.
+    bool isVideoOfferDue();
+    // The walk in and the first wave.
+    void startRun();
+
+    CDungeonLayer* getLayer() const { return layer_; }
     const CDungeonData& getDungeonData() const { return dungeon_; }
     const CFoodData& getFoodData() const { return dish_; }
     const CMainCharacterData& getCharacterData() const { return chef_; }
@@ -25,7 +47,10 @@ public:
 private:
     CDungeonScene() = default;
 
+    CDungeonLayer* layer_ = nullptr; // a child
     CDungeonData dungeon_;
     CFoodData dish_;
     CMainCharacterData chef_;
+    // The departure is paid once, on the first entry.
+    bool paid_ = false;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -143,8 +145,10 @@ TEST_F(CDungeonGoOffSceneFlowTest, TheCarOfTheDungeonsChefLeavesAndTheRunFollows
     EXPECT_EQ(run->getDungeonData().id, 5u);
     EXPECT_EQ(run->getFoodData().id, ordinaryFoods(1).front().id);
     EXPECT_EQ(run->getCharacterData().id, 3u);
-    EXPECT_EQ(user()->getMoney(), money);
-    EXPECT_EQ(user()->getStamina(), stamina);
+    // The run pays the departure once it has begun, not the car.
+    const CDungeonData& dungeon = run->getDungeonData();
+    EXPECT_EQ(user()->getMoney(), money - std::min(money, dungeon.getMoneyCost()));
+    EXPECT_EQ(user()->getStamina(), stamina - dungeon.stamina);
 }
 
 TEST_F(CDungeonGoOffSceneFlowTest, ATapWhileIdlingLeavesAtOnce)

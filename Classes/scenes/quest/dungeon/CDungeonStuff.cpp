@@ -1,0 +1,108 @@
+#include "scenes/quest/dungeon/CDungeonStuff.h"
+
+#include "data/CDatabaseNeoStuff.h"
+#include "library/ScreenUtility.h"
+#include "scene/ActionEase.h"
+#include "scene/ActionInstants.h"
+#include "scene/ActionIntervals.h"
+#include "scene/ActionComposite.h"
+#include "scene/Sprite.h"
+#include "text/Label.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+namespace {
+// An item's size in the pile's own points: the pile hangs on the punyon's sprite, so it shows
+// three times that on screen.
+constexpr float kItemSize = 12.0f;
+} // namespace
+
+CDungeonStuff* CDungeonStuff::create()
+{
+    auto* made = new (std::nothrow) CDungeonStuff();
+    if (made != nullptr && made->init())
+    {
+        made->autorelease();
+        return made;
+    }
+    delete made;
+    return nullptr;
+}
+
+void CDungeonStuff::setup(const CNeoStuffData& stuff, std::uint32_t count)
+{
+    stackNode_ = e2d::Node::create();
+    if (stackNode_ == nullptr)
+    {
+        return;
+    }
+    addChild(stackNode_);
+    const std::string frame = stuff.getImageFileName();
+    const float spacing = count <= 4 ? 10.0f : 6.0f;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        e2d::Sprite* item = e2d::Sprite::createWithSpriteFrameName(frame);
+        if (item == nullptr)
+        {
+            break;
+        }
+        const e2d::Size size = item->getContentSize();
+        const float longest = std::max(size.width, size.height);
+        if (longest > kItemSize)
+        {
+            item->setScale(kItemSize / longest);
+        }
+        item->setPosition(e2d::Vec2(0.0f, static_cast<float>(i) * spacing));
+        stackNode_->addChild(item);
+        items_.push_back(item);
+    }
+    if (count >= 2)
+    {
+        countLabel_ = createBitmapFontLabel(std::to_string(count), false);
+        if (countLabel_ != nullptr)
+        {
+            countLabel_->setPosition(e2d::Vec2(8.0f, -8.0f));
+            addChild(countLabel_);
+        }
+    }
+}
+
+void CDungeonStuff::pop()
+{
+    int k = 0;
+    for (e2d::Sprite* item : items_)
+    {
+        if (item->getPositionY() > 0.0f)
+        {
+            item->runAction(e2d::JumpBy::create(0.3f, e2d::Vec2::ZERO, 4.0f * static_cast<float>(k), 1));
+            ++k;
+        }
+    }
+}
+
+void CDungeonStuff::stack()
+{
+    std::vector<e2d::Sprite*> kept;
+    for (e2d::Sprite* item : items_)
+    {
+        item->stopAllActions();
+        if (item->getPositionY() > 0.0f)
+        {
+            item->runAction(e2d::Sequence::create(
+                e2d::EaseSineOut::create(e2d::MoveTo::create(0.2f, e2d::Vec2::ZERO)), e2d::RemoveSelf::create(true),
+                nullptr));
+        }
+        else
+        {
+            kept.push_back(item);
+        }
+    }
+    items_ = kept;
+}
+
+float CDungeonStuff::getPileHeight() const
+{
+    return items_.empty() ? 0.0f : items_.back()->getPositionY();
+}

@@ -1,0 +1,325 @@
+#include "scenes/quest/dungeon/CDungeonPunyon.h"
+
+#include "Classes/scenes/quest/dungeon/DungeonFixture.h"
+#include "scenes/quest/dungeon/CDungeonBackground.h"
+#include "scenes/quest/dungeon/CDungeonPlayer.h"
+#include "scenes/quest/dungeon/CDungeonStuff.h"
+#include "scenes/quest/dungeon/CDungeonTable.h"
+#include "scenes/quest/dungeon/CGetStuffNotification.h"
+#include "scenes/quest/dungeon/CPunyon.h"
+#include "scenes/quest/dungeon/CPunyonAnimationFrameUnit.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class CDungeonActorsTest : public DungeonTest
+{
+protected:
+    // A punyon in its formation place under a layer-like grandparent, ready and in the state.
+    CDungeonPunyon* placed(e2d::Node* characters, const e2d::Vec2& at, CDungeonPunyon::State state)
+    {
+        CDungeonPunyon* p = CDungeonPunyon::create();
+        p->setup(1, 1, 3, CDungeonPunyon::Mode::Normal);
+        characters->addChild(p);
+        p->setPosition(at);
+        p->moveToFollowPoint();
+        frames(90);
+        p->stopAllActions();
+        p->setPosition(at);
+        if (state == CDungeonPunyon::State::Releasable)
+            p->setReleasable();
+        else if (state == CDungeonPunyon::State::Delivering)
+            p->setDelivering();
+        return p;
+    }
+    void drag(const std::vector<e2d::Vec2>& path)
+    {
+        e2d::GLView* view = director_->getOpenGLView();
+        const intptr_t ids[] = {1};
+        float xs[] = {path.front().x};
+        float ys[] = {960.0f - path.front().y};
+        view->handleTouchesBegin(1, ids, xs, ys);
+        for (const e2d::Vec2& p : path)
+        {
+            xs[0] = p.x;
+            ys[0] = 960.0f - p.y;
+            view->handleTouchesMove(1, ids, xs, ys);
+        }
+        view->handleTouchesEnd(1, ids, xs, ys);
+    }
+};
+
+TEST_F(CDungeonActorsTest, FollowPointsMakeRowsOfEightBelowThePlayer)
+{
+    struct Case
+    {
+        std::uint32_t serial;
+        float x, y;
+    };
+    const Case kCases[] = {{0, -36, -128}, {1, 36, -128}, {7, 252, -128}, {8, -36, -176}, {15, 252, -176}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.serial);
+        const e2d::Vec2 offset = CDungeonPunyon::getFollowOffset(c.serial);
+        EXPECT_FLOAT_EQ(offset.x, c.x);
+        EXPECT_FLOAT_EQ(offset.y, c.y);
+        CDungeonPunyon* p = CDungeonPunyon::create();
+        p->setSerialNumber(c.serial);
+        const e2d::Vec2 point = p->getFollowPoint();
+        EXPECT_NEAR(point.x, 320.0f + c.x, 5.0f);
+        EXPECT_NEAR(point.y, CDungeonScene::kPlayerY + c.y, 5.0f);
+    }
+}
+
+TEST_F(CDungeonActorsTest, APileOfFiftyStandsTwoHundredNinetyFourHigh)
+{
+    CDungeonStuff* pile = CDungeonStuff::create();
+    pile->setup(CDatabase::getNeoStuffDatabase()->getDataWithID(1), 50);
+    EXPECT_EQ(pile->getItems().size(), 50u);
+    EXPECT_FLOAT_EQ(pile->getPileHeight(), 294.0f);
+    ASSERT_NE(pile->getCountLabel(), nullptr);
+    EXPECT_EQ(pile->getCountLabel()->getString(), "50");
+    CDungeonStuff* one = CDungeonStuff::create();
+    one->setup(CDatabase::getNeoStuffDatabase()->getDataWithID(1), 1);
+    EXPECT_EQ(one->getCountLabel(), nullptr);
+    scene_->addChild(pile);
+    pile->stack();
+    EXPECT_EQ(pile->getItems().size(), 1u);
+    frames(20);
+    EXPECT_EQ(pile->getStackNode()->getChildrenCount(), 1u);
+}
+
+TEST_F(CDungeonActorsTest, OnlyReadyReleasablePunyonsTakeATouchAndASwipeReleasesEachOnce)
+{
+    e2d::Node* layer = e2d::Node::create();
+    e2d::Node* characters = e2d::Node::create();
+    scene_->addChild(layer);
+    layer->addChild(characters);
+
+    CDungeonPunyon* following = placed(characters, {100, 300}, CDungeonPunyon::State::Following);
+    CDungeonPunyon* arriving = CDungeonPunyon::create();
+    arriving->setup(1, 1, 2, CDungeonPunyon::Mode::Normal);
+    characters->addChild(arriving);
+    arriving->setPosition({100, 500});
+    arriving->setReleasable();
+    tap(100, 300);
+    tap(100, 500);
+    EXPECT_EQ(following->getState(), CDungeonPunyon::State::Following);
+    EXPECT_EQ(arriving->getState(), CDungeonPunyon::State::Releasable);
+
+    int tapped = 0;
+    std::vector<CDungeonPunyon*> row;
+    for (float x : {200.0f, 320.0f, 440.0f})
+    {
+        CDungeonPunyon* p = placed(characters, {x, 200}, CDungeonPunyon::State::Delivering);
+        p->setTappedCallback([&tapped] { ++tapped; });
+        row.push_back(p);
+    }
+    // Back and forth over the row.
+    drag({{150, 200}, {250, 205}, {350, 200}, {450, 195}, {350, 200}, {250, 200}, {150, 200}});
+    EXPECT_EQ(tapped, 3);
+    for (CDungeonPunyon* p : row)
+        EXPECT_EQ(p->getState(), CDungeonPunyon::State::Released);
+    characters->removeAllChildrenWithCleanup(true);
+    layer->removeFromParentAndCleanup(true);
+}
+
+TEST_F(CDungeonActorsTest, ThrownItemsLiveOnTheLayerAndOnlyTheLastCarriesTheTray)
+{
+    e2d::Node* layer = e2d::Node::create();
+    e2d::Node* characters = e2d::Node::create();
+    scene_->addChild(layer);
+    layer->addChild(characters);
+    CDungeonPlayer* player = CDungeonPlayer::create();
+    player->setup(7);
+    characters->addChild(player);
+
+    std::vector<CDungeonPunyon*> all;
+    std::uint32_t released = 0;
+    for (float x : {200.0f, 320.0f, 440.0f})
+    {
+        CDungeonPunyon* p = placed(characters, {x, 200}, CDungeonPunyon::State::Releasable);
+        all.push_back(p);
+    }
+    std::vector<CDungeonPunyon*> carriers;
+    for (CDungeonPunyon* p : all)
+    {
+        p->setTappedCallback([&released] { ++released; });
+        p->setTrayQuestion([&, p] {
+            if (released < all.size())
+                return false;
+            carriers.push_back(p);
+            p->setTrayCallback([player] { player->dropTray(); });
+            return true;
+        });
+    }
+    const std::size_t layerChildren = layer->getChildrenCount();
+    for (CDungeonPunyon* p : all)
+    {
+        CDungeonStuff* item = p->getItem();
+        ASSERT_NE(item, nullptr);
+        p->onTouched();
+        EXPECT_EQ(p->getItem(), nullptr);
+        EXPECT_EQ(item->getParent(), layer);
+        EXPECT_FLOAT_EQ(item->getScale(), 3.0f);
+    }
+    EXPECT_EQ(layer->getChildrenCount(), layerChildren + 3);
+    ASSERT_EQ(carriers.size(), 1u);
+    EXPECT_EQ(carriers[0], all.back());
+    seconds(3.0f);
+    EXPECT_FALSE(player->getTray()->isVisible());
+    // The thrown items have removed themselves.
+    EXPECT_EQ(layer->getChildrenCount(), layerChildren);
+    characters->removeAllChildrenWithCleanup(true);
+    layer->removeFromParentAndCleanup(true);
+}
+
+TEST_F(CDungeonActorsTest, PunyonSpriteHopsOnlyWhenAskedAndKeepsItsFirstFrameWithoutFrames)
+{
+    CPunyon* missing = CPunyon::createWithID(999);
+    ASSERT_NE(missing, nullptr);
+    scene_->addChild(missing);
+    EXPECT_TRUE(missing->getFrameUnit()->getWalkFrames().empty());
+    EXPECT_TRUE(missing->getFrameUnit()->getStandFrames().empty());
+    EXPECT_EQ(missing->getBody()->getActionByTag(CPunyon::kAnimationTag), nullptr);
+    missing->setAnimation(1, 1.0f);
+    EXPECT_EQ(missing->getBody()->getActionByTag(CPunyon::kAnimationTag), nullptr);
+    // No hop: nothing moves and no landing sound is due.
+    const float shadowScale = missing->getShadow()->getScale();
+    missing->jump(0, 0.5f);
+    seconds(0.2f);
+    EXPECT_FLOAT_EQ(missing->getBody()->getPositionY(), 0.0f);
+    EXPECT_FLOAT_EQ(missing->getShadow()->getScale(), shadowScale);
+
+    CPunyon* known = CPunyon::createWithID(1);
+    scene_->addChild(known);
+    EXPECT_EQ(known->getFrameUnit()->getWalkFrames().size(), 2u);
+    EXPECT_EQ(known->getFrameUnit()->getStandFrames().size(), 2u);
+    EXPECT_NE(known->getBody()->getActionByTag(CPunyon::kAnimationTag), nullptr);
+    known->jump(3, 0.6f);
+    seconds(0.1f);
+    EXPECT_GT(known->getBody()->getPositionY(), 5.0f);
+    seconds(0.6f);
+    EXPECT_NEAR(known->getBody()->getPositionY(), 0.0f, 0.01f);
+    missing->removeFromParentAndCleanup(true);
+    known->removeFromParentAndCleanup(true);
+    for (int i = 0; i < 200; ++i)
+    {
+        // Off the stage its animation keeps it alive until it is cleaned up.
+        CPunyon* punyon = CPunyon::createWithID(1);
+        const float pitch = punyon->getVoicePitch();
+        punyon->cleanup();
+        ASSERT_GE(pitch, 0.5f);
+        ASSERT_LE(pitch, 1.5f);
+    }
+}
+
+TEST_F(CDungeonActorsTest, TheFloorTilesTwiceTheScreenAndResumesWhereItStopped)
+{
+    for (const float height : {960.0f, 1136.0f})
+    {
+        SCOPED_TRACE(height);
+        director_->getOpenGLView()->setFrameSize(640, height);
+        director_->getOpenGLView()->setDesignResolutionSize(640, 960, e2d::ResolutionPolicy::FIXED_WIDTH);
+        CDungeonBackground* bg = CDungeonBackground::create();
+        bg->setup(level(1));
+        const std::vector<e2d::Sprite*>& tiles = bg->getTiles();
+        ASSERT_FALSE(tiles.empty());
+        const float tile = tiles[0]->getContentSize().height;
+        EXPECT_EQ(tiles.size(), static_cast<std::size_t>(std::ceil(2.0f * height / (tile - 1.0f))));
+        EXPECT_FLOAT_EQ(tiles[1]->getPositionY(), tile - 1.0f);
+    }
+    director_->getOpenGLView()->setFrameSize(640, 960);
+    director_->getOpenGLView()->setDesignResolutionSize(640, 960, e2d::ResolutionPolicy::FIXED_WIDTH);
+
+    CDungeonBackground* bg = CDungeonBackground::create();
+    bg->setup(level(1));
+    scene_->addChild(bg);
+    bg->startScroll();
+    seconds(0.5f);
+    const float y = bg->getTiles()[0]->getPositionY();
+    EXPECT_LT(y, 0.0f);
+    bg->startScroll();
+    bg->stopScroll();
+    seconds(0.5f);
+    EXPECT_FLOAT_EQ(bg->getTiles()[0]->getPositionY(), y);
+    bg->startScroll();
+    frames(1);
+    EXPECT_LT(bg->getTiles()[0]->getPositionY(), y);
+    EXPECT_GT(bg->getTiles()[0]->getPositionY(), y - 10.0f);
+    bg->removeFromParentAndCleanup(true);
+}
+
+TEST_F(CDungeonActorsTest, ThePresentBoxOpensOnceByATapNearItAndHintsAfterFiveSeconds)
+{
+    e2d::Node* layer = e2d::Node::create();
+    e2d::Node* bgNode = e2d::Node::create();
+    scene_->addChild(layer);
+    layer->addChild(bgNode);
+    CDungeonBackground* bg = CDungeonBackground::create();
+    bg->setup(level(1));
+    bgNode->addChild(bg);
+    CDungeonTable* table = bg->getTable();
+    bool shown = false;
+    bg->showTable([&shown] { shown = true; });
+    seconds(4.0f);
+    ASSERT_TRUE(shown);
+    bg->showSmokes();
+    EXPECT_EQ(table->getSmokes().size(), 40u);
+    int opened = 0;
+    bg->showPresentBox(CDungeonBackground::Present::CP, 10, [&opened] { ++opened; });
+    EXPECT_TRUE(table->getSmokes().empty());
+    seconds(0.3f);
+    // Distances are the box's own points, from its origin.
+    e2d::Sprite* box = table->getBox();
+    const e2d::Vec2 far = box->convertToWorldSpace(e2d::Vec2(51.0f, 0.0f));
+    const e2d::Vec2 middle =
+        box->convertToWorldSpace(e2d::Vec2(box->getContentSize().width / 2.0f, box->getContentSize().height / 2.0f));
+    tap(far.x, far.y);
+    seconds(0.5f);
+    EXPECT_FALSE(table->isOpened());
+    seconds(5.0f);
+    EXPECT_TRUE(arrowShown(scene_));
+    tap(middle.x, middle.y);
+    EXPECT_TRUE(table->isOpened());
+    tap(middle.x, middle.y);
+    seconds(1.8f);
+    EXPECT_FALSE(arrowShown(scene_));
+    EXPECT_EQ(opened, 0);
+    seconds(0.5f);
+    EXPECT_EQ(opened, 1);
+    seconds(2.0f);
+    EXPECT_EQ(opened, 1);
+    layer->removeFromParentAndCleanup(true);
+}
+
+TEST_F(CDungeonActorsTest, ThePanelListsTheDungeonsIngredientsByNumber)
+{
+    CGetStuffNotification* panel = CGetStuffNotification::create();
+    ASSERT_NE(panel, nullptr);
+    scene_->addChild(panel);
+    panel->setup(level(1));
+    std::vector<CNeoStuffData> stuffs = CDatabase::getNeoStuffDatabase()->getDataWithDungeonID(1);
+    ASSERT_EQ(stuffs.size(), 5u);
+    std::sort(stuffs.begin(), stuffs.end(), [](const CNeoStuffData& a, const CNeoStuffData& b) { return a.no < b.no; });
+    const auto& icons = panel->getNode()->getIcons();
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(icons[i].stuffId, stuffs[i].id);
+    panel->addStuff(stuffs[2].id, 3);
+    panel->addStuff(stuffs[2].id, 4);
+    panel->addStuff(9999, 5);
+    EXPECT_FALSE(panel->isVisible());
+    panel->show();
+    EXPECT_TRUE(panel->isVisible());
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(icons[i].label->getString(), i == 2 ? "7" : "0");
+    seconds(0.6f);
+    EXPECT_FLOAT_EQ(panel->getPositionX(), 320.0f);
+    EXPECT_FLOAT_EQ(panel->getPositionY(), CGetStuffNotification::kPanelY);
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+#include "scenes/quest/dungeon/CDungeonScene.h"
+
+#include "Classes/scenes/quest/dungeon/DungeonFixture.h"
+#include "app/CVideoAdManager.h"
+#include "data/CSavedataConfig.h"
+#include "data/CSavedataLog.h"
+#include "data/CSavedataUser.h"
+#include "scenes/quest/dungeon/CDungeonBackground.h"
+#include "scenes/quest/dungeon/CDungeonPunyon.h"
+#include "scenes/quest/dungeon/CDungeonTable.h"
+#include "scenes/quest/dungeon/CGetStuffNotification.h"
+#include "scenes/quest/window/CStaminaHealWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+constexpr std::uint32_t kLeaf = CDatabaseFood::kWorldTreeLeafId;
+
+class CDungeonSceneTest : public DungeonTest
+{
+protected:
+    // Every punyon of the formation touched once it may be.
+    bool touchAll(CDungeonLayer* layer)
+    {
+        return runUntil([layer] {
+            bool all = true;
+            for (CDungeonPunyon* p : layer->getFollowing())
+            {
+                if (p->getState() == CDungeonPunyon::State::Released)
+                    continue;
+                p->onTouched();
+                all = all && p->getState() == CDungeonPunyon::State::Released;
+            }
+            return all;
+        });
+    }
+    // Talks ended as they come, until home.
+    bool finishToHome()
+    {
+        return runUntil(
+            [this] {
+                if (!home())
+                    endScripts();
+                return home();
+            },
+            60.0f);
+    }
+    static std::uint32_t panelTotal(CDungeonLayer* layer)
+    {
+        std::uint32_t total = 0;
+        for (const CGetStuffIcon& icon : layer->getNotification()->getNode()->getIcons())
+            total += icon.count;
+        return total;
+    }
+};
+
+TEST_F(CDungeonSceneTest, ThreeWavesThenTheTablePaysThePresentOnceAndGoesHome)
+{
+    const CDungeonData dungeon = level(1);
+    const std::uint32_t stockBefore = stockOf(dungeon);
+    const std::uint32_t eggsBefore = user()->getEgg();
+    const std::uint32_t cpBefore = CSavedataUtility::getSavedataShop()->getCP(1);
+    CDungeonScene* scene = startRun(1, kLeaf);
+    ASSERT_NE(scene, nullptr);
+    CDungeonLayer* layer = scene->getLayer();
+    ASSERT_EQ(user()->getStamina(), 20 - dungeon.stamina);
+
+    for (int wave = 1; wave <= 2; ++wave)
+    {
+        SCOPED_TRACE(wave);
+        ASSERT_TRUE(runUntil([layer] { return atBreak(layer); }));
+        EXPECT_EQ(layer->getWave(), static_cast<std::uint32_t>(wave));
+        EXPECT_FALSE(layer->getWaiting().empty());
+        layer->onNextButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+        // A second push while the button shrinks pays nothing more.
+        layer->onNextButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    }
+    EXPECT_EQ(user()->getStamina(), 20 - dungeon.stamina - 2 * dungeon.getContinueStamina());
+
+    // The third wave ends at the table without a break.
+    ASSERT_TRUE(runUntil([layer] {
+        return !layer->getFollowing().empty() &&
+               layer->getFollowing().front()->getState() == CDungeonPunyon::State::Delivering;
+    }));
+    EXPECT_TRUE(layer->isComplete());
+    EXPECT_FALSE(layer->getNextButtonNode()->isVisible());
+    EXPECT_TRUE(layer->getWaiting().empty());
+    EXPECT_EQ(layer->getFollowing().size(), layer->getCreated());
+    std::uint32_t carried = 0;
+    for (const CDungeonPunyon* p : layer->getFollowing())
+        carried += p->getCount();
+    EXPECT_EQ(stockOf(dungeon) - stockBefore, carried);
+    EXPECT_EQ(panelTotal(layer), carried);
+
+    ASSERT_TRUE(touchAll(layer));
+    CDungeonTable* table = layer->getBackground()->getTable();
+    ASSERT_TRUE(runUntil([table] { return table->getBox() != nullptr && table->getBox()->getOpacity() == 255; }));
+    const std::uint32_t kind = layer->getPresentKind();
+    const std::uint32_t amount = layer->getPresentAmount();
+    ASSERT_GT(amount, 0u);
+    table->openPresentBox();
+    table->openPresentBox();
+    ASSERT_TRUE(finishToHome());
+    if (kind == 2)
+    {
+        EXPECT_EQ(CSavedataUtility::getSavedataShop()->getCP(1), cpBefore + amount);
+        EXPECT_EQ(user()->getEgg(), eggsBefore);
+    }
+    else
+    {
+        EXPECT_EQ(user()->getEgg(), eggsBefore + amount);
+    }
+}
+
+TEST_F(CDungeonSceneTest, GoingBackLetsTheWaitersGoAndEndsAfterTheLastRelease)
+{
+    const CDungeonData dungeon = level(1);
+    const std::uint32_t stockBefore = stockOf(dungeon);
+    CDungeonScene* scene = startRun(1, kLeaf);
+    ASSERT_NE(scene, nullptr);
+    CDungeonLayer* layer = scene->getLayer();
+    ASSERT_TRUE(runUntil([layer] {
+        if (!atBreak(layer))
+            return false;
+        for (const CDungeonPunyon* p : layer->getFollowing())
+            if (!p->isReady())
+                return false;
+        return true;
+    }));
+    // Taps before the end do nothing.
+    CDungeonPunyon* first = layer->getFollowing().front();
+    first->onTouched();
+    EXPECT_EQ(first->getState(), CDungeonPunyon::State::Following);
+
+    std::uint32_t joined = 0;
+    for (const CDungeonPunyon* p : layer->getFollowing())
+        joined += p->getCount();
+    layer->onReturnButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    EXPECT_FALSE(layer->getReturnButton()->isVisible());
+    // The waiters never joined: their ingredients are not credited.
+    EXPECT_EQ(stockOf(dungeon) - stockBefore, joined);
+    EXPECT_EQ(panelTotal(layer), joined);
+
+    const std::size_t count = layer->getFollowing().size();
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        layer->getFollowing()[i]->onTouched();
+    frames(240);
+    EXPECT_FALSE(home());
+    EXPECT_EQ(layer->getReleased(), count - 1);
+    layer->getFollowing().back()->onTouched();
+    EXPECT_EQ(layer->getReleased(), count);
+    ASSERT_TRUE(finishToHome());
+    EXPECT_EQ(stockOf(dungeon) - stockBefore, joined);
+}
+
+TEST_F(CDungeonSceneTest, TooLittleStaminaOpensTheHealWindowAndPaysNothing)
+{
+    CDungeonScene* scene = startRun(1, kLeaf);
+    ASSERT_NE(scene, nullptr);
+    CDungeonLayer* layer = scene->getLayer();
+    ASSERT_TRUE(runUntil([layer] { return atBreak(layer); }));
+    user()->setStamina(0);
+    layer->onNextButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    settle();
+    std::vector<CStaminaHealWindow*> heals = childrenOf<CStaminaHealWindow>(scene->getCockpit()->getWindowNode());
+    ASSERT_EQ(heals.size(), 1u);
+    EXPECT_EQ(heals[0]->getKind(), CStaminaHealWindow::Kind::Shortage);
+    EXPECT_EQ(heals[0]->getNeededStamina(), level(1).getContinueStamina());
+    EXPECT_EQ(layer->getWave(), 1u);
+    EXPECT_TRUE(atBreak(layer));
+    // Healed: the run goes on.
+    user()->setStamina(10);
+    layer->onContinue();
+    EXPECT_EQ(layer->getWave(), 2u);
+    EXPECT_EQ(user()->getStamina(), 10 - level(1).getContinueStamina());
+}
+
+TEST_F(CDungeonSceneTest, TheVideoOfferComesEveryFrequencyDepartures)
+{
+    CDungeonScene* scene = CDungeonScene::create();
+    ASSERT_NE(scene, nullptr);
+    CSavedataConfig* config = CSavedataUtility::getSavedataConfig();
+    CSavedataLog* log = CSavedataUtility::getSavedataLog();
+    config->setVideoFrequency(0);
+    EXPECT_FALSE(scene->isVideoOfferDue());
+    EXPECT_EQ(log->getVideoCount(), 0u);
+    config->setVideoFrequency(3);
+    std::vector<bool> due;
+    for (int i = 0; i < 6; ++i)
+        due.push_back(scene->isVideoOfferDue());
+    EXPECT_EQ(due, (std::vector<bool>{false, false, true, false, false, true}));
+}
+
+TEST_F(CDungeonSceneTest, AWatchedVideoDoublesWhatThePunyonsCarry)
+{
+    upgrades()->findUnit(2)->level = 0;
+    CDungeonScene* scene = startRun(1, kLeaf);
+    ASSERT_NE(scene, nullptr);
+    CDungeonLayer* layer = scene->getLayer();
+    layer->setDoubled(true);
+    ASSERT_TRUE(runUntil([layer] { return atBreak(layer); }));
+    for (const CDungeonPunyon* p : layer->getWaiting())
+    {
+        // Harvest level 0: a common punyon brings 1, a rare one 2; doubled, 2 or 4.
+        EXPECT_TRUE(p->getCount() == 2 || p->getCount() == 4) << p->getCount();
+    }
+}
+
+TEST_F(CDungeonSceneTest, GoingHomeWithLittleStaminaRaisesTheInterstitialCount)
+{
+    CDungeonScene* scene = startRun(1, kLeaf);
+    ASSERT_NE(scene, nullptr);
+    CSavedataUtility::getSavedataConfig()->setAd(true);
+    CSavedataUtility::getSavedataConfig()->setPopupFrequency(10);
+    CSavedataLog* log = CSavedataUtility::getSavedataLog();
+    log->setPopupCount(0);
+    user()->setStaminaMax(30);
+    user()->setStamina(4);
+    scene->goHome();
+    // Half the frequency, and one more for this chance.
+    EXPECT_EQ(log->getPopupCount(), 6u);
+    ASSERT_TRUE(runUntil([this] { return home(); }));
+}
+
+} // namespace
