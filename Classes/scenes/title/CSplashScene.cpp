@@ -65,6 +65,7 @@ void CSplashScene::load()
     frames->addSpriteFramesWithFile("homeAtlas.plist");
     frames->addSpriteFramesWithFile("questAtlas.plist");
     frames->addSpriteFramesWithFile("shopSceneAtlas.plist");
+    frames->addSpriteFramesWithFile("developAtlas.plist");
     // The walking characters and the number fonts are pixel art.
     e2d::TextureCache* textures = e2d::Director::getInstance()->getTextureCache();
     for (const char* name : {"characterAtlas.png", "norascii8x8.png", "norascii8x8r.png"})
