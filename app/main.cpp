@@ -16,6 +16,9 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
+#include "scenes/develop/CCookingResultScene.h"
+#include "scenes/develop/CCookingScene.h"
+#include "scenes/develop/CDevelopmentScene.h"
 #include "scenes/event/CTalkScene.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/home/CStatusScene.h"
@@ -141,6 +144,12 @@ std::string runningSceneName()
         return "CDungeonGoOffScene";
     if (dynamic_cast<CDungeonScene*>(scene))
         return "CDungeonScene";
+    if (dynamic_cast<CDevelopmentScene*>(scene))
+        return "CDevelopmentScene";
+    if (dynamic_cast<CCookingScene*>(scene))
+        return "CCookingScene";
+    if (dynamic_cast<CCookingResultScene*>(scene))
+        return "CCookingResultScene";
     return "";
 }
 

@@ -368,6 +368,11 @@ void CCookingResultLayer::prepareToTalk(const CMainCharacterData&, std::function
     {
         mpNextButton->setVisible(false);
     }
+    // The button group floats above every window; the share button would cover the talk.
+    if (mpUINode != nullptr)
+    {
+        mpUINode->setVisible(false);
+    }
     if (mpDetailNode != nullptr)
     {
         mpDetailNode->runAction(e2d::FadeTo::create(0.1f, 0));
