@@ -25,13 +25,14 @@ constexpr float kToasterDelay = 0.3f;
 constexpr float kWhiteFadeSeconds = 1.0f;
 constexpr int kIconTag = 1;
 
+// A holder whose icon is missing stays empty, so the others keep their places on the circle.
 e2d::Node* makeHolder(const std::string& frame)
 {
     e2d::Node* holder = e2d::Node::create();
     e2d::Sprite* icon = createSpriteImage(frame);
     if (holder == nullptr || icon == nullptr)
     {
-        return nullptr;
+        return holder;
     }
     icon->setTag(kIconTag);
     icon->setScale(kIconScale);
@@ -61,14 +62,18 @@ int CCookingLayer::showStuffs(const CComboUnit& combo)
         {
             continue;
         }
-        e2d::Node* icon = holder->getChildByTag(kIconTag);
-        icon->setOpacity(0);
         holder->setPosition(e2d::Vec2(getScreenHalfWidth(), getScreenHalfHeight()));
         const float angle = 360.0f / static_cast<float>(count) * static_cast<float>(i);
         holder->setRotation(angle);
-        icon->setRotation(-angle);
         addChildAtZOrder(holder, 1);
         holder->runAction(e2d::RepeatForever::create(e2d::RotateBy::create(kOrbitSeconds, 180.0f)));
+        e2d::Node* icon = holder->getChildByTag(kIconTag);
+        if (icon == nullptr)
+        {
+            continue;
+        }
+        icon->setOpacity(0);
+        icon->setRotation(-angle);
         icon->runAction(e2d::RepeatForever::create(e2d::RotateBy::create(kOrbitSeconds, -180.0f)));
         icon->runAction(e2d::Spawn::createWithTwoActions(
             e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(kFadeInStep * static_cast<float>(i)),
