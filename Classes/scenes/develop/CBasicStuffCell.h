@@ -49,6 +49,7 @@ public:
 
     void setup(const CBasicStuffData& stuff);
     bool isSelectable() const { return selectable_; }
+    bool canPick() const { return selectable_; }
 
     CBasicStuffNode* getNode() const { return mpNode; }
     const CBasicStuffData& getData() const { return data_; }

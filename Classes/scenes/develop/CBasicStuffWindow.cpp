@@ -137,9 +137,9 @@ std::int64_t CBasicStuffWindowLayer::numberOfCellsInTableView(e2d::extension::Ta
 
 void CBasicStuffWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
 {
-    auto* row = dynamic_cast<CBasicStuffCell*>(cell);
+    CBasicStuffCell* row = pickableCell<CBasicStuffCell>(cell);
     auto* window = dynamic_cast<CBasicStuffWindow*>(getOwner());
-    if (row != nullptr && window != nullptr && row->isSelectable())
+    if (row != nullptr && window != nullptr)
     {
         window->onStuffSelected(row->getData());
     }
@@ -147,20 +147,12 @@ void CBasicStuffWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::e
 
 void CBasicStuffWindowLayer::tableCellHighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
 {
-    auto* row = dynamic_cast<CBasicStuffCell*>(cell);
-    if (row != nullptr && row->isSelectable() && row->getNode()->getCover() != nullptr)
-    {
-        row->getNode()->getCover()->setVisible(true);
-    }
+    showPressedCover<CBasicStuffCell>(cell, true);
 }
 
 void CBasicStuffWindowLayer::tableCellUnhighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
 {
-    auto* row = dynamic_cast<CBasicStuffCell*>(cell);
-    if (row != nullptr && row->isSelectable() && row->getNode()->getCover() != nullptr)
-    {
-        row->getNode()->getCover()->setVisible(false);
-    }
+    showPressedCover<CBasicStuffCell>(cell, false);
 }
 
 // ---- CBasicStuffWindow ----
@@ -179,49 +171,11 @@ CBasicStuffWindow* CBasicStuffWindow::create()
 
 bool CBasicStuffWindow::init()
 {
-    if (!CWindowBase::init())
-    {
-        return false;
-    }
-    mpLayer = setupWindowLayer<CBasicStuffWindowLayer>("CBasicStuffWindow");
-    return mpLayer != nullptr;
+    return initWithLayout("CBasicStuffWindow");
 }
 
 void CBasicStuffWindow::onWindowShown()
 {
     mpLayer->showButton();
     CSavedataUtility::getInstance()->showTutorialIfNeeded(kBasicTutorial, [this] { mpLayer->tutorialControl(); });
-}
-
-void CBasicStuffWindow::onStuffSelected(const CBasicStuffData& stuff)
-{
-    CArborSound::playSe(CArborSound::Se::Click);
-    // The callback may rebuild the scene around the window; it stays alive until this returns.
-    retain();
-    if (selectCallback_)
-    {
-        const SelectCallback callback = selectCallback_;
-        callback(stuff);
-    }
-    mpLayer->dismiss();
-    release();
-}
-
-void CBasicStuffWindow::close()
-{
-    if (!mpLayer->isInputEnabled())
-    {
-        return;
-    }
-    CArborSound::playSe(CArborSound::Se::Click);
-    mpLayer->dismiss();
-}
-
-bool CBasicStuffWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
-{
-    if (CSavedataUtility::getInstance()->isTutorialCompleted())
-    {
-        close();
-    }
-    return true;
 }

@@ -2,12 +2,11 @@
 
 #include "common/CommonDefines.h"
 #include "common/tutorial/CTutorialText.h"
-#include "common/window/CWindowBase.h"
+#include "scenes/develop/CStuffWindowBase.h"
 #include "data/CDatabaseBasicStuff.h"
 #include "extension/TableView.h"
 #include "scenes/shop/CShopWindowLayer.h"
 
-#include <functional>
 #include <vector>
 
 class CBasicStuffWindow;
@@ -62,32 +61,16 @@ private:
 // Lists one shop's basic ingredients for a development; an ingredient whose friendship condition
 // is above the chef's level is locked. Closes after a pick, by its button, or by a touch outside
 // the panel once the opening tutorial is over.
-class CBasicStuffWindow : public CWindowBase
+class CBasicStuffWindow : public CStuffWindowBase<CBasicStuffWindowLayer, CBasicStuffData>
 {
 public:
-    using SelectCallback = std::function<void(const CBasicStuffData&)>;
-
     static CBasicStuffWindow* create();
     bool init() override;
 
     void setup(ShopCategory category) { mpLayer->setup(category); }
-    void show() { mpLayer->show(); }
-    void setSelectCallback(SelectCallback callback) { selectCallback_ = std::move(callback); }
-
     // The end of the show animation: the close button, then tutorial 5.
     void onWindowShown();
-    // The click, the callback with the pick, then the window goes.
-    void onStuffSelected(const CBasicStuffData& stuff);
-    // With the click sound, once shown; nothing before.
-    void close();
-
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
-
-    CBasicStuffWindowLayer* getLayer() const { return mpLayer; }
 
 private:
     CBasicStuffWindow() = default;
-
-    CBasicStuffWindowLayer* mpLayer = nullptr; // a child
-    SelectCallback selectCallback_;
 };

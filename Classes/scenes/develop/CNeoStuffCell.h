@@ -52,6 +52,7 @@ public:
     void setEnabled(bool enabled);
     bool isSelectable() const { return selectable_; }
     bool isEnabled() const { return enabled_; }
+    bool canPick() const { return enabled_; }
 
     CNeoStuffNode* getNode() const { return mpNode; }
     const CNeoStuffData& getData() const { return data_; }

@@ -201,9 +201,9 @@ std::int64_t CNeoStuffWindowLayer::numberOfCellsInTableView(e2d::extension::Tabl
 
 void CNeoStuffWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
 {
-    auto* row = dynamic_cast<CNeoStuffCell*>(cell);
+    CNeoStuffCell* row = pickableCell<CNeoStuffCell>(cell);
     auto* window = dynamic_cast<CNeoStuffWindow*>(getOwner());
-    if (row != nullptr && window != nullptr && row->isEnabled())
+    if (row != nullptr && window != nullptr)
     {
         window->onStuffSelected(row->getData());
     }
@@ -211,20 +211,12 @@ void CNeoStuffWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::ext
 
 void CNeoStuffWindowLayer::tableCellHighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
 {
-    auto* row = dynamic_cast<CNeoStuffCell*>(cell);
-    if (row != nullptr && row->isEnabled() && row->getNode()->getCover() != nullptr)
-    {
-        row->getNode()->getCover()->setVisible(true);
-    }
+    showPressedCover<CNeoStuffCell>(cell, true);
 }
 
 void CNeoStuffWindowLayer::tableCellUnhighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
 {
-    auto* row = dynamic_cast<CNeoStuffCell*>(cell);
-    if (row != nullptr && row->isEnabled() && row->getNode()->getCover() != nullptr)
-    {
-        row->getNode()->getCover()->setVisible(false);
-    }
+    showPressedCover<CNeoStuffCell>(cell, false);
 }
 
 // ---- CNeoStuffWindow ----
@@ -243,12 +235,7 @@ CNeoStuffWindow* CNeoStuffWindow::create()
 
 bool CNeoStuffWindow::init()
 {
-    if (!CWindowBase::init())
-    {
-        return false;
-    }
-    mpLayer = setupWindowLayer<CNeoStuffWindowLayer>("CNeoStuffWindow");
-    return mpLayer != nullptr;
+    return initWithLayout("CNeoStuffWindow");
 }
 
 void CNeoStuffWindow::setup(Kind kind)
@@ -260,37 +247,4 @@ void CNeoStuffWindow::onWindowShown()
 {
     mpLayer->showButton();
     CSavedataUtility::getInstance()->showTutorialIfNeeded(kNeoTutorial, [this] { mpLayer->tutorialControl(); });
-}
-
-void CNeoStuffWindow::onStuffSelected(const CNeoStuffData& stuff)
-{
-    CArborSound::playSe(CArborSound::Se::Click);
-    // The callback may rebuild the scene around the window; it stays alive until this returns.
-    retain();
-    if (selectCallback_)
-    {
-        const SelectCallback callback = selectCallback_;
-        callback(stuff);
-    }
-    mpLayer->dismiss();
-    release();
-}
-
-void CNeoStuffWindow::close()
-{
-    if (!mpLayer->isInputEnabled())
-    {
-        return;
-    }
-    CArborSound::playSe(CArborSound::Se::Click);
-    mpLayer->dismiss();
-}
-
-bool CNeoStuffWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
-{
-    if (CSavedataUtility::getInstance()->isTutorialCompleted())
-    {
-        close();
-    }
-    return true;
 }

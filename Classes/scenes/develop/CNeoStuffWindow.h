@@ -1,13 +1,12 @@
 #pragma once
 
 #include "common/tutorial/CTutorialText.h"
-#include "common/window/CWindowBase.h"
+#include "scenes/develop/CStuffWindowBase.h"
 #include "data/CDatabaseNeoStuff.h"
 #include "extension/TableView.h"
 #include "scenes/shop/CShopWindowLayer.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class CNeoStuffWindow;
@@ -65,7 +64,7 @@ private:
 // The gathered-ingredient window: choosing an ingredient for a development (kind 1: obtained
 // ingredients, those in stock and not already in the combination can be picked) or browsing the
 // ingredient book (kind 2: every ingredient, the unknown ones as "？？？", nothing picked).
-class CNeoStuffWindow : public CWindowBase
+class CNeoStuffWindow : public CStuffWindowBase<CNeoStuffWindowLayer, CNeoStuffData>
 {
 public:
     enum class Kind : std::uint32_t
@@ -73,7 +72,6 @@ public:
         Choose = 1,
         Browse = 2,
     };
-    using SelectCallback = std::function<void(const CNeoStuffData&)>;
 
     // Autoreleased; null on failure.
     static CNeoStuffWindow* create();
@@ -82,24 +80,11 @@ public:
     // Lists the first category.
     void setup(Kind kind);
     void setExcludedIDs(const std::vector<std::uint32_t>& ids) { mpLayer->setExcludedIDs(ids); }
-    void show() { mpLayer->show(); }
-    void setSelectCallback(SelectCallback callback) { selectCallback_ = std::move(callback); }
-
     // The end of the show animation: the close button, then tutorial 7.
     void onWindowShown();
-    // The click, the callback with the pick, then the window goes.
-    void onStuffSelected(const CNeoStuffData& stuff);
-    // With the click sound, once shown; nothing before.
-    void close();
-
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
 
     Kind getKind() const { return static_cast<Kind>(mpLayer->getKind()); }
-    CNeoStuffWindowLayer* getLayer() const { return mpLayer; }
 
 private:
     CNeoStuffWindow() = default;
-
-    CNeoStuffWindowLayer* mpLayer = nullptr; // a child
-    SelectCallback selectCallback_;
 };
