@@ -28,8 +28,8 @@ using arbor::test::sourceRoot;
 namespace
 {
 
-const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas",      "eventAtlas",
-                                   "homeAtlas",      "questAtlas",   "shopSceneAtlas", "dungeonAtlas"};
+const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas",      "eventAtlas",   "homeAtlas",
+                                   "questAtlas",     "shopSceneAtlas", "dungeonAtlas", "developAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -174,19 +174,34 @@ const std::vector<Range>& declaredRanges()
          nullptr},
         // The house-ad icons shown on this platform.
         {"app_icon_%02d.png", [] { return upTo("app_icon_%02d.png", 1, 4); }, nullptr},
+        // Every dish of the table and the failed dish (ID 0) of a development.
         {"food_%u.png",
-         [] { return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getImageFileName(); }); },
+         [] {
+             std::vector<std::string> out =
+                 fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getImageFileName(); });
+             out.push_back(CDatabase::getFoodDatabase()->getFailedFoodData().getImageFileName());
+             return out;
+         },
          nullptr},
         {"food_%u_small.png",
          [] {
              return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getSmallImageFileName(); });
          },
          nullptr},
+        // Only the rainbow dishes shimmer; for any other dish the file is absent by design.
         {"food_effect_%u_0.png",
          [] {
-             return fromTable(CDatabase::getFoodDatabase(), [](const CFoodData& f) { return f.getEffectImageFileName(); });
+             std::vector<std::string> out;
+             for (const CFoodData& f : CDatabase::getFoodDatabase()->getAllData())
+             {
+                 if (f.isRainbow())
+                 {
+                     out.push_back(f.getEffectImageFileName());
+                 }
+             }
+             return out;
          },
-         "dishes (development and menus)"},
+         nullptr},
         {"basic_stuff_%u.png",
          [] {
              return fromTable(CDatabase::getBasicStuffDatabase(),
@@ -251,6 +266,8 @@ const std::vector<Range>& declaredRanges()
         {"dungeon_select_car_%u.png", [] { return upTo("dungeon_select_car_%u.png", 1, 6); }, nullptr},
         {"car_pic_%u.png", [] { return upTo("car_pic_%u.png", 1, 6); }, nullptr},
         {"car_pic_%u_shadow.png", [] { return upTo("car_pic_%u_shadow.png", 1, 6); }, nullptr},
+        // The tasting sparkles by rarity band (below 2, below 4, the rest).
+        {"tasting_%u.plist", [] { return upTo("tasting_%u.plist", 1, 3); }, nullptr},
         // Each shop's interior and its table, by chef.
         {"shop_bg_%u.png", [] { return upTo("shop_bg_%u.png", 1, 6); }, nullptr},
         {"shop_bg_table_%u.png", [] { return upTo("shop_bg_table_%u.png", 1, 6); }, nullptr},

@@ -174,6 +174,26 @@ void presetCook(CSavedataUtility& rules)
     rules.getFood()->setHintOpened(104, true);
 }
 
+// A hint development at rank 2: bread 101 (soft bread and fresh milk) hint-opened, its gathered
+// ingredient obtained with 3 in stock, the bread chef at friendship 2; no dish obtained yet.
+void presetDevelop(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 2);
+    rules.getUser()->setMoney(5000);
+    rules.getShop()->addFriendship(1, 1);
+    const CFoodData food = CDatabase::getFoodDatabase()->getDataWithID(101);
+    for (const std::uint32_t stuffId : {food.stuffIds.first, food.stuffIds.second})
+    {
+        if (stuffId != 0)
+        {
+            rules.getNeoStuff()->addStock(stuffId, 3);
+            rules.getNeoStuff()->addObtainedTotal(stuffId, 3);
+        }
+    }
+    rules.getFood()->setHintOpened(food.id, true);
+}
+
 // The quest road at rank 2 with nothing to take: the opening tutorial done, no dish developed,
 // stamina 2 of 20 (below the bread chef's first level, 5) and 5 gold eggs. A departure asks for a
 // heal first, then offers the world-tree leaf.
@@ -300,6 +320,7 @@ const Preset kPresets[] = {
     {"home", "rank 3, tutorials done, shops 1-3 stocked, balloons 1 and 2, one achieved mission", presetHome},
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
     {"cook", "rank 2, tutorials done, bread dishes in every book state, cake 201 obtained", presetCook},
+    {"develop", "rank 2, tutorials done, bread 101 hint-opened with its ingredient in stock", presetDevelop},
     {"quest", "rank 2, tutorials done, no dish, stamina 2 of 20, 5 eggs", presetQuest},
     {"dungeon", "rank 1, tutorials done, no dish, full stamina 20, a video offer at every departure", presetDungeon},
     {"shop", "rank 1, shop 1 with one selling dish, slot 3 to unlock for 300 CP, 1990 fever points, two targets",

@@ -17,6 +17,9 @@ TASTING = {
 }
 
 
+RAINBOW_UNLOCK_RANK = 100
+
+
 def r10(x):
     return int(round(x / 10.0)) * 10
 
@@ -29,8 +32,10 @@ def build_foods():
     for shop in range(1, 7):
         name, text = RAINBOWS[shop]
         base = (shop - 1) * 4 + 1
+        # Unlock rank 100 lies above the rank cap (99): no rank ever makes a rainbow dish
+        # developable in the book; only the lucky chance of a failed development cooks one.
         rows.append(dict(id=shop, no=999, rarity=5, name=name, shop=shop, tastes=[], bits=64,
-                         base=base, a=0, b=0, price=0, pop=100, mp=12, rank=shop, cost=0,
+                         base=base, a=0, b=0, price=0, pop=100, mp=12, rank=RAINBOW_UNLOCK_RANK, cost=0,
                          quota=1, bonus=10,
                          hint="只有传说中的果实才能做出来。",
                          text=text,

@@ -1,32 +1,250 @@
 #include "scenes/develop/CNeoStuffWindow.h"
 
-#include "core/EventDispatcher.h"
-#include "core/EventListenerTouchOneByOne.h"
+#include "common/CBaseScene.h"
+#include "common/sound/CArborSound.h"
+#include "data/CDatabase.h"
+#include "data/CSavedataNeoStuff.h"
+#include "data/CSavedataUtility.h"
+#include "extension/ControlButton.h"
+#include "scenes/develop/CNeoStuffCell.h"
+#include "scenes/quest/window/QuestWindowParts.h"
+#include "ui/Scale9Sprite.h"
 
+#include <algorithm>
 #include <new>
+
+namespace {
+constexpr CTutorialText::Tutorial kNeoTutorial = 7;
+constexpr float kNeoTableY = 30.0f;
+const e2d::Vec2 kNeoArrowOffset(288.0f, 80.0f);
+constexpr int kFirstTab = 1;
+constexpr int kLastTab = 4;
+
+void tintBackground(e2d::extension::ControlButton* button, e2d::extension::Control::State state,
+                    const e2d::Color3B& colour)
+{
+    if (e2d::ui::Scale9Sprite* look = button->getBackgroundSpriteForState(state))
+    {
+        look->setColor(colour);
+    }
+}
+} // namespace
+
+// ---- CNeoStuffWindowLayer ----
+
+const CLytBindings<CNeoStuffWindowLayer>& CNeoStuffWindowLayer::lytBindings()
+{
+    static const CLytBindings<CNeoStuffWindowLayer> bindings{
+        "Classes/scenes/develop/CNeoStuffWindow",
+        {LYT_MEMBER(CNeoStuffWindowLayer, mpWindowLayer), LYT_MEMBER(CNeoStuffWindowLayer, mpCategoryNode),
+         LYT_MEMBER(CNeoStuffWindowLayer, mpCloseButton)},
+        {LYT_CONTROL_HANDLER(CNeoStuffWindowLayer, onCategoryButtonPushed),
+         LYT_CONTROL_HANDLER(CNeoStuffWindowLayer, onCloseButtonPushed)},
+        {}};
+    return bindings;
+}
+
+void CNeoStuffWindowLayer::onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader)
+{
+    CShopWindowLayer<CNeoStuffWindowLayer>::onNodeLoaded(node, loader);
+    if (mpWindowLayer == nullptr)
+    {
+        return;
+    }
+    const float width = mpWindowLayer->getContentSize().width;
+    mpTableView = e2d::extension::TableView::create(this, e2d::Size(width, kTableHeight));
+    if (mpTableView != nullptr)
+    {
+        mpTableView->setDelegate(this);
+        mpTableView->setPosition(e2d::Vec2(0.0f, kNeoTableY));
+        mpTableView->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
+        mpWindowLayer->addChildAtZOrder(mpTableView, 1);
+    }
+}
+
+void CNeoStuffWindowLayer::setup(std::uint32_t kind, CNeoStuffData::Category category)
+{
+    stuffs_.clear();
+    const CSavedataNeoStuff* save = CSavedataUtility::getSavedataNeoStuff();
+    for (const CNeoStuffData& stuff : CDatabase::getNeoStuffDatabase()->getDataWithCategory(category))
+    {
+        if (kind != static_cast<std::uint32_t>(CNeoStuffWindow::Kind::Choose) || save->isObtained(stuff.id))
+        {
+            stuffs_.push_back(stuff);
+        }
+    }
+    // Numbers are unique, so the order is total.
+    std::sort(stuffs_.begin(), stuffs_.end(),
+              [](const CNeoStuffData& a, const CNeoStuffData& b) { return a.no < b.no; });
+    kind_ = kind;
+    if (mpTableView != nullptr)
+    {
+        mpTableView->reloadData();
+    }
+    setupButtons(category);
+}
+
+void CNeoStuffWindowLayer::setupButtons(CNeoStuffData::Category category)
+{
+    if (mpCategoryNode == nullptr)
+    {
+        return;
+    }
+    for (int tag = kFirstTab; tag <= kLastTab; ++tag)
+    {
+        auto* tab = dynamic_cast<e2d::extension::ControlButton*>(mpCategoryNode->getChildByTag(tag));
+        if (tab == nullptr)
+        {
+            continue;
+        }
+        tab->setEnabled(static_cast<std::uint32_t>(tag) != category);
+        tintBackground(tab, e2d::extension::Control::State::DISABLED, e2d::Color3B(255, 255, 255));
+        tintBackground(tab, e2d::extension::Control::State::HIGH_LIGHTED, e2d::Color3B(255, 255, 255));
+        tintBackground(tab, e2d::extension::Control::State::NORMAL, e2d::Color3B(180, 180, 180));
+    }
+}
+
+void CNeoStuffWindowLayer::onShown()
+{
+    if (auto* window = dynamic_cast<CNeoStuffWindow*>(getOwner()))
+    {
+        window->onWindowShown();
+    }
+}
+
+void CNeoStuffWindowLayer::tutorialControl()
+{
+    keepLookWhenDisabled(mpCloseButton);
+    if (mpCloseButton != nullptr)
+    {
+        mpCloseButton->setEnabled(false);
+    }
+    CBaseScene* scene = CBaseScene::getRunningBaseScene();
+    e2d::extension::TableViewCell* first = mpTableView != nullptr ? mpTableView->cellAtIndex(0) : nullptr;
+    if (scene != nullptr && first != nullptr)
+    {
+        scene->showTutorialArrow(first->convertToWorldSpace(e2d::Vec2::ZERO) + kNeoArrowOffset);
+    }
+    if (mpCategoryNode == nullptr)
+    {
+        return;
+    }
+    for (int tag = kFirstTab; tag <= kLastTab; ++tag)
+    {
+        if (auto* tab = dynamic_cast<e2d::extension::ControlButton*>(mpCategoryNode->getChildByTag(tag)))
+        {
+            if (tag != kFirstTab)
+            {
+                tintBackground(tab, e2d::extension::Control::State::DISABLED, e2d::Color3B(180, 180, 180));
+            }
+            tab->setEnabled(false);
+        }
+    }
+}
+
+void CNeoStuffWindowLayer::onCategoryButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType)
+{
+    auto* tab = dynamic_cast<e2d::Node*>(sender);
+    if (!isInputEnabled() || tab == nullptr)
+    {
+        return;
+    }
+    const int tag = tab->getTag();
+    if (tag < kFirstTab || tag > kLastTab)
+    {
+        return;
+    }
+    setup(kind_, static_cast<CNeoStuffData::Category>(tag));
+}
+
+void CNeoStuffWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (!isInputEnabled())
+    {
+        return;
+    }
+    if (auto* window = dynamic_cast<CNeoStuffWindow*>(getOwner()))
+    {
+        window->close();
+    }
+}
+
+e2d::Size CNeoStuffWindowLayer::tableCellSizeForIndex(e2d::extension::TableView*, std::int64_t)
+{
+    return e2d::Size(mpWindowLayer != nullptr ? mpWindowLayer->getContentSize().width : 0.0f, kCellHeight);
+}
+
+e2d::extension::TableViewCell* CNeoStuffWindowLayer::tableCellAtIndex(e2d::extension::TableView* table,
+                                                                       std::int64_t index)
+{
+    auto* cell = dynamic_cast<CNeoStuffCell*>(table->dequeueCell());
+    if (cell == nullptr)
+    {
+        cell = CNeoStuffCell::create();
+    }
+    if (cell == nullptr || index < 0 || static_cast<std::size_t>(index) >= stuffs_.size())
+    {
+        return cell;
+    }
+    const CNeoStuffData& stuff = stuffs_[static_cast<std::size_t>(index)];
+    const bool choosing = kind_ == static_cast<std::uint32_t>(CNeoStuffWindow::Kind::Choose);
+    cell->setup(stuff, choosing);
+    const bool excluded = std::find(excludedIds_.begin(), excludedIds_.end(), stuff.id) != excludedIds_.end();
+    cell->setEnabled(choosing && CSavedataUtility::getSavedataNeoStuff()->getStock(stuff.id) != 0 && !excluded);
+    return cell;
+}
+
+std::int64_t CNeoStuffWindowLayer::numberOfCellsInTableView(e2d::extension::TableView*)
+{
+    return static_cast<std::int64_t>(stuffs_.size());
+}
+
+void CNeoStuffWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
+{
+    CNeoStuffCell* row = pickableCell<CNeoStuffCell>(cell);
+    auto* window = dynamic_cast<CNeoStuffWindow*>(getOwner());
+    if (row != nullptr && window != nullptr)
+    {
+        window->onStuffSelected(row->getData());
+    }
+}
+
+void CNeoStuffWindowLayer::tableCellHighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
+{
+    showPressedCover<CNeoStuffCell>(cell, true);
+}
+
+void CNeoStuffWindowLayer::tableCellUnhighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
+{
+    showPressedCover<CNeoStuffCell>(cell, false);
+}
+
+// ---- CNeoStuffWindow ----
 
 CNeoStuffWindow* CNeoStuffWindow::create()
 {
-    auto* window = new (std::nothrow) CNeoStuffWindow();
-    if (window == nullptr || !window->init())
+    auto* made = new (std::nothrow) CNeoStuffWindow();
+    if (made != nullptr && made->init())
     {
-        delete window;
-        return nullptr;
+        made->autorelease();
+        return made;
     }
-    if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
-    {
-        touches->setSwallowTouches(true);
-        touches->onTouchBegan = [window](e2d::Touch* touch, e2d::Event* event) {
-            return window->onTouchBegan(touch, event);
-        };
-        window->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, window);
-    }
-    window->autorelease();
-    return window;
+    delete made;
+    return nullptr;
 }
 
-bool CNeoStuffWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+bool CNeoStuffWindow::init()
 {
-    removeFromParent();
-    return true;
+    return initWithLayout("CNeoStuffWindow");
+}
+
+void CNeoStuffWindow::setup(Kind kind)
+{
+    mpLayer->setup(static_cast<std::uint32_t>(kind), CNeoStuffData::kCategoryVegetable);
+}
+
+void CNeoStuffWindow::onWindowShown()
+{
+    mpLayer->showButton();
+    CSavedataUtility::getInstance()->showTutorialIfNeeded(kNeoTutorial, [this] { mpLayer->tutorialControl(); });
 }

@@ -1,15 +1,73 @@
 #pragma once
 
-#include "common/window/CWindowBase.h"
+#include "common/tutorial/CTutorialText.h"
+#include "scenes/develop/CStuffWindowBase.h"
+#include "data/CDatabaseNeoStuff.h"
+#include "extension/TableView.h"
+#include "scenes/shop/CShopWindowLayer.h"
 
-// The gathered-ingredient window: choosing an ingredient for development (kind 1) or browsing the
-// ingredient book (kind 2).
-// TODO: the layer from "CNeoStuffWindow" with its categories and list; until it is built the
-// window keeps its kind, and a tap closes it.
-class CNeoStuffWindow : public CWindowBase
+#include <cstdint>
+#include <vector>
+
+class CNeoStuffWindow;
+
+// The gathered-ingredient window's layer, from the layout "CNeoStuffWindow": four category tabs
+// (mpCategoryNode's buttons, tagged with their category) over the list of that category's
+// ingredients in the order of their number.
+class CNeoStuffWindowLayer : public CShopWindowLayer<CNeoStuffWindowLayer>,
+                             public e2d::extension::TableViewDataSource,
+                             public e2d::extension::TableViewDelegate
 {
 public:
-    enum class Kind : unsigned
+    static constexpr float kTableHeight = 500.0f;
+    static constexpr float kCellHeight = 160.0f;
+
+    static const CLytBindings<CNeoStuffWindowLayer>& lytBindings();
+    void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
+
+    // Kind 1 lists the ingredients obtained at least once, others every one of the category.
+    void setup(std::uint32_t kind, CNeoStuffData::Category category);
+    // The current category's tab is disabled and bright, the others dimmed.
+    void setupButtons(CNeoStuffData::Category category);
+    void setExcludedIDs(const std::vector<std::uint32_t>& ids) { excludedIds_ = ids; }
+    // Only the first category's first row can be picked.
+    void tutorialControl();
+
+    void onCategoryButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
+    void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
+
+    e2d::Size tableCellSizeForIndex(e2d::extension::TableView* table, std::int64_t index) override;
+    e2d::extension::TableViewCell* tableCellAtIndex(e2d::extension::TableView* table, std::int64_t index) override;
+    std::int64_t numberOfCellsInTableView(e2d::extension::TableView* table) override;
+    void tableCellTouched(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
+    void tableCellHighlight(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
+    void tableCellUnhighlight(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
+    void scrollViewDidScroll(e2d::extension::ScrollView*) override {}
+    void scrollViewDidZoom(e2d::extension::ScrollView*) override {}
+
+    const std::vector<CNeoStuffData>& getStuffs() const { return stuffs_; }
+    std::uint32_t getKind() const { return kind_; }
+    e2d::extension::TableView* getTableView() const { return mpTableView; }
+    e2d::Node* getCategoryNode() const { return mpCategoryNode; }
+
+protected:
+    void onShown() override;
+
+private:
+    e2d::Node* mpCategoryNode = nullptr;
+    e2d::extension::TableView* mpTableView = nullptr; // a child of the panel
+    std::vector<CNeoStuffData> stuffs_;
+    std::vector<std::uint32_t> excludedIds_;
+    std::uint32_t kind_ = 1;
+};
+
+// The gathered-ingredient window: choosing an ingredient for a development (kind 1: obtained
+// ingredients, those in stock and not already in the combination can be picked) or browsing the
+// ingredient book (kind 2: every ingredient, the unknown ones as "？？？", nothing picked).
+class CNeoStuffWindow : public CStuffWindowBase<CNeoStuffWindowLayer, CNeoStuffData>
+{
+public:
+    enum class Kind : std::uint32_t
     {
         Choose = 1,
         Browse = 2,
@@ -17,18 +75,16 @@ public:
 
     // Autoreleased; null on failure.
     static CNeoStuffWindow* create();
+    bool init() override;
 
-    void setup(Kind kind) { kind_ = kind; }
-    void show() { shown_ = true; }
+    // Lists the first category.
+    void setup(Kind kind);
+    void setExcludedIDs(const std::vector<std::uint32_t>& ids) { mpLayer->setExcludedIDs(ids); }
+    // The end of the show animation: the close button, then tutorial 7.
+    void onWindowShown();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
-
-    Kind getKind() const { return kind_; }
-    bool isShown() const { return shown_; }
+    Kind getKind() const { return static_cast<Kind>(mpLayer->getKind()); }
 
 private:
     CNeoStuffWindow() = default;
-
-    Kind kind_ = Kind::Choose;
-    bool shown_ = false;
 };

@@ -66,6 +66,7 @@ void CSplashScene::load()
     frames->addSpriteFramesWithFile("questAtlas.plist");
     frames->addSpriteFramesWithFile("shopSceneAtlas.plist");
     frames->addSpriteFramesWithFile("dungeonAtlas.plist");
+    frames->addSpriteFramesWithFile("developAtlas.plist");
     // The walking characters, the dungeon's punyons and the number fonts are pixel art.
     e2d::TextureCache* textures = e2d::Director::getInstance()->getTextureCache();
     for (const char* name : {"characterAtlas.png", "dungeonAtlas.png", "norascii8x8.png", "norascii8x8r.png"})

@@ -21,6 +21,13 @@
 #include "common/window/CTalkWindowLayer.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/NodeLoaderLibrary.h"
+#include "scenes/develop/CBasicStuffCell.h"
+#include "scenes/develop/CBasicStuffWindow.h"
+#include "scenes/develop/CCookingResultLayer.h"
+#include "scenes/develop/CCookingScene.h"
+#include "scenes/develop/CDevelopmentLayer.h"
+#include "scenes/develop/CNeoStuffCell.h"
+#include "scenes/develop/CNeoStuffWindow.h"
 #include "scenes/event/CMessageLogCell.h"
 #include "scenes/event/CMessageLogWindow.h"
 #include "scenes/home/CAdviserMissionCell.h"
@@ -113,6 +120,13 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CUpgradeCell", [] { return loads<CUpgradeNode>("CUpgradeCell"); }},
         {"CAdviserWindow", [] { return loads<CAdviserWindowLayer>("CAdviserWindow"); }},
         {"CAdviserMissionCell", [] { return loads<CAdviserMissionCellNode>("CAdviserMissionCell"); }},
+        {"CDevelopmentLayer", [] { return loads<CDevelopmentLayer>("CDevelopmentLayer"); }},
+        {"CBasicStuffWindow", [] { return loads<CBasicStuffWindowLayer>("CBasicStuffWindow"); }},
+        {"CBasicStuffCell", [] { return loads<CBasicStuffNode>("CBasicStuffCell"); }},
+        {"CNeoStuffWindow", [] { return loads<CNeoStuffWindowLayer>("CNeoStuffWindow"); }},
+        {"CNeoStuffCell", [] { return loads<CNeoStuffNode>("CNeoStuffCell"); }},
+        {"CCookingLayer", [] { return loads<CCookingLayer>("CCookingLayer"); }},
+        {"CCookingResultLayer", [] { return loads<CCookingResultLayer>("CCookingResultLayer"); }},
         {"CDungeonSelectLayer", [] { return loads<CDungeonSelectLayer>("CDungeonSelectLayer"); }},
         {"CDungeonLevelSelectWindow",
          [] { return loads<CDungeonLevelSelectWindowLayer>("CDungeonLevelSelectWindow"); }},

@@ -335,6 +335,8 @@ TEST(MasterContent, DishesAreCookableFromTheirOwnShop)
             EXPECT_EQ(f.id, f.shopCategory);
             EXPECT_EQ(f.no, 999u);
             EXPECT_EQ(f.tasteBits, 64u);
+            // Above the rank cap of 99: the book never offers a rainbow dish for development.
+            EXPECT_EQ(f.unlockRank, 100u);
             continue;
         }
         EXPECT_EQ(f.id / 100, f.shopCategory);

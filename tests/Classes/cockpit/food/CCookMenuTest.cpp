@@ -56,7 +56,8 @@ TEST_F(CCookMenuTest, EachKindListsTheDishesOfItsStatesObtainedFirst)
     ASSERT_EQ(state(104), CSavedataFood::Unit::kBookStateHintOpened);
     ASSERT_EQ(state(101), CSavedataFood::Unit::kBookStateDevelopable);
     ASSERT_EQ(state(105), CSavedataFood::Unit::kBookStateLocked);
-    ASSERT_EQ(state(1), CSavedataFood::Unit::kBookStateDevelopable);
+    // A rainbow dish unlocks above the rank cap: the book never offers it for development.
+    ASSERT_EQ(state(1), CSavedataFood::Unit::kBookStateLocked);
 
     struct Case
     {
