@@ -39,6 +39,8 @@
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
 #include "scenes/shop/CShopMissionWindow.h"
+#include "scenes/story/CNameEntryWindow.h"
+#include "scenes/story/COpeningLetter.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,8 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CFeverWindow", [] { return loads<CFeverWindowLayer>("CFeverWindow"); }},
         {"CDishOpenWindow", [] { return loads<CDishOpenWindowLayer>("CDishOpenWindow"); }},
         {"CShopMissionWindow", [] { return loads<CShopMissionWindowLayer>("CShopMissionWindow"); }},
+        {"COpeningLetter", [] { return loads<COpeningLetterLayer>("COpeningLetter"); }},
+        {"CNameEntryWindow", [] { return loads<CNameEntryWindowLayer>("CNameEntryWindow"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
