@@ -16,6 +16,8 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
+#include "library/Random.h"
+#include "scene/ParticleSystem.h"
 #include "scenes/event/CTalkScene.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/home/CStatusScene.h"
@@ -62,6 +64,8 @@ struct Options
     std::string screenshot;
     std::string writable;
     std::vector<ScriptStep> script;
+    bool seeded = false;
+    uint32_t seed = 0;
 };
 
 // A wait-scene that sees no such scene within this many frames fails the run; a tapping one
@@ -155,7 +159,8 @@ void printHelp(const char* program)
            "  --frames N          draw N frames, then exit (non-zero unless exactly N were drawn)\n"
            "  --screenshot FILE   save the last frame drawn as a PNG image\n"
            "  --script FILE       play a script (frames N, wait-scene NAME [X Y], tap X Y, shot FILE), then exit\n"
-           "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n",
+           "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n"
+           "  --seed N            draw every random choice from seed N instead of the clock\n",
            program);
 }
 
@@ -168,6 +173,18 @@ bool parseFrames(const char* text, long* out)
     if (errno != 0 || end == text || *end != '\0' || value < 0)
         return false;
     *out = value;
+    return true;
+}
+
+// A seed from 0 to 4294967295; false for anything else.
+bool parseSeed(const char* text, uint32_t* out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || value > 0xffffffffULL)
+        return false;
+    *out = static_cast<uint32_t>(value);
     return true;
 }
 
@@ -403,6 +420,17 @@ int main(int argc, char** argv)
                 options.writable += '/';
             continue;
         }
+        if (strcmp(argv[i], "--seed") == 0)
+        {
+            if (i + 1 >= argc || !parseSeed(argv[i + 1], &options.seed))
+            {
+                fprintf(stderr, "arbor: --seed needs a number from 0 to 4294967295\n");
+                return 2;
+            }
+            options.seeded = true;
+            ++i;
+            continue;
+        }
         if (strcmp(argv[i], "--version") == 0)
         {
             printf("%s\n", e2d::e2dVersion());
@@ -459,6 +487,11 @@ int main(int argc, char** argv)
 
     if (!options.script.empty())
         e2d::Director::setWallClock(readScriptClock);
+    if (options.seeded)
+    {
+        fixRandomSeed(options.seed);
+        e2d::ParticleSystem::setRandomSeed(options.seed);
+    }
     AppController controller;
     e2d::ApplicationDelegate::set(&controller);
     if (options.frames == 0)

@@ -17,6 +17,8 @@ constexpr std::uint32_t kDefaultSeed = 5489U;
 
 std::uint32_t gState[kStateSize] = {};
 int gIndex = kNeverSeeded;
+bool gSeedFixed = false;
+std::uint32_t gFixedSeed = 0;
 
 void seedState(std::uint32_t seed)
 {
@@ -42,7 +44,7 @@ void twist()
 
 void initRandomSeed()
 {
-    const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+    const auto seed = gSeedFixed ? gFixedSeed : static_cast<std::uint32_t>(std::time(nullptr));
     seedState(seed);
     std::srand(seed);
 }
@@ -52,9 +54,16 @@ void setRandomSeed(std::uint32_t seed)
     seedState(seed);
 }
 
+void fixRandomSeed(std::uint32_t seed)
+{
+    gSeedFixed = true;
+    gFixedSeed = seed;
+}
+
 void resetRandomSourceForTest()
 {
     gIndex = kNeverSeeded;
+    gSeedFixed = false;
 }
 
 std::uint32_t getRandomWord()

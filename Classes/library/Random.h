@@ -8,6 +8,9 @@
 void initRandomSeed();
 // Seeds the generator with a fixed value, leaving the C library's generator alone; tests use it.
 void setRandomSeed(std::uint32_t seed);
+// Makes every later initRandomSeed seed with this value instead of the clock, so a scripted run
+// draws the same visitors and chances each time.
+void fixRandomSeed(std::uint32_t seed);
 // Returns the generator to its never-seeded state, as at program start; for tests.
 void resetRandomSourceForTest();
 

@@ -27,6 +27,19 @@ TEST_F(RandomTest, FixedSeedGivesTheReferenceOutputs)
     EXPECT_EQ(getRandomWord(), 1791095845u);
 }
 
+TEST_F(RandomTest, AFixedSeedReplacesTheClockUntilReset)
+{
+    fixRandomSeed(1);
+    initRandomSeed();
+    EXPECT_EQ(getRandomWord(), 1791095845u);
+    initRandomSeed();
+    EXPECT_EQ(getRandomWord(), 1791095845u);
+    // Reset, the clock seeds again (a seed of 1 would need the clock at 1970-01-01 00:00:01).
+    resetRandomSourceForTest();
+    initRandomSeed();
+    EXPECT_NE(getRandomWord(), 1791095845u);
+}
+
 TEST_F(RandomTest, TheTenThousandthWordMatchesTheReference)
 {
     setRandomSeed(5489);
