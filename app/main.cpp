@@ -44,9 +44,10 @@
 
 namespace {
 
-// One line of a script: "frames N", "wait-scene NAME [X Y]", "tap X Y" (design points) or
-// "shot FILE". A wait-scene with a point taps it every kWaitTapFrames frames while it waits (to
-// page through a story's messages).
+// One line of a script: "frames N", "wait-scene NAME [X Y]", "tap X Y" (design points),
+// "taps N X Y" or "shot FILE". A wait-scene with a point taps it every kWaitTapFrames frames while
+// it waits (to page through a story's messages); "taps" taps N times at that pace (to page through
+// messages and letters that lead to no new scene).
 struct ScriptStep
 {
     std::string command;
@@ -109,6 +110,8 @@ bool parseScript(const std::string& path, std::vector<ScriptStep>* steps)
         }
         else if (step.command == "tap")
             ok = static_cast<bool>(words >> step.x >> step.y);
+        else if (step.command == "taps")
+            ok = static_cast<bool>(words >> step.count >> step.x >> step.y) && step.count >= 0;
         std::string extra;
         if (!ok || (words >> extra))
         {
@@ -158,7 +161,8 @@ void printHelp(const char* program)
            "  --headless          draw into an offscreen GL surface instead of a window\n"
            "  --frames N          draw N frames, then exit (non-zero unless exactly N were drawn)\n"
            "  --screenshot FILE   save the last frame drawn as a PNG image\n"
-           "  --script FILE       play a script (frames N, wait-scene NAME [X Y], tap X Y, shot FILE), then exit\n"
+           "  --script FILE       play a script (frames N, wait-scene NAME [X Y], tap X Y, taps N X Y, shot FILE),\n"
+           "                      then exit\n"
            "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n"
            "  --seed N            draw every random choice from seed N instead of the clock\n",
            program);
@@ -306,6 +310,13 @@ private:
             else if (step.command == "tap")
             {
                 tap(director, step.x, step.y);
+            }
+            else if (step.command == "taps" && step.count > 0)
+            {
+                if (++waited_ % kWaitTapFrames == 0)
+                    tap(director, step.x, step.y);
+                if (waited_ < step.count * kWaitTapFrames)
+                    return;
             }
             else if (step.command == "shot")
             {
