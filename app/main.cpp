@@ -25,6 +25,8 @@
 #include "scenes/quest/dungeon/CDungeonScene.h"
 #include "scenes/quest/select/CDungeonSelectScene.h"
 #include "scenes/shop/CShopScene.h"
+#include "scenes/story/CCongratsScene.h"
+#include "scenes/story/CReplayScene.h"
 #include "scenes/story/CStoryScene.h"
 #include "scenes/title/CSplashScene.h"
 #include "scenes/title/CTitleScene.h"
@@ -136,6 +138,10 @@ std::string runningSceneName()
         return "CStoryScene";
     if (dynamic_cast<CTalkScene*>(scene))
         return "CTalkScene";
+    if (dynamic_cast<CCongratsScene*>(scene))
+        return "CCongratsScene";
+    if (dynamic_cast<CReplayScene*>(scene))
+        return "CReplayScene";
     if (dynamic_cast<CHomeScene*>(scene))
         return "CHomeScene";
     if (dynamic_cast<CStatusScene*>(scene))

@@ -39,8 +39,11 @@
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
 #include "scenes/shop/CShopMissionWindow.h"
+#include "scenes/story/CCongratsScene.h"
 #include "scenes/story/CNameEntryWindow.h"
 #include "scenes/story/COpeningLetter.h"
+#include "scenes/story/CPartnerSelectWindow.h"
+#include "scenes/story/CReplayScene.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +121,9 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"CShopMissionWindow", [] { return loads<CShopMissionWindowLayer>("CShopMissionWindow"); }},
         {"COpeningLetter", [] { return loads<COpeningLetterLayer>("COpeningLetter"); }},
         {"CNameEntryWindow", [] { return loads<CNameEntryWindowLayer>("CNameEntryWindow"); }},
+        {"CPartnerSelectWindow", [] { return loads<CPartnerSelectWindowLayer>("CPartnerSelectWindow"); }},
+        {"CCongratsLayer", [] { return loads<CCongratsLayer>("CCongratsLayer"); }},
+        {"CReplayLayer", [] { return loads<CReplayLayer>("CReplayLayer"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";
