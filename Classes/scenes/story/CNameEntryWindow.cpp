@@ -116,7 +116,7 @@ void CNameEntryWindowLayer::editBoxReturn(e2d::ui::EditBox* editBox)
     }
 }
 
-std::string CNameEntryWindowLayer::getName() const
+std::string CNameEntryWindowLayer::getEnteredName() const
 {
     return name_.empty() ? kDefaultName : name_;
 }
@@ -211,7 +211,7 @@ void CNameEntryWindow::onOKButtonPushed()
         return;
     }
     CArborSound::playSe(CArborSound::Se::Click);
-    const std::string name = layer_->getName();
+    const std::string name = layer_->getEnteredName();
     CMessageWindow* confirmation = CMessageWindow::createInRunningScene();
     if (confirmation == nullptr)
     {

@@ -39,8 +39,8 @@ public:
 
     void show();
     void dismiss();
-    // The name typed so far, or "午饭" when it is empty.
-    std::string getName() const;
+    // The name typed so far, or "午饭" when it is empty. (Not getName: that is the node's own name.)
+    std::string getEnteredName() const;
     void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
 
     bool isShown() const { return shown_; }

@@ -64,7 +64,7 @@ TEST_F(CNameEntryWindowTest, TheNameIsCutToSixCodePointsAndBadUtf8CountsAsEmpty)
         testing::internal::CaptureStdout();
         endEdit(entry, c.typed);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(entry->getLayer()->getName(), c.name_);
+        EXPECT_EQ(entry->getLayer()->getEnteredName(), c.name_);
         EXPECT_EQ(std::string(entry->getLayer()->getEditBox()->getText()), c.field);
         EXPECT_EQ(out.find("not UTF-8") != std::string::npos, c.logs) << out;
     }
@@ -83,13 +83,13 @@ TEST_F(CNameEntryWindowTest, TypedTextCountsOnlyWhenTheEditEnds)
     SDL_strlcpy(typed.text.text, "abcdefg", sizeof(typed.text.text));
     director_->getOpenGLView()->getEAGLView()->handleEvents(&typed, 1);
     // Still the saved name while the keyboard is up.
-    EXPECT_EQ(entry->getLayer()->getName(), "午饭");
+    EXPECT_EQ(entry->getLayer()->getEnteredName(), "午饭");
     SDL_Event done{};
     done.type = SDL_KEYDOWN;
     done.key.keysym.sym = SDLK_RETURN;
     director_->getOpenGLView()->getEAGLView()->handleEvents(&done, 1);
     box->getImpl()->closeKeyboard();
-    EXPECT_EQ(entry->getLayer()->getName(), "abcdef");
+    EXPECT_EQ(entry->getLayer()->getEnteredName(), "abcdef");
     EXPECT_EQ(std::string(box->getText()), "abcdef");
 }
 
