@@ -15,8 +15,8 @@
 #include "library/ScreenUtility.h"
 #include "library/StringUtility.h"
 #include "renderer/TextureCache.h"
-#include "scene/ActionEase.h"
 #include "scene/ActionComposite.h"
+#include "scene/ActionEase.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
 #include "scene/ParticleSystemQuad.h"
@@ -740,7 +740,8 @@ void CEventScreen::legendStuff(const CEventData& row)
         {
             return;
         }
-        const e2d::Vec2 start = giver->getPosition() + (fromOrion ? e2d::Vec2(-48.0f, -48.0f) : e2d::Vec2(64.0f, -48.0f));
+        const e2d::Vec2 start =
+            giver->getPosition() + (fromOrion ? e2d::Vec2(-48.0f, -48.0f) : e2d::Vec2(64.0f, -48.0f));
         sprites_->set(whole, start, kEffectFruitScale);
         sprites_->move(whole, start + e2d::Vec2(0.0f, 24.0f), CEventSprite::MoveKind::Linear, continuation());
     }
@@ -770,12 +771,12 @@ void CEventScreen::legendStuff(const CEventData& row)
         if (fromOrion)
         {
             e2d::Sprite* sprite = sprites_->getSprite(whole);
-            sprite->runAction(e2d::Sequence::createWithTwoActions(
-                e2d::MoveTo::create(3.0f, e2d::Vec2(getScreenHalfWidth(), 1080.0f)),
-                e2d::CallFunc::create([sprite, next = continuation()] {
-                    sprite->setScale(0.0f);
-                    next();
-                })));
+            sprite->runAction(
+                e2d::Sequence::createWithTwoActions(e2d::MoveTo::create(3.0f, e2d::Vec2(getScreenHalfWidth(), 1080.0f)),
+                                                    e2d::CallFunc::create([sprite, next = continuation()] {
+                                                        sprite->setScale(0.0f);
+                                                        next();
+                                                    })));
         }
         else if (need(kEffectJulieId, julie))
         {

@@ -29,12 +29,12 @@ constexpr std::uint32_t kStoryAchievementCondition = 1;
 const CLytBindings<CCongratsLayer>& CCongratsLayer::lytBindings()
 {
     using L = CCongratsLayer;
-    static const CLytBindings<L> bindings{
-        "Classes/scenes/story/CCongratsScene",
-        {LYT_MEMBER(L, mpCharacterNode)},
-        {LYT_CONTROL_HANDLER(L, onNextButtonPushed), LYT_CONTROL_HANDLER(L, onReviewButtonPushed),
-         LYT_CONTROL_HANDLER(L, onShareButtonPushed)},
-        {}};
+    static const CLytBindings<L> bindings{"Classes/scenes/story/CCongratsScene",
+                                          {LYT_MEMBER(L, mpCharacterNode)},
+                                          {LYT_CONTROL_HANDLER(L, onNextButtonPushed),
+                                           LYT_CONTROL_HANDLER(L, onReviewButtonPushed),
+                                           LYT_CONTROL_HANDLER(L, onShareButtonPushed)},
+                                          {}};
     return bindings;
 }
 

@@ -1,11 +1,10 @@
 #include "scenes/story/CNameEntryWindow.h"
 
-#include "scenes/story/StoryParts.h"
-
 #include "cockpit/CCockpitWindowParts.h"
 #include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CWindowLayer.h"
 #include "core/Log.h"
 #include "core/StringUtils.h"
 #include "data/CSavedataUser.h"
@@ -17,6 +16,7 @@
 #include "scene/ClippingRectangleNode.h"
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
+#include "scenes/story/StoryParts.h"
 #include "ui/Scale9Sprite.h"
 
 #include <memory>
@@ -28,12 +28,12 @@
 const CLytBindings<CNameEntryWindowLayer>& CNameEntryWindowLayer::lytBindings()
 {
     using L = CNameEntryWindowLayer;
-    static const CLytBindings<L> bindings{
-        "Classes/scenes/story/CNameEntryWindow",
-        {LYT_MEMBER(L, mpWindowLayer), LYT_MEMBER(L, mpEditBoxNode), LYT_MEMBER(L, mpClippingLayer),
-         LYT_MEMBER(L, mpCharacterImage), LYT_MEMBER(L, mpCloseButton)},
-        {LYT_CONTROL_HANDLER(L, onCloseButtonPushed)},
-        {}};
+    static const CLytBindings<L> bindings{"Classes/scenes/story/CNameEntryWindow",
+                                          {LYT_MEMBER(L, mpWindowLayer), LYT_MEMBER(L, mpEditBoxNode),
+                                           LYT_MEMBER(L, mpClippingLayer), LYT_MEMBER(L, mpCharacterImage),
+                                           LYT_MEMBER(L, mpCloseButton)},
+                                          {LYT_CONTROL_HANDLER(L, onCloseButtonPushed)},
+                                          {}};
     return bindings;
 }
 
@@ -129,15 +129,13 @@ void CNameEntryWindowLayer::show()
     }
     setVisible(true);
     mpWindowLayer->stopAllActions();
-    mpWindowLayer->setScale(0.0f);
-    mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(kScaleSeconds, 1.0f),
-                                                                 e2d::CallFunc::create([this] {
-                                                                     shown_ = true;
-                                                                     if (clippingNode_ != nullptr)
-                                                                     {
-                                                                         clippingNode_->setVisible(true);
-                                                                     }
-                                                                 })));
+    popInWindowPanel(mpWindowLayer, kScaleSeconds, [this] {
+        shown_ = true;
+        if (clippingNode_ != nullptr)
+        {
+            clippingNode_->setVisible(true);
+        }
+    });
 }
 
 void CNameEntryWindowLayer::dismiss()
@@ -151,14 +149,7 @@ void CNameEntryWindowLayer::dismiss()
     {
         clippingNode_->setVisible(false);
     }
-    e2d::Node* window = window_;
-    mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(kScaleSeconds, 0.0f),
-                                                                 e2d::CallFunc::create([window] {
-                                                                     if (window != nullptr)
-                                                                     {
-                                                                         window->removeFromParent();
-                                                                     }
-                                                                 })));
+    shrinkWindowPanel(mpWindowLayer, window_);
 }
 
 void CNameEntryWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)

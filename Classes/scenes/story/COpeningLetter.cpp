@@ -26,11 +26,11 @@
 const CLytBindings<COpeningLetterLayer>& COpeningLetterLayer::lytBindings()
 {
     using L = COpeningLetterLayer;
-    static const CLytBindings<L> bindings{"Classes/scenes/story/COpeningLetter",
-                                          {LYT_MEMBER(L, mpWindowLayer), LYT_MEMBER(L, mpNameLabel),
-                                           LYT_MEMBER(L, mpNextLabel)},
-                                          {},
-                                          {}};
+    static const CLytBindings<L> bindings{
+        "Classes/scenes/story/COpeningLetter",
+        {LYT_MEMBER(L, mpWindowLayer), LYT_MEMBER(L, mpNameLabel), LYT_MEMBER(L, mpNextLabel)},
+        {},
+        {}};
     return bindings;
 }
 
@@ -98,15 +98,14 @@ void COpeningLetterLayer::show()
     const float width = getScreenWidth();
     mpWindowLayer->stopAllActions();
     mpWindowLayer->setPositionX(1.5f * width);
-    mpWindowLayer->runAction(
-        e2d::Sequence::createWithTwoActions(e2d::MoveBy::create(kSlideSeconds, e2d::Vec2(-width, 0.0f)),
-                                            e2d::CallFunc::create([this] {
-                                                shown_ = true;
-                                                if (COpeningLetter* owner = letter())
-                                                {
-                                                    owner->onWindowShown();
-                                                }
-                                            })));
+    mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(
+        e2d::MoveBy::create(kSlideSeconds, e2d::Vec2(-width, 0.0f)), e2d::CallFunc::create([this] {
+            shown_ = true;
+            if (COpeningLetter* owner = letter())
+            {
+                owner->onWindowShown();
+            }
+        })));
 }
 
 void COpeningLetterLayer::nextLabel()
@@ -129,11 +128,11 @@ void COpeningLetterLayer::nextLabel()
                                                e2d::CallFunc::create([this] { nextLabel(); }), nullptr));
         return;
     }
-    runAction(e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(kPromptDelaySeconds),
-                                                  e2d::CallFunc::create([this] {
-                                                      showNext();
-                                                      waitingForTap_ = true;
-                                                  })));
+    runAction(
+        e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(kPromptDelaySeconds), e2d::CallFunc::create([this] {
+                                                showNext();
+                                                waitingForTap_ = true;
+                                            })));
 }
 
 void COpeningLetterLayer::showNext()
@@ -196,13 +195,12 @@ void COpeningLetterLayer::nextPage()
             }
         }
         mpWindowLayer->setPositionX(1.5f * width);
-        mpWindowLayer->runAction(
-            e2d::Sequence::createWithTwoActions(e2d::MoveBy::create(kSlideSeconds, e2d::Vec2(-width, 0.0f)),
-                                                e2d::CallFunc::create([this] {
-                                                    ++pageIndex_;
-                                                    labelIndex_ = 0;
-                                                    nextLabel();
-                                                })));
+        mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(
+            e2d::MoveBy::create(kSlideSeconds, e2d::Vec2(-width, 0.0f)), e2d::CallFunc::create([this] {
+                ++pageIndex_;
+                labelIndex_ = 0;
+                nextLabel();
+            })));
     });
     mpWindowLayer->runAction(
         e2d::Sequence::createWithTwoActions(e2d::MoveBy::create(kSlideSeconds, e2d::Vec2(-width, 0.0f)), next));
@@ -234,14 +232,13 @@ void COpeningLetterLayer::dismiss()
     const float width = getScreenWidth();
     mpWindowLayer->setPositionX(0.5f * width);
     e2d::Node* owner = getOwner();
-    mpWindowLayer->runAction(
-        e2d::Sequence::createWithTwoActions(e2d::MoveBy::create(kSlideSeconds, e2d::Vec2(-width, 0.0f)),
-                                            e2d::CallFunc::create([owner] {
-                                                if (owner != nullptr)
-                                                {
-                                                    owner->removeFromParent();
-                                                }
-                                            })));
+    mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(
+        e2d::MoveBy::create(kSlideSeconds, e2d::Vec2(-width, 0.0f)), e2d::CallFunc::create([owner] {
+            if (owner != nullptr)
+            {
+                owner->removeFromParent();
+            }
+        })));
 }
 
 // ---- COpeningLetter ----

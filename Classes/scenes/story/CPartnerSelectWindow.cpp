@@ -4,6 +4,7 @@
 #include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CWindowLayer.h"
 #include "core/StringUtils.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseMainCharacter.h"
@@ -59,7 +60,8 @@ void CPartnerSelectWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoade
     claimTouchesOn(this, [this](e2d::Touch* touch) { return isTouchOnPanel(mpWindowLayer, touch); });
     for (unsigned choice = 1; choice <= kChoices; ++choice)
     {
-        auto* button = dynamic_cast<e2d::extension::ControlButton*>(mpButtonNode->getChildByTag(static_cast<int>(choice)));
+        auto* button =
+            dynamic_cast<e2d::extension::ControlButton*>(mpButtonNode->getChildByTag(static_cast<int>(choice)));
         if (button == nullptr)
         {
             lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, "mpButtonNode");
@@ -95,9 +97,7 @@ void CPartnerSelectWindowLayer::show()
     }
     setVisible(true);
     mpWindowLayer->stopAllActions();
-    mpWindowLayer->setScale(0.0f);
-    mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(kScaleSeconds, 1.0f),
-                                                                 e2d::CallFunc::create([this] { shown_ = true; })));
+    popInWindowPanel(mpWindowLayer, kScaleSeconds, [this] { shown_ = true; });
 }
 
 void CPartnerSelectWindowLayer::dismiss()
@@ -107,14 +107,7 @@ void CPartnerSelectWindowLayer::dismiss()
         return;
     }
     shown_ = false;
-    e2d::Node* window = window_;
-    mpWindowLayer->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(kScaleSeconds, 0.0f),
-                                                                 e2d::CallFunc::create([window] {
-                                                                     if (window != nullptr)
-                                                                     {
-                                                                         window->removeFromParent();
-                                                                     }
-                                                                 })));
+    shrinkWindowPanel(mpWindowLayer, window_);
 }
 
 void CPartnerSelectWindowLayer::onButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType)

@@ -27,7 +27,8 @@ const CLytBindings<CReplayLayer>& CReplayLayer::lytBindings()
 
 void CReplayLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
 {
-    requireLytMembers(lytBindings().sourceFile, {{"mpAdviserNode", mpAdviserNode}, {"mpCharacterNode", mpCharacterNode}});
+    requireLytMembers(lytBindings().sourceFile,
+                      {{"mpAdviserNode", mpAdviserNode}, {"mpCharacterNode", mpCharacterNode}});
     if (CCharacter* julie = CCharacter::createWithID(kTrueJulie))
     {
         julie->setPosition(mpAdviserNode->getPosition());

@@ -136,10 +136,10 @@ TEST_F(CEventEffectsTest, TheFruitIsTakenOutBesideJulieOrOrionAndRisesTwentyFour
 
 TEST_F(CEventEffectsTest, ASplitFruitIsEatenHalfByHalfAndTheWholeStaysHidden)
 {
-    CEventScreen* screen = playWithMarker({put("朱莉", "200", "600"), put("主人公", "400", "600"),
-                                           eventRow(10, "伝説の実5", "取り出す"), eventRow(10, "伝説の実5", "分ける"),
-                                           eventRow(10, "伝説の実5", "主人公食べる"),
-                                           eventRow(10, "伝説の実5", "ジュリィ食べる")});
+    CEventScreen* screen =
+        playWithMarker({put("朱莉", "200", "600"), put("主人公", "400", "600"), eventRow(10, "伝説の実5", "取り出す"),
+                        eventRow(10, "伝説の実5", "分ける"), eventRow(10, "伝説の実5", "主人公食べる"),
+                        eventRow(10, "伝説の実5", "ジュリィ食べる")});
     ASSERT_NE(screen, nullptr);
     advance(3.0f);
     EXPECT_EQ(screen->getProgramCounter(), 7u);
@@ -153,16 +153,16 @@ TEST_F(CEventEffectsTest, ASplitFruitIsEatenHalfByHalfAndTheWholeStaysHidden)
 
 TEST_F(CEventEffectsTest, FruitTwelveFliesOffTheTopAndOthersJumpBackToJulie)
 {
-    CEventScreen* screen = playWithMarker({eventRow(11, "伝説の実12_0", "100", "100", "2"),
-                                           eventRow(10, "伝説の実12", "返す")});
+    CEventScreen* screen =
+        playWithMarker({eventRow(11, "伝説の実12_0", "100", "100", "2"), eventRow(10, "伝説の実12", "返す")});
     ASSERT_NE(screen, nullptr);
     advance(3.1f);
     e2d::Sprite* fruit = screen->getSprites()->getSprite("伝説の実12_0");
     EXPECT_EQ(fruit->getPosition(), e2d::Vec2(320.0f, 1080.0f));
     EXPECT_FLOAT_EQ(fruit->getScale(), 0.0f);
 
-    CEventScreen* other = playWithMarker({put("朱莉", "200", "600"), eventRow(11, "伝説の実4_1", "300", "300", "2"),
-                                          eventRow(10, "伝説の実4", "返す")});
+    CEventScreen* other = playWithMarker(
+        {put("朱莉", "200", "600"), eventRow(11, "伝説の実4_1", "300", "300", "2"), eventRow(10, "伝説の実4", "返す")});
     ASSERT_NE(other, nullptr);
     advance(0.6f);
     EXPECT_EQ(other->getSprites()->getSprite("伝説の実4_1")->getPosition(), e2d::Vec2(264.0f, 576.0f));

@@ -42,15 +42,16 @@ TEST_F(CPartnerSelectWindowTest, OnlyChefsAtFriendshipTenOpenAndTheLockedOnesAre
     for (int tag = 1; tag <= 7; ++tag)
     {
         SCOPED_TRACE(tag);
-        auto* button = dynamic_cast<e2d::extension::ControlButton*>(
-            window->getLayer()->getButtonNode()->getChildByTag(tag));
+        auto* button =
+            dynamic_cast<e2d::extension::ControlButton*>(window->getLayer()->getButtonNode()->getChildByTag(tag));
         ASSERT_NE(button, nullptr);
         const bool open = tag == 1 || tag == 4 || tag == 7;
         EXPECT_EQ(button->isEnabled(), open);
         EXPECT_EQ(button->getOpacity(), 0);
         CCharacter* figure = figureOf(button);
         ASSERT_NE(figure, nullptr);
-        EXPECT_EQ(figure->getPosition(), e2d::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+        EXPECT_EQ(figure->getPosition(),
+                  e2d::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
         EXPECT_EQ(figure->getColor(), open ? e2d::Color3B(255, 255, 255) : e2d::Color3B(0, 0, 0));
         EXPECT_EQ(figure->getOpacity(), open ? 255 : 200);
     }
@@ -85,8 +86,7 @@ TEST_F(CPartnerSelectWindowTest, CancelKeepsTheWindowAndConfirmCallsBackWithTheC
 
     window->onSelected(3);
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1]->getPages().at(0),
-              "在叫的是\n" + CPartnerSelectWindow::nameOf(3) + "吗？");
+    EXPECT_EQ(messages_[1]->getPages().at(0), "在叫的是\n" + CPartnerSelectWindow::nameOf(3) + "吗？");
     messages_[1]->onActionButtonPushed();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(chosen, 3u);
@@ -141,7 +141,8 @@ TEST_F(CCongratsSceneTest, ShareSendsTheTextWithAFreshScreenshotATenthOfASecondL
     EXPECT_EQ(text, CCongratsLayer::shareText());
     EXPECT_EQ(text.rfind("拯救了世界树的市场！\n", 0), 0u);
     EXPECT_NE(text.find("\n#世界树市集\n"), std::string::npos);
-    EXPECT_EQ(getComposedShares().back().imagePath, e2d::FileUtils::getInstance()->getWritablePath() + "screenshot.jpg");
+    EXPECT_EQ(getComposedShares().back().imagePath,
+              e2d::FileUtils::getInstance()->getWritablePath() + "screenshot.jpg");
 }
 
 using CReplaySceneTest = StoryTest;
