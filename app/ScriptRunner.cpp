@@ -270,6 +270,8 @@ bool ScriptRunner::load(const std::string& path)
         }
         else if (c == "tap")
             ok = static_cast<bool>(words >> step.x >> step.y);
+        else if (c == "taps")
+            ok = readCount(words, &step.count) && static_cast<bool>(words >> step.x >> step.y);
         else if (c == "swipe")
             ok = static_cast<bool>(words >> step.x >> step.y >> step.x2 >> step.y2);
         else if (c == "type")
@@ -455,6 +457,16 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
     else if (c == "tap")
     {
         tap(director, step.x, step.y);
+    }
+    else if (c == "taps")
+    {
+        // N taps at the scene waits' pace, for pages that lead to no new scene.
+        if (step.count > 0)
+        {
+            if (++waited_ % kWaitTapFrames == 0)
+                tap(director, step.x, step.y);
+            *advance = waited_ >= step.count * kWaitTapFrames;
+        }
     }
     else if (c == "tap-node")
     {

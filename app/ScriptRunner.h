@@ -15,6 +15,7 @@ class Node;
 //   frames N                 let N frames pass
 //   wait-scene NAME [X Y]    wait for the running scene of class NAME (tapping X Y meanwhile)
 //   wait-node NAME [S]       wait (at most S seconds) for a node shown on screen and at rest
+//   taps N X Y               N taps at X Y, one every 20 frames
 //   tap X Y / tap-node NAME  a touch at a design point / at the centre of a node (NAME/TAG: its
 //                            child of that tag)
 //   swipe X1 Y1 X2 Y2        a touch dragged from one point to the other

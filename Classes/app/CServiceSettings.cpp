@@ -102,6 +102,7 @@ void CServiceSettings::clear()
     helpUrl_.clear();
     newsUrl_.clear();
     reviewUrl_.clear();
+    storeUrl_.clear();
     for (std::string& url : houseAdUrls_)
         url.clear();
     mailAddress_.clear();
@@ -148,6 +149,7 @@ bool CServiceSettings::loadFromText(const std::string& text)
     readText(root, "help_url", helpUrl_);
     readText(root, "news_url", newsUrl_);
     readText(root, "review_url", reviewUrl_);
+    readText(root, "store_url", storeUrl_);
     readText(root, "mail_address", mailAddress_);
     readText(root, "banner_ad_id", bannerAdId_);
     readText(root, "interstitial_ad_id", interstitialAdId_);

@@ -44,6 +44,8 @@ public:
     const std::string& getHelpUrl() const { return helpUrl_; }
     const std::string& getNewsUrl() const { return newsUrl_; }
     const std::string& getReviewUrl() const { return reviewUrl_; }
+    // The short link to the game's store page that shared texts carry.
+    const std::string& getStoreUrl() const { return storeUrl_; }
     // The store link of house-ad entry index (0 to 4); empty when unset or out of range.
     std::string getHouseAdUrl(int index) const;
     const std::string& getMailAddress() const { return mailAddress_; }
@@ -73,6 +75,7 @@ private:
     std::string helpUrl_;
     std::string newsUrl_;
     std::string reviewUrl_;
+    std::string storeUrl_;
     std::array<std::string, kHouseAdCount> houseAdUrls_;
     std::string mailAddress_;
     std::string bannerAdId_;

@@ -241,7 +241,7 @@ const std::vector<Range>& declaredRanges()
              }
              return out;
          },
-         "legendary fruits (story screens)"},
+         nullptr},
         // Expressions 0 to 11 of each chef's picture (11 is the highest rarity's).
         {"chara_pic_%u_%u.png",
          [] {

@@ -119,12 +119,17 @@ void paintPath(cairo_t* cr, const json& op)
 }
 
 // "when" switches a part of a template on or off: false, "", 0 and "none" are off; a pair
-// [a, b] is on when both sides are equal (a variable against a value).
+// [a, b] is on when both sides are equal (a variable against a value), ["!=", a, b] when they
+// differ.
 bool isOn(const json& when)
 {
     if (when.is_array() && when.size() == 2)
     {
         return when[0] == when[1];
+    }
+    if (when.is_array() && when.size() == 3 && when[0] == "!=")
+    {
+        return when[1] != when[2];
     }
     return !(when == false || when == "" || when == 0 || when == "none");
 }

@@ -1,5 +1,6 @@
 #include "scenes/event/CEventScreen.h"
 
+#include "common/CBaseScene.h"
 #include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CTalkWindow.h"
@@ -11,15 +12,22 @@
 #include "data/CDatabaseMainCharacter.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
+#include "library/ScreenUtility.h"
 #include "library/StringUtility.h"
+#include "renderer/TextureCache.h"
 #include "scene/ActionComposite.h"
+#include "scene/ActionEase.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
+#include "scene/ParticleSystemQuad.h"
+#include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
 #include "scenes/event/CEventCharacterPicture.h"
 #include "scenes/event/CEventDotCharacter.h"
 #include "scenes/event/CEventSprite.h"
 #include "scenes/event/CEventStage.h"
+#include "scenes/home/CLeafDropEffect.h"
+#include "scenes/story/COpeningLetter.h"
 
 #include <cmath>
 #include <cstdint>
@@ -38,6 +46,21 @@ constexpr std::uint32_t kFirstWithoutPicture = 7;
 constexpr std::uint32_t kFundsTargetRank = 11;
 constexpr int kFallingLeavesTag = 101;
 constexpr int kEffectTag = 102;
+constexpr int kEffectDragonTag = 100;
+constexpr int kEffectLetterZOrder = 2;
+// Below the reordering of the walkers, which keeps to their screen depth.
+constexpr int kEffectBehindEveryoneZOrder = -2048;
+constexpr unsigned kEffectHeroId = 7;
+constexpr unsigned kEffectJulieId = 8;
+constexpr unsigned kEffectTrueJulieId = 9;
+constexpr unsigned kEffectFrivolousManId = 201;
+constexpr unsigned kEffectSturdyManId = 202;
+constexpr unsigned kEffectOrionId = 203;
+constexpr float kEffectFruitScale = 2.0f;
+const char* const kEffectLastLegendFruit = "伝説の実12";
+const char* const kEffectDragonImage = "chara_pic_3_8.png";
+const char* const kEffectMoneyImage = "dungeon_box_close.png";
+const char* const kEffectWingImage = "wing_gold_1.png";
 const char* const kWaitKeyword = "ウェイト";
 
 template <class T> using KeywordTable = std::map<std::string, T>;
@@ -678,9 +701,134 @@ void CEventScreen::characterEmotion(const CEventData& row)
     characters_->emotion(id, emotion, row.param3 == kWaitKeyword ? continuation() : nullptr);
 }
 
-void CEventScreen::legendStuff(const CEventData&)
+e2d::Node* CEventScreen::placedCharacter(unsigned id) const
 {
-    // TODO: the legend fruit's presentation; until it is built the next row runs at once.
+    for (const CEventDotCharacter::Unit& unit : characters_->getUnits())
+    {
+        if (unit.id == id)
+        {
+            return unit.character;
+        }
+    }
+    logRow("character " + std::to_string(id) + " was never placed");
+    return nullptr;
+}
+
+void CEventScreen::legendStuff(const CEventData& row)
+{
+    const std::string& fruit = row.param1;
+    const std::string& verb = row.param2;
+    const std::string whole = fruit + "_0";
+    const std::string half1 = fruit + "_1";
+    const std::string half2 = fruit + "_2";
+    for (const std::string* name : {&whole, &half1, &half2})
+    {
+        if (sprites_->getSprite(*name) == nullptr)
+        {
+            logRow("no frame " + quotedCell(CEventSprite::imageNameOf(*name)));
+            return;
+        }
+    }
+    const bool fromOrion = fruit == kEffectLastLegendFruit;
+    e2d::Node* hero = nullptr;
+    e2d::Node* julie = nullptr;
+    const auto need = [this](unsigned id, e2d::Node*& node) { return (node = placedCharacter(id)) != nullptr; };
+    if (verb == "取り出す")
+    {
+        e2d::Node* giver = nullptr;
+        if (!need(fromOrion ? kEffectOrionId : kEffectJulieId, giver))
+        {
+            return;
+        }
+        const e2d::Vec2 start =
+            giver->getPosition() + (fromOrion ? e2d::Vec2(-48.0f, -48.0f) : e2d::Vec2(64.0f, -48.0f));
+        sprites_->set(whole, start, kEffectFruitScale);
+        sprites_->move(whole, start + e2d::Vec2(0.0f, 24.0f), CEventSprite::MoveKind::Linear, continuation());
+    }
+    else if (verb == "あげる")
+    {
+        if (need(kEffectHeroId, hero))
+        {
+            sprites_->move(whole, hero->getPosition() + e2d::Vec2(-48.0f, -32.0f), CEventSprite::MoveKind::Jump,
+                           continuation());
+        }
+    }
+    else if (verb == "持ち上げる")
+    {
+        sprites_->move(whole, sprites_->getSprite(whole)->getPosition() + e2d::Vec2(0.0f, 32.0f),
+                       CEventSprite::MoveKind::Linear, continuation());
+    }
+    else if (verb == "分ける")
+    {
+        const e2d::Vec2 at = sprites_->getSprite(whole)->getPosition();
+        sprites_->set(whole, e2d::Vec2::ZERO, 0.0f);
+        sprites_->set(half1, at, kEffectFruitScale);
+        sprites_->set(half2, at, kEffectFruitScale);
+        sprites_->move(half2, at + e2d::Vec2(0.0f, -24.0f), CEventSprite::MoveKind::Linear, continuation());
+    }
+    else if (verb == "返す")
+    {
+        if (fromOrion)
+        {
+            e2d::Sprite* sprite = sprites_->getSprite(whole);
+            sprite->runAction(
+                e2d::Sequence::createWithTwoActions(e2d::MoveTo::create(3.0f, e2d::Vec2(getScreenHalfWidth(), 1080.0f)),
+                                                    e2d::CallFunc::create([sprite, next = continuation()] {
+                                                        sprite->setScale(0.0f);
+                                                        next();
+                                                    })));
+        }
+        else if (need(kEffectJulieId, julie))
+        {
+            sprites_->move(half1, julie->getPosition() + e2d::Vec2(64.0f, -24.0f), CEventSprite::MoveKind::Jump,
+                           continuation());
+        }
+    }
+    else if (verb == "主人公食べる" || verb == "ジュリィ食べる")
+    {
+        const bool byHero = verb == "主人公食べる";
+        e2d::Node* eater = nullptr;
+        if (need(byHero ? kEffectHeroId : kEffectJulieId, eater))
+        {
+            e2d::Sprite* half = sprites_->getSprite(byHero ? half1 : half2);
+            sprites_->move(byHero ? half1 : half2, eater->getPosition(), CEventSprite::MoveKind::Jump,
+                           [half, next = continuation()] {
+                               half->setScale(0.0f);
+                               CArborSound::playSe(CArborSound::Se::Eat, 1.0f);
+                               next();
+                           });
+        }
+    }
+    else if (verb == "主人公エフェクト" || verb == "ジュリィエフェクト")
+    {
+        const bool onHero = verb == "主人公エフェクト";
+        e2d::Node* eater = nullptr;
+        if (!need(onHero ? kEffectHeroId : kEffectJulieId, eater))
+        {
+            return;
+        }
+        if (e2d::ParticleSystemQuad* particles = makeParticles("eat_legend.plist"))
+        {
+            particles->setPosition(e2d::Vec2(0.0f, onHero ? -64.0f : -48.0f));
+            eater->addChild(particles);
+        }
+    }
+    else
+    {
+        logRow("unknown legend fruit verb " + quotedCell(verb));
+    }
+}
+
+e2d::ParticleSystemQuad* CEventScreen::makeParticles(const char* file) const
+{
+    e2d::ParticleSystemQuad* particles = e2d::ParticleSystemQuad::create(file);
+    if (particles == nullptr)
+    {
+        logRow(std::string("no particle system ") + quotedCell(file));
+        return nullptr;
+    }
+    particles->setPositionType(e2d::ParticleSystem::PositionType::GROUPED);
+    return particles;
 }
 
 void CEventScreen::showSprite(const CEventData& row)
@@ -816,9 +964,226 @@ void CEventScreen::playSE(const CEventData& row)
     CArborSound::playSe(static_cast<CArborSound::Se>(string2value<unsigned>(row.param1)), 1.0f);
 }
 
-void CEventScreen::special(const CEventData&)
+void CEventScreen::special(const CEventData& row)
 {
-    // TODO: the special effects; until they are built the next row runs at once.
+    const std::string& effect = row.param1;
+    e2d::Node* character = nullptr;
+    const auto need = [this, &character](unsigned id) { return (character = placedCharacter(id)) != nullptr; };
+    const auto thenNext = [this](e2d::FiniteTimeAction* action) {
+        return e2d::Sequence::createWithTwoActions(action, e2d::CallFunc::create(continuation()));
+    };
+    if (effect == "手紙")
+    {
+        COpeningLetter* letter = COpeningLetter::create();
+        if (letter == nullptr)
+        {
+            logRow("no letter");
+            return;
+        }
+        letter->setCallback(continuation());
+        addChildAtZOrder(letter, kEffectLetterZOrder);
+        letter->show();
+    }
+    else if (effect == "画面揺れ")
+    {
+        if (CBaseScene* scene = CBaseScene::getRunningBaseScene())
+        {
+            scene->shakeScreen(30.0f);
+        }
+    }
+    else if (effect == "ドラゴン出現")
+    {
+        CArborSound::playSe(CArborSound::Se::Dragon, 1.0f);
+        e2d::Sprite* dragon = e2d::Sprite::create(kEffectDragonImage);
+        if (dragon == nullptr)
+        {
+            logRow(std::string("no picture ") + quotedCell(kEffectDragonImage));
+            return;
+        }
+        if (e2d::Node* old = pictures_->getChildByTag(kEffectDragonTag))
+        {
+            old->removeFromParent();
+        }
+        dragon->setAnchorPoint(e2d::Vec2(0.5f, 0.0f));
+        dragon->setPosition(e2d::Vec2(getScreenHalfWidth(), 0.0f));
+        dragon->setOpacity(0);
+        dragon->setScale(0.0f);
+        pictures_->addChildWithTag(dragon, 0, kEffectDragonTag);
+        dragon->runAction(e2d::Sequence::create(
+            e2d::Spawn::createWithTwoActions(e2d::EaseBackOut::create(e2d::ScaleTo::create(0.75f, 1.0f)),
+                                             e2d::FadeTo::create(0.75f, 255)),
+            e2d::DelayTime::create(0.5f), e2d::MoveBy::create(0.2f, e2d::Vec2(0.0f, -200.0f)),
+            e2d::CallFunc::create(continuation()), nullptr));
+    }
+    else if (effect == "ドラゴン消滅")
+    {
+        e2d::Node* dragon = pictures_->getChildByTag(kEffectDragonTag);
+        if (dragon == nullptr)
+        {
+            logRow("no dragon shows");
+            return;
+        }
+        // Gone from the tag at once: a second vanish finds none.
+        dragon->setTag(-1);
+        dragon->runAction(e2d::Sequence::create(
+            e2d::Spawn::createWithTwoActions(e2d::EaseSineInOut::create(e2d::ScaleTo::create(1.5f, 0.0f)),
+                                             e2d::FadeTo::create(1.0f, 0)),
+            e2d::CallFunc::create(continuation()), e2d::RemoveSelf::create(true), nullptr));
+    }
+    else if (effect == "チャラい男回転")
+    {
+        if (need(kEffectFrivolousManId))
+        {
+            auto* man = static_cast<CCharacter*>(character);
+            e2d::Vector<e2d::FiniteTimeAction*> turns;
+            for (CCharacter::Direction direction : {CCharacter::Direction::Down, CCharacter::Direction::Left,
+                                                    CCharacter::Direction::Up, CCharacter::Direction::Right})
+            {
+                turns.pushBack(e2d::CallFunc::create([man, direction] { man->setDirection(direction, true); }));
+                turns.pushBack(e2d::DelayTime::create(0.15f));
+            }
+            man->runAction(e2d::RepeatForever::create(e2d::Sequence::createFromVector(turns)));
+        }
+    }
+    else if (effect == "ごつい男後ずさり")
+    {
+        if (need(kEffectSturdyManId))
+        {
+            character->runAction(thenNext(e2d::MoveBy::create(1.0f, e2d::Vec2(0.0f, 50.0f))));
+        }
+    }
+    else if (effect == "チャラい男退場")
+    {
+        if (need(kEffectFrivolousManId))
+        {
+            character->runAction(thenNext(e2d::MoveBy::create(1.0f, e2d::Vec2(300.0f, 0.0f))));
+        }
+    }
+    else if (effect == "弱ジュリィ登場")
+    {
+        if (need(kEffectJulieId))
+        {
+            auto* julie = static_cast<CCharacter*>(character);
+            julie->setSpeed(0.5f);
+            julie->setDirection(CCharacter::Direction::Down, true);
+            julie->setPositionY(julie->getPositionY() - 24.0f);
+            julie->setCascadeOpacityEnabled(true);
+            julie->setOpacity(0);
+            julie->runAction(thenNext(e2d::Spawn::createWithTwoActions(
+                e2d::MoveBy::create(1.0f, e2d::Vec2(0.0f, 24.0f)), e2d::FadeTo::create(1.0f, 255))));
+        }
+    }
+    else if (effect == "弱ジュリィ退場")
+    {
+        if (need(row.param2 == "真朱莉" ? kEffectTrueJulieId : kEffectJulieId))
+        {
+            character->setCascadeOpacityEnabled(true);
+            character->setOpacity(255);
+            character->runAction(thenNext(e2d::Spawn::createWithTwoActions(
+                e2d::MoveBy::create(1.0f, e2d::Vec2(0.0f, -24.0f)), e2d::FadeTo::create(1.0f, 0))));
+        }
+    }
+    else if (effect == "世界樹落葉")
+    {
+        if (CLeafDropEffect* leaves = CLeafDropEffect::create())
+        {
+            leaves->setPositionY(400.0f);
+            stage_->addChildWithTag(leaves, 0, kFallingLeavesTag);
+            leaves->play();
+        }
+    }
+    else if (effect == "お金出す")
+    {
+        e2d::Sprite* money = sprites_->getSprite(kEffectMoneyImage);
+        if (money == nullptr)
+        {
+            logRow(std::string("no frame ") + quotedCell(kEffectMoneyImage));
+        }
+        else if (need(kEffectHeroId))
+        {
+            sprites_->set(kEffectMoneyImage, character->getPosition() + e2d::Vec2(100.0f, 64.0f), 3.0f);
+            money->setOpacity(0);
+            moneyOut_ = true;
+            money->runAction(thenNext(e2d::Spawn::createWithTwoActions(
+                e2d::EaseSineOut::create(e2d::MoveBy::create(0.3f, e2d::Vec2(0.0f, -64.0f))),
+                e2d::FadeTo::create(0.3f, 255))));
+        }
+    }
+    else if (effect == "お金渡す")
+    {
+        if (!moneyOut_)
+        {
+            logRow("the money is handed over before it was taken out");
+            return;
+        }
+        moneyOut_ = false;
+        sprites_->getSprite(kEffectMoneyImage)
+            ->runAction(thenNext(e2d::Spawn::createWithTwoActions(
+                e2d::EaseSineIn::create(e2d::MoveBy::create(0.6f, e2d::Vec2(0.0f, -64.0f))),
+                e2d::FadeTo::create(0.6f, 0))));
+    }
+    else if (effect == "ジュリィ復活")
+    {
+        if (need(kEffectTrueJulieId))
+        {
+            revive(character);
+        }
+    }
+    else if (effect == "全員ジャンプ")
+    {
+        for (unsigned id : {1u, 3u, 4u, 5u, 6u, kEffectHeroId})
+        {
+            for (const CEventDotCharacter::Unit& unit : characters_->getUnits())
+            {
+                if (unit.id == id)
+                {
+                    unit.character->runAction(e2d::JumpBy::create(0.3f, e2d::Vec2::ZERO, 40.0f, 1));
+                }
+            }
+        }
+        runAction(thenNext(e2d::DelayTime::create(0.5f)));
+    }
+    else
+    {
+        logRow("unknown effect " + quotedCell(effect));
+    }
+}
+
+void CEventScreen::revive(e2d::Node* julie)
+{
+    julie->setVisible(false);
+    CArborSound::playSe(CArborSound::Se::CookingSuccess, 1.0f);
+    const e2d::Vec2 at = julie->getPosition();
+    if (e2d::ParticleSystemQuad* wings = makeParticles("splash_wing.plist"))
+    {
+        if (e2d::Texture2D* gold = e2d::Director::getInstance()->getTextureCache()->addImage(kEffectWingImage))
+        {
+            wings->setTexture(gold);
+        }
+        else
+        {
+            logRow(std::string("no picture ") + quotedCell(kEffectWingImage));
+        }
+        wings->setPosition(at);
+        wings->setAutoRemoveOnFinish(true);
+        stage_->addChild(wings);
+    }
+    stage_->fadeOut(e2d::Color3B(255, 255, 255), 255, 2.0f, [this, julie, at, next = continuation()] {
+        if (e2d::ParticleSystemQuad* recovery = makeParticles("adviser_recover.plist"))
+        {
+            recovery->setPosition(at);
+            if (e2d::Node* parent = julie->getParent())
+            {
+                parent->addChildAtZOrder(recovery, kEffectBehindEveryoneZOrder);
+            }
+        }
+        if (e2d::Node* leaves = stage_->getChildByTag(kFallingLeavesTag))
+        {
+            leaves->removeFromParent();
+        }
+        julie->setVisible(true);
+        stage_->fadeIn(2.0f, next);
+    });
 }
 
 void CEventScreen::finish()

@@ -14,6 +14,9 @@ class CEventDotCharacter;
 class CEventSprite;
 class CEventStage;
 class CTalkWindow;
+namespace e2d {
+class ParticleSystemQuad;
+}
 
 // Plays one event script over whatever it is added to, taking every touch while it exists. Rows
 // run one after another; a row either continues at once or leaves exactly one continuation
@@ -100,6 +103,12 @@ private:
     void runContinuation(std::uint64_t serial);
     // Logs a problem of the row being run.
     void logRow(const std::string& problem) const;
+    // The walking character placed by the script, or null (logged) when it never was.
+    e2d::Node* placedCharacter(unsigned id) const;
+    // A particle system with the grouped position type, or null (logged).
+    e2d::ParticleSystemQuad* makeParticles(const char* file) const;
+    // Julie's true form comes back through a white flash; the next row follows the second fade.
+    void revive(e2d::Node* julie);
     void runRow(const CEventData& row);
     void forgetTalkWindow(bool close);
     // The end of the long finish: the callback, then the screen leaves.
@@ -124,4 +133,6 @@ private:
     std::uint64_t pending_ = 0;
     // The row being run, for the log.
     std::uint32_t currentRow_ = 0;
+    // The money box of "お金出す" is out and not yet handed over.
+    bool moneyOut_ = false;
 };

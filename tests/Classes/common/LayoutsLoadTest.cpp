@@ -55,6 +55,11 @@
 #include "scenes/shop/order/COrderListCell.h"
 #include "scenes/shop/order/COrderListWindow.h"
 #include "scenes/shop/order/COrderWindow.h"
+#include "scenes/story/CCongratsScene.h"
+#include "scenes/story/CNameEntryWindow.h"
+#include "scenes/story/COpeningLetter.h"
+#include "scenes/story/CPartnerSelectWindow.h"
+#include "scenes/story/CReplayScene.h"
 #include "scenes/title/CTitleLayer.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +151,11 @@ TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)
         {"COrderListWindow", [] { return loads<COrderListWindowLayer>("COrderListWindow"); }},
         {"COrderListCell", [] { return loads<COrderListNode>("COrderListCell"); }},
         {"COrderWindow", [] { return loads<COrderWindowLayer>("COrderWindow"); }},
+        {"COpeningLetter", [] { return loads<COpeningLetterLayer>("COpeningLetter"); }},
+        {"CNameEntryWindow", [] { return loads<CNameEntryWindowLayer>("CNameEntryWindow"); }},
+        {"CPartnerSelectWindow", [] { return loads<CPartnerSelectWindowLayer>("CPartnerSelectWindow"); }},
+        {"CCongratsLayer", [] { return loads<CCongratsLayer>("CCongratsLayer"); }},
+        {"CReplayLayer", [] { return loads<CReplayLayer>("CReplayLayer"); }},
     };
     registerCustomLytLoaders();
     const std::filesystem::path sources = std::filesystem::path(ARBOR_TEST_SOURCE_DIR) / ".." / "resources" / "layouts";

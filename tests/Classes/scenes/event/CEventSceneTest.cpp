@@ -134,6 +134,13 @@ TEST_F(CEventSceneTest, ThePartnerChosenAfterStoryThirtyPlaysTheirStoryOnTheirBr
             window = found;
     ASSERT_NE(window, nullptr);
     window->onSelected(3);
+    // The choice is confirmed in a message window ("嗯").
+    CMessageWindow* confirmation = nullptr;
+    for (e2d::Node* child : scene->getChildren())
+        if (auto* found = dynamic_cast<CMessageWindow*>(child))
+            confirmation = found;
+    ASSERT_NE(confirmation, nullptr);
+    confirmation->onActionButtonPushed();
     e2d::TransitionScene* fade = nextFade(scene);
     ASSERT_NE(fade, nullptr);
     auto* next = dynamic_cast<CStoryScene*>(fade->getInScene());

@@ -1,0 +1,229 @@
+#include "scenes/story/CNameEntryWindow.h"
+
+#include "cockpit/CCockpitWindowParts.h"
+#include "common/CommonDefines.h"
+#include "common/sound/CArborSound.h"
+#include "common/window/CMessageWindow.h"
+#include "common/window/CWindowLayer.h"
+#include "core/Log.h"
+#include "core/StringUtils.h"
+#include "data/CSavedataUser.h"
+#include "data/CSavedataUtility.h"
+#include "extension/ControlButton.h"
+#include "scene/ActionComposite.h"
+#include "scene/ActionInstants.h"
+#include "scene/ActionIntervals.h"
+#include "scene/ClippingRectangleNode.h"
+#include "scene/Layer.h"
+#include "scene/Sprite.h"
+#include "scenes/story/StoryParts.h"
+#include "ui/Scale9Sprite.h"
+
+#include <memory>
+#include <new>
+#include <utility>
+
+// ---- CNameEntryWindowLayer ----
+
+const CLytBindings<CNameEntryWindowLayer>& CNameEntryWindowLayer::lytBindings()
+{
+    using L = CNameEntryWindowLayer;
+    static const CLytBindings<L> bindings{"Classes/scenes/story/CNameEntryWindow",
+                                          {LYT_MEMBER(L, mpWindowLayer), LYT_MEMBER(L, mpEditBoxNode),
+                                           LYT_MEMBER(L, mpClippingLayer), LYT_MEMBER(L, mpCharacterImage),
+                                           LYT_MEMBER(L, mpCloseButton)},
+                                          {LYT_CONTROL_HANDLER(L, onCloseButtonPushed)},
+                                          {}};
+    return bindings;
+}
+
+void CNameEntryWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
+{
+    requireLytMembers(lytBindings().sourceFile, {{"mpWindowLayer", mpWindowLayer},
+                                                 {"mpEditBoxNode", mpEditBoxNode},
+                                                 {"mpClippingLayer", mpClippingLayer},
+                                                 {"mpCharacterImage", mpCharacterImage},
+                                                 {"mpCloseButton", mpCloseButton}});
+    name_ = CSavedataUtility::getSavedataUser()->getName();
+    claimTouchesOn(this, [this](e2d::Touch* touch) { return isTouchOnPanel(mpWindowLayer, touch); });
+
+    const e2d::Size clipSize = mpClippingLayer->getContentSize();
+    clippingNode_ = e2d::ClippingRectangleNode::create(e2d::Rect(0.0f, 0.0f, clipSize.width, clipSize.height));
+    if (clippingNode_ != nullptr)
+    {
+        clippingNode_->setPosition(mpClippingLayer->getPosition());
+        mpWindowLayer->addChild(clippingNode_);
+        // Kept alive across the move from the layout into the clipping node.
+        mpCharacterImage->retain();
+        mpCharacterImage->removeFromParentAndCleanup(false);
+        clippingNode_->addChild(mpCharacterImage);
+        mpCharacterImage->release();
+        clippingNode_->setVisible(false);
+    }
+
+    editBox_ = e2d::ui::EditBox::create(mpEditBoxNode->getContentSize(),
+                                        e2d::ui::Scale9Sprite::createWithSpriteFrameName("button_dummy.png"));
+    if (editBox_ != nullptr)
+    {
+        editBox_->setPosition(mpEditBoxNode->getPosition());
+        editBox_->setMaxLength(kFieldMaxLength);
+        editBox_->setInputMode(e2d::ui::EditBox::InputMode::SINGLE_LINE);
+        editBox_->setReturnType(e2d::ui::EditBox::KeyboardReturnType::DONE);
+        editBox_->setFontColor(e2d::Color3B(0, 0, 0));
+        editBox_->setDelegate(this);
+        editBox_->setText("");
+        editBox_->setPlaceHolder("点击输入");
+        mpWindowLayer->addChild(editBox_);
+    }
+    mpCloseButton->setTitleForState("OK", e2d::extension::Control::State::NORMAL);
+}
+
+std::string CNameEntryWindowLayer::limitName(const std::string& text)
+{
+    if (text.empty())
+    {
+        return text;
+    }
+    // The count reads up to a NUL and is 0 for any ill-formed sequence.
+    if (text.find('\0') != std::string::npos || e2d::StringUtils::getCharacterCountInUTF8String(text) == 0)
+    {
+        e2d::log("CNameEntryWindow: the typed name is not UTF-8; it counts as empty");
+        return "";
+    }
+    int starts = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        // Every byte but a continuation byte starts a code point.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++starts > kMaxCharacters)
+        {
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
+void CNameEntryWindowLayer::editBoxReturn(e2d::ui::EditBox* editBox)
+{
+    if (editBox == nullptr)
+    {
+        return;
+    }
+    const std::string typed = editBox->getText();
+    name_ = limitName(typed);
+    if (name_ != typed)
+    {
+        editBox->setText(name_.c_str());
+    }
+}
+
+std::string CNameEntryWindowLayer::getEnteredName() const
+{
+    return name_.empty() ? kDefaultName : name_;
+}
+
+void CNameEntryWindowLayer::show()
+{
+    if (shown_)
+    {
+        return;
+    }
+    setVisible(true);
+    mpWindowLayer->stopAllActions();
+    popInWindowPanel(mpWindowLayer, kScaleSeconds, [this] {
+        shown_ = true;
+        if (clippingNode_ != nullptr)
+        {
+            clippingNode_->setVisible(true);
+        }
+    });
+}
+
+void CNameEntryWindowLayer::dismiss()
+{
+    if (!shown_)
+    {
+        return;
+    }
+    shown_ = false;
+    if (clippingNode_ != nullptr)
+    {
+        clippingNode_->setVisible(false);
+    }
+    shrinkWindowPanel(mpWindowLayer, window_);
+}
+
+void CNameEntryWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+{
+    if (shown_ && window_ != nullptr)
+    {
+        window_->onOKButtonPushed();
+    }
+}
+
+// ---- CNameEntryWindow ----
+
+CNameEntryWindow* CNameEntryWindow::create()
+{
+    auto* made = new (std::nothrow) CNameEntryWindow();
+    if (made != nullptr && made->init())
+    {
+        made->autorelease();
+        return made;
+    }
+    delete made;
+    return nullptr;
+}
+
+bool CNameEntryWindow::init()
+{
+    if (!CWindowBase::init())
+    {
+        return false;
+    }
+    layer_ = setupWindowLayer<CNameEntryWindowLayer>("CNameEntryWindow");
+    if (layer_ == nullptr)
+    {
+        return false;
+    }
+    layer_->setWindow(this);
+    return true;
+}
+
+void CNameEntryWindow::show(std::function<void()> onDecided)
+{
+    layer_->show();
+    onDecided_ = std::move(onDecided);
+}
+
+void CNameEntryWindow::onOKButtonPushed()
+{
+    if (!layer_->isShown())
+    {
+        return;
+    }
+    CArborSound::playSe(CArborSound::Se::Click);
+    const std::string name = layer_->getEnteredName();
+    CMessageWindow* confirmation = CMessageWindow::createInRunningScene();
+    if (confirmation == nullptr)
+    {
+        return;
+    }
+    // The name is typed text: it goes in only as an argument, never as a format.
+    confirmation->setup(kConfirmTitle, e2d::StringUtils::format(kConfirmText, name.c_str()), "取消", nullptr);
+    // Held until the confirmation goes, whichever button closes it.
+    retain();
+    const std::shared_ptr<CNameEntryWindow> hold(this, [](CNameEntryWindow* window) { window->release(); });
+    confirmation->addButton("OK", [hold, name] { hold->confirm(name); });
+    confirmation->show(true);
+}
+
+void CNameEntryWindow::confirm(const std::string& name)
+{
+    CSavedataUtility::getSavedataUser()->setName(name);
+    layer_->dismiss();
+    if (onDecided_)
+    {
+        const std::function<void()> decided = onDecided_;
+        decided();
+    }
+}

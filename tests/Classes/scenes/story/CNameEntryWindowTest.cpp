@@ -1,0 +1,128 @@
+#include "Classes/scenes/story/StoryFixture.h"
+#include "data/CSavedataUser.h"
+#include "data/CSavedataUtility.h"
+#include "platform/E2DEAGLView.h"
+#include "platform/GLView.h"
+#include "scene/ClippingRectangleNode.h"
+#include "scene/Layer.h"
+#include "ui/EditBoxImpl.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class CNameEntryWindowTest : public StoryTest
+{
+protected:
+    // A window in the scene, shown; decided counts the callback's runs.
+    CNameEntryWindow* open(int* decided)
+    {
+        CNameEntryWindow* entry = CNameEntryWindow::create();
+        if (entry == nullptr)
+            return nullptr;
+        scene_->addChild(entry);
+        entry->show([decided] { ++*decided; });
+        return entry;
+    }
+    // The field's text set as the keyboard would leave it, then the edit's end.
+    static void endEdit(CNameEntryWindow* entry, const std::string& text)
+    {
+        entry->getLayer()->getEditBox()->setText(text.c_str());
+        entry->getLayer()->editBoxReturn(entry->getLayer()->getEditBox());
+    }
+};
+
+TEST_F(CNameEntryWindowTest, TheNameIsCutToSixCodePointsAndBadUtf8CountsAsEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        std::string typed;
+        std::string name_;
+        std::string field;
+        bool logs;
+    };
+    const Case cases[] = {
+        {"seven Chinese characters", "一二三四五六七", "一二三四五六", "一二三四五六", false},
+        {"seven letters", "abcdefg", "abcdef", "abcdef", false},
+        {"six stay", "abcdef", "abcdef", "abcdef", false},
+        {"an emoji as the sixth stays whole", "一二三四五\xF0\x9F\x98\x80七", "一二三四五\xF0\x9F\x98\x80",
+         "一二三四五\xF0\x9F\x98\x80", false},
+        {"spaces are kept", " a b ", " a b ", " a b ", false},
+        {"not UTF-8", "\xff\xfe", "午饭", "", true},
+        {"cleared", "", "午饭", "", false},
+    };
+    int decided = 0;
+    CNameEntryWindow* entry = open(&decided);
+    ASSERT_NE(entry, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        endEdit(entry, c.typed);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(entry->getLayer()->getEnteredName(), c.name_);
+        EXPECT_EQ(std::string(entry->getLayer()->getEditBox()->getText()), c.field);
+        EXPECT_EQ(out.find("not UTF-8") != std::string::npos, c.logs) << out;
+    }
+}
+
+TEST_F(CNameEntryWindowTest, TypedTextCountsOnlyWhenTheEditEnds)
+{
+    int decided = 0;
+    CNameEntryWindow* entry = open(&decided);
+    ASSERT_NE(entry, nullptr);
+    advance(0.2f);
+    e2d::ui::EditBox* box = entry->getLayer()->getEditBox();
+    box->getImpl()->openKeyboard();
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, "abcdefg", sizeof(typed.text.text));
+    director_->getOpenGLView()->getEAGLView()->handleEvents(&typed, 1);
+    // Still the saved name while the keyboard is up.
+    EXPECT_EQ(entry->getLayer()->getEnteredName(), "午饭");
+    SDL_Event done{};
+    done.type = SDL_KEYDOWN;
+    done.key.keysym.sym = SDLK_RETURN;
+    director_->getOpenGLView()->getEAGLView()->handleEvents(&done, 1);
+    box->getImpl()->closeKeyboard();
+    EXPECT_EQ(entry->getLayer()->getEnteredName(), "abcdef");
+    EXPECT_EQ(std::string(box->getText()), "abcdef");
+}
+
+TEST_F(CNameEntryWindowTest, OkDuringTheScaleInIsIgnoredAndConfirmingWithoutTypingKeepsTheSavedName)
+{
+    CSavedataUtility::getSavedataUser()->setName("老板");
+    int decided = 0;
+    CNameEntryWindow* entry = open(&decided);
+    ASSERT_NE(entry, nullptr);
+    entry->retain();
+    EXPECT_FALSE(entry->getLayer()->getClippingNode()->isVisible());
+    entry->onOKButtonPushed();
+    EXPECT_TRUE(messages_.empty());
+    advance(0.2f);
+    EXPECT_TRUE(entry->getLayer()->getClippingNode()->isVisible());
+    EXPECT_EQ(std::string(entry->getLayer()->getEditBox()->getText()), "");
+
+    // Cancel keeps the window and the name.
+    entry->onOKButtonPushed();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0]->getTitle(), "确认");
+    EXPECT_EQ(messages_[0]->getPages().at(0), "就决定是『老板』吗？\n(※此后无法变更)");
+    messages_[0]->onCancelButtonPushed();
+    advance(0.3f);
+    EXPECT_EQ(entry->getParent(), scene_);
+    EXPECT_EQ(decided, 0);
+
+    confirmName(entry);
+    EXPECT_EQ(decided, 1);
+    EXPECT_EQ(CSavedataUtility::getSavedataUser()->getName(), "老板");
+    advance(0.3f);
+    EXPECT_EQ(entry->getParent(), nullptr);
+    entry->release();
+}
+
+} // namespace
