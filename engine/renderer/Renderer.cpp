@@ -668,6 +668,8 @@ void Renderer::describeQueue(int queueId, std::vector<QueuedCommandInfo>& out)
 
 bool Renderer::isVisibleOnScreen(const Mat4& transform, const Size& size) const
 {
+    if (culling_.camera && culling_.camera == Camera::getVisitingCamera())
+        return isVisibleIn(culling_, transform, size);
     Director* director = Director::getInstance();
     Scene* scene = director->getRunningScene();
     Camera* camera = Camera::getVisitingCamera();
@@ -678,20 +680,43 @@ bool Renderer::isVisibleOnScreen(const Mat4& transform, const Size& size) const
     // Nothing to project through: draw rather than guess.
     if (!camera)
         return true;
+    CullingView view;
+    view.camera = camera;
+    view.viewProjection = camera->getViewProjectionMatrix();
+    view.winSize = director->getWinSize();
+    view.visibleOrigin = director->getVisibleOrigin();
+    view.visibleSize = director->getVisibleSize();
+    return isVisibleIn(view, transform, size);
+}
 
+void Renderer::beginCulling(const Camera* camera, const Mat4& viewProjection)
+{
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    culling_.camera = camera;
+    culling_.culls = !(scene && camera && camera != scene->getDefaultCamera());
+    culling_.viewProjection = viewProjection;
+    culling_.winSize = director->getWinSize();
+    culling_.visibleOrigin = director->getVisibleOrigin();
+    culling_.visibleSize = director->getVisibleSize();
+}
+
+bool Renderer::isVisibleIn(const CullingView& view, const Mat4& transform, const Size& size) const
+{
+    if (!view.culls)
+        return true;
     const float hw = size.width / 2;
     const float hh = size.height / 2;
     Vec3 centre;
     transform.transformVector(hw, hh, 0.0f, 1.0f, &centre);
-    const Vec2 onScreen = camera->projectToScreen(centre);
+    const Vec2 onScreen = Camera::projectToScreen(view.viewProjection, view.winSize, centre);
 
     const float* m = transform.m;
     const float ew = std::max(std::fabs(hw * m[0] + hh * m[4]), std::fabs(hw * m[0] - hh * m[4]));
     const float eh = std::max(std::fabs(hw * m[1] + hh * m[5]), std::fabs(hw * m[1] - hh * m[5]));
 
-    const Vec2 origin = director->getVisibleOrigin();
-    const Size visible = director->getVisibleSize();
-    const Rect area(origin.x - ew, origin.y - eh, visible.width + 2 * ew, visible.height + 2 * eh);
+    const Rect area(view.visibleOrigin.x - ew, view.visibleOrigin.y - eh, view.visibleSize.width + 2 * ew,
+                    view.visibleSize.height + 2 * eh);
     return area.containsPoint(onScreen);
 }
 

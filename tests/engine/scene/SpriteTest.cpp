@@ -230,4 +230,42 @@ TEST_F(SpriteTest, DrawsItsPictureWhereItStands)
     EXPECT_TRUE(near(context()->readPixel(312, 200), black));
 }
 
+TEST_F(SpriteTest, AMovedSpriteIsCulledOffScreenAndDrawnAgainWhenBack)
+{
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(makeTexture(20, 20, Color4B(0, 255, 0, 255)));
+    ASSERT_NE(sprite, nullptr);
+    scene->addChild(sprite);
+    director_->runWithScene(scene);
+    const Color4B green(0, 255, 0, 255);
+    const Color4B black(0, 0, 0, 255);
+
+    struct Step
+    {
+        const char* name;
+        Vec2 position;
+        unsigned drawnVertices; // six indices for the sprite's two triangles, none when culled
+        Color4B atHome;
+    };
+    const Step steps[] = {
+        {"on screen", Vec2(100, 200), 6, green},
+        {"just past the left edge", Vec2(-10.5f, 200), 0, black},
+        {"far off", Vec2(-900, 200), 0, black},
+        {"one pixel in at the left edge", Vec2(-9, 200), 6, black},
+        {"back home", Vec2(100, 200), 6, green},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        sprite->setPosition(step.position);
+        director_->mainLoop();
+        EXPECT_EQ(director_->getRenderer()->getDrawnVertices(), step.drawnVertices);
+        EXPECT_TRUE(near(context()->readPixel(100, 200), step.atHome));
+    }
+    // The pixel column the edge case still covers.
+    sprite->setPosition(Vec2(-9, 200));
+    director_->mainLoop();
+    EXPECT_TRUE(near(context()->readPixel(0, 200), green));
+}
+
 } // namespace e2d::test
