@@ -265,6 +265,7 @@ void Renderer::render()
         queue.clear();
     queuedTriangleCommands_.clear();
     queuedQuadCommands_.clear();
+    commuting_.clear();
     filledVertex_ = 0;
     filledIndex_ = 0;
     numberQuads_ = 0;
@@ -334,48 +335,24 @@ void Renderer::visitRenderQueue(CommandQueue& queue)
 
 void Renderer::processRenderCommand(RenderCommand* command)
 {
+    if (command->getType() == RenderCommand::Type::QUAD_COMMAND)
+    {
+        auto* quads = static_cast<QuadCommand*>(command);
+        const uint32_t key = quads->getCommuteKey();
+        if (key != 0 && !quads->isSkipBatching())
+        {
+            if (!commuting_.empty() && commuting_.front()->getCommuteKey() != key)
+                flushCommuting();
+            commuting_.push_back(quads);
+            return;
+        }
+    }
+    flushCommuting();
     switch (command->getType())
     {
     case RenderCommand::Type::QUAD_COMMAND:
-    {
-        if (filledIndex_ > 0)
-        {
-            flushTriangles();
-            lastMaterialId_ = 0;
-        }
-        auto* quads = static_cast<QuadCommand*>(command);
-        const int64_t count = std::max<int64_t>(quads->getQuadCount(), 0);
-        if (quads->isSkipBatching())
-        {
-            flushQuads();
-            lastMaterialId_ = 0;
-        }
-        else if (numberQuads_ + count > kMaxQuads)
-        {
-            flushQuads(); // a full buffer keeps the last material
-        }
-        // A command larger than one batch is drawn in batch-sized pieces rather than written
-        // past the vertex array.
-        int64_t first = 0;
-        while (first < count)
-        {
-            const int64_t room = kMaxQuads - numberQuads_;
-            if (room == 0)
-            {
-                flushQuads();
-                continue;
-            }
-            const int64_t piece = std::min(room, count - first);
-            appendQuads(quads, first, piece);
-            first += piece;
-        }
-        if (quads->isSkipBatching())
-        {
-            flushQuads();
-            lastMaterialId_ = 0;
-        }
+        queueQuadCommand(static_cast<QuadCommand*>(command));
         break;
-    }
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
         static_cast<CustomCommand*>(command)->execute();
@@ -438,6 +415,62 @@ void Renderer::processRenderCommand(RenderCommand* command)
     }
 }
 
+void Renderer::queueQuadCommand(QuadCommand* quads)
+{
+    if (filledIndex_ > 0)
+    {
+        flushTriangles();
+        lastMaterialId_ = 0;
+    }
+    const int64_t count = std::max<int64_t>(quads->getQuadCount(), 0);
+    if (quads->isSkipBatching())
+    {
+        flushQuads();
+        lastMaterialId_ = 0;
+    }
+    else if (numberQuads_ + count > kMaxQuads)
+    {
+        flushQuads(); // a full buffer keeps the last material
+    }
+    // A command larger than one batch is drawn in batch-sized pieces rather than written
+    // past the vertex array.
+    int64_t first = 0;
+    while (first < count)
+    {
+        const int64_t room = kMaxQuads - numberQuads_;
+        if (room == 0)
+        {
+            flushQuads();
+            continue;
+        }
+        const int64_t piece = std::min(room, count - first);
+        appendQuads(quads, first, piece);
+        first += piece;
+    }
+    if (quads->isSkipBatching())
+    {
+        flushQuads();
+        lastMaterialId_ = 0;
+    }
+}
+
+void Renderer::flushCommuting()
+{
+    if (commuting_.empty())
+        return;
+    commutingOrder_.swap(commuting_);
+    commutingMaterials_.clear();
+    for (const QuadCommand* command : commutingOrder_)
+        if (std::find(commutingMaterials_.begin(), commutingMaterials_.end(), command->getMaterialId()) ==
+            commutingMaterials_.end())
+            commutingMaterials_.push_back(command->getMaterialId());
+    for (uint32_t material : commutingMaterials_)
+        for (QuadCommand* command : commutingOrder_)
+            if (command->getMaterialId() == material)
+                queueQuadCommand(command);
+    commutingOrder_.clear();
+}
+
 void Renderer::appendQuads(QuadCommand* command, int64_t firstQuad, int64_t quadCount)
 {
     const ColorTexQuad* source = command->getQuads() + firstQuad;
@@ -473,6 +506,7 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
 
 void Renderer::flush()
 {
+    flushCommuting();
     if (numberQuads_ > 0)
     {
         flushQuads();

@@ -115,6 +115,10 @@ private:
     void setupBuffers(bool withVertexArrays);
     void visitRenderQueue(CommandQueue& queue);
     void processRenderCommand(RenderCommand* command);
+    void queueQuadCommand(QuadCommand* command);
+    // Queues the held run of commuting quad commands, grouped by material in the order each
+    // material first appears.
+    void flushCommuting();
     void applyDepthFor2D();
     void appendQuads(QuadCommand* command, int64_t firstQuad, int64_t quadCount);
     void fillVerticesAndIndices(const TrianglesCommand* command);
@@ -179,6 +183,9 @@ private:
     std::vector<CommandQueue> renderGroups_{1};
     std::vector<TrianglesCommand*> queuedTriangleCommands_;
     std::vector<QuadBatchEntry> queuedQuadCommands_;
+    std::vector<QuadCommand*> commuting_;       // a run of commands with one commute key
+    std::vector<QuadCommand*> commutingOrder_;  // scratch for flushCommuting
+    std::vector<uint32_t> commutingMaterials_; // scratch for flushCommuting
     uint32_t lastMaterialId_ = 0;
 
     std::vector<ColorTexVertex> verts_;
