@@ -724,7 +724,8 @@ void Label::updateShaderProgram()
         }
         setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(name));
         // The plain program takes no text colour; the label programs multiply it in.
-        setBatchedProgram(getGLProgramState(), batched, batched != GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+        setBatchedProgram(getGLProgramState(), batched,
+                          batched != GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
         break;
     }
     case LabelEffect::OUTLINE:
@@ -1080,8 +1081,8 @@ void Label::queuePageCommands(Renderer* renderer, const Mat4& transform, uint32_
     // renderer draw a run of them page by page. A letter sprite may have a colour of its own.
     // Blending over with the source alpha is the blend where that holds.
     const BlendFunc blend = getBlendFunc();
-    bool commutes =
-        batchTinted_ && static_cast<size_t>(children_.size()) + 1 == batchNodes_.size() && blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    bool commutes = batchTinted_ && static_cast<size_t>(children_.size()) + 1 == batchNodes_.size() &&
+                    blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
     for (size_t page = 1; commutes && page < batchNodes_.size(); ++page)
         commutes = batchNodes_[page]->getChildren().empty();
     uint32_t commuteKey = 0;

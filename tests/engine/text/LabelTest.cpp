@@ -531,6 +531,16 @@ std::string manyIdeographs(char16_t first = 0x4E00, int count = 120)
     return utf8;
 }
 
+// A label of the 60 px face, laid out now (so its glyphs take their atlas places in call order);
+// null when the font cannot be loaded.
+ProbeLabel* laidOut(const std::string& text)
+{
+    ProbeLabel* label = ProbeLabel::create(text, kMicroHei, 60);
+    if (label)
+        label->layout();
+    return label;
+}
+
 // Window pixel at the middle of a label's letter, the label standing at (x, y) with anchor 0.
 HeadlessGLContext::Pixel letterMiddle(const HeadlessGLContext* context, ProbeLabel* label, int letter, float x, float y)
 {
@@ -544,18 +554,13 @@ TEST_F(LabelDrawTest, LabelsOnTwoPagesKeepTheirPlaceAroundASpriteBetweenThem)
     const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
     // The square's glyph goes on page 0; the filler closes that page, so the disc's glyph
     // lands on a later one.
-    ProbeLabel* under = ProbeLabel::create("■", kMicroHei, 60);
+    ProbeLabel* under = laidOut("■");
     ASSERT_NE(under, nullptr);
-    under->layout();
-    ProbeLabel* filler = ProbeLabel::create(manyIdeographs(), kMicroHei, 60);
-    ASSERT_NE(filler, nullptr);
-    filler->layout();
-    ProbeLabel* over = ProbeLabel::create("■■", kMicroHei, 60);
+    ASSERT_NE(laidOut(manyIdeographs()), nullptr);
+    ProbeLabel* over = laidOut("■■");
     ASSERT_NE(over, nullptr);
-    over->layout();
-    ProbeLabel* disc = ProbeLabel::create("●", kMicroHei, 60);
+    ProbeLabel* disc = laidOut("●");
     ASSERT_NE(disc, nullptr);
-    disc->layout();
     ASSERT_EQ(under->letter(0).def.textureID, 0);
     ASSERT_GE(disc->letter(0).def.textureID, 1);
 
@@ -647,12 +652,9 @@ TEST_F(LabelDrawTest, ConsecutiveLabelsOfOneColourDrawOncePerPage)
     {
         SCOPED_TRACE(c.name);
         // The square before the filler lands on page 0, the disc after it on a later page.
-        ProbeLabel* first = ProbeLabel::create("■", kMicroHei, 60);
+        ProbeLabel* first = laidOut("■");
         ASSERT_NE(first, nullptr);
-        first->layout();
-        ProbeLabel* filler = ProbeLabel::create(manyIdeographs(), kMicroHei, 60);
-        ASSERT_NE(filler, nullptr);
-        filler->layout();
+        ASSERT_NE(laidOut(manyIdeographs()), nullptr);
         first->setString("■●");
         ProbeLabel* second = ProbeLabel::create("●■", kMicroHei, 60);
         ASSERT_NE(second, nullptr);
