@@ -4,8 +4,9 @@
 //   surface, string by string in turn inside one run; the cold first pass (glyphs rendered and
 //   uploaded) is reported beside it.
 // - BM_LabelFrames: frames of 1,000 on-screen labels whose texts all change, against frames where
-//   nothing changes, and against 1,000 system-font labels whose texts all change (each a texture
-//   of its own), frame by frame in turn; texture bytes of both kinds are reported.
+//   nothing changes, against Pango and Cairo drawing the same 1,000 strings (one surface each, as
+//   above), and against 1,000 system-font labels whose texts all change (each a texture of its
+//   own), frame by frame in turn; the draw calls of a frame and texture bytes are reported.
 // A frame is update + draw + glFinish + a 1-pixel read. Pin glibc's heap trimming for fair
 // figures: GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432
 #include "core/AutoreleasePool.h"
@@ -16,6 +17,7 @@
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/RenderState.h"
+#include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -30,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -148,6 +151,41 @@ struct BarePango
         cairo_surface_flush(surface);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
         cairo_surface_destroy(surface);
+    }
+};
+
+// Pango and Cairo drawing a frame's strings into one 640 x 960 surface, where the labels stand.
+struct PangoFrame
+{
+    BarePango pango;
+    cairo_surface_t* surface = nullptr;
+
+    PangoFrame()
+    {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e2d::HeadlessGLContext::kDefaultWidth,
+                                             e2d::HeadlessGLContext::kDefaultHeight);
+    }
+    ~PangoFrame() { cairo_surface_destroy(surface); }
+    PangoFrame(const PangoFrame&) = delete;
+    PangoFrame& operator=(const PangoFrame&) = delete;
+
+    void draw(const std::vector<std::string>& texts)
+    {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            pango_layout_set_text(pango.layout, texts[i].c_str(), -1);
+            cairo_move_to(cr, static_cast<double>((i % 25) * 6), static_cast<double>((i / 25) * 23));
+            pango_cairo_show_layout(cr, pango.layout);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
     }
 };
 
@@ -319,9 +357,14 @@ void BM_LabelFrames(benchmark::State& state)
         timedFrame(director);
     }
 
+    PangoFrame pangoFrame;
+    pangoFrame.draw(rounds[0]);
+
     std::vector<double> changing;
     std::vector<double> unchanged;
+    std::vector<double> pango;
     std::vector<double> systemChanging;
+    unsigned changingDraws = 0;
     int round = 0;
     for (auto _ : state)
     {
@@ -333,7 +376,12 @@ void BM_LabelFrames(benchmark::State& state)
         for (size_t j = 0; j < atlasLabels.size(); ++j)
             atlasLabels[j]->setString(texts[j]);
         changing.push_back(secondsSince(start) + timedFrame(director));
+        changingDraws = director->getRenderer()->getDrawnBatches();
         unchanged.push_back(timedFrame(director));
+
+        const auto pangoStart = Clock::now();
+        pangoFrame.draw(texts);
+        pango.push_back(secondsSince(pangoStart));
 
         director->replaceScene(systemScene);
         timedFrame(director);
@@ -360,9 +408,14 @@ void BM_LabelFrames(benchmark::State& state)
     const double changingMs = medianOf(changing) * 1e3;
     const double unchangedMs = medianOf(unchanged) * 1e3;
     const double systemMs = medianOf(systemChanging) * 1e3;
+    const double pangoMs = medianOf(pango) * 1e3;
     state.counters["changing_ms"] = changingMs;
     state.counters["unchanged_ms"] = unchangedMs;
-    state.counters["changing_vs_unchanged"] = unchangedMs > 0 ? changingMs / unchangedMs : 0;
+    state.counters["pango_ms"] = pangoMs;
+    state.counters["changing_vs_pango"] = pangoMs > 0 ? changingMs / pangoMs : 0;
+    state.counters["unchanged_vs_changing"] = changingMs > 0 ? unchangedMs / changingMs : 0;
+    state.counters["draws_per_frame"] = changingDraws;
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
     state.counters["system_changing_ms"] = systemMs;
     state.counters["system_vs_atlas_changing"] = changingMs > 0 ? systemMs / changingMs : 0;
     state.counters["atlas_texture_bytes"] = static_cast<double>(atlasBytes);
@@ -375,6 +428,6 @@ void BM_LabelFrames(benchmark::State& state)
     atlasScene->release();
     systemScene->release();
 }
-BENCHMARK(BM_LabelFrames)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_LabelFrames)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace

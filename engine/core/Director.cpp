@@ -15,6 +15,7 @@
 #include "math/Vec4.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
+#include "renderer/CameraGL.h"
 #include "renderer/FrameBuffer.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -584,9 +585,7 @@ void Director::drawScene()
         dispatchDirectorEvent(eventAfterUpdate_);
     }
 
-    if (renderer_)
-        renderer_->clear();
-    experimental::FrameBuffer::clearAllFBOs();
+    CameraGL::clearFrame(renderer_, defaultFBO_);
 
     if (nextScene_)
         setNextScene();

@@ -560,6 +560,17 @@ void main()
 }
 )";
 
+// Batched text: the letter quads' vertex colours already carry the text colour, so these need no
+// uniform and consecutive labels share one draw.
+const char* const kLabelDFNormalVertexColourFrag = R"(
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main()
+{
+    gl_FragColor = vec4(v_color.rgb, v_color.a * smoothstep(0.46, 0.54, texture2D(E2D_Texture0, v_texCoord).a));
+}
+)";
+
 const char* const kCameraClearFrag = R"(
 varying vec3 v_color;
 varying vec2 v_texCoord;
@@ -605,6 +616,16 @@ const BuiltinProgramSource* builtinProgramSources(size_t* count)
         {GLProgram::SHADER_3D_SKYBOX, kSkyboxVert, kSkyboxFrag, false},
         {GLProgram::SHADER_3D_TERRAIN, kTerrainVert, kTerrainFrag, false},
         {GLProgram::SHADER_CAMERA_CLEAR, kCameraClearVert, kCameraClearFrag, false},
+    };
+    *count = sizeof(sources) / sizeof(sources[0]);
+    return sources;
+}
+
+const BuiltinProgramSource* batchedTextProgramSources(size_t* count)
+{
+    static const BuiltinProgramSource sources[] = {
+        {kShaderLabelNormalBatched, kPositionTextureColorNoMVPVert, kA8ColorFrag, false},
+        {kShaderLabelDFNormalBatched, kPositionTextureColorNoMVPVert, kLabelDFNormalVertexColourFrag, false},
     };
     *count = sizeof(sources) / sizeof(sources[0]);
     return sources;

@@ -59,36 +59,41 @@ void GLProgramCache::loadDefaultGLPrograms()
     size_t count = 0;
     const BuiltinProgramSource* sources = builtinProgramSources(&count);
     for (size_t i = 0; i < count; ++i)
+        loadProgram(sources[i], defines);
+    sources = batchedTextProgramSources(&count);
+    for (size_t i = 0; i < count; ++i)
+        loadProgram(sources[i], defines);
+}
+
+void GLProgramCache::loadProgram(const BuiltinProgramSource& source, const std::string& defines)
+{
+    auto* program = new GLProgram();
+    bool built = false;
+    if (source.lit)
     {
-        const BuiltinProgramSource& source = sources[i];
-        auto* program = new GLProgram();
-        bool built = false;
-        if (source.lit)
-        {
-            const std::string vertex = defines + source.vertex;
-            const std::string fragment = defines + source.fragment;
-            built = program->initWithSources(vertex.c_str(), fragment.c_str());
-        }
-        else
-        {
-            built = program->initWithSources(source.vertex, source.fragment);
-        }
-        if (built)
-        {
-            if (std::string(source.key) == GLProgram::SHADER_NAME_POSITION_U_COLOR)
-                program->bindAttribute("aVertex", GLProgram::VERTEX_ATTRIB_POSITION);
-            built = program->link();
-            program->updateUniforms();
-        }
-        // The program stays under its key either way, so callers get the same (inert) object;
-        // the failure itself has been logged with the driver's message.
-        if (!built)
-            log("GLProgramCache: built-in program \"%s\" could not be built", source.key);
-        auto old = programs_.find(source.key);
-        if (old != programs_.end())
-            old->second->release();
-        programs_[source.key] = program;
+        const std::string vertex = defines + source.vertex;
+        const std::string fragment = defines + source.fragment;
+        built = program->initWithSources(vertex.c_str(), fragment.c_str());
     }
+    else
+    {
+        built = program->initWithSources(source.vertex, source.fragment);
+    }
+    if (built)
+    {
+        if (std::string(source.key) == GLProgram::SHADER_NAME_POSITION_U_COLOR)
+            program->bindAttribute("aVertex", GLProgram::VERTEX_ATTRIB_POSITION);
+        built = program->link();
+        program->updateUniforms();
+    }
+    // The program stays under its key either way, so callers get the same (inert) object;
+    // the failure itself has been logged with the driver's message.
+    if (!built)
+        log("GLProgramCache: built-in program \"%s\" could not be built", source.key);
+    auto old = programs_.find(source.key);
+    if (old != programs_.end())
+        old->second->release();
+    programs_[source.key] = program;
 }
 
 } // namespace e2d

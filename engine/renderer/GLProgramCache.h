@@ -8,6 +8,7 @@
 namespace e2d {
 
 class GLProgram;
+struct BuiltinProgramSource;
 
 // The built-in programs by key, all built when the cache is first asked for. Holds one
 // reference to each program.
@@ -25,6 +26,7 @@ public:
 private:
     GLProgramCache() = default;
     void loadDefaultGLPrograms();
+    void loadProgram(const BuiltinProgramSource& source, const std::string& defines);
 
     std::unordered_map<std::string, GLProgram*> programs_; // retained
 };

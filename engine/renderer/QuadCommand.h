@@ -33,8 +33,14 @@ public:
     ColorTexQuad* getQuads() const { return quads_; }
     int64_t getQuadCount() const { return quadCount_; }
     const Mat4& getModelView() const { return modelView_; }
+    // Consecutive commands with the same non-zero key blend to the same picture in any order
+    // (one colour over alpha-only textures, one blend function), so the renderer may draw them
+    // grouped by material. 0, the default, keeps the order.
+    void setCommuteKey(uint32_t key) { commuteKey_ = key; }
+    uint32_t getCommuteKey() const { return commuteKey_; }
 
 private:
+    uint32_t commuteKey_ = 0;
     uint32_t materialId_ = 0;
     unsigned textureId_ = 0;
     GLProgramState* glProgramState_ = nullptr; // not retained

@@ -265,6 +265,7 @@ void Renderer::render()
         queue.clear();
     queuedTriangleCommands_.clear();
     queuedQuadCommands_.clear();
+    commuting_.clear();
     filledVertex_ = 0;
     filledIndex_ = 0;
     numberQuads_ = 0;
@@ -334,48 +335,24 @@ void Renderer::visitRenderQueue(CommandQueue& queue)
 
 void Renderer::processRenderCommand(RenderCommand* command)
 {
+    if (command->getType() == RenderCommand::Type::QUAD_COMMAND)
+    {
+        auto* quads = static_cast<QuadCommand*>(command);
+        const uint32_t key = quads->getCommuteKey();
+        if (key != 0 && !quads->isSkipBatching())
+        {
+            if (!commuting_.empty() && commuting_.front()->getCommuteKey() != key)
+                flushCommuting();
+            commuting_.push_back(quads);
+            return;
+        }
+    }
+    flushCommuting();
     switch (command->getType())
     {
     case RenderCommand::Type::QUAD_COMMAND:
-    {
-        if (filledIndex_ > 0)
-        {
-            flushTriangles();
-            lastMaterialId_ = 0;
-        }
-        auto* quads = static_cast<QuadCommand*>(command);
-        const int64_t count = std::max<int64_t>(quads->getQuadCount(), 0);
-        if (quads->isSkipBatching())
-        {
-            flushQuads();
-            lastMaterialId_ = 0;
-        }
-        else if (numberQuads_ + count > kMaxQuads)
-        {
-            flushQuads(); // a full buffer keeps the last material
-        }
-        // A command larger than one batch is drawn in batch-sized pieces rather than written
-        // past the vertex array.
-        int64_t first = 0;
-        while (first < count)
-        {
-            const int64_t room = kMaxQuads - numberQuads_;
-            if (room == 0)
-            {
-                flushQuads();
-                continue;
-            }
-            const int64_t piece = std::min(room, count - first);
-            appendQuads(quads, first, piece);
-            first += piece;
-        }
-        if (quads->isSkipBatching())
-        {
-            flushQuads();
-            lastMaterialId_ = 0;
-        }
+        queueQuadCommand(static_cast<QuadCommand*>(command));
         break;
-    }
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
         static_cast<CustomCommand*>(command)->execute();
@@ -438,6 +415,62 @@ void Renderer::processRenderCommand(RenderCommand* command)
     }
 }
 
+void Renderer::queueQuadCommand(QuadCommand* quads)
+{
+    if (filledIndex_ > 0)
+    {
+        flushTriangles();
+        lastMaterialId_ = 0;
+    }
+    const int64_t count = std::max<int64_t>(quads->getQuadCount(), 0);
+    if (quads->isSkipBatching())
+    {
+        flushQuads();
+        lastMaterialId_ = 0;
+    }
+    else if (numberQuads_ + count > kMaxQuads)
+    {
+        flushQuads(); // a full buffer keeps the last material
+    }
+    // A command larger than one batch is drawn in batch-sized pieces rather than written
+    // past the vertex array.
+    int64_t first = 0;
+    while (first < count)
+    {
+        const int64_t room = kMaxQuads - numberQuads_;
+        if (room == 0)
+        {
+            flushQuads();
+            continue;
+        }
+        const int64_t piece = std::min(room, count - first);
+        appendQuads(quads, first, piece);
+        first += piece;
+    }
+    if (quads->isSkipBatching())
+    {
+        flushQuads();
+        lastMaterialId_ = 0;
+    }
+}
+
+void Renderer::flushCommuting()
+{
+    if (commuting_.empty())
+        return;
+    commutingOrder_.swap(commuting_);
+    commutingMaterials_.clear();
+    for (const QuadCommand* command : commutingOrder_)
+        if (std::find(commutingMaterials_.begin(), commutingMaterials_.end(), command->getMaterialId()) ==
+            commutingMaterials_.end())
+            commutingMaterials_.push_back(command->getMaterialId());
+    for (uint32_t material : commutingMaterials_)
+        for (QuadCommand* command : commutingOrder_)
+            if (command->getMaterialId() == material)
+                queueQuadCommand(command);
+    commutingOrder_.clear();
+}
+
 void Renderer::appendQuads(QuadCommand* command, int64_t firstQuad, int64_t quadCount)
 {
     const ColorTexQuad* source = command->getQuads() + firstQuad;
@@ -473,6 +506,7 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
 
 void Renderer::flush()
 {
+    flushCommuting();
     if (numberQuads_ > 0)
     {
         flushQuads();
@@ -668,6 +702,8 @@ void Renderer::describeQueue(int queueId, std::vector<QueuedCommandInfo>& out)
 
 bool Renderer::isVisibleOnScreen(const Mat4& transform, const Size& size) const
 {
+    if (culling_.camera && culling_.camera == Camera::getVisitingCamera())
+        return isVisibleIn(culling_, transform, size);
     Director* director = Director::getInstance();
     Scene* scene = director->getRunningScene();
     Camera* camera = Camera::getVisitingCamera();
@@ -678,20 +714,43 @@ bool Renderer::isVisibleOnScreen(const Mat4& transform, const Size& size) const
     // Nothing to project through: draw rather than guess.
     if (!camera)
         return true;
+    CullingView view;
+    view.camera = camera;
+    view.viewProjection = camera->getViewProjectionMatrix();
+    view.winSize = director->getWinSize();
+    view.visibleOrigin = director->getVisibleOrigin();
+    view.visibleSize = director->getVisibleSize();
+    return isVisibleIn(view, transform, size);
+}
 
+void Renderer::beginCulling(const Camera* camera, const Mat4& viewProjection)
+{
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    culling_.camera = camera;
+    culling_.culls = !(scene && camera && camera != scene->getDefaultCamera());
+    culling_.viewProjection = viewProjection;
+    culling_.winSize = director->getWinSize();
+    culling_.visibleOrigin = director->getVisibleOrigin();
+    culling_.visibleSize = director->getVisibleSize();
+}
+
+bool Renderer::isVisibleIn(const CullingView& view, const Mat4& transform, const Size& size) const
+{
+    if (!view.culls)
+        return true;
     const float hw = size.width / 2;
     const float hh = size.height / 2;
     Vec3 centre;
     transform.transformVector(hw, hh, 0.0f, 1.0f, &centre);
-    const Vec2 onScreen = camera->projectToScreen(centre);
+    const Vec2 onScreen = Camera::projectToScreen(view.viewProjection, view.winSize, centre);
 
     const float* m = transform.m;
     const float ew = std::max(std::fabs(hw * m[0] + hh * m[4]), std::fabs(hw * m[0] - hh * m[4]));
     const float eh = std::max(std::fabs(hw * m[1] + hh * m[5]), std::fabs(hw * m[1] - hh * m[5]));
 
-    const Vec2 origin = director->getVisibleOrigin();
-    const Size visible = director->getVisibleSize();
-    const Rect area(origin.x - ew, origin.y - eh, visible.width + 2 * ew, visible.height + 2 * eh);
+    const Rect area(view.visibleOrigin.x - ew, view.visibleOrigin.y - eh, view.visibleSize.width + 2 * ew,
+                    view.visibleSize.height + 2 * eh);
     return area.containsPoint(onScreen);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/Color.h"
+#include "math/Mat4.h"
 #include "math/Size.h"
+#include "math/Vec2.h"
 #include "renderer/ColorTexVertex.h"
 
 #include <cstddef>
@@ -10,8 +12,8 @@
 
 namespace e2d {
 
+class Camera;
 class GroupCommandManager;
-class Mat4;
 class QuadCommand;
 class RenderCommand;
 class TrianglesCommand;
@@ -90,6 +92,11 @@ public:
     // The culling test drawing nodes run before they submit: whether a box of `size` at the
     // origin of `transform` can show in the visible area. Other cameras never cull.
     bool isVisibleOnScreen(const Mat4& transform, const Size& size) const;
+    // While a camera's visit runs, the culling test reads this copy of its view-projection and of
+    // the visible area instead of asking the camera and the Director for every node. The matrix
+    // is the one the visit draws with. endCulling returns to asking.
+    void beginCulling(const Camera* camera, const Mat4& viewProjection);
+    void endCulling() { culling_.camera = nullptr; }
 
     // The queued commands of queue 0 (groups expanded) in the order render() would draw them.
     std::vector<QueuedCommandInfo> describeQueuedCommands();
@@ -108,6 +115,10 @@ private:
     void setupBuffers(bool withVertexArrays);
     void visitRenderQueue(CommandQueue& queue);
     void processRenderCommand(RenderCommand* command);
+    void queueQuadCommand(QuadCommand* command);
+    // Queues the held run of commuting quad commands, grouped by material in the order each
+    // material first appears.
+    void flushCommuting();
     void applyDepthFor2D();
     void appendQuads(QuadCommand* command, int64_t firstQuad, int64_t quadCount);
     void fillVerticesAndIndices(const TrianglesCommand* command);
@@ -155,11 +166,26 @@ private:
         int quadCount;
     };
 
+    struct CullingView
+    {
+        const Camera* camera = nullptr; // not retained; set for the length of one visit
+        bool culls = true;              // false for cameras other than the default one
+        Mat4 viewProjection;
+        Size winSize;
+        Vec2 visibleOrigin;
+        Size visibleSize;
+    };
+    bool isVisibleIn(const CullingView& view, const Mat4& transform, const Size& size) const;
+
+    CullingView culling_;
     Color4F clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<int> commandGroupStack_{0};
     std::vector<CommandQueue> renderGroups_{1};
     std::vector<TrianglesCommand*> queuedTriangleCommands_;
     std::vector<QuadBatchEntry> queuedQuadCommands_;
+    std::vector<QuadCommand*> commuting_;       // a run of commands with one commute key
+    std::vector<QuadCommand*> commutingOrder_;  // scratch for flushCommuting
+    std::vector<uint32_t> commutingMaterials_; // scratch for flushCommuting
     uint32_t lastMaterialId_ = 0;
 
     std::vector<ColorTexVertex> verts_;

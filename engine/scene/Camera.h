@@ -44,6 +44,8 @@ public:
     const Mat4& getViewProjectionMatrix() const;
     // A point in the world to window points, origin lower left.
     Vec2 projectToScreen(const Vec3& point) const;
+    // The same through a given view-projection onto a window of winSize points.
+    static Vec2 projectToScreen(const Mat4& viewProjection, const Size& winSize, const Vec3& point);
     // How far in front of the camera the origin of `transform` lies.
     float getDepthInView(const Mat4& transform) const;
 

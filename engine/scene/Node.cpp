@@ -842,6 +842,39 @@ const Mat4& Node::getNodeToParentTransform() const
         y -= ay;
     }
 
+    const Quaternion& q = rotationQuat_;
+    if (q.x == 0.0f && q.y == 0.0f && rotationZX_ == rotationZY_ && !needsSkew)
+    {
+        // Turned about z alone, the usual 2D node: the products below, written out. Every term
+        // the general path adds is an exact zero, so the matrix is the same.
+        const float z2 = q.z + q.z;
+        const float zz2 = q.z * z2;
+        const float wz2 = q.w * z2;
+        const float c0 = 1.0f - zz2;
+        const float s0 = wz2;
+        const float tx = x + ax;
+        const float ty = y + ay;
+        float* t = transform_.m;
+        t[0] = c0;
+        t[1] = s0;
+        t[2] = 0.0f;
+        t[3] = 0.0f;
+        t[4] = -s0;
+        t[5] = c0;
+        t[6] = 0.0f;
+        t[7] = 0.0f;
+        t[8] = 0.0f;
+        t[9] = 0.0f;
+        t[10] = 1.0f;
+        t[11] = 0.0f;
+        t[12] = (c0 * -ax + -s0 * -ay) + tx;
+        t[13] = (s0 * -ax + c0 * -ay) + ty;
+        t[14] = z;
+        t[15] = 1.0f;
+        applyScaleAndExtras(needsSkew, anchorAtOrigin);
+        return transform_;
+    }
+
     Mat4 translation;
     Mat4::createTranslation(x + ax, y + ay, z, &translation);
     Mat4::createRotation(rotationQuat_, &transform_);
@@ -867,7 +900,12 @@ const Mat4& Node::getNodeToParentTransform() const
 
     transform_ = translation * transform_;
     transform_.translate(-ax, -ay, 0.0f);
+    applyScaleAndExtras(needsSkew, anchorAtOrigin);
+    return transform_;
+}
 
+void Node::applyScaleAndExtras(bool needsSkew, bool anchorAtOrigin) const
+{
     float* m = transform_.m;
     if (scaleX_ != 1.0f)
     {
@@ -906,7 +944,6 @@ const Mat4& Node::getNodeToParentTransform() const
         transform_ = transform_ * additionalTransform_;
 
     transformDirty_ = false;
-    return transform_;
 }
 
 AffineTransform Node::getNodeToParentAffineTransform() const

@@ -432,6 +432,9 @@ private:
     // Whether `child` may join this node's children; logs the reason when not.
     bool canAdopt(const Node* child) const;
     void markMoved();
+    // The last steps of getNodeToParentTransform on transform_: scale, skew, the additional
+    // transform; then the transform is clean.
+    void applyScaleAndExtras(bool needsSkew, bool anchorAtOrigin) const;
     bool doEnumerate(const Node* node, const std::string& pattern, const std::function<bool(Node*)>& callback) const;
     bool doEnumerateRecursive(const Node* node, const std::string& pattern,
                               const std::function<bool(Node*)>& callback) const;

@@ -133,7 +133,9 @@ void Scene::render(Renderer* renderer)
         director_->loadMatrix(Director::MatrixStackType::PROJECTION, camera->getViewProjectionMatrix());
         camera->apply();
         camera->clearBackground();
+        renderer->beginCulling(camera, camera->getViewProjectionMatrix());
         visit(renderer, transform, 0);
+        renderer->endCulling();
         renderer->render();
         director_->popMatrix(Director::MatrixStackType::PROJECTION);
     }

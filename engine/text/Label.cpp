@@ -4,6 +4,7 @@
 #include "core/FileUtils.h"
 #include "core/Log.h"
 #include "core/StringUtils.h"
+#include "renderer/BuiltinShaders.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -13,6 +14,8 @@
 #include "scene/Sprite.h"
 #include "text/FontAtlasCache.h"
 #include "text/LabelLayout.h"
+
+#include <xxhash.h>
 
 #include <algorithm>
 
@@ -26,6 +29,13 @@ constexpr int kLabelCapacity = 30;
 Color4F toFloats(const Color4B& c)
 {
     return Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
+
+// Channel by channel, rounded: what the shader's product of the two colours gives.
+Color4B multiplied(const Color4B& a, const Color4B& b)
+{
+    auto times = [](uint8_t x, uint8_t y) { return static_cast<uint8_t>((x * y + 127) / 255); };
+    return Color4B(times(a.r, b.r), times(a.g, b.g), times(a.b, b.b), times(a.a, b.a));
 }
 
 } // namespace
@@ -131,6 +141,8 @@ Label::~Label()
     if (fontAtlas_)
         FontAtlasCache::releaseAtlas(fontAtlas_);
     safeRelease(reusedLetter_);
+    safeRelease(batchableState_);
+    safeRelease(batchedState_);
 }
 
 void Label::reset()
@@ -693,19 +705,36 @@ void Label::updateShaderProgram()
     switch (currLabelEffect_)
     {
     case LabelEffect::NORMAL:
+    {
+        const char* batched = nullptr;
         if (useDistanceField_)
+        {
             name = GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL;
+            batched = kShaderLabelDFNormalBatched;
+        }
         else if (useA8Shader_)
+        {
             name = GLProgram::SHADER_NAME_LABEL_NORMAL;
+            batched = kShaderLabelNormalBatched;
+        }
         else
+        {
             name = GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR;
+            batched = GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+        }
         setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(name));
+        // The plain program takes no text colour; the label programs multiply it in.
+        setBatchedProgram(getGLProgramState(), batched,
+                          batched != GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
         break;
+    }
     case LabelEffect::OUTLINE:
+        setBatchedProgram(nullptr, nullptr, false);
         setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_OUTLINE));
         uniformEffectColor_ = getGLProgram() ? getGLProgram()->getUniformLocation("u_effectColor") : -1;
         break;
     case LabelEffect::GLOW:
+        setBatchedProgram(nullptr, nullptr, false);
         if (useDistanceField_)
         {
             setGLProgramState(
@@ -1017,6 +1046,77 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
     director_->popMatrix(Director::MatrixStackType::MODELVIEW);
 }
 
+void Label::setBatchedProgram(GLProgramState* drawnWith, const char* batchedName, bool tinted)
+{
+    GLProgramState* batched = batchedName ? GLProgramState::getOrCreateWithGLProgramName(batchedName) : nullptr;
+    if (!batched)
+        drawnWith = nullptr;
+    safeRetain(drawnWith);
+    safeRetain(batched);
+    safeRelease(batchableState_);
+    safeRelease(batchedState_);
+    batchableState_ = drawnWith;
+    batchedState_ = batched;
+    batchTinted_ = tinted;
+}
+
+bool Label::drawsInBatches() const
+{
+    // A program state set from outside may need its own uniforms: it keeps the custom command.
+    return !shadowEnabled_ && currLabelEffect_ == LabelEffect::NORMAL && batchedState_ &&
+           getGLProgramState() == batchableState_;
+}
+
+void Label::queuePageCommands(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    if (!getTextureAtlas())
+        return;
+    // Letter sprites handed out by getLetter write their quads now, as they would at draw time.
+    for (Node* child : children_)
+        child->updateTransform();
+    if (pageBatches_.size() < batchNodes_.size())
+        pageBatches_.resize(batchNodes_.size());
+    const bool tint = batchTinted_ && textColor_ != Color4B(255, 255, 255, 255);
+    // One colour over alpha-only glyph pages blends alike in any order: such labels let the
+    // renderer draw a run of them page by page. A letter sprite may have a colour of its own.
+    // Blending over with the source alpha is the blend where that holds.
+    const BlendFunc blend = getBlendFunc();
+    bool commutes = batchTinted_ && static_cast<size_t>(children_.size()) + 1 == batchNodes_.size() &&
+                    blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    for (size_t page = 1; commutes && page < batchNodes_.size(); ++page)
+        commutes = batchNodes_[page]->getChildren().empty();
+    uint32_t commuteKey = 0;
+    for (size_t page = 0; page < batchNodes_.size(); ++page)
+    {
+        TextureAtlas* atlas = batchNodes_[page]->getTextureAtlas();
+        if (!atlas || atlas->getTotalQuads() <= 0 || !atlas->getTexture())
+            continue;
+        PageBatch& batch = pageBatches_[page];
+        ColorTexQuad* quads = atlas->getQuads();
+        const int64_t count = atlas->getTotalQuads();
+        if (tint)
+        {
+            // The label programs multiply the vertex colour by the text colour; done here once.
+            batch.tinted.assign(quads, quads + count);
+            for (ColorTexQuad& quad : batch.tinted)
+                for (ColorTexVertex* vertex : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
+                    vertex->colors = multiplied(vertex->colors, textColor_);
+            quads = batch.tinted.data();
+        }
+        if (commutes && commuteKey == 0)
+        {
+            const Color4B& colour = quads[0].tl.colors;
+            const uint32_t fields[5] = {colour.r, colour.g, colour.b, colour.a,
+                                        batchedState_->getGLProgram()->getProgram()};
+            commuteKey = std::max<uint32_t>(XXH32(fields, sizeof(fields), 0), 1);
+        }
+        batch.command.init(globalZOrder_, atlas->getTexture()->getName(), batchedState_, blend, quads, count, transform,
+                           flags);
+        batch.command.setCommuteKey(commuteKey);
+        renderer->addCommand(&batch.command);
+    }
+}
+
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (!renderer)
@@ -1025,6 +1125,11 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         insideBounds_ = renderer->isVisibleOnScreen(transform, contentSize_);
     if (!insideBounds_)
         return;
+    if (drawsInBatches())
+    {
+        queuePageCommands(renderer, transform, flags);
+        return;
+    }
     customCommand_.init(globalZOrder_, transform, flags);
     const Mat4 modelView = transform;
     const bool transformUpdated = (flags & FLAGS_TRANSFORM_DIRTY) != 0;

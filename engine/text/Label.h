@@ -4,13 +4,16 @@
 #include "math/Mat4.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
+#include "renderer/ColorTexVertex.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/QuadCommand.h"
 #include "scene/SpriteBatchNode.h"
 #include "text/FontAtlas.h"
 #include "text/FontDefinition.h"
 #include "text/LabelProtocol.h"
 #include "text/TTFConfig.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,8 +33,9 @@ enum class LabelEffect : int
 
 // The node every text is drawn through. Atlas kinds (TrueType, bitmap font, character map)
 // draw one quad per letter from the label's own atlas (page 0) and one child batch node per
-// further page, all in one custom command; the system-font kind shows one text sprite. Holds
-// one use of its font atlas, retains its reused letter sprite.
+// further page: plain text as one quad command per page, so the renderer merges consecutive
+// labels into one draw per page; shadows and effects in one custom command. The system-font
+// kind shows one text sprite. Holds one use of its font atlas, retains its reused letter sprite.
 class Label : public SpriteBatchNode, public LabelProtocol
 {
 public:
@@ -170,6 +174,11 @@ protected:
     // Letter sprites handed out by getLetter, on every page node.
     std::vector<Sprite*> letterSprites() const;
     void drawAtlases();
+    // Plain text with the program the effect chose: no shadow, no outline or glow.
+    bool drawsInBatches() const;
+    void queuePageCommands(Renderer* renderer, const Mat4& transform, uint32_t flags);
+    // The program state drawn with and its batched twin, or nulls when the effect has none.
+    void setBatchedProgram(GLProgramState* drawnWith, const char* batchedName, bool tinted);
 
     friend class LabelLayout;
 
@@ -227,6 +236,18 @@ protected:
     bool insideBounds_ = true;
     CustomCommand customCommand_;
     mutable bool inContentUpdate_ = false;
+
+    // One per page: its command, and its quads with the text colour multiplied into the vertex
+    // colours when the colour is not white. A deque, so queued commands never move.
+    struct PageBatch
+    {
+        QuadCommand command;
+        std::vector<ColorTexQuad> tinted;
+    };
+    std::deque<PageBatch> pageBatches_;
+    GLProgramState* batchableState_ = nullptr; // retained; the state whose text can be batched
+    GLProgramState* batchedState_ = nullptr;   // retained; its twin for world-space quads
+    bool batchTinted_ = false;                 // the text colour goes into the vertex colours
 };
 
 } // namespace e2d

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -228,6 +229,99 @@ TEST_F(SpriteTest, DrawsItsPictureWhereItStands)
     EXPECT_TRUE(near(context()->readPixel(291, 191), green));
     EXPECT_TRUE(near(context()->readPixel(308, 208), green));
     EXPECT_TRUE(near(context()->readPixel(312, 200), black));
+}
+
+TEST_F(SpriteTest, AMovedSpriteIsCulledOffScreenAndDrawnAgainWhenBack)
+{
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(makeTexture(20, 20, Color4B(0, 255, 0, 255)));
+    ASSERT_NE(sprite, nullptr);
+    scene->addChild(sprite);
+    director_->runWithScene(scene);
+    const Color4B green(0, 255, 0, 255);
+    const Color4B black(0, 0, 0, 255);
+
+    struct Step
+    {
+        const char* name;
+        Vec2 position;
+        unsigned drawnVertices; // six indices for the sprite's two triangles, none when culled
+        Color4B atHome;
+    };
+    const Step steps[] = {
+        {"on screen", Vec2(100, 200), 6, green},
+        {"just past the left edge", Vec2(-10.5f, 200), 0, black},
+        {"far off", Vec2(-900, 200), 0, black},
+        {"one pixel in at the left edge", Vec2(-9, 200), 6, black},
+        {"back home", Vec2(100, 200), 6, green},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        sprite->setPosition(step.position);
+        director_->mainLoop();
+        EXPECT_EQ(director_->getRenderer()->getDrawnVertices(), step.drawnVertices);
+        EXPECT_TRUE(near(context()->readPixel(100, 200), step.atHome));
+    }
+    // The pixel column the edge case still covers.
+    sprite->setPosition(Vec2(-9, 200));
+    director_->mainLoop();
+    EXPECT_TRUE(near(context()->readPixel(0, 200), green));
+}
+
+TEST_F(SpriteTest, AScaledChildOfARotatedParentLandsWhereTheMatricesPutIt)
+{
+    Scene* scene = Scene::create();
+    Node* parent = Node::create();
+    parent->setPosition(Vec2(320, 480));
+    parent->setRotation(30);
+    parent->setScale(1.5f);
+    scene->addChild(parent);
+    Sprite* child = Sprite::createWithTexture(makeTexture(16, 8));
+    ASSERT_NE(child, nullptr);
+    child->setPosition(Vec2(40, -10));
+    child->setScaleXY(2.0f, 0.5f);
+    child->setRotation(-15);
+    parent->addChild(child);
+    director_->runWithScene(scene);
+    director_->mainLoop();
+    // Moved after a frame, so the second frame recomputes only what changed.
+    parent->setPosition(Vec2(300, 500));
+    director_->mainLoop();
+
+    // The same node transforms composed with general matrix products: translate, rotate
+    // clockwise about z, scale, then back from the anchor.
+    auto nodeMatrix = [](Vec2 position, float degrees, float sx, float sy, Vec2 anchorInPoints) {
+        const double radians = -degrees * 3.14159265358979 / 180.0;
+        Mat4 t, r, s, a;
+        Mat4::createTranslation(position.x, position.y, 0, &t);
+        r.m[0] = r.m[5] = static_cast<float>(std::cos(radians));
+        r.m[1] = static_cast<float>(std::sin(radians));
+        r.m[4] = -r.m[1];
+        s.m[0] = sx;
+        s.m[5] = sy;
+        Mat4::createTranslation(-anchorInPoints.x, -anchorInPoints.y, 0, &a);
+        return t * r * s * a;
+    };
+    const Mat4 expected =
+        nodeMatrix(Vec2(300, 500), 30, 1.5f, 1.5f, Vec2::ZERO) * nodeMatrix(Vec2(40, -10), -15, 2.0f, 0.5f, Vec2(8, 4));
+    const Mat4 world = child->getNodeToWorldTransform();
+    const ColorTexQuad& quad = child->getQuad();
+    for (const ColorTexVertex* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr})
+    {
+        Vec3 want;
+        Vec3 got;
+        expected.transformPoint(corner->vertices, &want);
+        world.transformPoint(corner->vertices, &got);
+        EXPECT_NEAR(got.x, want.x, 1e-4f);
+        EXPECT_NEAR(got.y, want.y, 1e-4f);
+        EXPECT_NEAR(got.z, want.z, 1e-4f);
+    }
+    // And on screen: the middle of the child is drawn there.
+    Vec3 middle;
+    expected.transformPoint(Vec3(8, 4, 0), &middle);
+    EXPECT_TRUE(near(context()->readPixel(static_cast<int>(middle.x), static_cast<int>(middle.y)),
+                     Color4B(255, 255, 255, 255)));
 }
 
 } // namespace e2d::test

@@ -520,5 +520,157 @@ TEST_F(LabelDrawTest, NothingIsQueuedOffScreen)
     renderer->render();
 }
 
+// 120 ideographs from U+4E00 on: at 60 px they fill more than one atlas page.
+std::string manyIdeographs(char16_t first = 0x4E00, int count = 120)
+{
+    std::u16string text;
+    for (int i = 0; i < count; ++i)
+        text += static_cast<char16_t>(first + i);
+    std::string utf8;
+    EXPECT_TRUE(StringUtils::UTF16ToUTF8(text, utf8));
+    return utf8;
+}
+
+// A label of the 60 px face, laid out now (so its glyphs take their atlas places in call order);
+// null when the font cannot be loaded.
+ProbeLabel* laidOut(const std::string& text)
+{
+    ProbeLabel* label = ProbeLabel::create(text, kMicroHei, 60);
+    if (label)
+        label->layout();
+    return label;
+}
+
+// Window pixel at the middle of a label's letter, the label standing at (x, y) with anchor 0.
+HeadlessGLContext::Pixel letterMiddle(const HeadlessGLContext* context, ProbeLabel* label, int letter, float x, float y)
+{
+    const auto& info = label->letter(letter);
+    return context->readPixel(static_cast<int>(x + info.position.x + info.contentSize.width / 2),
+                              static_cast<int>(y + info.position.y - info.contentSize.height / 2));
+}
+
+TEST_F(LabelDrawTest, LabelsOnTwoPagesKeepTheirPlaceAroundASpriteBetweenThem)
+{
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    // The square's glyph goes on page 0; the filler closes that page, so the disc's glyph
+    // lands on a later one.
+    ProbeLabel* under = laidOut("■");
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(laidOut(manyIdeographs()), nullptr);
+    ProbeLabel* over = laidOut("■■");
+    ASSERT_NE(over, nullptr);
+    ProbeLabel* disc = laidOut("●");
+    ASSERT_NE(disc, nullptr);
+    ASSERT_EQ(under->letter(0).def.textureID, 0);
+    ASSERT_GE(disc->letter(0).def.textureID, 1);
+
+    // The sprite's left edge runs down the middle of the lower square; the disc and the
+    // second square of the upper label stand on the sprite's middle column.
+    const auto& square = under->letter(0);
+    const float spriteLeft = 100 + square.position.x + square.contentSize.width / 2;
+    const float column = spriteLeft + 30;
+    auto standingOn = [&](ProbeLabel* label, int letter) {
+        return column - label->letter(letter).position.x - label->letter(letter).contentSize.width / 2;
+    };
+
+    // Visit order: page-0 label, sprite, later-page label, page-0 label again; all in the scene
+    // before the frame drains the pool.
+    scene_ = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(makeTexture(60, 500, green));
+    ASSERT_NE(sprite, nullptr);
+    auto stand = [&](Node* node, Vec2 at) {
+        node->setAnchorPoint(node == sprite ? Vec2(0.5f, 0.5f) : Vec2::ZERO);
+        node->setPosition(at);
+        scene_->addChild(node);
+    };
+    under->setTextColor(red);
+    stand(under, Vec2(100, 500));
+    stand(sprite, Vec2(column, 500));
+    disc->setTextColor(blue);
+    stand(disc, Vec2(standingOn(disc, 0), 700));
+    over->setTextColor(red);
+    stand(over, Vec2(standingOn(over, 1), 400));
+    director_->runWithScene(scene_);
+    director_->mainLoop();
+
+    const int squareY = static_cast<int>(500 + square.position.y - square.contentSize.height / 2);
+    // The lower square shows left of the sprite and is hidden under it.
+    EXPECT_TRUE(near(context()->readPixel(static_cast<int>(100 + square.position.x + square.contentSize.width / 4),
+                                          squareY),
+                     red, 40));
+    EXPECT_TRUE(near(context()->readPixel(static_cast<int>(spriteLeft + square.contentSize.width / 4), squareY),
+                     green, 40));
+    // The disc drawn after the sprite covers it, and so does the later label of page 0.
+    EXPECT_TRUE(near(letterMiddle(context(), disc, 0, standingOn(disc, 0), 700), blue, 40));
+    EXPECT_TRUE(near(letterMiddle(context(), over, 1, standingOn(over, 1), 400), red, 40));
+}
+
+TEST_F(LabelDrawTest, TextThatOpensANewPageDuringTheFrameDrawsOnBothPages)
+{
+    const Color4B red(255, 0, 0, 255);
+    ProbeLabel* label = ProbeLabel::create("■", kMicroHei, 60);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(red);
+    // Visited first, off screen: its new text fills page 0 during the next frame's visit.
+    ProbeLabel* filler = ProbeLabel::create("", kMicroHei, 60);
+    ASSERT_NE(filler, nullptr);
+    scene_ = Scene::create();
+    for (Label* each : {static_cast<Label*>(filler), static_cast<Label*>(label)})
+    {
+        each->setAnchorPoint(Vec2::ZERO);
+        scene_->addChild(each);
+    }
+    filler->setPosition(Vec2(-5000, 0));
+    label->setPosition(Vec2(100, 500));
+    director_->runWithScene(scene_);
+    director_->mainLoop();
+    ASSERT_TRUE(near(letterMiddle(context(), label, 0, 100, 500), red, 40));
+
+    filler->setString(manyIdeographs());
+    label->setString("■●");
+    director_->mainLoop();
+    const int page = label->letter(1).def.textureID;
+    ASSERT_GE(page, 1);
+    ASSERT_EQ(label->getBatchNodes().size(), static_cast<size_t>(page) + 1);
+    EXPECT_TRUE(near(letterMiddle(context(), label, 0, 100, 500), red, 40));
+    EXPECT_TRUE(near(letterMiddle(context(), label, 1, 100, 500), red, 40));
+}
+
+TEST_F(LabelDrawTest, ConsecutiveLabelsOfOneColourDrawOncePerPage)
+{
+    struct Case
+    {
+        const char* name;
+        Color4B second;
+        unsigned draws;
+    };
+    const Case cases[] = {
+        {"one colour: one draw per page", Color4B(255, 0, 0, 255), 2},
+        {"two colours: each label's pages in turn", Color4B(0, 0, 255, 255), 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The square before the filler lands on page 0, the disc after it on a later page.
+        ProbeLabel* first = laidOut("■");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(laidOut(manyIdeographs()), nullptr);
+        first->setString("■●");
+        ProbeLabel* second = ProbeLabel::create("●■", kMicroHei, 60);
+        ASSERT_NE(second, nullptr);
+        first->setTextColor(Color4B(255, 0, 0, 255));
+        second->setTextColor(c.second);
+        Scene* scene = Scene::create();
+        first->setPosition(Vec2(200, 300));
+        second->setPosition(Vec2(200, 600));
+        scene->addChild(first);
+        scene->addChild(second);
+        director_->replaceScene(scene);
+        director_->mainLoop();
+        ASSERT_EQ(first->getBatchNodes().size(), 2u);
+        EXPECT_EQ(director_->getRenderer()->getDrawnBatches(), c.draws);
+    }
+}
+
 } // namespace
 } // namespace e2d::test
