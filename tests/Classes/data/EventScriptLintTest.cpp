@@ -157,7 +157,8 @@ struct PendingArt
     const char* prefix;
     const char* drawnBy;
 };
-const PendingArt kPendingArt[] = {{"legend_stuff_", "the legend fruits of the story screens"}};
+// None now: every name the scripts use is drawn.
+const std::vector<PendingArt> kPendingArt = {};
 
 const PendingArt* pendingFor(const std::string& name)
 {
