@@ -198,10 +198,10 @@ TEST(ArborExecutable, FilesThatAreNotRegularFilesReadAsMissing)
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             ASSERT_TRUE(kind.make(path, home.path())) << place.name;
         }
-        const std::string script = home.write("title.script", "wait-scene CTitleScene\n");
-        const ArborRun run = runArborCapturing({"--headless", "--script", script}, freshHome(home.path()));
+        // Frames, not a script: a script stops at the first problem logged, and these are meant.
+        const ArborRun run = runArborCapturing({"--headless", "--frames", "200"}, freshHome(home.path()));
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(countLines(run.output, "arbor: scene CTitleScene"), 1u) << run.output;
+        EXPECT_EQ(countLines(run.output, "arbor: drew 200 frames headless"), 1u) << run.output;
         for (const Place& place : kPlaces)
             EXPECT_EQ(countLines(run.output, home.path() + place.path + " is ", "not a regular file; read as missing"),
                       1u)

@@ -28,7 +28,7 @@
 
 namespace {
 constexpr int kTableSpriteTag = 0;
-constexpr float kArrowSeconds = 0.8f;
+constexpr float kShopArrowSeconds = 0.8f;
 constexpr float kArrowOffset = 20.0f;
 constexpr float kLineSeconds = 1.2f;
 
@@ -45,8 +45,8 @@ void runArrow(e2d::Node* arrow, float offset)
     }
     arrow->setCascadeOpacityEnabled(true);
     arrow->stopAllActions();
-    auto* away = e2d::Spawn::createWithTwoActions(e2d::MoveBy::create(kArrowSeconds, e2d::Vec2(offset, 0.0f)),
-                                                  e2d::FadeTo::create(kArrowSeconds, 0));
+    auto* away = e2d::Spawn::createWithTwoActions(e2d::MoveBy::create(kShopArrowSeconds, e2d::Vec2(offset, 0.0f)),
+                                                  e2d::FadeTo::create(kShopArrowSeconds, 0));
     auto* back = e2d::Spawn::createWithTwoActions(e2d::MoveBy::create(0.0f, e2d::Vec2(-offset, 0.0f)),
                                                   e2d::FadeTo::create(0.0f, 255));
     arrow->runAction(e2d::RepeatForever::create(e2d::Sequence::createWithTwoActions(away, back)));

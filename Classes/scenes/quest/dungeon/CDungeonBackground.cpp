@@ -1,5 +1,6 @@
 #include "scenes/quest/dungeon/CDungeonBackground.h"
 
+#include "core/Log.h"
 #include "data/CDatabaseDungeon.h"
 #include "library/ScreenUtility.h"
 #include "scene/ActionComposite.h"

@@ -39,8 +39,6 @@
 namespace {
 constexpr std::uint32_t kHarvestUpgrade = 2;
 constexpr std::uint32_t kTutorialTalkEvent = 8;
-constexpr std::uint32_t kTutorialNext = 21;
-constexpr std::uint32_t kTutorialCollect = 22;
 constexpr std::uint32_t kAchievementStuffs = 9;
 constexpr std::uint32_t kAchievementBonusEvents = 13;
 constexpr std::uint32_t kPresentEgg = 1;

@@ -32,6 +32,10 @@ class ControlButton;
 class CDungeonLayer : public CLytLayer<CDungeonLayer>
 {
 public:
+    // The run's tutorials: the first break's NEXT, then collecting at the table.
+    static constexpr std::uint32_t kTutorialNext = 21;
+    static constexpr std::uint32_t kTutorialCollect = 22;
+
     static constexpr std::uint32_t kWaveCount = 3;
     static constexpr std::uint32_t kTicksPerWave = 5;
     static constexpr std::uint32_t kMaxPunyons = 48;

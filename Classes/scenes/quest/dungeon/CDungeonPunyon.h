@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CBaseScene.h"
 #include "data/CDatabaseNeoStuff.h"
 #include "data/CDatabasePunyon.h"
 #include "scene/Node.h"
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 
-class CBaseScene;
 class CDungeonStuff;
 class CPunyon;
 namespace e2d {

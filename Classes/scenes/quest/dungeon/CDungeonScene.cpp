@@ -26,8 +26,6 @@
 #include <new>
 
 namespace {
-constexpr std::uint32_t kTutorialNext = 21;
-constexpr std::uint32_t kTutorialCollect = 22;
 constexpr std::uint32_t kTutorialStaminaGift = 20;
 } // namespace
 
@@ -165,9 +163,11 @@ bool CDungeonScene::isVideoOfferDue()
 void CDungeonScene::checkTutorial()
 {
     CSavedataUtility* rules = CSavedataUtility::getInstance();
-    if (!rules->showTutorialIfNeeded(kTutorialNext, [this] { layer_->tutorialControl(kTutorialNext); }))
+    if (!rules->showTutorialIfNeeded(CDungeonLayer::kTutorialNext,
+                                     [this] { layer_->tutorialControl(CDungeonLayer::kTutorialNext); }))
     {
-        rules->showTutorialIfNeeded(kTutorialCollect, [this] { layer_->tutorialControl(kTutorialCollect); });
+        rules->showTutorialIfNeeded(CDungeonLayer::kTutorialCollect,
+                                    [this] { layer_->tutorialControl(CDungeonLayer::kTutorialCollect); });
     }
 }
 

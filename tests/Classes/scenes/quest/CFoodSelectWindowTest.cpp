@@ -180,7 +180,7 @@ TEST_F(CFoodSelectWindowTest, OutOfFoodThePlayerTakesTheWorldTreeLeaf)
     ASSERT_EQ(talk->getUnits().size(), 2u);
     EXPECT_EQ(talk->getUnits()[0].name, "阿宝");
     EXPECT_EQ(talk->getUnits()[0].text, "……咦？\n好像没有能够带着的料理。");
-    EXPECT_EQ(talk->getUnits()[1].text, "嗯〜……使用在市场捡到的\n世界树之叶也没关系吗？");
+    EXPECT_EQ(talk->getUnits()[1].text, "嗯～……使用在市场捡到的\n世界树之叶也没关系吗？");
     EXPECT_FALSE(window->getLayer()->getStartButton()->isEnabled());
     for (int i = 0; i < 8 && talkIn(scene_) != nullptr; ++i)
     {

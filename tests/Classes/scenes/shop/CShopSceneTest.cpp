@@ -10,6 +10,7 @@
 #include "scenes/shop/CDishOpenWindow.h"
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
+#include "scene/Sprite.h"
 #include "text/Label.h"
 
 #include <algorithm>
