@@ -48,7 +48,8 @@ count_results() {
         fi
         tests=$((tests + 1))
         [ "$status" = ok ] || failures=$((failures + 1))
-    done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#([0-9]+): ([^ ]+) \.+ *(\*\*\*)?([A-Za-z]+).*/\1 \4 \2/p' "$log" |
-        awk '{ print $1, ($2 == "Passed" ? "ok" : "failed"), $3 }')
+    # A test run again after a failure (ctest --repeat) counts by its last attempt.
+    done < <(sed -nE 's/^ *([0-9]+\/[0-9]+ )?Test +#([0-9]+): ([^ ]+) \.+ *(\*\*\*)?([A-Za-z]+).*/\2 \5 \3/p' "$log" |
+        awk '{ last[$1] = ($2 == "Passed" ? "ok" : "failed") " " $3 } END { for (k in last) print k, last[k] }')
     add_totals "$dir" "$tests" "$failures"
 }

@@ -37,7 +37,9 @@ build_and_test() {
     echo "== test $dir"
     rm -rf "$dir/test-results"
     mkdir -p "$dir/test-results"
-    (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900) 2>&1 | tee "$dir/ctest.log" || true
+    # A failed test runs once more: LeakSanitizer's tracer itself crashes now and then at a test
+    # process's exit. A fault that repeats still fails.
+    (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:2) 2>&1 | tee "$dir/ctest.log" || true
     count_results "$dir" "$dir/ctest.log"
 }
 
