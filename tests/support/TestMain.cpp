@@ -5,6 +5,18 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARBOR_EARLY_LEAK_CHECK 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ARBOR_EARLY_LEAK_CHECK 1
+#endif
+#ifdef ARBOR_EARLY_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // Every test process works in the build's own folders, however it is started (CTest, by hand, by
@@ -42,5 +54,13 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Owns the GL context; the context itself is only made by the first test that needs it.
     ::testing::AddGlobalTestEnvironment(new e2d::test::GLEnvironment());
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef ARBOR_EARLY_LEAK_CHECK
+    // The leak check runs here, while the threads the GL driver and the audio library started sit
+    // idle. At exit their libraries stop and join those threads while the checker suspends the
+    // process, and its tracer now and then crashed reading a half-gone thread's TLS. A leak still
+    // fails the process as the check at exit would; the one at exit is then skipped.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }
