@@ -3,10 +3,12 @@
 #include "Classes/cockpit/food/CookMenuFixture.h"
 #include "app/PlatformBridge.h"
 #include "core/FileUtils.h"
+#include "data/CDatabaseNeoStuff.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataShop.h"
 #include "extension/ControlButton.h"
 #include "library/ScreenUtility.h"
+#include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,25 @@ TEST_F(CFoodDetailWindowTest, PagesAreFilledOncePerSetup)
     e2d::Node* recipe = layer->getPageNode()->getChildByTag(1);
     EXPECT_TRUE(recipe->getChildByTag(2)->isVisible());
     EXPECT_FALSE(recipe->getChildByTag(3)->isVisible());
+}
+
+TEST_F(CFoodDetailWindowTest, AnIngredientPictureNotDrawnIsLoggedAndHidden)
+{
+    obtain(102);
+    const CNeoStuffData stuff = CDatabase::getNeoStuffDatabase()->getDataWithID(dish(102).stuffIds.first);
+    const std::string name = stuff.getImageFileName();
+    // This fixture loads no ingredient atlas: the picture is missing.
+    ASSERT_EQ(e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name), nullptr);
+    testing::internal::CaptureStdout();
+    CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Cook);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->getLayer()->getShownPage(), Page::Recipe);
+    e2d::Node* panel = window->getLayer()->getPageNode()->getChildByTag(1)->getChildByTag(2);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->getChildByTag(2)->isVisible()) << "no stale picture in its place";
+    EXPECT_EQ(dynamic_cast<e2d::Label*>(panel->getChildByTag(3))->getString(), stuff.name);
+    EXPECT_NE(log.find("no frame or image named " + name), std::string::npos) << log;
 }
 
 TEST_F(CFoodDetailWindowTest, TheBonusGaugeNeverShowsTheFullTargetBeforeTheBonus)
