@@ -1,6 +1,8 @@
 #include "Classes/scenes/home/HomeFixture.h"
+#include "core/Log.h"
 #include "data/CSavedataLog.h"
 #include "extension/ControlButton.h"
+#include "scenes/home/CVisitorSelector.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,38 @@ TEST_F(CHomeLayerTest, ThePlayerAndTheAdviserStandOnTheirButtons)
         EXPECT_EQ(layer->getAdviserButton()->isEnabled(), c.rank > 1);
         EXPECT_FALSE(layer->getAdviserNew()->isVisible() && !layer->getAdviserButton()->isEnabled());
     }
+}
+
+TEST_F(CHomeLayerTest, AMissingCarIsLeftOutAndAStrayShopButtonDoesNothing)
+{
+    prepareMarket(3);
+    CHomeScene* home = runHome();
+    ASSERT_NE(home, nullptr);
+    CHomeLayer* layer = home->getLayer();
+    ASSERT_EQ(layer->getSelectors().size(), 3u);
+
+    // Shop 2 is open, but its car has gone from the layout: no car and no selector for it.
+    layer->getCarNode()->removeChildByTag(2, true);
+    layer->setupShopCars();
+    std::vector<unsigned> shops;
+    for (const CVisitorSelector* selector : layer->getSelectors())
+        shops.push_back(selector->getShop());
+    EXPECT_EQ(shops, (std::vector<unsigned>{1, 3}));
+    EXPECT_EQ(layer->getCars()[1].rootNode, nullptr);
+    EXPECT_NE(layer->getCars()[0].rootNode, nullptr);
+    layer->updateCars();
+
+    // A shop button whose parent carries a car's tag but is not one of the cars.
+    e2d::Node* stray = e2d::Node::create();
+    stray->setTag(1);
+    layer->addChild(stray);
+    e2d::Node* button = e2d::Node::create();
+    stray->addChild(button);
+    const unsigned long problems = e2d::logProblemCount();
+    layer->onShopButtonPushed(button, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    EXPECT_EQ(e2d::logProblemCount(), problems + 1);
+    frames(40);
+    EXPECT_EQ(director_->getRunningScene(), home);
 }
 
 } // namespace
