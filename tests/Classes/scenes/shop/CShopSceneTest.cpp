@@ -3,13 +3,17 @@
 #include "Classes/scenes/shop/ShopSceneFixture.h"
 #include "cockpit/food/CCookMenu.h"
 #include "common/window/CInstantMessageWindow.h"
+#include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataFood.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUser.h"
 #include "scenes/shop/CDishOpenWindow.h"
+#include "scenes/shop/CDishWindow.h"
+#include "scenes/shop/CFeverGauge.h"
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
+#include "scenes/shop/CShopMessageWindow.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
@@ -313,6 +317,48 @@ TEST_F(ShopSceneTest, AMissingSlotRootDrawsNothingAndBreaksNothing)
     dish.setup(set, 1, 0);
     dish.startSelectedAnimation();
     EXPECT_EQ(bare->getChildrenCount(), 0u);
+}
+
+TEST_F(ShopSceneTest, AMissingGaugePanelOrBalloonIsLoggedAndShowsNothing)
+{
+    CSavedataShop::Unit::FoodSet set;
+    set.foodId = ordinaryFoods(1).at(0).id;
+    set.opened = true;
+    shop()->setFeverPoint(1, 2000);
+    // Once with no node at all, once with a node that has none of the tagged children.
+    for (const bool bare : {false, true})
+    {
+        SCOPED_TRACE(bare ? "a bare node" : "no node");
+        e2d::Node* root = bare ? e2d::Node::create() : nullptr;
+        const unsigned long problems = e2d::logProblemCount();
+
+        CFeverGauge gauge;
+        gauge.setRootNode(root);
+        gauge.updateParameters(1);
+        EXPECT_EQ(gauge.getBar(), nullptr);
+        EXPECT_EQ(gauge.getButton(), nullptr);
+
+        CDishWindow panel;
+        panel.setRootNode(root);
+        panel.setup(set);
+        panel.changeSaleState(2);
+        panel.open();
+        panel.dismiss();
+        EXPECT_EQ(panel.getNameLabel(), nullptr);
+
+        CShopMessageWindow balloon;
+        balloon.setRootNode(root);
+        balloon.show("nobody hears this");
+        EXPECT_EQ(balloon.getLabel(), nullptr);
+
+        EXPECT_EQ(e2d::logProblemCount(), problems + 3) << "one line each";
+        if (root != nullptr)
+        {
+            EXPECT_EQ(root->getChildrenCount(), 0u);
+            // Off stage: its pop-in actions would keep it alive through the action manager.
+            root->cleanup();
+        }
+    }
 }
 
 TEST_F(ShopSceneTest, ASlotPastTheTableOrAShopWithoutAChefChangesNothing)
