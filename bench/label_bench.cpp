@@ -30,12 +30,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// The machine's one-minute load average when the case ends; figures from a busy machine
+// read as ratios only.
+double loadAverage()
+{
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
 
 constexpr int kLabels = 1000;
 constexpr int kFontSize = 24;
@@ -416,6 +425,7 @@ void BM_LabelFrames(benchmark::State& state)
     state.counters["unchanged_vs_changing"] = changingMs > 0 ? unchangedMs / changingMs : 0;
     state.counters["draws_per_frame"] = changingDraws;
     state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["load_1min"] = loadAverage();
     state.counters["system_changing_ms"] = systemMs;
     state.counters["system_vs_atlas_changing"] = changingMs > 0 ? systemMs / changingMs : 0;
     state.counters["atlas_texture_bytes"] = static_cast<double>(atlasBytes);

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -47,6 +48,14 @@
 // GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432
 
 namespace {
+
+// The machine's one-minute load average when the case ends; figures from a busy machine
+// read as ratios only.
+double loadAverage()
+{
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
 
 constexpr int kSide = 32;
 constexpr int kTinySide = 1;
@@ -524,6 +533,7 @@ bool compare(benchmark::State& state, EngineScene& engine, HandWrittenScene& han
     state.counters["engine_submit_ms"] = medianOf(engineTimes.submit) * 1e3;
     state.counters["handwritten_submit_ms"] = medianOf(handTimes.submit) * 1e3;
     state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["load_1min"] = loadAverage();
     return true;
 }
 

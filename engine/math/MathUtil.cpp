@@ -33,25 +33,6 @@ void MathUtil::transposeMatrix(const float* m, float* dst)
     std::memcpy(dst, t, sizeof(t));
 }
 
-void MathUtil::transformVec4(const float* m, float x, float y, float z, float w, float* dst)
-{
-    dst[0] = x * m[0] + y * m[4] + z * m[8] + w * m[12];
-    dst[1] = x * m[1] + y * m[5] + z * m[9] + w * m[13];
-    dst[2] = x * m[2] + y * m[6] + z * m[10] + w * m[14];
-}
-
-void MathUtil::transformVec4(const float* m, const float* v, float* dst)
-{
-    const float x = v[0];
-    const float y = v[1];
-    const float z = v[2];
-    const float w = v[3];
-    dst[0] = x * m[0] + y * m[4] + z * m[8] + w * m[12];
-    dst[1] = x * m[1] + y * m[5] + z * m[9] + w * m[13];
-    dst[2] = x * m[2] + y * m[6] + z * m[10] + w * m[14];
-    dst[3] = x * m[3] + y * m[7] + z * m[11] + w * m[15];
-}
-
 void MathUtil::crossVec3(const float* a, const float* b, float* dst)
 {
     const float x = a[1] * b[2] - a[2] * b[1];

@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "core/Log.h"
 #include "math/Mat4.h"
+#include "math/MathUtil.h"
 #include "math/Rect.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
@@ -48,19 +49,26 @@ bool lessWithNaNLast(float a, float b)
     return a < b;
 }
 
-// The vertex with its position moved to world space (point transform, w = 1). Written out
-// here rather than through Mat4 so the per-vertex loop inlines; the arithmetic and its order
-// are Mat4::transformPoint's, so the results are the same bits.
-inline ColorTexVertex transformed(const float* m, const ColorTexVertex& in)
+// Copies `count` vertices with their positions moved to world space (point transform, w = 1).
+// Written out here rather than through Mat4 so the loop inlines, keeps the matrix in registers
+// and, with the two arrays known apart, needs no reloads; the arithmetic and its order are
+// Mat4::transformPoint's, so the results are the same bits.
+void transformVertices(const float* m, const ColorTexVertex* __restrict in, ColorTexVertex* __restrict out,
+                       size_t count)
 {
-    ColorTexVertex out = in;
-    const float x = in.vertices.x;
-    const float y = in.vertices.y;
-    const float z = in.vertices.z;
-    out.vertices.x = x * m[0] + y * m[4] + z * m[8] + 1.0f * m[12];
-    out.vertices.y = x * m[1] + y * m[5] + z * m[9] + 1.0f * m[13];
-    out.vertices.z = x * m[2] + y * m[6] + z * m[10] + 1.0f * m[14];
-    return out;
+    const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
+    const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float x = in[i].vertices.x;
+        const float y = in[i].vertices.y;
+        const float z = in[i].vertices.z;
+        out[i].vertices.x = x * m0 + y * m4 + z * m8 + 1.0f * m12;
+        out[i].vertices.y = x * m1 + y * m5 + z * m9 + 1.0f * m13;
+        out[i].vertices.z = x * m2 + y * m6 + z * m10 + 1.0f * m14;
+        out[i].colors = in[i].colors;
+        out[i].texCoords = in[i].texCoords;
+    }
 }
 
 } // namespace
@@ -213,6 +221,8 @@ void Renderer::setupBuffers(bool withVertexArrays)
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         gl::BindBuffer(GL_ARRAY_BUFFER, 0);
     }
+    uploadedIndices_ = kIndexVboSize;
+    indicesChanged_ = false;
 }
 
 void Renderer::addCommand(RenderCommand* command)
@@ -477,12 +487,7 @@ void Renderer::appendQuads(QuadCommand* command, int64_t firstQuad, int64_t quad
     ColorTexVertex* out = &quadVerts_[static_cast<size_t>(numberQuads_) * 4];
     const float* m = command->getModelView().m;
     for (int64_t q = 0; q < quadCount; ++q)
-    {
-        out[q * 4] = transformed(m, source[q].tl);
-        out[q * 4 + 1] = transformed(m, source[q].bl);
-        out[q * 4 + 2] = transformed(m, source[q].tr);
-        out[q * 4 + 3] = transformed(m, source[q].br);
-    }
+        transformVertices(m, &source[q].tl, out + q * 4, 4); // a quad is its four vertices in a row
     queuedQuadCommands_.push_back({command, static_cast<int>(quadCount)});
     numberQuads_ += static_cast<int>(quadCount);
 }
@@ -492,14 +497,21 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
     const TrianglesCommand::Triangles& triangles = command->getTriangles();
     const auto vertexCount = static_cast<size_t>(triangles.vertCount);
     const auto indexCount = static_cast<size_t>(triangles.indexCount);
-    ColorTexVertex* out = &verts_[static_cast<size_t>(filledVertex_)];
-    const float* m = command->getModelView().m;
-    for (size_t i = 0; i < vertexCount; ++i)
-        out[i] = transformed(m, triangles.verts[i]);
+    transformVertices(command->getModelView().m, triangles.verts, &verts_[static_cast<size_t>(filledVertex_)],
+                      vertexCount);
+    // indices_ mirrors the GL index buffer; a batch that writes back what the buffer holds (the
+    // same commands' indices at the same offsets, frame after frame) need not upload them again.
     const auto offset = static_cast<uint16_t>(filledVertex_);
     uint16_t* indexOut = &indices_[static_cast<size_t>(filledIndex_)];
+    unsigned differs = 0;
     for (size_t i = 0; i < indexCount; ++i)
-        indexOut[i] = static_cast<uint16_t>(triangles.indices[i] + offset);
+    {
+        const auto index = static_cast<uint16_t>(triangles.indices[i] + offset);
+        differs |= static_cast<unsigned>(indexOut[i] ^ index);
+        indexOut[i] = index;
+    }
+    if (differs != 0 || static_cast<int64_t>(filledIndex_) + static_cast<int64_t>(indexCount) > uploadedIndices_)
+        indicesChanged_ = true;
     filledVertex_ += static_cast<int>(vertexCount);
     filledIndex_ += static_cast<int>(indexCount);
 }
@@ -585,10 +597,17 @@ void Renderer::drawBatchedTriangles()
     if (filledVertex_ > 0 && filledIndex_ > 0 && !queuedTriangleCommands_.empty())
     {
         uploadVertices(buffersVAO_, buffersVBO_[0], verts_.data(), filledVertex_);
-        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
-        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                       static_cast<GLsizeiptr>(sizeof(uint16_t) * static_cast<size_t>(filledIndex_)), indices_.data(),
-                       GL_STATIC_DRAW);
+        // The vertex array object bound by the upload holds the index buffer's binding.
+        if (!usesVertexArrays_)
+            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
+        if (indicesChanged_)
+        {
+            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                           static_cast<GLsizeiptr>(sizeof(uint16_t) * static_cast<size_t>(filledIndex_)),
+                           indices_.data(), GL_STATIC_DRAW);
+            uploadedIndices_ = filledIndex_;
+            indicesChanged_ = false;
+        }
         drawRuns(
             queuedTriangleCommands_, [](const TrianglesCommand* command) { return command->getMaterialId(); },
             [](const TrianglesCommand* command) { return command->getIndexCount(); },
@@ -741,9 +760,10 @@ bool Renderer::isVisibleIn(const CullingView& view, const Mat4& transform, const
         return true;
     const float hw = size.width / 2;
     const float hh = size.height / 2;
-    Vec3 centre;
-    transform.transformVector(hw, hh, 0.0f, 1.0f, &centre);
-    const Vec2 onScreen = Camera::projectToScreen(view.viewProjection, view.winSize, centre);
+    float centre[3];
+    MathUtil::transformVec4(transform.m, hw, hh, 0.0f, 1.0f, centre);
+    const Vec2 onScreen =
+        Camera::projectToScreen(view.viewProjection, view.winSize, Vec3(centre[0], centre[1], centre[2]));
 
     const float* m = transform.m;
     const float ew = std::max(std::fabs(hw * m[0] + hh * m[4]), std::fabs(hw * m[0] - hh * m[4]));

@@ -189,7 +189,9 @@ private:
     uint32_t lastMaterialId_ = 0;
 
     std::vector<ColorTexVertex> verts_;
-    std::vector<uint16_t> indices_;
+    std::vector<uint16_t> indices_; // the GL index buffer's copy: its first uploadedIndices_ entries are there
+    int uploadedIndices_ = 0;
+    bool indicesChanged_ = false; // the pending batch's indices differ from the buffer's
     unsigned buffersVAO_ = 0;
     unsigned buffersVBO_[2] = {0, 0}; // vertices, indices
     int filledVertex_ = 0;

@@ -129,15 +129,6 @@ Vec2 Camera::projectToScreen(const Vec3& point) const
     return projectToScreen(getViewProjectionMatrix(), Director::getInstance()->getWinSize(), point);
 }
 
-Vec2 Camera::projectToScreen(const Mat4& viewProjection, const Size& size, const Vec3& point)
-{
-    Vec4 clip;
-    viewProjection.transformVector(Vec4(point.x, point.y, point.z, 1.0f), &clip);
-    if (clip.w == 0)
-        return Vec2();
-    return Vec2((clip.x / clip.w + 1.0f) * 0.5f * size.width, (clip.y / clip.w + 1.0f) * 0.5f * size.height);
-}
-
 float Camera::getDepthInView(const Mat4& transform) const
 {
     const Mat4 view = getNodeToWorldTransform().getInversed();

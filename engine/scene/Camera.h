@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Mat4.h"
+#include "math/MathUtil.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "renderer/FrameBuffer.h"
@@ -44,8 +45,18 @@ public:
     const Mat4& getViewProjectionMatrix() const;
     // A point in the world to window points, origin lower left.
     Vec2 projectToScreen(const Vec3& point) const;
-    // The same through a given view-projection onto a window of winSize points.
-    static Vec2 projectToScreen(const Mat4& viewProjection, const Size& winSize, const Vec3& point);
+    // The same through a given view-projection onto a window of winSize points. Inline: culling
+    // runs it for every drawn node.
+    static Vec2 projectToScreen(const Mat4& viewProjection, const Size& winSize, const Vec3& point)
+    {
+        const float in[4] = {point.x, point.y, point.z, 1.0f};
+        float clip[4];
+        MathUtil::transformVec4(viewProjection.m, in, clip);
+        if (clip[3] == 0)
+            return Vec2();
+        return Vec2((clip[0] / clip[3] + 1.0f) * 0.5f * winSize.width,
+                    (clip[1] / clip[3] + 1.0f) * 0.5f * winSize.height);
+    }
     // How far in front of the camera the origin of `transform` lies.
     float getDepthInView(const Mat4& transform) const;
 

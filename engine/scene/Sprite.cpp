@@ -486,10 +486,8 @@ void Sprite::updateColor()
 // ---------------------------------------------------------------------------------------------
 // Transform setters
 
-void Sprite::markTransformDirty()
+void Sprite::markTransformDirtyFirst()
 {
-    if (recursiveDirty_)
-        return;
     recursiveDirty_ = true;
     setDirty(true);
     if (!children_.empty())
@@ -517,12 +515,6 @@ void Sprite::setScale(float scale)
 void Sprite::setScaleXY(float scaleX, float scaleY)
 {
     Node::setScaleXY(scaleX, scaleY);
-    markTransformDirty();
-}
-
-void Sprite::setPosition(const Vec2& position)
-{
-    Node::setPosition(position);
     markTransformDirty();
 }
 

@@ -66,7 +66,7 @@ public:
     void setScaleY(float scaleY) override;
     void setScale(float scale) override;
     void setScaleXY(float scaleX, float scaleY) override;
-    void setPosition(const Vec2& position) override;
+    // setPosition goes through setPositionXY.
     void setPositionXY(float x, float y) override;
     void setPositionZ(float positionZ) override;
     void setSkewX(float skewX) override;
@@ -157,8 +157,13 @@ protected:
     void setQuadPositionsFromRect();
 
 private:
-    // The transform setters' common tail.
-    void markTransformDirty();
+    // The transform setters' common tail: a flag test once the sprite is already marked.
+    void markTransformDirty()
+    {
+        if (!recursiveDirty_)
+            markTransformDirtyFirst();
+    }
+    void markTransformDirtyFirst();
     bool requireSpriteChild(Node* child, const char* operation) const;
 
     TextureAtlas* textureAtlas_ = nullptr; // not retained; the batch node's atlas while batched

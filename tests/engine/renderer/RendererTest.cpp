@@ -317,6 +317,73 @@ TEST_P(RendererTest, TrianglesBatchAndDropAnIncompleteTriangle)
     expectColorAt(380, 320, e2d::Color4B(255, 255, 255, 255));
 }
 
+TEST_P(RendererTest, TrianglesDrawWithTheIndicesOfTheirFrameAndUnchangedIndicesAreNotSentAgain)
+{
+    // A 40 x 40 square at (300, 300) split along its diagonal: {0, 1, 2} is its lower-left
+    // half, {3, 2, 1} its upper-right half. Each step is one frame; indices that match what the
+    // GL buffer already holds must still draw, and changed ones (same count, same place, or
+    // past what was sent) must replace them.
+    const e2d::Color4B green = e2d::Color4B::GREEN;
+    std::vector<ColorTexVertex> verts = {vertex(300, 300, green), vertex(340, 300, green), vertex(300, 340, green),
+                                         vertex(340, 340, green)};
+    std::vector<unsigned short> lowerLeft = {0, 1, 2};
+    std::vector<unsigned short> upperRight = {3, 2, 1};
+    std::vector<ColorTexQuad> elsewhere = {quadAt(10, 10, 10, 10, e2d::Color4B::BLUE)};
+    struct Draw
+    {
+        std::vector<unsigned short>* indices;
+        float dx;        // moved right by this much
+        bool quadBefore; // a quad command first, so the triangles start a batch of their own
+    };
+    struct Step
+    {
+        const char* name;
+        std::vector<Draw> draws;
+        int batches; // each sends its vertices with one glBufferData (an orphaning one with vertex arrays)
+        int indexUploads;
+    };
+    const Step steps[] = {
+        {"first frame", {{&lowerLeft, 0, false}}, 1, 1},
+        {"same count, other indices", {{&upperRight, 0, false}}, 1, 1},
+        {"unchanged", {{&upperRight, 0, false}}, 1, 0},
+        {"a second command past what was sent", {{&upperRight, 0, false}, {&lowerLeft, 100, false}}, 1, 1},
+        {"two batches of one frame, each its own indices", {{&lowerLeft, 0, false}, {&upperRight, 100, true}}, 3, 2},
+    };
+    const e2d::Color4B white(255, 255, 255, 255);
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        renderer_->clear();
+        std::vector<e2d::TrianglesCommand> commands(step.draws.size());
+        for (size_t i = 0; i < step.draws.size(); ++i)
+        {
+            const Draw& draw = step.draws[i];
+            if (draw.quadBefore)
+                addQuads(elsewhere);
+            e2d::TrianglesCommand::Triangles triangles;
+            triangles.verts = verts.data();
+            triangles.indices = draw.indices->data();
+            triangles.vertCount = static_cast<int64_t>(verts.size());
+            triangles.indexCount = static_cast<int64_t>(draw.indices->size());
+            e2d::Mat4 moved;
+            e2d::Mat4::createTranslation(draw.dx, 0, 0, &moved);
+            commands[i].init(0.0f, 0, colorState_, BlendFunc::DISABLE, triangles, moved, 0);
+            renderer_->addCommand(&commands[i]);
+        }
+        e2d::test::GLCallCounter counter;
+        renderer_->render();
+        EXPECT_EQ(counter.count("glBufferData"), step.batches + step.indexUploads);
+        for (const Draw& draw : step.draws)
+        {
+            const int x = static_cast<int>(draw.dx);
+            const bool lower = draw.indices == &lowerLeft;
+            expectColorAt(305 + x, 305, lower ? green : white);
+            expectColorAt(335 + x, 335, lower ? white : green);
+        }
+        commands_.clear();
+    }
+}
+
 TEST_P(RendererTest, OversizeTrianglesCommandIsSkippedWithALogLine)
 {
     e2d::TrianglesCommand::Triangles triangles;
