@@ -33,9 +33,9 @@ const CLytBindings<CBasicStuffWindowLayer>& CBasicStuffWindowLayer::lytBindings(
 void CBasicStuffWindowLayer::onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader)
 {
     CStuffWindowLayerBase::onNodeLoaded(node, loader);
-    if (mpTableView != nullptr)
+    if (getTableView() != nullptr)
     {
-        mpTableView->setBounceable(false);
+        getTableView()->setBounceable(false);
     }
 }
 
