@@ -173,14 +173,6 @@ TEST_F(CDungeonSceneTest, TheTutorialRunTeachesNextLocksReturnForTheRunAndGivesS
     EXPECT_EQ(CSavedataUtility::getSavedataLog()->getVideoCount(), 0u);
 
     // The tutorial's script, then its text; the text's OK points at NEXT.
-    const auto answerTutorial = [this] {
-        frames(60);
-        endScripts();
-        for (CMessageWindow* message : messages_)
-            message->onCancelButtonPushed();
-        messages_.clear();
-        settle();
-    };
     ASSERT_TRUE(runUntil([layer] { return atBreak(layer); }));
     answerTutorial();
     EXPECT_TRUE(user()->isTutorialShown(CDungeonLayer::kTutorialNext));
