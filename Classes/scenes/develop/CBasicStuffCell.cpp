@@ -90,18 +90,7 @@ CBasicStuffCell* CBasicStuffCell::create()
 
 bool CBasicStuffCell::init()
 {
-    if (!e2d::extension::TableViewCell::init())
-    {
-        return false;
-    }
-    mpNode = CLytNode<CBasicStuffNode>::createFromLyt("CBasicStuffCell");
-    if (mpNode == nullptr)
-    {
-        return false;
-    }
-    mpNode->setOwner(this);
-    addChild(mpNode);
-    return true;
+    return initWithLayout("CBasicStuffCell");
 }
 
 void CBasicStuffCell::setup(const CBasicStuffData& stuff)

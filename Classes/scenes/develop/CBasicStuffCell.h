@@ -2,7 +2,7 @@
 
 #include "common/layer/CLytLayer.h"
 #include "data/CDatabaseBasicStuff.h"
-#include "extension/TableViewCell.h"
+#include "scenes/develop/CStuffWindowBase.h"
 
 namespace e2d {
 class Label;
@@ -41,7 +41,7 @@ private:
 };
 
 // A table cell holding one CBasicStuffNode, a copy of its ingredient and whether it may be picked.
-class CBasicStuffCell : public e2d::extension::TableViewCell
+class CBasicStuffCell : public CStuffCellBase<CBasicStuffNode, CBasicStuffData>
 {
 public:
     static CBasicStuffCell* create();
@@ -51,15 +51,10 @@ public:
     bool isSelectable() const { return selectable_; }
     bool canPick() const { return selectable_; }
 
-    CBasicStuffNode* getNode() const { return mpNode; }
-    const CBasicStuffData& getData() const { return data_; }
-
 protected:
     CBasicStuffCell() = default;
 
 private:
-    CBasicStuffNode* mpNode = nullptr; // a child
-    CBasicStuffData data_;
     bool selectable_ = false;
 };
 

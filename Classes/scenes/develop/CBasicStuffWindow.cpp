@@ -14,7 +14,6 @@
 
 namespace {
 constexpr CTutorialText::Tutorial kBasicTutorial = 5;
-constexpr float kBasicTableY = 30.0f;
 const e2d::Vec2 kBasicArrowOffset(290.0f, 70.0f);
 } // namespace
 
@@ -33,20 +32,10 @@ const CLytBindings<CBasicStuffWindowLayer>& CBasicStuffWindowLayer::lytBindings(
 
 void CBasicStuffWindowLayer::onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader)
 {
-    CShopWindowLayer<CBasicStuffWindowLayer>::onNodeLoaded(node, loader);
-    if (mpWindowLayer == nullptr)
+    CStuffWindowLayerBase::onNodeLoaded(node, loader);
+    if (getTableView() != nullptr)
     {
-        return;
-    }
-    const float width = mpWindowLayer->getContentSize().width;
-    mpTableView = e2d::extension::TableView::create(this, e2d::Size(width, kTableHeight));
-    if (mpTableView != nullptr)
-    {
-        mpTableView->setDelegate(this);
-        mpTableView->setPosition(e2d::Vec2(0.0f, kBasicTableY));
-        mpTableView->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
-        mpTableView->setBounceable(false);
-        mpWindowLayer->addChildAtZOrder(mpTableView, 1);
+        getTableView()->setBounceable(false);
     }
 }
 
@@ -69,50 +58,12 @@ void CBasicStuffWindowLayer::setup(ShopCategory category)
         }
     }
     stuffs_ = CDatabase::getBasicStuffDatabase()->getDataWithShopCategory(category);
-    if (mpTableView != nullptr)
-    {
-        mpTableView->reloadData();
-    }
-}
-
-void CBasicStuffWindowLayer::onShown()
-{
-    if (auto* window = dynamic_cast<CBasicStuffWindow*>(getOwner()))
-    {
-        window->onWindowShown();
-    }
+    reloadTable();
 }
 
 void CBasicStuffWindowLayer::tutorialControl()
 {
-    keepLookWhenDisabled(mpCloseButton);
-    if (mpCloseButton != nullptr)
-    {
-        mpCloseButton->setEnabled(false);
-    }
-    CBaseScene* scene = CBaseScene::getRunningBaseScene();
-    e2d::extension::TableViewCell* first = mpTableView != nullptr ? mpTableView->cellAtIndex(0) : nullptr;
-    if (scene != nullptr && first != nullptr)
-    {
-        scene->showTutorialArrow(first->convertToWorldSpace(e2d::Vec2::ZERO) + kBasicArrowOffset);
-    }
-}
-
-void CBasicStuffWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
-{
-    if (!isInputEnabled())
-    {
-        return;
-    }
-    if (auto* window = dynamic_cast<CBasicStuffWindow*>(getOwner()))
-    {
-        window->close();
-    }
-}
-
-e2d::Size CBasicStuffWindowLayer::tableCellSizeForIndex(e2d::extension::TableView*, std::int64_t)
-{
-    return e2d::Size(mpWindowLayer != nullptr ? mpWindowLayer->getContentSize().width : 0.0f, kCellHeight);
+    pointAtFirstRow(kBasicArrowOffset);
 }
 
 e2d::extension::TableViewCell* CBasicStuffWindowLayer::tableCellAtIndex(e2d::extension::TableView* table,
@@ -128,31 +79,6 @@ e2d::extension::TableViewCell* CBasicStuffWindowLayer::tableCellAtIndex(e2d::ext
         cell->setup(stuffs_[static_cast<std::size_t>(index)]);
     }
     return cell;
-}
-
-std::int64_t CBasicStuffWindowLayer::numberOfCellsInTableView(e2d::extension::TableView*)
-{
-    return static_cast<std::int64_t>(stuffs_.size());
-}
-
-void CBasicStuffWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
-{
-    CBasicStuffCell* row = pickableCell<CBasicStuffCell>(cell);
-    auto* window = dynamic_cast<CBasicStuffWindow*>(getOwner());
-    if (row != nullptr && window != nullptr)
-    {
-        window->onStuffSelected(row->getData());
-    }
-}
-
-void CBasicStuffWindowLayer::tableCellHighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
-{
-    showPressedCover<CBasicStuffCell>(cell, true);
-}
-
-void CBasicStuffWindowLayer::tableCellUnhighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
-{
-    showPressedCover<CBasicStuffCell>(cell, false);
 }
 
 // ---- CBasicStuffWindow ----

@@ -12,11 +12,11 @@
 #include "scenes/develop/CCookingResultScene.h"
 #include "scenes/develop/DevelopParts.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
 namespace {
-constexpr float kIconScale = 4.0f;
 constexpr float kOrbitSeconds = 0.6f;
 constexpr float kFadeInStep = 0.2f;
 constexpr float kSpiralSeconds = 2.7f;
@@ -35,7 +35,9 @@ e2d::Node* makeHolder(const std::string& frame)
         return holder;
     }
     icon->setTag(kIconTag);
-    icon->setScale(kIconScale);
+    const e2d::Size& size = icon->getContentSize();
+    const float side = std::max(size.width, size.height);
+    icon->setScale(side > 0.0f ? CCookingLayer::kIconSide / side : 1.0f);
     icon->setPosition(e2d::Vec2(CCookingLayer::kRadius, 0.0f));
     holder->addChild(icon);
     return holder;

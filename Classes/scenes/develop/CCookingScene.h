@@ -15,6 +15,9 @@ class CCookingLayer : public CLytLayer<CCookingLayer>
 {
 public:
     static constexpr float kRadius = 250.0f;
+    // Every icon is drawn this many points wide (a 32-point icon at scale 4), whatever its
+    // frame's size: larger frames at scale 4 would run past the 640-point screen's edge.
+    static constexpr float kIconSide = 128.0f;
 
     static const CLytBindings<CCookingLayer>& lytBindings() { return emptyLytBindings<CCookingLayer>(); }
 

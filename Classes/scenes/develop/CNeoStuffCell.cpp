@@ -72,18 +72,7 @@ CNeoStuffCell* CNeoStuffCell::create()
 
 bool CNeoStuffCell::init()
 {
-    if (!e2d::extension::TableViewCell::init())
-    {
-        return false;
-    }
-    mpNode = CLytNode<CNeoStuffNode>::createFromLyt("CNeoStuffCell");
-    if (mpNode == nullptr)
-    {
-        return false;
-    }
-    mpNode->setOwner(this);
-    addChild(mpNode);
-    return true;
+    return initWithLayout("CNeoStuffCell");
 }
 
 void CNeoStuffCell::setup(const CNeoStuffData& stuff, bool selectable)

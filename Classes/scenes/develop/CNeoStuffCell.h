@@ -2,7 +2,7 @@
 
 #include "common/layer/CLytLayer.h"
 #include "data/CDatabaseNeoStuff.h"
-#include "extension/TableViewCell.h"
+#include "scenes/develop/CStuffWindowBase.h"
 
 namespace e2d {
 class Label;
@@ -41,7 +41,7 @@ private:
 
 // A table cell holding one CNeoStuffNode, a copy of its ingredient, whether the list picks at all
 // (selectable) and whether this row may be picked (enabled).
-class CNeoStuffCell : public e2d::extension::TableViewCell
+class CNeoStuffCell : public CStuffCellBase<CNeoStuffNode, CNeoStuffData>
 {
 public:
     static CNeoStuffCell* create();
@@ -54,15 +54,10 @@ public:
     bool isEnabled() const { return enabled_; }
     bool canPick() const { return enabled_; }
 
-    CNeoStuffNode* getNode() const { return mpNode; }
-    const CNeoStuffData& getData() const { return data_; }
-
 protected:
     CNeoStuffCell() = default;
 
 private:
-    CNeoStuffNode* mpNode = nullptr; // a child
-    CNeoStuffData data_;
     bool selectable_ = false;
     bool enabled_ = false;
 };

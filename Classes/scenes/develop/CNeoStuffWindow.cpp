@@ -15,7 +15,6 @@
 
 namespace {
 constexpr CTutorialText::Tutorial kNeoTutorial = 7;
-constexpr float kNeoTableY = 30.0f;
 const e2d::Vec2 kNeoArrowOffset(288.0f, 80.0f);
 constexpr int kFirstTab = 1;
 constexpr int kLastTab = 4;
@@ -44,24 +43,6 @@ const CLytBindings<CNeoStuffWindowLayer>& CNeoStuffWindowLayer::lytBindings()
     return bindings;
 }
 
-void CNeoStuffWindowLayer::onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader)
-{
-    CShopWindowLayer<CNeoStuffWindowLayer>::onNodeLoaded(node, loader);
-    if (mpWindowLayer == nullptr)
-    {
-        return;
-    }
-    const float width = mpWindowLayer->getContentSize().width;
-    mpTableView = e2d::extension::TableView::create(this, e2d::Size(width, kTableHeight));
-    if (mpTableView != nullptr)
-    {
-        mpTableView->setDelegate(this);
-        mpTableView->setPosition(e2d::Vec2(0.0f, kNeoTableY));
-        mpTableView->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
-        mpWindowLayer->addChildAtZOrder(mpTableView, 1);
-    }
-}
-
 void CNeoStuffWindowLayer::setup(std::uint32_t kind, CNeoStuffData::Category category)
 {
     stuffs_.clear();
@@ -77,10 +58,7 @@ void CNeoStuffWindowLayer::setup(std::uint32_t kind, CNeoStuffData::Category cat
     std::sort(stuffs_.begin(), stuffs_.end(),
               [](const CNeoStuffData& a, const CNeoStuffData& b) { return a.no < b.no; });
     kind_ = kind;
-    if (mpTableView != nullptr)
-    {
-        mpTableView->reloadData();
-    }
+    reloadTable();
     setupButtons(category);
 }
 
@@ -104,27 +82,9 @@ void CNeoStuffWindowLayer::setupButtons(CNeoStuffData::Category category)
     }
 }
 
-void CNeoStuffWindowLayer::onShown()
-{
-    if (auto* window = dynamic_cast<CNeoStuffWindow*>(getOwner()))
-    {
-        window->onWindowShown();
-    }
-}
-
 void CNeoStuffWindowLayer::tutorialControl()
 {
-    keepLookWhenDisabled(mpCloseButton);
-    if (mpCloseButton != nullptr)
-    {
-        mpCloseButton->setEnabled(false);
-    }
-    CBaseScene* scene = CBaseScene::getRunningBaseScene();
-    e2d::extension::TableViewCell* first = mpTableView != nullptr ? mpTableView->cellAtIndex(0) : nullptr;
-    if (scene != nullptr && first != nullptr)
-    {
-        scene->showTutorialArrow(first->convertToWorldSpace(e2d::Vec2::ZERO) + kNeoArrowOffset);
-    }
+    pointAtFirstRow(kNeoArrowOffset);
     if (mpCategoryNode == nullptr)
     {
         return;
@@ -157,23 +117,6 @@ void CNeoStuffWindowLayer::onCategoryButtonPushed(e2d::Ref* sender, e2d::extensi
     setup(kind_, static_cast<CNeoStuffData::Category>(tag));
 }
 
-void CNeoStuffWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
-{
-    if (!isInputEnabled())
-    {
-        return;
-    }
-    if (auto* window = dynamic_cast<CNeoStuffWindow*>(getOwner()))
-    {
-        window->close();
-    }
-}
-
-e2d::Size CNeoStuffWindowLayer::tableCellSizeForIndex(e2d::extension::TableView*, std::int64_t)
-{
-    return e2d::Size(mpWindowLayer != nullptr ? mpWindowLayer->getContentSize().width : 0.0f, kCellHeight);
-}
-
 e2d::extension::TableViewCell* CNeoStuffWindowLayer::tableCellAtIndex(e2d::extension::TableView* table,
                                                                        std::int64_t index)
 {
@@ -192,31 +135,6 @@ e2d::extension::TableViewCell* CNeoStuffWindowLayer::tableCellAtIndex(e2d::exten
     const bool excluded = std::find(excludedIds_.begin(), excludedIds_.end(), stuff.id) != excludedIds_.end();
     cell->setEnabled(choosing && CSavedataUtility::getSavedataNeoStuff()->getStock(stuff.id) != 0 && !excluded);
     return cell;
-}
-
-std::int64_t CNeoStuffWindowLayer::numberOfCellsInTableView(e2d::extension::TableView*)
-{
-    return static_cast<std::int64_t>(stuffs_.size());
-}
-
-void CNeoStuffWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
-{
-    CNeoStuffCell* row = pickableCell<CNeoStuffCell>(cell);
-    auto* window = dynamic_cast<CNeoStuffWindow*>(getOwner());
-    if (row != nullptr && window != nullptr)
-    {
-        window->onStuffSelected(row->getData());
-    }
-}
-
-void CNeoStuffWindowLayer::tableCellHighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
-{
-    showPressedCover<CNeoStuffCell>(cell, true);
-}
-
-void CNeoStuffWindowLayer::tableCellUnhighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
-{
-    showPressedCover<CNeoStuffCell>(cell, false);
 }
 
 // ---- CNeoStuffWindow ----

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/tutorial/CTutorialText.h"
-#include "scenes/develop/CStuffWindowBase.h"
 #include "data/CDatabaseNeoStuff.h"
 #include "extension/TableView.h"
-#include "scenes/shop/CShopWindowLayer.h"
+#include "scenes/develop/CNeoStuffCell.h"
+#include "scenes/develop/CStuffWindowBase.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,16 +14,14 @@ class CNeoStuffWindow;
 // The gathered-ingredient window's layer, from the layout "CNeoStuffWindow": four category tabs
 // (mpCategoryNode's buttons, tagged with their category) over the list of that category's
 // ingredients in the order of their number.
-class CNeoStuffWindowLayer : public CShopWindowLayer<CNeoStuffWindowLayer>,
-                             public e2d::extension::TableViewDataSource,
-                             public e2d::extension::TableViewDelegate
+class CNeoStuffWindowLayer
+    : public CStuffWindowLayerBase<CNeoStuffWindowLayer, CNeoStuffWindow, CNeoStuffCell, CNeoStuffData>
 {
 public:
     static constexpr float kTableHeight = 500.0f;
     static constexpr float kCellHeight = 160.0f;
 
     static const CLytBindings<CNeoStuffWindowLayer>& lytBindings();
-    void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
     // Kind 1 lists the ingredients obtained at least once, others every one of the category.
     void setup(std::uint32_t kind, CNeoStuffData::Category category);
@@ -34,29 +32,14 @@ public:
     void tutorialControl();
 
     void onCategoryButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
-    void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
 
-    e2d::Size tableCellSizeForIndex(e2d::extension::TableView* table, std::int64_t index) override;
     e2d::extension::TableViewCell* tableCellAtIndex(e2d::extension::TableView* table, std::int64_t index) override;
-    std::int64_t numberOfCellsInTableView(e2d::extension::TableView* table) override;
-    void tableCellTouched(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
-    void tableCellHighlight(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
-    void tableCellUnhighlight(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
-    void scrollViewDidScroll(e2d::extension::ScrollView*) override {}
-    void scrollViewDidZoom(e2d::extension::ScrollView*) override {}
 
-    const std::vector<CNeoStuffData>& getStuffs() const { return stuffs_; }
     std::uint32_t getKind() const { return kind_; }
-    e2d::extension::TableView* getTableView() const { return mpTableView; }
     e2d::Node* getCategoryNode() const { return mpCategoryNode; }
-
-protected:
-    void onShown() override;
 
 private:
     e2d::Node* mpCategoryNode = nullptr;
-    e2d::extension::TableView* mpTableView = nullptr; // a child of the panel
-    std::vector<CNeoStuffData> stuffs_;
     std::vector<std::uint32_t> excludedIds_;
     std::uint32_t kind_ = 1;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cockpit/CCockpitWindowParts.h"
+#include "common/sound/CArborSound.h"
+#include "common/window/CWindowBase.h"
 #include "common/window/CWindowLayer.h"
 #include "extension/ControlButton.h"
 #include "extension/TableView.h"
@@ -68,10 +70,12 @@ private:
     bool opening_ = false;
 };
 
-// The layer of the shop's list windows (talks, orders): the standard window with a table of rows
-// of the panel's width, 100 high, in a view 580 high at (0, 30) of the panel, filled from the top,
-// above the panel's own children. T supplies the rows.
-template <class T>
+// The layer of the list windows (talks, orders, ingredients): the standard window with a table of
+// Cell rows of the panel's width, T::kCellHeight high (100 unless T says), in a view
+// T::kTableHeight high (580 unless T says) at (0, 30) of the panel, filled from the top, above the
+// panel's own children; a pressed row is marked by T::highlightRow (the row's node highlighted
+// unless T says) and the close button closes the owning Window. T supplies the rows.
+template <class T, class Window, class Cell>
 class CShopListWindowLayer : public CShopWindowLayer<T>,
                              public e2d::extension::TableViewDataSource,
                              public e2d::extension::TableViewDelegate
@@ -89,7 +93,8 @@ public:
         {
             return;
         }
-        tableView_ = e2d::extension::TableView::create(this, e2d::Size(panel->getContentSize().width, kTableHeight));
+        tableView_ =
+            e2d::extension::TableView::create(this, e2d::Size(panel->getContentSize().width, T::kTableHeight));
         if (tableView_ == nullptr)
         {
             return;
@@ -104,9 +109,27 @@ public:
     e2d::Size tableCellSizeForIndex(e2d::extension::TableView*, std::int64_t) override
     {
         const float width = this->mpWindowLayer != nullptr ? this->mpWindowLayer->getContentSize().width : 0.0f;
-        return e2d::Size(width, kCellHeight);
+        return e2d::Size(width, T::kCellHeight);
     }
 
+    void tableCellHighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell) override
+    {
+        T::highlightRow(cell, true);
+    }
+    void tableCellUnhighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell) override
+    {
+        T::highlightRow(cell, false);
+    }
+
+    void onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
+    {
+        if (Window* window = getWindow())
+        {
+            window->close();
+        }
+    }
+
+    Window* getWindow() const { return dynamic_cast<Window*>(this->getOwner()); }
     e2d::extension::TableView* getTableView() const { return tableView_; }
 
 protected:
@@ -120,6 +143,57 @@ protected:
         }
     }
 
+public:
+    static void highlightRow(e2d::extension::TableViewCell* cell, bool highlighted)
+    {
+        if (auto* row = dynamic_cast<Cell*>(cell))
+        {
+            row->getNode()->setHighlighted(highlighted);
+        }
+    }
+
 private:
     e2d::extension::TableView* tableView_ = nullptr; // a child of the panel
+};
+
+// A window over a list layer of class Layer from the window's layout: shown, closed with the
+// click only while shown, and by default closed by a touch outside the panel.
+template <class Layer>
+class CListWindowBase : public CWindowBase
+{
+public:
+    void show() { mpLayer->show(); }
+
+    void close()
+    {
+        if (!mpLayer->isInputEnabled())
+        {
+            return;
+        }
+        CArborSound::playSe(CArborSound::Se::Click);
+        mpLayer->dismiss();
+    }
+
+    bool onTouchBegan(e2d::Touch*, e2d::Event*) override
+    {
+        close();
+        return true;
+    }
+
+    Layer* getLayer() const { return mpLayer; }
+
+protected:
+    CListWindowBase() = default;
+
+    bool initWithLayout(const char* layoutName)
+    {
+        if (!CWindowBase::init())
+        {
+            return false;
+        }
+        mpLayer = setupWindowLayer<Layer>(layoutName);
+        return mpLayer != nullptr;
+    }
+
+    Layer* mpLayer = nullptr; // a child
 };

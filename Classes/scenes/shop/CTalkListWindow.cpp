@@ -29,11 +29,6 @@ const CLytBindings<CTalkListWindowLayer>& CTalkListWindowLayer::lytBindings()
     return bindings;
 }
 
-CTalkListWindow* CTalkListWindowLayer::getWindow() const
-{
-    return dynamic_cast<CTalkListWindow*>(getOwner());
-}
-
 void CTalkListWindowLayer::setup(std::uint32_t kind, ShopCategory shop)
 {
     kind_ = kind;
@@ -98,14 +93,6 @@ void CTalkListWindowLayer::showStatus(const std::string& text)
     }
 }
 
-void CTalkListWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
-{
-    if (CTalkListWindow* window = getWindow())
-    {
-        window->close();
-    }
-}
-
 void CTalkListWindowLayer::onDismissed()
 {
     if (CTalkListWindow* window = getWindow())
@@ -147,22 +134,6 @@ void CTalkListWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::ext
     window->onTalkSelected(talk);
 }
 
-void CTalkListWindowLayer::tableCellHighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
-{
-    if (auto* row = dynamic_cast<CTalkListCell*>(cell))
-    {
-        row->getNode()->setHighlighted(true);
-    }
-}
-
-void CTalkListWindowLayer::tableCellUnhighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
-{
-    if (auto* row = dynamic_cast<CTalkListCell*>(cell))
-    {
-        row->getNode()->setHighlighted(false);
-    }
-}
-
 // ---- CTalkListWindow ----
 
 CTalkListWindow* CTalkListWindow::create()
@@ -179,32 +150,12 @@ CTalkListWindow* CTalkListWindow::create()
 
 bool CTalkListWindow::init()
 {
-    if (!CWindowBase::init())
-    {
-        return false;
-    }
-    layer_ = setupWindowLayer<CTalkListWindowLayer>("CTalkListWindow");
-    return layer_ != nullptr;
+    return initWithLayout("CTalkListWindow");
 }
 
 void CTalkListWindow::setup(Kind kind, ShopCategory shop)
 {
-    layer_->setup(static_cast<std::uint32_t>(kind), shop);
-}
-
-void CTalkListWindow::show()
-{
-    layer_->show();
-}
-
-void CTalkListWindow::close()
-{
-    if (!layer_->isInputEnabled())
-    {
-        return;
-    }
-    CArborSound::playSe(CArborSound::Se::Click, 1.0f);
-    layer_->dismiss();
+    mpLayer->setup(static_cast<std::uint32_t>(kind), shop);
 }
 
 void CTalkListWindow::onTalkSelected(const CTalkData& talk)
@@ -214,7 +165,7 @@ void CTalkListWindow::onTalkSelected(const CTalkData& talk)
     {
         selectCallback_(talk);
     }
-    layer_->dismiss();
+    mpLayer->dismiss();
 }
 
 void CTalkListWindow::onDismissed()
@@ -225,8 +176,3 @@ void CTalkListWindow::onDismissed()
     }
 }
 
-bool CTalkListWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
-{
-    close();
-    return true;
-}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CTalkListCell;
 class CTalkListWindow;
 namespace e2d {
 class Label;
@@ -19,7 +20,7 @@ class Label;
 
 // The talk list window's layer, from the layout "CTalkListWindow": the talks of one shop in a
 // table, and a status text in place of an empty list.
-class CTalkListWindowLayer : public CShopListWindowLayer<CTalkListWindowLayer>
+class CTalkListWindowLayer : public CShopListWindowLayer<CTalkListWindowLayer, CTalkListWindow, CTalkListCell>
 {
 public:
     static const CLytBindings<CTalkListWindowLayer>& lytBindings();
@@ -29,15 +30,10 @@ public:
     void setupShop(ShopCategory shop);
     void setupChefNote(ShopCategory shop);
 
-    void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
-
     e2d::extension::TableViewCell* tableCellAtIndex(e2d::extension::TableView* table, std::int64_t index) override;
     std::int64_t numberOfCellsInTableView(e2d::extension::TableView* table) override;
     void tableCellTouched(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
-    void tableCellHighlight(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
-    void tableCellUnhighlight(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
 
-    CTalkListWindow* getWindow() const;
     const std::vector<CTalkData>& getTalks() const { return talks_; }
     e2d::Label* getStatusLabel() const { return mpStatusLabel; }
 
@@ -54,7 +50,7 @@ private:
 
 // The talks of one chef: from the shop, those to hold now (the choice is handed to the selection
 // callback, then the window closes); from the chef scene, those already played, for replay.
-class CTalkListWindow : public CWindowBase
+class CTalkListWindow : public CListWindowBase<CTalkListWindowLayer>
 {
 public:
     enum class Kind : std::uint32_t
@@ -70,21 +66,13 @@ public:
     void setSelectCallback(std::function<void(const CTalkData&)> callback) { selectCallback_ = std::move(callback); }
     // Runs once the window has finished closing.
     void setCloseCallback(std::function<void()> callback) { closeCallback_ = std::move(callback); }
-    void show();
-    // With the click sound, only while shown.
-    void close();
     // The click, the selection callback with the talk, then the closing.
     void onTalkSelected(const CTalkData& talk);
     void onDismissed();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
-
-    CTalkListWindowLayer* getLayer() const { return layer_; }
-
 private:
     CTalkListWindow() = default;
 
-    CTalkListWindowLayer* layer_ = nullptr; // a child
     std::function<void(const CTalkData&)> selectCallback_;
     std::function<void()> closeCallback_;
 };

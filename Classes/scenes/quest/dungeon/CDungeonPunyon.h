@@ -11,6 +11,7 @@
 class CDungeonStuff;
 class CPunyon;
 namespace e2d {
+class FiniteTimeAction;
 class Touch;
 }
 

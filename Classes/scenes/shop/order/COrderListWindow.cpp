@@ -20,11 +20,6 @@ const CLytBindings<COrderListWindowLayer>& COrderListWindowLayer::lytBindings()
     return bindings;
 }
 
-COrderListWindow* COrderListWindowLayer::getWindow() const
-{
-    return dynamic_cast<COrderListWindow*>(getOwner());
-}
-
 void COrderListWindowLayer::setup(std::uint32_t kind, ShopCategory shop)
 {
     orders_.clear();
@@ -45,14 +40,6 @@ void COrderListWindowLayer::setup(std::uint32_t kind, ShopCategory shop)
         }
     }
     reloadTable();
-}
-
-void COrderListWindowLayer::onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
-{
-    if (COrderListWindow* window = getWindow())
-    {
-        window->close();
-    }
 }
 
 e2d::extension::TableViewCell* COrderListWindowLayer::tableCellAtIndex(e2d::extension::TableView* table,
@@ -91,22 +78,6 @@ void COrderListWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::ex
     }
 }
 
-void COrderListWindowLayer::tableCellHighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
-{
-    if (auto* row = dynamic_cast<COrderListCell*>(cell))
-    {
-        row->getNode()->setHighlighted(true);
-    }
-}
-
-void COrderListWindowLayer::tableCellUnhighlight(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
-{
-    if (auto* row = dynamic_cast<COrderListCell*>(cell))
-    {
-        row->getNode()->setHighlighted(false);
-    }
-}
-
 // ---- COrderListWindow ----
 
 COrderListWindow* COrderListWindow::create()
@@ -123,32 +94,12 @@ COrderListWindow* COrderListWindow::create()
 
 bool COrderListWindow::init()
 {
-    if (!CWindowBase::init())
-    {
-        return false;
-    }
-    layer_ = setupWindowLayer<COrderListWindowLayer>("COrderListWindow");
-    return layer_ != nullptr;
+    return initWithLayout("COrderListWindow");
 }
 
 void COrderListWindow::setup(Kind kind, ShopCategory shop)
 {
-    layer_->setup(static_cast<std::uint32_t>(kind), shop);
-}
-
-void COrderListWindow::show()
-{
-    layer_->show();
-}
-
-void COrderListWindow::close()
-{
-    if (!layer_->isInputEnabled())
-    {
-        return;
-    }
-    CArborSound::playSe(CArborSound::Se::Click, 1.0f);
-    layer_->dismiss();
+    mpLayer->setup(static_cast<std::uint32_t>(kind), shop);
 }
 
 void COrderListWindow::onOrderSelected(const COrderData& order)
@@ -159,8 +110,3 @@ void COrderListWindow::onOrderSelected(const COrderData& order)
     }
 }
 
-bool COrderListWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
-{
-    close();
-    return true;
-}

@@ -11,11 +11,12 @@
 #include <functional>
 #include <vector>
 
+class COrderListCell;
 class COrderListWindow;
 
 // The order list window's layer, from the layout "COrderListWindow": one shop's open or
 // completed orders in a table.
-class COrderListWindowLayer : public CShopListWindowLayer<COrderListWindowLayer>
+class COrderListWindowLayer : public CShopListWindowLayer<COrderListWindowLayer, COrderListWindow, COrderListCell>
 {
 public:
     static const CLytBindings<COrderListWindowLayer>& lytBindings();
@@ -24,15 +25,10 @@ public:
     // table order. Run again to refresh after a change.
     void setup(std::uint32_t kind, ShopCategory shop);
 
-    void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
-
     e2d::extension::TableViewCell* tableCellAtIndex(e2d::extension::TableView* table, std::int64_t index) override;
     std::int64_t numberOfCellsInTableView(e2d::extension::TableView* table) override;
     void tableCellTouched(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
-    void tableCellHighlight(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
-    void tableCellUnhighlight(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
 
-    COrderListWindow* getWindow() const;
     const std::vector<COrderData>& getOrders() const { return orders_; }
 
 private:
@@ -41,7 +37,7 @@ private:
 
 // The orders of one shop: from the shop scene the open ones (a tap hands the order to the
 // selection callback), from the chef scene the completed ones, for review.
-class COrderListWindow : public CWindowBase
+class COrderListWindow : public CListWindowBase<COrderListWindowLayer>
 {
 public:
     enum class Kind : std::uint32_t
@@ -55,18 +51,10 @@ public:
 
     void setup(Kind kind, ShopCategory shop);
     void setCallback(std::function<void(const COrderData&)> callback) { callback_ = std::move(callback); }
-    void show();
-    // With the click sound, only while shown.
-    void close();
     void onOrderSelected(const COrderData& order);
-
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
-
-    COrderListWindowLayer* getLayer() const { return layer_; }
 
 private:
     COrderListWindow() = default;
 
-    COrderListWindowLayer* layer_ = nullptr; // a child
     std::function<void(const COrderData&)> callback_;
 };

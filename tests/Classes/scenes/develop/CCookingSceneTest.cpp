@@ -55,6 +55,10 @@ TEST_F(CCookingSceneTest, TheIconsSpreadEvenlyOnTheCircle)
                 seen.push_back(holder->getRotation());
                 EXPECT_FLOAT_EQ(icon->getRotation(), -holder->getRotation());
                 EXPECT_FLOAT_EQ(icon->getPositionX(), CCookingLayer::kRadius);
+                // Basic (32-point) and gathered (64-point) icons alike stay on the 640-point screen.
+                const float side = icon->getContentSize().width * icon->getScaleX();
+                EXPECT_FLOAT_EQ(side, CCookingLayer::kIconSide);
+                EXPECT_LE(320.0f + CCookingLayer::kRadius + side / 2.0f, 640.0f);
                 EXPECT_EQ(icon->getOpacity(), 0);
             }
         }

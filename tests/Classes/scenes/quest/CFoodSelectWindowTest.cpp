@@ -141,12 +141,7 @@ TEST_F(CFoodSelectWindowTest, TutorialLeadsFromTheFoodButtonToStart)
     user()->setTutorialShown(CSavedataUtility::kOpeningTutorialEnd, false);
     CFoodSelectWindow* window = open(1);
     ASSERT_NE(window, nullptr);
-    frames(60);
-    endScripts();
-    for (CMessageWindow* message : messages_)
-        message->onCancelButtonPushed();
-    messages_.clear();
-    settle();
+    answerTutorial();
     CFoodSelectWindowLayer* layer = window->getLayer();
     EXPECT_TRUE(user()->isTutorialShown(17));
     EXPECT_FALSE(user()->isTutorialShown(20));
@@ -157,11 +152,7 @@ TEST_F(CFoodSelectWindowTest, TutorialLeadsFromTheFoodButtonToStart)
     // What the cook menu's choice does.
     window->selectFood(ordinaryFoods(1).front());
     window->checkTutorial();
-    frames(60);
-    endScripts();
-    for (CMessageWindow* message : messages_)
-        message->onCancelButtonPushed();
-    settle();
+    answerTutorial();
     EXPECT_TRUE(user()->isTutorialShown(20));
     EXPECT_FALSE(layer->getFoodButton()->isEnabled());
     expectArrowAt(scene_, layer->getStartButton()->convertToWorldSpaceFromAnchor(e2d::Vec2(0.0f, 0.0f)));

@@ -87,6 +87,16 @@ protected:
                 screen->finish();
         seconds(1.0f);
     }
+    // A tutorial played out: its script ended, then its text's OK pressed.
+    void answerTutorial()
+    {
+        frames(60);
+        endScripts();
+        for (CMessageWindow* message : messages_)
+            message->onCancelButtonPushed();
+        messages_.clear();
+        settle();
+    }
     static void collectScreens(e2d::Node* node, std::vector<CEventScreen*>& found)
     {
         if (node == nullptr)

@@ -156,6 +156,60 @@ TEST_F(CDungeonSceneTest, GoingBackLetsTheWaitersGoAndEndsAfterTheLastRelease)
     EXPECT_EQ(stockOf(dungeon) - stockBefore, joined);
 }
 
+TEST_F(CDungeonSceneTest, TheTutorialRunTeachesNextLocksReturnForTheRunAndGivesStaminaAtHome)
+{
+    for (std::uint32_t t : {CDungeonLayer::kTutorialNext, CDungeonLayer::kTutorialCollect,
+                            CSavedataUtility::kOpeningTutorialEnd})
+        user()->setTutorialShown(t, false);
+    user()->setStaminaMax(99);
+    user()->setStamina(40);
+    CSavedataUtility::getSavedataConfig()->setVideoFrequency(1);
+    const CDungeonData dungeon = level(1);
+    CDungeonScene* scene = startRun(1, kLeaf);
+    ASSERT_NE(scene, nullptr);
+    CDungeonLayer* layer = scene->getLayer();
+    // No video offer before the opening tutorial ends, and none is counted.
+    EXPECT_FALSE(scene->isVideoOfferDue());
+    EXPECT_EQ(CSavedataUtility::getSavedataLog()->getVideoCount(), 0u);
+
+    // The tutorial's script, then its text; the text's OK points at NEXT.
+    ASSERT_TRUE(runUntil([layer] { return atBreak(layer); }));
+    answerTutorial();
+    EXPECT_TRUE(user()->isTutorialShown(CDungeonLayer::kTutorialNext));
+    EXPECT_FALSE(user()->isTutorialShown(CDungeonLayer::kTutorialCollect));
+    EXPECT_FALSE(layer->getReturnButton()->isEnabled());
+    expectArrowAt(scene, layer->getNextButton()->convertToWorldSpaceFromAnchor(e2d::Vec2::ZERO));
+    layer->onNextButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    settle();
+    EXPECT_FALSE(arrowShown(scene));
+
+    // The second break teaches nothing and RETURN stays locked, so the run takes all three waves.
+    ASSERT_TRUE(runUntil([layer] { return atBreak(layer); }));
+    EXPECT_EQ(layer->getWave(), 2u);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_FALSE(layer->getReturnButton()->isEnabled());
+    layer->onNextButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+
+    // Collecting at the table teaches the swipe.
+    ASSERT_TRUE(runUntil([layer] {
+        return !layer->getFollowing().empty() &&
+               layer->getFollowing().front()->getState() == CDungeonPunyon::State::Delivering;
+    }));
+    answerTutorial();
+    EXPECT_TRUE(user()->isTutorialShown(CDungeonLayer::kTutorialCollect));
+    EXPECT_TRUE(arrowShown(scene));
+    ASSERT_TRUE(touchAll(layer));
+    CDungeonTable* table = layer->getBackground()->getTable();
+    ASSERT_TRUE(runUntil([table] { return table->getBox() != nullptr && table->getBox()->getOpacity() == 255; }));
+    EXPECT_EQ(layer->getPresentKind(), 2u);
+    EXPECT_EQ(layer->getPresentAmount(), 10u);
+    const std::uint32_t staminaBeforeHome = user()->getStamina();
+    EXPECT_EQ(staminaBeforeHome, 40 - dungeon.stamina - 2 * dungeon.getContinueStamina());
+    table->openPresentBox();
+    ASSERT_TRUE(finishToHome());
+    EXPECT_EQ(user()->getStamina(), staminaBeforeHome + 20);
+}
+
 TEST_F(CDungeonSceneTest, TooLittleStaminaOpensTheHealWindowAndPaysNothing)
 {
     CDungeonScene* scene = startRun(1, kLeaf);
