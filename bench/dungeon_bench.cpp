@@ -19,6 +19,7 @@
 #include "data/CSavedataUtility.h"
 #include "library/Random.h"
 #include "platform/GLViewImpl.h"
+#include "BenchGL.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
@@ -58,16 +59,7 @@ e2d::Director::WallTime wallTime{1000, 0};
 
 e2d::HeadlessGLContext* glContext()
 {
-    static std::unique_ptr<e2d::HeadlessGLContext> context = [] {
-        auto created = e2d::HeadlessGLContext::create(kWidth, kHeight);
-        if (created)
-        {
-            e2d::Configuration::getInstance()->gatherGPUInfo();
-            e2d::RenderState::initialize();
-        }
-        return created;
-    }();
-    return context.get();
+    return arbor::bench::sharedGLContext(kWidth, kHeight);
 }
 
 double percentile(std::vector<double> values, double at)

@@ -13,6 +13,7 @@
 #include "core/Configuration.h"
 #include "core/Director.h"
 #include "platform/GLViewImpl.h"
+#include "BenchGL.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
@@ -82,17 +83,7 @@ std::vector<std::string> makeStrings(uint32_t round)
 
 e2d::HeadlessGLContext* glContext()
 {
-    static std::unique_ptr<e2d::HeadlessGLContext> context = [] {
-        auto created = e2d::HeadlessGLContext::create(e2d::HeadlessGLContext::kDefaultWidth,
-                                                      e2d::HeadlessGLContext::kDefaultHeight);
-        if (created)
-        {
-            e2d::Configuration::getInstance()->gatherGPUInfo();
-            e2d::RenderState::initialize();
-        }
-        return created;
-    }();
-    return context.get();
+    return arbor::bench::sharedGLContext();
 }
 
 // The Director over the headless view for one benchmark; purged at the end.

@@ -3,6 +3,7 @@
 #include "core/Director.h"
 #include "math/Mat4.h"
 #include "platform/GLViewImpl.h"
+#include "BenchGL.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/BlendFunc.h"
 #include "renderer/ColorTexVertex.h"
@@ -167,16 +168,7 @@ e2d::Texture2D* makeTexture(int side = kSide)
 
 e2d::HeadlessGLContext* glContext()
 {
-    static std::unique_ptr<e2d::HeadlessGLContext> context = [] {
-        auto created = e2d::HeadlessGLContext::create(kWidth, kHeight);
-        if (created)
-        {
-            e2d::Configuration::getInstance()->gatherGPUInfo();
-            e2d::RenderState::initialize();
-        }
-        return created;
-    }();
-    return context.get();
+    return arbor::bench::sharedGLContext(kWidth, kHeight);
 }
 
 e2d::Mat4 projection()

@@ -4,6 +4,7 @@
 #include "extension/TableView.h"
 #include "extension/TableViewCell.h"
 #include "platform/GLViewImpl.h"
+#include "BenchGL.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
@@ -43,16 +44,7 @@ constexpr int kReloads = 15;
 
 e2d::HeadlessGLContext* glContext()
 {
-    static std::unique_ptr<e2d::HeadlessGLContext> context = [] {
-        auto created = e2d::HeadlessGLContext::create(kWidth, kHeight);
-        if (created)
-        {
-            e2d::Configuration::getInstance()->gatherGPUInfo();
-            e2d::RenderState::initialize();
-        }
-        return created;
-    }();
-    return context.get();
+    return arbor::bench::sharedGLContext(kWidth, kHeight);
 }
 
 double medianOf(std::vector<double> values)
