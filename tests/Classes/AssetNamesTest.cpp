@@ -29,7 +29,7 @@ namespace
 {
 
 const char* const kAtlasNames[] = {"characterAtlas", "cockpitAtlas", "shopAtlas",      "eventAtlas",   "homeAtlas",
-                                   "questAtlas",     "shopSceneAtlas", "dungeonAtlas", "developAtlas"};
+                                   "questAtlas",     "shopSceneAtlas", "dungeonAtlas", "developAtlas", "bonusAtlas"};
 // Files the game writes under the writable path, never reads from the bundle.
 const char* const kWrittenNames[] = {"screenshot.jpg"};
 const char* const kAssetExtensions[] = {".png", ".jpg", ".plist", ".fnt", ".mp3",
@@ -157,6 +157,9 @@ const std::vector<Range>& declaredRanges()
          nullptr},
         // Coins by denomination 1, 10, 100, 1000.
         {"icon_money_%u.png", [] { return upTo("icon_money_%u.png", 1, 4); }, nullptr},
+        // The bonus scenes' cherry petals and leaves, three of each.
+        {"bonus_chara_3_0_%u.png", [] { return upTo("bonus_chara_3_0_%u.png", 0, 2); }, nullptr},
+        {"bonus_chara_9_0_%u.png", [] { return upTo("bonus_chara_9_0_%u.png", 0, 2); }, nullptr},
         {"icon_achievement_%u.png",
          [] {
              std::set<unsigned> ranks;

@@ -37,7 +37,7 @@ namespace
 {
 
 const char* const kAtlases[] = {"characterAtlas", "cockpitAtlas", "shopAtlas", "eventAtlas",
-                                "homeAtlas",      "questAtlas",   "dungeonAtlas", "developAtlas", "shopSceneAtlas"};
+                                "homeAtlas",      "questAtlas",   "dungeonAtlas", "developAtlas", "shopSceneAtlas", "bonusAtlas"};
 
 struct ImageHolder
 {

@@ -309,6 +309,32 @@ void presetChef(CSavedataUtility& rules)
     }
 }
 
+// A bonus scene's walk at rank 6 (every chef on the road): the opening tutorial done, the shop's
+// rainbow dish in stock (taken along, it makes the bonus certain at the first wave's end), full
+// stamina and no achievement left to announce.
+template <std::uint32_t Shop> void presetBonus(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 6);
+    rules.getUser()->setReviewRequested(true);
+    rules.getUser()->setMoney(1000);
+    rules.getUser()->setStaminaMax(20);
+    rules.getUser()->setStamina(20);
+    for (const CFoodData& food : CDatabase::getFoodDatabase()->getDataWithShopCategory(Shop))
+    {
+        if (food.isRainbow())
+        {
+            rules.getFood()->addCookCount(food.id, 1);
+            rules.getFood()->addStock(food.id, 1);
+            break;
+        }
+    }
+    for (const CSavedataAchievement::Unit& unit : rules.getAchievement()->getUnits())
+    {
+        rules.getAchievement()->setCleared(unit.id, true);
+    }
+}
+
 struct Preset
 {
     const char* name;
@@ -323,6 +349,12 @@ const Preset kPresets[] = {
     {"develop", "rank 2, tutorials done, bread 101 hint-opened with its ingredient in stock", presetDevelop},
     {"quest", "rank 2, tutorials done, no dish, stamina 2 of 20, 5 eggs", presetQuest},
     {"dungeon", "rank 1, tutorials done, no dish, full stamina 20, a video offer at every departure", presetDungeon},
+    {"bonus_1", "rank 6, tutorials done, shop 1's rainbow dish in stock, full stamina", presetBonus<1>},
+    {"bonus_2", "rank 6, tutorials done, shop 2's rainbow dish in stock, full stamina", presetBonus<2>},
+    {"bonus_3", "rank 6, tutorials done, shop 3's rainbow dish in stock, full stamina", presetBonus<3>},
+    {"bonus_4", "rank 6, tutorials done, shop 4's rainbow dish in stock, full stamina", presetBonus<4>},
+    {"bonus_5", "rank 6, tutorials done, shop 5's rainbow dish in stock, full stamina", presetBonus<5>},
+    {"bonus_6", "rank 6, tutorials done, shop 6's rainbow dish in stock, full stamina", presetBonus<6>},
     {"shop", "rank 1, shop 1 with one selling dish, slot 3 to unlock for 300 CP, 1990 fever points, two targets",
      presetShop},
     {"chef", "rank 3, shop 1 with a talk to hold and one played, friendship points at the threshold, order 1 "

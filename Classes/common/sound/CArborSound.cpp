@@ -6,6 +6,12 @@
 #include "data/CSavedataUtility.h"
 
 namespace {
+CArborSound::SeObserver& seObserver()
+{
+    static CArborSound::SeObserver observer;
+    return observer;
+}
+
 const char* const kBgmFiles[CArborSound::kBgmCount] = {
     "",
     "bgm_main_1.mp3",
@@ -109,6 +115,10 @@ std::uint32_t CArborSound::playSeEx(Se se, float pitch, float gain, bool keep)
         }
     }
     const std::uint32_t soundId = playSeFileWithOptions(getSeFile(se), false, pitch, gain);
+    if (seObserver())
+    {
+        seObserver()(se, gain, keep, soundId);
+    }
     if (keep)
     {
         return soundId;
@@ -152,6 +162,11 @@ void CArborSound::playBgmWithLoop(Bgm bgm, bool loop)
 void CArborSound::stopCurrentBgm()
 {
     getInstance()->stopBgm();
+}
+
+void CArborSound::setSeObserverForTest(SeObserver observer)
+{
+    seObserver() = std::move(observer);
 }
 
 void CArborSound::playSe(Se se, float gain)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // The game's sound manager: numbered music and effects, the player's switches and volumes from
@@ -107,6 +108,10 @@ public:
     static void stopCurrentBgm();
     static void playSe(Se se, float gain = 1.0f);
     static void playSeWithPitch(Se se, float pitch, float gain);
+
+    // Tests hear every effect that plays: its number, gain, whether it is kept, and its id.
+    using SeObserver = std::function<void(Se se, float gain, bool keep, std::uint32_t soundId)>;
+    static void setSeObserverForTest(SeObserver observer);
 
     ~CArborSound() override = default;
 
