@@ -10,12 +10,28 @@ add_test(NAME arbor_route
 arbor_program_test_env(env arbor_route)
 set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIXTURES_SETUP arbor_route_run)
 
-# Chosen pixels of every shot (from the top left), away from walking visitors and moving parts.
+# Chosen pixels of every shot (from the top left), away from walking visitors and moving parts:
+# the opening's backgrounds, letter and name entry; the message panels and dimmed grounds of the
+# guided steps; the stove, the result's buttons; the square's sky, cook button and trunk; the
+# quest road's title and grass; the dungeon's road and grass, the table; home after the run.
 set(route_pixels
     "route_splash.png 20,480=fcedd4 300,415=c78641"
     "route_title.png 20,480=ffeccc 150,415=e4553f"
     "route_letter.png 320,560=fdf3dc 42,480=b08a5a"
-    "route_name_entry.png 380,530=7cc35a 520,345=ffffff")
+    "route_name_entry.png 380,530=7cc35a 520,345=ffffff"
+    "route_home_guide.png 320,850=fffdf5 40,100=7a5431 320,620=93866b"
+    "route_shop_welcome.png 320,850=fffdf5 320,320=8e7049"
+    "route_develop.png 320,850=fffdf5 320,620=9b958a"
+    "route_cooking.png 320,620=666461 130,870=6d4525 480,240=fff8ea"
+    "route_cooking_result.png 130,870=5bb0e0 520,870=f5943a 320,620=fff6e3"
+    "route_home_quest.png 480,240=bde6f6 520,870=e09046 320,320=8a5a33"
+    "route_select.png 480,240=f28a2e 30,600=8fc56c"
+    "route_departure.png 320,620=d27828 480,240=c9eafa 30,600=8fc56c"
+    "route_dungeon.png 320,620=ecd8a0 30,600=8cc665"
+    "route_break.png 320,850=fffdf5 30,600=55783d"
+    "route_table.png 320,320=e0a870 30,600=8cc665"
+    "route_present.png 320,620=ecd8a0 30,600=8cc665"
+    "route_home_after_run.png 320,850=fffdf5 40,100=7a5431")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")
