@@ -2,6 +2,9 @@
 
 #include "app/AppController.h"
 #include "app/GameClock.h"
+#include "common/CBaseScene.h"
+#include "common/tutorial/CTutorialArrow.h"
+#include "common/window/CMessageWindow.h"
 #include "common/window/CTalkWindow.h"
 #include "data/CSavedataAchievement.h"
 #include "data/CSavedataConfig.h"
@@ -31,12 +34,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cxxabi.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <typeinfo>
@@ -50,6 +55,10 @@ constexpr long kTappingWaitFrames = 30000;
 constexpr long kWaitTapFrames = 20;
 // A node is at rest once its box has held for this many frames.
 constexpr int kSteadyFrames = 2;
+// A tutorial hint is tapped once it has shown this long (the button it points at has settled).
+constexpr int kArrowSteadyFrames = 20;
+// follow ends once nothing has asked for a tap for this long (3 s) unless told otherwise.
+constexpr long kFollowIdleFrames = 180;
 // Loops run at most this many times; a while-node without its own bound stops at the default.
 constexpr long kLoopLimit = 100000;
 constexpr long kWhileDefault = 100;
@@ -58,6 +67,11 @@ constexpr long kWhileDefault = 100;
 std::int64_t gClockStart = 0;
 std::int64_t gClockMicroseconds = 0;
 std::int64_t gClockJumps = 0;
+
+std::int64_t gameClockNow()
+{
+    return gClockStart + gClockJumps + gClockMicroseconds / 1000000;
+}
 
 bool readWallClock(e2d::Director::WallTime& out)
 {
@@ -126,6 +140,21 @@ void findLastShown(e2d::Node* node, const std::string& name, e2d::Node** found)
         *found = node;
     for (; i < children.size(); ++i)
         findLastShown(children.at(i), name, found);
+}
+
+// A message window under node that is open (shown and not yet closing).
+bool hasOpenMessageWindow(e2d::Node* node)
+{
+    if (node == nullptr)
+        return false;
+    if (auto* window = dynamic_cast<CMessageWindow*>(node); window != nullptr && window->isShown())
+        return true;
+    for (e2d::Node* child : node->getChildren())
+    {
+        if (hasOpenMessageWindow(child))
+            return true;
+    }
+    return false;
 }
 
 // Any node of class T under node.
@@ -290,8 +319,31 @@ bool ScriptRunner::load(const std::string& path)
                 ok = readCount(number, &step.count) && number.eof();
             }
         }
-        else if (c == "background" || c == "foreground" || c == "talk" || c == "check-save")
+        else if (c == "background" || c == "foreground" || c == "talk" || c == "messages" || c == "check-save")
             ok = true;
+        else if (c == "follow-to")
+        {
+            step.count = kTappingWaitFrames;
+            ok = static_cast<bool>(words >> step.text);
+        }
+        else if (c == "tap-arrow" || c == "follow")
+        {
+            step.count = c == "follow" ? kFollowIdleFrames : kSceneWaitFrames;
+            float seconds = 0;
+            if (words >> seconds)
+            {
+                ok = seconds > 0 && seconds * 60 < static_cast<float>(kTappingWaitFrames);
+                step.count = std::lround(seconds * 60);
+            }
+            else
+                ok = words.eof();
+        }
+        else if (c == "resume")
+        {
+            ok = resumeBlock_ == kNoStep;
+            resumeBlock_ = steps_.size();
+            open.push_back(steps_.size());
+        }
         else if (c == "repeat")
         {
             ok = readCount(words, &step.count) && step.count <= kLoopLimit;
@@ -387,7 +439,37 @@ void ScriptRunner::startClock(std::int64_t start)
     gClockMicroseconds = 0;
     gClockJumps = 0;
     e2d::Director::setWallClock(readWallClock);
-    setClockSourceForTest([] { return gClockStart + gClockJumps + gClockMicroseconds / 1000000; });
+    setClockSourceForTest(gameClockNow);
+}
+
+bool ScriptRunner::resumeFrom(const std::string& name, bool oneSegment)
+{
+    oneSegment_ = oneSegment;
+    for (std::size_t i = 0; i < steps_.size(); ++i)
+    {
+        if (steps_[i].command == "checkpoint" && steps_[i].text == name)
+        {
+            resumeAt_ = i + 1;
+            resuming_ = resumeBlock_ != kNoStep;
+            next_ = resuming_ ? resumeBlock_ : resumeAt_;
+            firstStep_ = resumeAt_ - 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScriptRunner::readCheckpointClock(const std::string& folder, const std::string& name, std::int64_t* out)
+{
+    std::string text;
+    if (!e2d::readRegularFile((std::filesystem::path(folder) / (name + ".clock")).string(), text))
+        return false;
+    char* end = nullptr;
+    const long long seconds = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || seconds < 0)
+        return false;
+    *out = seconds;
+    return true;
 }
 
 bool ScriptRunner::isCheckpointName(const std::string& name)
@@ -405,6 +487,13 @@ bool ScriptRunner::isCheckpointName(const std::string& name)
 bool ScriptRunner::runFrame(e2d::Director* director)
 {
     gClockMicroseconds += 16667;
+    // Each scene the run enters is named once per entry, for the route's coverage of scenes.
+    const std::string scene = runningSceneName();
+    if (!scene.empty() && scene != lastScene_)
+    {
+        printf("arbor: entered %s\n", scene.c_str());
+        lastScene_ = scene;
+    }
     while (next_ < steps_.size())
     {
         bool advance = true;
@@ -420,6 +509,7 @@ bool ScriptRunner::runFrame(e2d::Director* director)
             ++next_;
         waited_ = 0;
         steadyFrames_ = 0;
+        idleFrames_ = 0;
     }
     if (e2d::logProblemCount() > 0 && !steps_.empty())
         return fail(steps_.back(), "a problem was logged");
@@ -483,9 +573,17 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
     {
         typeText(step.text);
     }
-    else if (c == "talk")
+    else if (c == "talk" || c == "messages")
     {
         return talk(director, step, advance);
+    }
+    else if (c == "tap-arrow")
+    {
+        return tapArrow(director, step, advance);
+    }
+    else if (c == "follow" || c == "follow-to")
+    {
+        return follow(director, step, advance);
     }
     else if (c == "clock")
     {
@@ -501,6 +599,15 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
             controller->applicationDidEnterBackground();
         else
             controller->applicationWillEnterForeground();
+    }
+    else if (c == "resume")
+    {
+        // Only a run started from a checkpoint goes through it.
+        if (!resuming_)
+        {
+            next_ = step.partner + 1;
+            return false;
+        }
     }
     else if (c == "repeat")
     {
@@ -519,6 +626,11 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
             return false;
         }
         loops_.push_back(step.count);
+    }
+    else if (c == "end" && steps_[step.partner].command == "resume")
+    {
+        resuming_ = false;
+        next_ = resumeAt_;
     }
     else if (c == "end")
     {
@@ -595,7 +707,8 @@ bool ScriptRunner::waitNode(const Step& step, bool* advance)
 bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance)
 {
     e2d::Scene* scene = director->getRunningScene();
-    if (!hasNodeOf<CEventScreen>(scene) && !hasNodeOf<CTalkWindow>(scene))
+    const bool windows = step.command == "messages" && hasOpenMessageWindow(scene);
+    if (!hasNodeOf<CEventScreen>(scene) && !hasNodeOf<CTalkWindow>(scene) && !windows)
     {
         // Wait a little for a talk that is about to start (a window scaling in).
         *advance = ++waited_ > kWaitTapFrames;
@@ -610,12 +723,98 @@ bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance
         {
             tapCentre(director, worldBox(next));
         }
+        else if (windows && !hasNodeOf<CEventScreen>(scene))
+        {
+            // Below the panel: a page turns, and after the last one the window closes as its
+            // closing button would.
+            tap(director, director->getVisibleSize().width / 2, 40);
+        }
         else
         {
             const e2d::Size size = director->getVisibleSize();
             tap(director, size.width / 2, size.height / 2);
         }
     }
+    return false;
+}
+
+// Taps the point the running scene's tutorial hint shows, once it has shown for a few frames with
+// no message over it.
+bool ScriptRunner::tapArrow(e2d::Director* director, const Step& step, bool* advance)
+{
+    *advance = false;
+    auto* scene = dynamic_cast<CBaseScene*>(director->getRunningScene());
+    CTutorialArrow* arrow = scene != nullptr ? scene->getTutorialArrow() : nullptr;
+    const bool pointing = arrow != nullptr && arrow->isPointing() && !hasOpenMessageWindow(scene) &&
+                          !hasNodeOf<CEventScreen>(scene);
+    steadyFrames_ = pointing ? steadyFrames_ + 1 : 0;
+    if (steadyFrames_ > kArrowSteadyFrames)
+    {
+        const e2d::Vec2 at = arrow->convertToWorldSpace(arrow->getTarget());
+        tap(director, at.x, at.y);
+        *advance = true;
+        return false;
+    }
+    if (++waited_ > step.count)
+        return fail(step, "no tutorial hint within " + std::to_string(step.count) + " frames");
+    return false;
+}
+
+// Plays along with the game's guidance: messages are tapped through and tutorial hints tapped
+// where they point, until neither has shown for the step's time.
+bool ScriptRunner::follow(e2d::Director* director, const Step& step, bool* advance)
+{
+    *advance = false;
+    if (!step.text.empty() && runningSceneName() == step.text)
+    {
+        printf("arbor: scene %s\n", step.text.c_str());
+        *advance = true;
+        return false;
+    }
+    auto* scene = dynamic_cast<CBaseScene*>(director->getRunningScene());
+    const bool talking = scene != nullptr && (hasNodeOf<CEventScreen>(scene) || hasNodeOf<CTalkWindow>(scene) ||
+                                              hasOpenMessageWindow(scene));
+    CTutorialArrow* arrow = scene != nullptr ? scene->getTutorialArrow() : nullptr;
+    const bool pointing = !talking && arrow != nullptr && arrow->isPointing();
+    if (++waited_ > kTappingWaitFrames)
+        return fail(step, "messages and hints still show after " + std::to_string(kTappingWaitFrames) + " frames");
+    if (talking)
+    {
+        idleFrames_ = 0;
+        steadyFrames_ = 0;
+        if (waited_ % kWaitTapFrames == 0)
+        {
+            if (e2d::Node* next = findShownNode("mpNextButton"))
+                tapCentre(director, worldBox(next));
+            else if (hasNodeOf<CEventScreen>(scene))
+                tap(director, director->getVisibleSize().width / 2, director->getVisibleSize().height / 2);
+            else
+                tap(director, director->getVisibleSize().width / 2, 40);
+        }
+        return false;
+    }
+    if (pointing)
+    {
+        idleFrames_ = 0;
+        if (++steadyFrames_ > kArrowSteadyFrames)
+        {
+            const e2d::Vec2 at = arrow->convertToWorldSpace(arrow->getTarget());
+            tap(director, at.x, at.y);
+            steadyFrames_ = 0;
+        }
+        return false;
+    }
+    steadyFrames_ = 0;
+    if (!step.text.empty())
+    {
+        if (++idleFrames_ > kSceneWaitFrames)
+            return fail(step, "nothing to follow and no scene " + step.text + " within " +
+                                  std::to_string(kSceneWaitFrames) + " frames");
+        return false;
+    }
+    *advance = ++idleFrames_ > step.count;
+    if (*advance)
+        idleFrames_ = 0;
     return false;
 }
 
@@ -649,6 +848,19 @@ bool ScriptRunner::checkpoint(const Step& step)
         fs::copy(writableFolder_, target, fs::copy_options::recursive, error);
     if (error)
         return fail(step, "cannot copy the save folder to " + target.string() + ": " + error.message());
-    printf("arbor: checkpoint %s\n", step.text.c_str());
+    // The frames and the real time since the run began, for a route's time per segment.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
+    printf("arbor: checkpoint %s after %lld frames, %.1f s\n", step.text.c_str(),
+           static_cast<long long>(gClockMicroseconds / 16667), seconds);
+    // The game's clock goes with it, so a run from it does not step back in time.
+    const std::string clock = std::to_string(gameClockNow());
+    std::ofstream clockFile(fs::path(checkpointFolder_) / (step.text + ".clock"), std::ios::trunc);
+    if (!(clockFile << clock << '\n'))
+        return fail(step, "cannot write the checkpoint's clock");
+    if (oneSegment_ && next_ != firstStep_)
+    {
+        printf("arbor: the segment ends at checkpoint %s\n", step.text.c_str());
+        next_ = steps_.size();
+    }
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,11 +22,17 @@ class Node;
 //   swipe X1 Y1 X2 Y2        a touch dragged from one point to the other
 //   type TEXT                text into the focused edit box, then Return
 //   talk                     tap through the messages until no event screen or talk is left
+//   messages                 the same, message windows included (their last page closed)
+//   tap-arrow [S]            wait (at most S seconds) for the tutorial hint, then tap where it points
+//   follow [S]               tap through messages and tutorial hints until none shows for S seconds
+//   follow-to NAME           the same until the running scene is of class NAME
 //   clock +S                 move the game's clock on S seconds
 //   background / foreground  the application leaving and coming back
 //   repeat N ... end         the steps between, N times
 //   while-node NAME [MAX] ... end   the steps between while NAME shows, at most MAX times
-//   checkpoint NAME          copy the save folder aside, for a later `--from NAME`
+//   checkpoint NAME          copy the save folder (and the game's clock) aside, for `--from NAME`
+//   resume ... end           steps only a run from a checkpoint takes first (from the title to the
+//                            scene the checkpoint was taken in), before the steps after it
 //   check-save               save by force and read every part back: present, parsed, equal
 //   shot FILE                save the frame as a PNG
 // A problem (an unknown step, a wait past its time, a missing node, a loop past its bound)
@@ -73,6 +80,12 @@ public:
     // child of that tag. Null when none shows.
     static e2d::Node* findShownNode(const std::string& name);
     static bool isCheckpointName(const std::string& name);
+    // Starts at the steps after `checkpoint NAME` (through the resume block first, when there is
+    // one); with oneSegment the run ends at the next checkpoint. False when the script has no
+    // such checkpoint (the run then starts at the top).
+    bool resumeFrom(const std::string& name, bool oneSegment);
+    // The game clock a checkpoint was taken at; false when it has none.
+    static bool readCheckpointClock(const std::string& folder, const std::string& name, std::int64_t* out);
 
 private:
     bool fail(const Step& step, const std::string& message);
@@ -80,6 +93,8 @@ private:
     bool waitNode(const Step& step, bool* advance);
     bool talk(e2d::Director* director, const Step& step, bool* advance);
     bool swipe(e2d::Director* director, const Step& step, bool* advance);
+    bool tapArrow(e2d::Director* director, const Step& step, bool* advance);
+    bool follow(e2d::Director* director, const Step& step, bool* advance);
     bool checkpoint(const Step& step);
 
     std::string path_;
@@ -87,12 +102,21 @@ private:
     std::string checkpointFolder_;
     std::string writableFolder_;
     std::size_t next_ = 0;
+    static constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);
+    std::size_t resumeBlock_ = kNoStep;
+    std::size_t resumeAt_ = 0;
+    std::size_t firstStep_ = kNoStep;
+    bool resuming_ = false;
+    bool oneSegment_ = false;
     long waited_ = 0;
     // Iterations left of each open loop, innermost last.
     std::vector<long> loops_;
     bool inBackground_ = false;
+    std::string lastScene_;
+    std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
     bool failed_ = false;
     // wait-node: the box seen last frame and for how many frames it held.
     float lastBox_[4] = {0, 0, 0, 0};
     int steadyFrames_ = 0;
+    long idleFrames_ = 0;
 };

@@ -43,6 +43,8 @@ struct Options
     std::string script;
     std::string from;
     int64_t clock = kScriptClockStart;
+    bool clockGiven = false;
+    bool segment = false;
     bool seeded = false;
     uint32_t seed = 0;
 };
@@ -59,7 +61,9 @@ void printHelp(const char* program)
            "  --screenshot FILE   save the last frame drawn as a PNG image\n"
            "  --script FILE       play a script (its steps: see app/ScriptRunner.h), then exit\n"
            "  --clock START       start a script's clock at START seconds since 1970 (default %lld)\n"
-           "  --from NAME         start a script from its checkpoint NAME (checkpoints/NAME)\n"
+           "  --from NAME         start a script from its checkpoint NAME (checkpoints/NAME), at the\n"
+           "                      steps after `checkpoint NAME` when the script has them\n"
+           "  --segment           end the script at the next checkpoint it reaches\n"
            "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n"
            "  --seed N            draw every random choice from seed N instead of the clock\n",
            program, static_cast<long long>(kScriptClockStart));
@@ -251,7 +255,13 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.clock = start;
+            options.clockGiven = true;
             ++i;
+            continue;
+        }
+        if (strcmp(argv[i], "--segment") == 0)
+        {
+            options.segment = true;
             continue;
         }
         if (strcmp(argv[i], "--from") == 0)
@@ -316,6 +326,16 @@ int main(int argc, char** argv)
         fprintf(stderr, "arbor: --script needs a script of one step or more\n");
         return 2;
     }
+    if (options.segment && options.script.empty())
+    {
+        fprintf(stderr, "arbor: --segment needs --script\n");
+        return 2;
+    }
+    // A script with the checkpoint in it goes on from there; one without starts at its top.
+    if (!options.from.empty() || options.segment)
+        runner.resumeFrom(options.from, options.segment);
+    if (!options.from.empty() && !options.clockGiven)
+        ScriptRunner::readCheckpointClock(kCheckpointFolder, options.from, &options.clock);
 
     if (!options.headless)
     {

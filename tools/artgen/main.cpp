@@ -1,8 +1,9 @@
 // artgen: draws the frames and loose images of one art manifest, trims the frames, packs them
 // onto one atlas page and writes the page, its sprite-frame property list (format 2) and a
-// contact sheet for review.
+// contact sheet for review. With --sheet it tiles pictures (the route's screenshots) the same way.
 //
 //   artgen MANIFEST.json BUNDLE_DIR REVIEW_DIR [--shared DIR] [--stamp FILE]
+//   artgen --sheet OUT.png TITLE PICTURE.png...
 //
 // Templates and variables under --shared are available to every manifest. Output depends only
 // on the inputs, so two runs give the same bytes.
@@ -243,7 +244,10 @@ artgen::Placement evenMargins(artgen::Placement b, int width, int height)
 
 void writePng(cairo_surface_t* s, const fs::path& path)
 {
-    fs::create_directories(path.parent_path());
+    if (path.has_parent_path())
+    {
+        fs::create_directories(path.parent_path());
+    }
     const fs::path temp = path.string() + ".tmp";
     if (cairo_surface_write_to_png(s, temp.c_str()) != CAIRO_STATUS_SUCCESS)
     {
@@ -252,47 +256,58 @@ void writePng(cairo_surface_t* s, const fs::path& path)
     fs::rename(temp, path);
 }
 
-// One cell per frame on a checkerboard, its name below, so a reviewer sees every frame at once.
-void writeContactSheet(const std::string& atlas, const std::vector<Frame>& frames, const std::vector<Drawn>& drawn,
-                       const fs::path& path)
+// One picture of a contact sheet: its name and its surface (not owned).
+struct Tile
 {
-    constexpr int kCell = 136;
+    std::string name;
+    cairo_surface_t* surface = nullptr;
+    int width = 0, height = 0;
+    bool pixel = false;
+};
+
+// One cell per picture on a checkerboard, its name below, under a title, so a reviewer sees every
+// picture at once. Small pictures are enlarged by whole steps (up to 4), large ones shrunk to fit.
+void writeContactSheet(const std::string& title, const std::vector<Tile>& tiles, const fs::path& path,
+                       int cellWidth = 136, int cellHeight = 136, int columns = 8)
+{
     constexpr int kLabel = 16;
-    constexpr int kColumns = 8;
-    const int rows = (static_cast<int>(frames.size()) + kColumns - 1) / kColumns;
-    Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kColumns * kCell, rows * (kCell + kLabel) + 28));
+    const int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
+    Surface sheet(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns * cellWidth, rows * (cellHeight + kLabel) + 28));
     cairo_t* cr = cairo_create(sheet.s);
     cairo_set_source_rgb(cr, 0.96, 0.93, 0.87);
     cairo_paint(cr);
     artgen::Recipe labels(json::object(), json::object());
-    labels.draw(cr, json::array({{{"text", atlas}, {"at", {8, 14}}, {"align", "left"}, {"size", 16}, {"bold", true}}}),
+    labels.draw(cr, json::array({{{"text", title}, {"at", {8, 14}}, {"align", "left"}, {"size", 16}, {"bold", true}}}),
                 json::object());
-    for (size_t i = 0; i < frames.size(); ++i)
+    const int innerWidth = cellWidth - 8;
+    const int innerHeight = cellHeight - 8;
+    for (size_t i = 0; i < tiles.size(); ++i)
     {
-        const int cx = static_cast<int>(i % kColumns) * kCell;
-        const int cy = 28 + static_cast<int>(i / kColumns) * (kCell + kLabel);
-        for (int ty = 0; ty < kCell - 8; ty += 8)
+        const int cx = static_cast<int>(i % columns) * cellWidth;
+        const int cy = 28 + static_cast<int>(i / columns) * (cellHeight + kLabel);
+        for (int ty = 0; ty < innerHeight; ty += 8)
         {
-            for (int tx = 0; tx < kCell - 8; tx += 8)
+            for (int tx = 0; tx < innerWidth; tx += 8)
             {
                 const bool dark = ((tx + ty) / 8) % 2;
                 cairo_set_source_rgb(cr, dark ? 0.78 : 0.88, dark ? 0.78 : 0.88, dark ? 0.78 : 0.88);
-                cairo_rectangle(cr, cx + 4 + tx, cy + 4 + ty, 8, 8);
+                cairo_rectangle(cr, cx + 4 + tx, cy + 4 + ty, std::min(8, innerWidth - tx), std::min(8, innerHeight - ty));
                 cairo_fill(cr);
             }
         }
-        const Frame& f = frames[i];
-        const double fit = std::min(1.0 * (kCell - 8) / f.width, 1.0 * (kCell - 8) / f.height);
+        const Tile& t = tiles[i];
+        const double fit = std::min(1.0 * innerWidth / t.width, 1.0 * innerHeight / t.height);
         const double scale = fit >= 1 ? std::min(4.0, std::floor(fit)) : fit;
         cairo_save(cr);
-        cairo_translate(cr, cx + 4 + (kCell - 8 - f.width * scale) / 2, cy + 4 + (kCell - 8 - f.height * scale) / 2);
+        cairo_translate(cr, cx + 4 + (innerWidth - t.width * scale) / 2, cy + 4 + (innerHeight - t.height * scale) / 2);
         cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, drawn[i].surface.s, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), f.pixel ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_set_source_surface(cr, t.surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), t.pixel ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
         cairo_paint(cr);
         cairo_restore(cr);
         labels.draw(cr,
-                    json::array({{{"text", f.name}, {"at", {cx + kCell / 2, cy + kCell + 4}}, {"size", 11},
+                    json::array({{{"text", t.name}, {"at", {cx + cellWidth / 2, cy + cellHeight + 4}}, {"size", 11},
                                   {"fill", "#3b2a20"}}}),
                     json::object());
     }
@@ -300,11 +315,42 @@ void writeContactSheet(const std::string& atlas, const std::vector<Frame>& frame
     writePng(sheet.s, path);
 }
 
+// artgen --sheet OUT.png TITLE PICTURE.png...: the pictures (screenshots) tiled with their names.
+int writePictureSheet(const std::vector<std::string>& args)
+{
+    if (args.size() < 3)
+    {
+        std::fprintf(stderr, "usage: artgen --sheet OUT.png TITLE PICTURE.png...\n");
+        return 2;
+    }
+    std::vector<Surface> pictures;
+    std::vector<Tile> tiles;
+    for (size_t i = 2; i < args.size(); ++i)
+    {
+        Surface picture(cairo_image_surface_create_from_png(args[i].c_str()));
+        if (cairo_surface_status(picture.s) != CAIRO_STATUS_SUCCESS)
+        {
+            fail("cannot read the picture " + args[i]);
+        }
+        tiles.push_back({fs::path(args[i]).stem().string(), picture.s, cairo_image_surface_get_width(picture.s),
+                         cairo_image_surface_get_height(picture.s), false});
+        pictures.push_back(std::move(picture));
+    }
+    // Cells of a third of the design size keep a 640 x 960 shot readable.
+    writeContactSheet(args[1], tiles, args[0], 224, 328, 6);
+    std::printf("artgen: %s: %zu pictures\n", args[0].c_str(), tiles.size());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     setToolName("artgen");
+    if (argc > 1 && std::string(argv[1]) == "--sheet")
+    {
+        return writePictureSheet(std::vector<std::string>(argv + 2, argv + argc));
+    }
     const ToolArgs args = parseArgs(argc, argv, {"--shared", "--stamp"});
     const std::vector<std::string>& positional = args.positional;
     const fs::path sharedDir = args.option("--shared");
@@ -446,7 +492,12 @@ int main(int argc, char** argv)
 
         writePng(page.s, bundle / (atlasName + ".png"));
         writeFileAtomically(e2d::writePropertyList(root), bundle / (atlasName + ".plist"));
-        writeContactSheet(atlasName, frames, drawn, review / (atlasName + "_sheet.png"));
+        std::vector<Tile> tiles;
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            tiles.push_back({frames[i].name, drawn[i].surface.s, frames[i].width, frames[i].height, frames[i].pixel});
+        }
+        writeContactSheet(atlasName, tiles, review / (atlasName + "_sheet.png"));
         std::printf("artgen: %s: %zu frames on a %d x %d page\n", atlasName.c_str(), frames.size(), pageW, pageH);
     }
     if (!images.empty())

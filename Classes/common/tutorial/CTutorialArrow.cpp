@@ -56,6 +56,8 @@ void CTutorialArrow::appear(const e2d::Vec2& position)
 void CTutorialArrow::pointAt(const e2d::Vec2& position)
 {
     appear(position);
+    pointing_ = true;
+    target_ = position;
     auto* lift = e2d::Spawn::createWithTwoActions(e2d::RotateTo::create(0.0f, 0.0f),
                                                   e2d::MoveBy::create(0.0f, e2d::Vec2(0.0f, 40.0f)));
     auto* press = e2d::Spawn::createWithTwoActions(e2d::RotateTo::create(0.0f, -10.0f),
@@ -67,6 +69,8 @@ void CTutorialArrow::pointAt(const e2d::Vec2& position)
 void CTutorialArrow::swipeFrom(const e2d::Vec2& position)
 {
     appear(e2d::Vec2(position.x - 200.0f, position.y));
+    pointing_ = true;
+    target_ = position;
     auto* slide = e2d::EaseSineInOut::create(e2d::MoveBy::create(1.3f, e2d::Vec2(400.0f, 0.0f)));
     auto* back = e2d::MoveBy::create(0.0f, e2d::Vec2(-400.0f, 0.0f));
     cursor_->runAction(e2d::RepeatForever::create(e2d::Sequence::createWithTwoActions(slide, back)));
@@ -74,6 +78,7 @@ void CTutorialArrow::swipeFrom(const e2d::Vec2& position)
 
 void CTutorialArrow::hide()
 {
+    pointing_ = false;
     // Before any hint, or once hidden, there is nothing to fade.
     if (!cursor_->isVisible())
     {

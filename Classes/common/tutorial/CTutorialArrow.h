@@ -23,9 +23,15 @@ public:
     void hide();
 
     e2d::Sprite* getCursor() const { return cursor_; }
+    // Whether a hint shows (from pointAt / swipeFrom until hide), and the point it was given, in
+    // the arrow's own space: scripted runs tap where the game points.
+    bool isPointing() const { return pointing_; }
+    const e2d::Vec2& getTarget() const { return target_; }
 
 private:
     void appear(const e2d::Vec2& position);
 
     e2d::Sprite* cursor_ = nullptr; // a child
+    bool pointing_ = false;
+    e2d::Vec2 target_;
 };
