@@ -12,7 +12,7 @@ set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIX
 
 # Chosen pixels of every shot (from the top left), away from walking visitors and moving parts:
 # the opening's backgrounds, letter and name entry; the message panels and dimmed grounds of the
-# guided steps; the stove, the result's buttons; the square's sky, cook button and trunk; the
+# guided steps; the stove and the hood, the result's buttons; the square's sky, cook button and trunk; the
 # quest road's title and grass; the dungeon's road and grass, the table; home after the run.
 set(route_pixels
     "route_splash.png 20,480=fcedd4 300,415=c78641"
@@ -22,7 +22,7 @@ set(route_pixels
     "route_home_guide.png 320,850=fffdf5 40,100=7a5431 320,620=93866b"
     "route_shop_welcome.png 320,850=fffdf5 320,320=8e7049"
     "route_develop.png 320,850=fffdf5 320,620=9b958a"
-    "route_cooking.png 320,620=666461 130,870=6d4525 480,240=fff8ea"
+    "route_cooking.png 320,620=666461 130,870=6d4525 320,100=b8c2c8"
     "route_cooking_result.png 130,870=5bb0e0 520,870=f5943a 320,620=fff6e3"
     "route_home_quest.png 480,240=bde6f6 520,870=e09046 320,320=8a5a33"
     "route_select.png 480,240=f28a2e 30,600=8fc56c"
@@ -61,14 +61,15 @@ set_tests_properties(arbor_route_repeats PROPERTIES ENVIRONMENT "${env}" TIMEOUT
 
 # docs/contact.png: the route's shots tiled with their names (cmake --build build/dev --target
 # arbor_contact_sheet plays the route afresh first).
-if(TARGET artgen)
-    add_custom_target(arbor_contact_sheet
-        COMMAND ${CMAKE_COMMAND} -E rm -rf contact
-        COMMAND ${CMAKE_COMMAND} -E make_directory contact/save
-        COMMAND ${CMAKE_COMMAND} -E chdir contact sh -c "\"$1\" --headless --seed 7 --writable save --script \"$2\" > route.log 2>&1 || { cat route.log; exit 1; }; ASAN_OPTIONS=detect_leaks=0 \"$3\" --sheet \"$4\" \"Arbor: the route\" route_*.png" sh
-                $<TARGET_FILE:arbor> "${route_script}" $<TARGET_FILE:artgen> "${PROJECT_SOURCE_DIR}/docs/contact.png"
-        WORKING_DIRECTORY "${route_dir}"
-        DEPENDS arbor artgen
-        COMMENT "Playing the route for docs/contact.png"
-        VERBATIM)
-endif()
+# artgen is defined later, by tools/, which every build with tests adds. The route runs in the
+# environment its test has: the bundle, a private home and the silent audio driver.
+arbor_program_test_env(sheet_env arbor_contact_sheet)
+add_custom_target(arbor_contact_sheet
+    COMMAND ${CMAKE_COMMAND} -E rm -rf contact
+    COMMAND ${CMAKE_COMMAND} -E make_directory contact/save
+    COMMAND ${CMAKE_COMMAND} -E env ${sheet_env} sh -c "cd contact && \"$1\" --headless --seed 7 --writable save --script \"$2\" > route.log 2>&1 || { cat route.log; exit 1; }; ASAN_OPTIONS=detect_leaks=0 \"$3\" --sheet \"$4\" \"Arbor: the route\" route_*.png" sh
+            $<TARGET_FILE:arbor> "${route_script}" $<TARGET_FILE:artgen> "${PROJECT_SOURCE_DIR}/docs/contact.png"
+    WORKING_DIRECTORY "${route_dir}"
+    DEPENDS arbor artgen
+    COMMENT "Playing the route for docs/contact.png"
+    VERBATIM)
