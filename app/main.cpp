@@ -8,6 +8,7 @@
 #include "core/Director.h"
 #include "e2d.h"
 #include "platform/Application.h"
+#include "platform/E2DDirectorCaller.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/GLViewImpl.h"
 #include "platform/WindowGLSurface.h"
@@ -20,6 +21,7 @@
 #include "scene/ParticleSystem.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -382,6 +384,10 @@ int main(int argc, char** argv)
         ScriptRunner::startClock(options.clock);
         runner.setCheckpointFolder(kCheckpointFolder);
         runner.setWritableFolder(e2d::FileUtils::getInstance()->getWritablePath());
+        // The scripted clock paces the game, 1/60 s a frame; with nobody watching, waiting for
+        // the real one would only make a long route take its full playing time.
+        if (options.headless)
+            e2d::E2DDirectorCaller::setSleep([](std::chrono::steady_clock::duration) {});
     }
     if (options.seeded)
     {
