@@ -14,11 +14,12 @@ function(arbor_apply_warnings target)
     endif()
 endfunction()
 
-# arbor_add_test(NAME name SOURCES ... LIBS ... [PCH headers...] [ISOLATED gtest-patterns...])
+# arbor_add_test(NAME name SOURCES ... LIBS ... [PCH headers...] [ISOLATED gtest-patterns...] [ENV VAR=value...])
 # PCH: headers precompiled once for the whole binary (GoogleTest and the heavy headers every file reads).
 # ISOLATED: cases that need a process of their own even when sharded (fresh singletons, forking tests).
+# ENV: environment every process of the binary runs with.
 function(arbor_add_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;PCH;ISOLATED" ${ARGN})
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;PCH;ISOLATED;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
     target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
@@ -40,6 +41,9 @@ function(arbor_add_test)
                 add_test(NAME ${T_NAME}.isolated.${index}
                     COMMAND ${T_NAME} "--gtest_filter=${pattern}" "--gtest_output=xml:${report}-isolated-${index}.xml"
                     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+                if(T_ENV)
+                    set_tests_properties(${T_NAME}.isolated.${index} PROPERTIES ENVIRONMENT "${T_ENV}")
+                endif()
                 math(EXPR index "${index} + 1")
             endforeach()
         endif()
@@ -49,12 +53,17 @@ function(arbor_add_test)
                 COMMAND ${T_NAME} "--gtest_filter=${sharded_filter}" "--gtest_output=xml:${report}-shard-${shard}.xml"
                 WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
             set_tests_properties(${T_NAME}.shard.${shard} PROPERTIES ENVIRONMENT
-                "GTEST_TOTAL_SHARDS=${ARBOR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+                "GTEST_TOTAL_SHARDS=${ARBOR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};${T_ENV}")
         endforeach()
     else()
         include(GoogleTest)
+        set(properties "")
+        if(T_ENV)
+            set(properties PROPERTIES ENVIRONMENT "${T_ENV}")
+        endif()
         gtest_discover_tests(${T_NAME}
             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-            DISCOVERY_TIMEOUT 60)
+            DISCOVERY_TIMEOUT 60
+            ${properties})
     endif()
 endfunction()

@@ -6,6 +6,8 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/RenderState.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace e2d::test {
@@ -26,7 +28,22 @@ HeadlessGLContext* sharedGLContext()
     if (!gCreationTried)
     {
         gCreationTried = true;
-        contextSlot() = HeadlessGLContext::create();
+        // Tests that read no pixels can draw into a smaller surface (ARBOR_TEST_SURFACE=WxH):
+        // the software rasteriser's cost goes with the pixels, and the design size is kept by
+        // the view's scale.
+        int width = HeadlessGLContext::kDefaultWidth;
+        int height = HeadlessGLContext::kDefaultHeight;
+        if (const char* size = std::getenv("ARBOR_TEST_SURFACE"))
+        {
+            int w = 0;
+            int h = 0;
+            if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+            {
+                width = w;
+                height = h;
+            }
+        }
+        contextSlot() = HeadlessGLContext::create(width, height);
     }
     return contextSlot().get();
 }

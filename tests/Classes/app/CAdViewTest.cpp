@@ -34,7 +34,9 @@ TEST_F(CAdViewTest, OneBannerAtATimeCentredAtTheTopAndANewOneAfterADismissal)
     EXPECT_EQ(ads()->getBanner().requests, 1);
     EXPECT_EQ(ads()->getBanner().adUnitId, "banner-unit");
     const e2d::Rect& frame = ads()->getBanner().frame;
-    EXPECT_EQ(frame.origin, e2d::Vec2(160, 0));
+    // Centred on the screen, whatever surface the tests draw into.
+    const float screenWidth = e2d::Director::getInstance()->getOpenGLView()->getFrameSize().width;
+    EXPECT_EQ(frame.origin, e2d::Vec2((screenWidth - 320.0f) / 2.0f, 0));
     EXPECT_EQ(frame.size.width, 320.0f);
     EXPECT_EQ(frame.size.height, 50.0f);
 

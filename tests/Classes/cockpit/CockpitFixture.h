@@ -54,14 +54,7 @@ protected:
     // A tap (begin, then end) at a point in design units, origin bottom left.
     void touch(bool begin, const e2d::Vec2& at)
     {
-        e2d::GLView* view = director_->getOpenGLView();
-        const intptr_t ids[] = {1};
-        const float xs[] = {at.x};
-        const float ys[] = {view->getFrameSize().height - at.y};
-        if (begin)
-            view->handleTouchesBegin(1, ids, xs, ys);
-        else
-            view->handleTouchesEnd(1, ids, xs, ys);
+        touchAt(begin ? Touch::Begin : Touch::End, at);
     }
     void tap(const e2d::Vec2& at)
     {

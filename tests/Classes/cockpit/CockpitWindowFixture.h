@@ -40,12 +40,8 @@ protected:
     // A tap at a point of the 640 × 960 design (origin bottom left), as the view sends it.
     void tap(float x, float y)
     {
-        e2d::GLView* view = director_->getOpenGLView();
-        const intptr_t ids[] = {1};
-        const float xs[] = {x};
-        const float ys[] = {960.0f - y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-        view->handleTouchesEnd(1, ids, xs, ys);
+        touchAt(Touch::Begin, e2d::Vec2(x, y));
+        touchAt(Touch::End, e2d::Vec2(x, y));
     }
 
     // Long enough for an opening or closing animation and what follows it.

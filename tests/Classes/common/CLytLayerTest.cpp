@@ -3,6 +3,7 @@
 #include "common/layer/CLytLayer.h"
 #include "common/window/CWindowBase.h"
 #include "common/window/CWindowLayer.h"
+#include "core/Director.h"
 #include "core/FileUtils.h"
 #include "extension/Control.h"
 #include "extension/ControlButton.h"
@@ -137,7 +138,7 @@ TEST_F(CLytLayerTest, BindsKnownMembersAndHandlersByNameAndIgnoresTheRest)
     EXPECT_EQ(layer->loaded, 1);
     // The layer is transparent and the window's size.
     EXPECT_EQ(layer->getOpacity(), 0);
-    EXPECT_EQ(layer->getContentSize().width, 640.0f);
+    EXPECT_EQ(layer->getContentSize().width, e2d::Director::getInstance()->getWinSize().width);
 
     layoutreader::SEL_Control handler = layer->onResolveLytControlSelector(layer, "onOkPushed");
     ASSERT_NE(handler, nullptr);

@@ -166,6 +166,36 @@ protected:
             frame();
     }
 
+    // A touch at a point of the design (origin bottom left), sent through the view as the
+    // window sends it, whatever the surface's size.
+    enum class Touch
+    {
+        Begin,
+        Move,
+        End,
+    };
+    e2d::Vec2 screenPoint(const e2d::Vec2& design) const
+    {
+        e2d::GLView* view = director_->getOpenGLView();
+        const e2d::Rect& port = view->getViewPortRect();
+        return e2d::Vec2(design.x * view->getScaleX() + port.origin.x,
+                         view->getFrameSize().height - (design.y * view->getScaleY() + port.origin.y));
+    }
+    void touchAt(Touch phase, const e2d::Vec2& design)
+    {
+        e2d::GLView* view = director_->getOpenGLView();
+        const e2d::Vec2 screen = screenPoint(design);
+        const float xs[] = {screen.x};
+        const float ys[] = {screen.y};
+        const intptr_t ids[] = {1};
+        if (phase == Touch::Begin)
+            view->handleTouchesBegin(1, ids, xs, ys);
+        else if (phase == Touch::Move)
+            view->handleTouchesMove(1, ids, xs, ys);
+        else
+            view->handleTouchesEnd(1, ids, xs, ys);
+    }
+
     // Runs the scene and draws frames until its enter transition has finished.
     void runScene(e2d::Scene* scene)
     {

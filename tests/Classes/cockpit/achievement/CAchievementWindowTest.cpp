@@ -60,12 +60,8 @@ protected:
     // A touch in design points, origin bottom left, sent as the view would.
     void tap(float x, float y)
     {
-        e2d::GLView* view = director_->getOpenGLView();
-        const intptr_t ids[] = {1};
-        const float xs[] = {x};
-        const float ys[] = {960.0f - y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-        view->handleTouchesEnd(1, ids, xs, ys);
+        touchAt(Touch::Begin, e2d::Vec2(x, y));
+        touchAt(Touch::End, e2d::Vec2(x, y));
     }
 
     ProbeScene* scene_ = nullptr;

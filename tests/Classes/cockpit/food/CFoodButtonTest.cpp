@@ -115,7 +115,8 @@ TEST_F(CFoodButtonTest, BeforeTheOpeningTutorialEndsThereIsNoActionArea)
     // A touch on where the action would be counts for the body.
     e2d::Touch touch;
     const e2d::Vec2 at = centreOf(b->getNode()->getActionCover());
-    touch.setTouchInfo(0, at.x, 960.0f - at.y);
+    const e2d::Vec2 screen = screenPoint(at);
+    touch.setTouchInfo(0, screen.x, screen.y);
     EXPECT_NE(b->hitTest(&touch), CFoodButtonNode::kHitAction);
 }
 

@@ -81,14 +81,8 @@ protected:
     // A touch that starts at from, moves to to and ends there.
     void drag(const e2d::Vec2& from, const e2d::Vec2& to)
     {
-        e2d::GLView* view = director_->getOpenGLView();
-        const intptr_t ids[] = {1};
-        float xs[] = {from.x};
-        float ys[] = {960.0f - from.y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-        xs[0] = to.x;
-        ys[0] = 960.0f - to.y;
-        view->handleTouchesMove(1, ids, xs, ys);
-        view->handleTouchesEnd(1, ids, xs, ys);
+        touchAt(Touch::Begin, from);
+        touchAt(Touch::Move, to);
+        touchAt(Touch::End, to);
     }
 };

@@ -36,12 +36,8 @@ protected:
     // A tap (begin and end) at a point of the 640 × 960 screen, origin bottom left.
     void tap(const e2d::Vec2& point)
     {
-        e2d::GLView* view = director_->getOpenGLView();
-        const intptr_t ids[] = {1};
-        const float xs[] = {point.x};
-        const float ys[] = {960.0f - point.y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-        view->handleTouchesEnd(1, ids, xs, ys);
+        touchAt(Touch::Begin, point);
+        touchAt(Touch::End, point);
     }
 
     // Frames for at least seconds.

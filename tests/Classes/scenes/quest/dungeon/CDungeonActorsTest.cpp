@@ -38,18 +38,10 @@ protected:
     }
     void drag(const std::vector<e2d::Vec2>& path)
     {
-        e2d::GLView* view = director_->getOpenGLView();
-        const intptr_t ids[] = {1};
-        float xs[] = {path.front().x};
-        float ys[] = {960.0f - path.front().y};
-        view->handleTouchesBegin(1, ids, xs, ys);
+        touchAt(Touch::Begin, path.front());
         for (const e2d::Vec2& p : path)
-        {
-            xs[0] = p.x;
-            ys[0] = 960.0f - p.y;
-            view->handleTouchesMove(1, ids, xs, ys);
-        }
-        view->handleTouchesEnd(1, ids, xs, ys);
+            touchAt(Touch::Move, p);
+        touchAt(Touch::End, path.back());
     }
 };
 
