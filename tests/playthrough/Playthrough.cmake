@@ -14,7 +14,7 @@ set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIX
 # the opening's backgrounds, letter and name entry; the message panels and dimmed grounds of the
 # guided steps; the stove and the hood, the result's buttons; the square's sky, cook button and trunk; the
 # quest road's title and grass; the dungeon's road and grass, the table; home after the run; the
-# window titles, panels and buttons of the market's prompts, lists and menus; the shop's board and
+# window titles, panels and buttons of the market's prompts, lists, the order and the menus; the shop's board and
 # buttons; the talk's and the story's tree and grass; the square's trunk and the menu button.
 set(route_pixels
     "route_splash.png 20,480=fcedd4 300,415=c78641"
@@ -43,6 +43,7 @@ set(route_pixels
     "route_home_market.png 40,100=c98b52 320,320=8a5a33 530,890=f5943a"
     "route_shop_sales.png 140,240=f28a2e 478,870=f5943a 560,220=5a3a28"
     "route_orders.png 300,250=fff6e3 570,160=ffffff 320,600=fff6e3"
+    "route_order.png 320,500=fff6e3 200,280=f7ecd9 320,160=f28a2e 550,215=ffffff"
     "route_story_2.png 300,420=784c2b 100,200=6dae4f 320,800=fffdf5"
     "route_reward.png 320,640=f5943a 320,500=fff6e3 320,100=000000"
     "route_adviser.png 320,235=f28a2e 580,490=fff6e3 320,600=fff6e3"
