@@ -335,12 +335,20 @@ std::string SoakPlayer::measureAtHome()
 {
     const std::size_t refs = e2d::liveRefCount();
     e2d::TextureCache* cache = e2d::Director::getInstance()->getTextureCache();
+    const std::size_t textures = cache != nullptr ? cache->getCachedTextureCount() : 0;
     const std::size_t bytes = cache != nullptr ? cache->getCachedTextureBytes() : 0;
-    printf("arbor: soak: home again after %ld events: %zu live objects, %zu texture bytes\n", played_, refs, bytes);
-    if (!haveBaseline_)
+    printf("arbor: soak: home again after %ld events: %zu live objects, %zu textures of %zu bytes\n", played_, refs,
+           textures, bytes);
+    // The caches keep what each scene loads the first time it shows, and the frames of its
+    // atlases with it: a return after a scene not seen before starts the measure again. What
+    // grows over the same scenes is what the check is for.
+    if (!haveBaseline_ || textures > baseTextures_)
     {
+        if (haveBaseline_)
+            printf("arbor: soak: %zu more textures cached: the measure starts again here\n", textures - baseTextures_);
         haveBaseline_ = true;
         baseRefs_ = refs;
+        baseTextures_ = textures;
         baseTextureBytes_ = bytes;
         return "";
     }

@@ -57,7 +57,8 @@ public:
 
     // One line per texture and a summary line.
     std::string getCachedTextureInfo() const;
-    // The bytes the cached textures' pixels take.
+    // How many textures the cache holds, and the bytes their pixels take.
+    std::size_t getCachedTextureCount() const { return textures_.size(); }
     std::size_t getCachedTextureBytes() const;
 
     // Stores the border's cap insets on the texture when path names a nine-patch image.

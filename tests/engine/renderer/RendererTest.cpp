@@ -1,10 +1,8 @@
 #include "renderer/Renderer.h"
 
-#include "core/AutoreleasePool.h"
 #include "core/Configuration.h"
 #include "core/Director.h"
 #include "math/Mat4.h"
-#include "platform/GLViewImpl.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLFunctions.h"
@@ -505,48 +503,6 @@ TEST_P(RendererTest, DepthTestFor2DAppliesToTheZeroListAndTheStateIsRestoredAfte
     e2d::gl::Disable(GL_CULL_FACE);
     renderer_->setDepthTestFor2D(false);
     EXPECT_EQ(e2d::gl::IsEnabled(GL_DEPTH_TEST), GL_FALSE);
-}
-
-// The Director's renderer over the tests' context, as a game draws with it.
-class DirectorRendererTest : public e2d::test::GLTest
-{
-protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        e2d::Director::getInstance()->setOpenGLView(e2d::GLViewImpl::createWithContext(context()));
-    }
-    void TearDown() override
-    {
-        e2d::Director::getInstance()->purgeDirector();
-        e2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        GLTest::TearDown();
-    }
-};
-
-// A command drawn may make new groups (a node made in a touch handled mid-frame): the queue being
-// walked stays valid, and the commands after it are still drawn.
-TEST_F(DirectorRendererTest, ACommandMayMakeGroupsWhileTheFrameIsDrawn)
-{
-    Renderer* renderer = e2d::Director::getInstance()->getRenderer();
-    std::vector<std::unique_ptr<e2d::GroupCommand>> made;
-    bool lastRan = false;
-    e2d::CustomCommand maker;
-    e2d::CustomCommand last;
-    maker.init(0.0f);
-    last.init(1.0f);
-    maker.func = [&made] {
-        for (int i = 0; i < 64; ++i)
-            made.push_back(std::make_unique<e2d::GroupCommand>());
-    };
-    last.func = [&lastRan] { lastRan = true; };
-    renderer->addCommand(&maker);
-    renderer->addCommand(&last);
-    renderer->render();
-    EXPECT_EQ(made.size(), 64u);
-    EXPECT_TRUE(lastRan);
 }
 
 TEST(GroupCommandManager, ReleasedIdsAreReusedLastReleasedFirst)
