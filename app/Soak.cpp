@@ -2,8 +2,8 @@
 
 #include "ScriptRunner.h"
 #include "core/Director.h"
-#include "data/CSavedataUtility.h"
 #include "core/LiveRefs.h"
+#include "data/CSavedataUtility.h"
 #include "extension/Control.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/GLView.h"
@@ -14,14 +14,14 @@
 #include "ui/Widget.h"
 
 #include <SDL2/SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 
@@ -34,8 +34,9 @@ constexpr int kEventGap = 6;
 // Frames the route waits after a scene's last event, so that a scene change that event started
 // ends while the soak has the frames (and the scene it leads to gets its share).
 constexpr int kSettleAfterEvents = 60;
-// Frames let pass at a return home before counting, for the autoreleased objects to go.
-constexpr int kSettleFrames = 2;
+// Frames let pass at a return home before counting: the autoreleased objects go, and what the
+// scene starts on entering (its windows sliding in) has settled.
+constexpr int kSettleFrames = 30;
 // Live objects or texture memory over the first return home by more than this fail.
 constexpr double kGrowthLimit = 1.10;
 
@@ -84,6 +85,16 @@ void collectTappable(e2d::Node* node, std::vector<e2d::Node*>* found)
         found->push_back(node);
     for (e2d::Node* child : node->getChildren())
         collectTappable(child, found);
+}
+
+std::size_t countNodes(e2d::Node* node)
+{
+    if (node == nullptr)
+        return 0;
+    std::size_t count = 1;
+    for (e2d::Node* child : node->getChildren())
+        count += countNodes(child);
+    return count;
 }
 
 // Runs one child of the soak and waits for it; its exit status, or 128 + the signal that ended it.
@@ -182,8 +193,7 @@ int runSoak(const std::string& program, const std::vector<std::string>& argument
 }
 
 SoakPlayer::SoakPlayer(long events, std::uint32_t seed, const std::string& segment, std::size_t scenes)
-    : budget_(events),
-      share_(std::max(1L, events / static_cast<long>(std::max<std::size_t>(scenes, 1)))),
+    : budget_(events), share_(std::max(1L, events / static_cast<long>(std::max<std::size_t>(scenes, 1)))),
       segment_(segment)
 {
     std::seed_seq sequence{seed, nameHash(segment)};
@@ -285,11 +295,10 @@ std::string SoakPlayer::play(e2d::Director* director, const Event& event)
         std::vector<e2d::Node*> buttons;
         collectTappable(director->getRunningScene(), &buttons);
         const e2d::Rect screen(origin.x, origin.y, size.width, size.height);
-        buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
-                                     [&screen](e2d::Node* node) {
-                                         return !screen.intersectsRect(ScriptRunner::worldBox(node));
-                                     }),
-                      buttons.end());
+        buttons.erase(
+            std::remove_if(buttons.begin(), buttons.end(),
+                           [&screen](e2d::Node* node) { return !screen.intersectsRect(ScriptRunner::worldBox(node)); }),
+            buttons.end());
         if (!buttons.empty())
         {
             e2d::Node* button = buttons[event.pick % buttons.size()];
@@ -333,12 +342,17 @@ std::string SoakPlayer::play(e2d::Director* director, const Event& event)
 
 std::string SoakPlayer::measureAtHome()
 {
-    const std::size_t refs = e2d::liveRefCount();
+    // The scene's own nodes are left out: what home shows (a window, coins in flight) varies from
+    // one return to the next, where a leak only adds up.
+    const std::size_t live = e2d::liveRefCount();
+    const std::size_t shown = countNodes(e2d::Director::getInstance()->getRunningScene());
+    const std::size_t refs = live > shown ? live - shown : 0;
     e2d::TextureCache* cache = e2d::Director::getInstance()->getTextureCache();
     const std::size_t textures = cache != nullptr ? cache->getCachedTextureCount() : 0;
     const std::size_t bytes = cache != nullptr ? cache->getCachedTextureBytes() : 0;
-    printf("arbor: soak: home again after %ld events: %zu live objects, %zu textures of %zu bytes\n", played_, refs,
-           textures, bytes);
+    printf("arbor: soak: home again after %ld events: %zu live objects besides the scene's %zu nodes, %zu textures "
+           "of %zu bytes\n",
+           played_, refs, shown, textures, bytes);
     // The caches keep what each scene loads the first time it shows, and the frames of its
     // atlases with it: a return after a scene not seen before starts the measure again. What
     // grows over the same scenes is what the check is for.
@@ -347,20 +361,28 @@ std::string SoakPlayer::measureAtHome()
         if (haveBaseline_)
             printf("arbor: soak: %zu more textures cached: the measure starts again here\n", textures - baseTextures_);
         haveBaseline_ = true;
-        baseRefs_ = refs;
+        baseRefs_ = lastRefs_ = refs;
         baseTextures_ = textures;
-        baseTextureBytes_ = bytes;
+        baseTextureBytes_ = lastTextureBytes_ = bytes;
         return "";
     }
+    // Each figure is the lower of this return's and the last one's: what home happens to show on
+    // one return (a reward, a talk) passes, where a leak is there at every return.
+    const std::size_t heldRefs = std::min(refs, lastRefs_);
+    const std::size_t heldBytes = std::min(bytes, lastTextureBytes_);
+    lastRefs_ = refs;
+    lastTextureBytes_ = bytes;
     std::string problem;
-    if (e2d::liveRefsCounted() && static_cast<double>(refs) > static_cast<double>(baseRefs_) * kGrowthLimit)
-        problem = std::to_string(refs) + " live objects at home, " + std::to_string(baseRefs_) + " at the first return";
-    if (static_cast<double>(bytes) > static_cast<double>(baseTextureBytes_) * kGrowthLimit)
+    if (e2d::liveRefsCounted() && static_cast<double>(heldRefs) > static_cast<double>(baseRefs_) * kGrowthLimit)
+        problem = std::to_string(heldRefs) +
+                  " live objects besides the scene's nodes at home at two returns running, " +
+                  std::to_string(baseRefs_) + " at the first return";
+    if (static_cast<double>(heldBytes) > static_cast<double>(baseTextureBytes_) * kGrowthLimit)
     {
         if (!problem.empty())
             problem += "; ";
-        problem += std::to_string(bytes) + " texture bytes at home, " + std::to_string(baseTextureBytes_) +
-                   " at the first return";
+        problem += std::to_string(heldBytes) + " texture bytes at home at two returns running, " +
+                   std::to_string(baseTextureBytes_) + " at the first return";
     }
     if (!problem.empty())
         problem = "more than 10% growth after " + std::to_string(played_) + " events: " + problem;

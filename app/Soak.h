@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace e2d
-{
+namespace e2d {
 class Director;
 class Node;
 } // namespace e2d
@@ -20,10 +19,10 @@ class Node;
 // at random points or on random buttons, swipes, the back key. When the events have led off the
 // route (a wait or a tap of the route finds nothing) the segment ends there, passing. A segment
 // fails on a save that does not read back (checked every 250 events and at each scene entered), on
-// more live objects or texture memory at a return home than 10% over the segment's first return
-// (the first since the texture cache last grew: a scene's first showing fills the caches, and
-// that is not growth), on any problem logged, and on whatever the sanitizers report, leaks at
-// exit included.
+// more live objects (besides the scene's nodes) or texture memory at two returns home running than
+// 10% over the segment's first return (the first since the texture cache last grew: a scene's
+// first showing fills the caches, and that is not growth), on any problem logged, and on whatever
+// the sanitizers report, leaks at exit included.
 
 // The soak's event count from the environment: 0 when ARBOR_SOAK_TAPS is unset, -1 when it is
 // not a count.
@@ -91,5 +90,7 @@ private:
     std::size_t baseRefs_ = 0;
     std::size_t baseTextures_ = 0;
     std::size_t baseTextureBytes_ = 0;
+    std::size_t lastRefs_ = 0;
+    std::size_t lastTextureBytes_ = 0;
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
 };
