@@ -241,7 +241,9 @@ SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& e
     --pending_;
     ++played_;
     settle_ = kSettleAfterEvents;
+    // Out at once: a crash in the game must find the event that caused it in the log.
     printf("arbor: soak event %ld: %s\n", played_, text.c_str());
+    fflush(stdout);
     if (played_ % kCheckSaveEvery == 0)
     {
         *problem = checkLoadedSave(&saveChecks_);
