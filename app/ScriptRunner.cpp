@@ -1,5 +1,7 @@
 #include "ScriptRunner.h"
 
+#include "Soak.h"
+
 #include "app/AppController.h"
 #include "app/GameClock.h"
 #include "common/CBaseScene.h"
@@ -62,6 +64,9 @@ constexpr long kFollowIdleFrames = 180;
 // Loops run at most this many times; a while-node without its own bound stops at the default.
 constexpr long kLoopLimit = 100000;
 constexpr long kWhileDefault = 100;
+// Under a soak a step that takes longer than this (a minute of play) has been led off the route:
+// the full bounds above would spend most of the soak waiting.
+constexpr long kSoakStepFrames = 3600;
 
 // The scripted clock: microseconds since its start, and the game clock's jumps.
 std::int64_t gClockStart = 0;
@@ -119,13 +124,16 @@ void tapCentre(e2d::Director* director, const e2d::Rect& box)
     tap(director, box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
 }
 
-// The node's box in design points.
-e2d::Rect worldBox(const e2d::Node* node)
+} // namespace
+
+e2d::Rect ScriptRunner::worldBox(const e2d::Node* node)
 {
     const e2d::Size& size = node->getContentSize();
     return e2d::RectApplyAffineTransform(e2d::Rect(0, 0, size.width, size.height),
                                          node->getNodeToWorldAffineTransform());
 }
+
+namespace {
 
 // The last match in draw order under node, descending only through visible nodes.
 void findLastShown(e2d::Node* node, const std::string& name, e2d::Node** found)
@@ -205,9 +213,9 @@ void typeText(const std::string& text)
     view->handleEvents(events.data(), events.size());
 }
 
-// Saves every part by force, then reads each file back into a fresh part: present, parsed and
-// holding what the running part holds. "" when all agree, else what did not.
-std::string checkSave()
+} // namespace
+
+std::string ScriptRunner::checkSave()
 {
     CSavedata* running = CSavedataUtility::getInstance();
     if (!running->save(true))
@@ -245,8 +253,6 @@ std::string checkSave()
     }
     return "";
 }
-
-} // namespace
 
 bool ScriptRunner::load(const std::string& path)
 {
@@ -423,6 +429,16 @@ e2d::Node* ScriptRunner::findShownNode(const std::string& name)
     return screen.intersectsRect(worldBox(found)) ? found : nullptr;
 }
 
+bool ScriptRunner::offRoute(const Step& step, const std::string& message)
+{
+    if (soak_ == nullptr)
+        return fail(step, message);
+    soak_->report("left the route at " + path_ + ":" + std::to_string(step.line) + " (" + step.command + ": " +
+                  message + ")");
+    next_ = steps_.size();
+    return true;
+}
+
 bool ScriptRunner::fail(const Step& step, const std::string& message)
 {
     fprintf(stderr, "arbor: %s:%d: %s: %s\n", path_.c_str(), step.line, step.command.c_str(), message.c_str());
@@ -472,6 +488,29 @@ bool ScriptRunner::readCheckpointClock(const std::string& folder, const std::str
     return true;
 }
 
+std::vector<std::string> ScriptRunner::checkpointNames() const
+{
+    std::vector<std::string> names;
+    for (const Step& step : steps_)
+    {
+        if (step.command == "checkpoint")
+            names.push_back(step.text);
+    }
+    return names;
+}
+
+std::size_t ScriptRunner::scenesAhead() const
+{
+    // The scene the run stands in (or the one the resume steps lead to), then each one waited for.
+    std::size_t scenes = 1;
+    for (std::size_t i = resuming_ ? resumeAt_ : next_; i < steps_.size() && steps_[i].command != "checkpoint"; ++i)
+    {
+        if (steps_[i].command == "wait-scene" || steps_[i].command == "follow-to")
+            ++scenes;
+    }
+    return scenes;
+}
+
 bool ScriptRunner::isCheckpointName(const std::string& name)
 {
     if (name.empty())
@@ -489,10 +528,23 @@ bool ScriptRunner::runFrame(e2d::Director* director)
     gClockMicroseconds += 16667;
     // Each scene the run enters is named once per entry, for the route's coverage of scenes.
     const std::string scene = runningSceneName();
+    std::string entered;
     if (!scene.empty() && scene != lastScene_)
     {
         printf("arbor: entered %s\n", scene.c_str());
         lastScene_ = scene;
+        entered = scene;
+    }
+    if (soak_ != nullptr && next_ < steps_.size())
+    {
+        std::string problem;
+        const SoakPlayer::Turn turn = soak_->frame(director, entered, &problem);
+        if (turn == SoakPlayer::Turn::FAILED)
+            return fail(steps_[next_], "soak: " + problem);
+        if (e2d::logProblemCount() > 0)
+            return fail(steps_[next_], "a problem was logged during the soak's events");
+        if (turn == SoakPlayer::Turn::HOLD)
+            return false;
     }
     while (next_ < steps_.size())
     {
@@ -504,15 +556,29 @@ bool ScriptRunner::runFrame(e2d::Director* director)
         if (e2d::logProblemCount() > 0)
             return fail(steps_[at], "a problem was logged");
         if (!advance)
+        {
+            if (soak_ != nullptr && ++stepFrames_ > kSoakStepFrames)
+                return offRoute(steps_[at], "not done within " + std::to_string(kSoakStepFrames) + " frames");
             return false;
+        }
         if (next_ == at)
             ++next_;
         waited_ = 0;
         steadyFrames_ = 0;
         idleFrames_ = 0;
+        stepFrames_ = 0;
+        // The soak's events at a scene the route has reached come before its next steps; the
+        // steps that rebuild a checkpoint's scene (the resume block) get none.
+        const std::string& done = steps_[at].command;
+        const bool reached = done == "wait-scene" || done == "follow-to" ||
+                             (done == "end" && steps_[steps_[at].partner].command == "resume");
+        if (soak_ != nullptr && reached && !resuming_ && soak_->arrived())
+            return false;
     }
     if (e2d::logProblemCount() > 0 && !steps_.empty())
         return fail(steps_.back(), "a problem was logged");
+    if (soak_ != nullptr)
+        soak_->report("the route went on to the segment's end");
     return true;
 }
 
@@ -536,7 +602,7 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         *advance = false;
         const long limit = step.tapping ? kTappingWaitFrames : kSceneWaitFrames;
         if (++waited_ > limit)
-            return fail(step, "no scene " + step.text + " within " + std::to_string(limit) + " frames");
+            return offRoute(step, "no scene " + step.text + " within " + std::to_string(limit) + " frames");
         if (step.tapping && waited_ % kWaitTapFrames == 0)
             tap(director, step.x, step.y);
     }
@@ -562,7 +628,7 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
     {
         e2d::Node* node = findShownNode(step.text);
         if (node == nullptr)
-            return fail(step, "no node " + step.text + " shows");
+            return offRoute(step, "no node " + step.text + " shows");
         tapCentre(director, worldBox(node));
     }
     else if (c == "swipe")
@@ -651,7 +717,7 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         else
         {
             if (left <= 0)
-                return fail(opening, opening.text + " still shows after " + std::to_string(opening.count) + " rounds");
+                return offRoute(opening, opening.text + " still shows after " + std::to_string(opening.count) + " rounds");
             next_ = step.partner + 1;
         }
     }
@@ -666,7 +732,7 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
             return fail(step, problem);
         printf("arbor: the save reads back whole\n");
     }
-    else if (c == "shot")
+    else if (c == "shot" && soak_ == nullptr)
     {
         e2d::E2DEAGLView* view = director->getOpenGLView()->getEAGLView();
         e2d::Image* image = view ? view->captureImage() : nullptr;
@@ -700,7 +766,7 @@ bool ScriptRunner::waitNode(const Step& step, bool* advance)
         steadyFrames_ = 0;
     }
     if (++waited_ > step.count)
-        return fail(step, "no node " + step.text + " at rest on screen within " + std::to_string(step.count) + " frames");
+        return offRoute(step, "no node " + step.text + " at rest on screen within " + std::to_string(step.count) + " frames");
     return false;
 }
 
@@ -716,7 +782,7 @@ bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance
     }
     *advance = false;
     if (++waited_ > kTappingWaitFrames)
-        return fail(step, "the talk did not end within " + std::to_string(kTappingWaitFrames) + " frames");
+        return offRoute(step, "the talk did not end within " + std::to_string(kTappingWaitFrames) + " frames");
     if (waited_ % kWaitTapFrames == 0)
     {
         if (e2d::Node* next = findShownNode("mpNextButton"))
@@ -756,7 +822,7 @@ bool ScriptRunner::tapArrow(e2d::Director* director, const Step& step, bool* adv
         return false;
     }
     if (++waited_ > step.count)
-        return fail(step, "no tutorial hint within " + std::to_string(step.count) + " frames");
+        return offRoute(step, "no tutorial hint within " + std::to_string(step.count) + " frames");
     return false;
 }
 
@@ -777,7 +843,7 @@ bool ScriptRunner::follow(e2d::Director* director, const Step& step, bool* advan
     CTutorialArrow* arrow = scene != nullptr ? scene->getTutorialArrow() : nullptr;
     const bool pointing = !talking && arrow != nullptr && arrow->isPointing();
     if (++waited_ > kTappingWaitFrames)
-        return fail(step, "messages and hints still show after " + std::to_string(kTappingWaitFrames) + " frames");
+        return offRoute(step, "messages and hints still show after " + std::to_string(kTappingWaitFrames) + " frames");
     if (talking)
     {
         idleFrames_ = 0;
@@ -808,7 +874,7 @@ bool ScriptRunner::follow(e2d::Director* director, const Step& step, bool* advan
     if (!step.text.empty())
     {
         if (++idleFrames_ > kSceneWaitFrames)
-            return fail(step, "nothing to follow and no scene " + step.text + " within " +
+            return offRoute(step, "nothing to follow and no scene " + step.text + " within " +
                                   std::to_string(kSceneWaitFrames) + " frames");
         return false;
     }
@@ -818,12 +884,18 @@ bool ScriptRunner::follow(e2d::Director* director, const Step& step, bool* advan
     return false;
 }
 
-// A finger down at the first point, sliding to the second in moves of at most 16 points, and up
-// there, all in one frame: whatever the line crosses sees a move over it.
 bool ScriptRunner::swipe(e2d::Director* director, const Step& step, bool* /*advance*/)
 {
-    const e2d::Vec2 from(step.x, step.y);
-    const e2d::Vec2 to(step.x2, step.y2);
+    swipeAlong(director, step.x, step.y, step.x2, step.y2);
+    return false;
+}
+
+// A finger down at the first point, sliding to the second in moves of at most 16 points, and up
+// there, all in one frame: whatever the line crosses sees a move over it.
+void ScriptRunner::swipeAlong(e2d::Director* director, float x1, float y1, float x2, float y2)
+{
+    const e2d::Vec2 from(x1, y1);
+    const e2d::Vec2 to(x2, y2);
     touch(director, 0, from.x, from.y);
     const int moves = std::max(1, static_cast<int>(from.distance(to) / 16.0f));
     for (int i = 1; i <= moves; ++i)
@@ -832,11 +904,22 @@ bool ScriptRunner::swipe(e2d::Director* director, const Step& step, bool* /*adva
         touch(director, 1, at.x, at.y);
     }
     touch(director, 2, to.x, to.y);
-    return false;
+}
+
+void ScriptRunner::tapAt(e2d::Director* director, float x, float y)
+{
+    tap(director, x, y);
 }
 
 bool ScriptRunner::checkpoint(const Step& step)
 {
+    if (soak_ != nullptr)
+    {
+        // The checkpoint stays as the route made it; the soaked save is not one to go on from.
+        if (next_ != firstStep_)
+            next_ = steps_.size();
+        return false;
+    }
     if (checkpointFolder_.empty() || writableFolder_.empty())
         return fail(step, "a checkpoint needs --writable DIR");
     namespace fs = std::filesystem;

@@ -9,7 +9,10 @@ namespace e2d
 {
 class Director;
 class Node;
+class Rect;
 } // namespace e2d
+
+class SoakPlayer;
 
 // The scripted player of `arbor --script FILE`: one step a line, run a frame at a time from the
 // frame watcher. Steps:
@@ -36,7 +39,9 @@ class Node;
 //   check-save               save by force and read every part back: present, parsed, equal
 //   shot FILE                save the frame as a PNG
 // A problem (an unknown step, a wait past its time, a missing node, a loop past its bound)
-// stops the run with the script's file and line.
+// stops the run with the script's file and line. Under a soak (app/Soak.h) the random events play
+// first at each scene entered; a wait or a tap that then finds nothing ends the run there, passing,
+// shots are not taken, and the checkpoint at the segment's end is not written over.
 class ScriptRunner
 {
 public:
@@ -86,9 +91,26 @@ public:
     bool resumeFrom(const std::string& name, bool oneSegment);
     // The game clock a checkpoint was taken at; false when it has none.
     static bool readCheckpointClock(const std::string& folder, const std::string& name, std::int64_t* out);
+    // The script's checkpoints in order.
+    std::vector<std::string> checkpointNames() const;
+    // The scenes the steps to come wait for up to the next checkpoint, the first one included.
+    std::size_t scenesAhead() const;
+    // Plays a soak's events along the run; null for none.
+    void setSoak(SoakPlayer* soak) { soak_ = soak; }
+
+    // Saves every part by force, then reads each file back into a fresh part: present, parsed and
+    // holding what the running part holds. "" when all agree, else what did not.
+    static std::string checkSave();
+    // A tap and a swipe in design points, as the window's touches come through the view.
+    static void tapAt(e2d::Director* director, float x, float y);
+    static void swipeAlong(e2d::Director* director, float x1, float y1, float x2, float y2);
+    // The node's box in design points.
+    static e2d::Rect worldBox(const e2d::Node* node);
 
 private:
     bool fail(const Step& step, const std::string& message);
+    // The route's own expectation not met: a failure, but under a soak the segment's end.
+    bool offRoute(const Step& step, const std::string& message);
     bool runStep(e2d::Director* director, const Step& step, bool* advance);
     bool waitNode(const Step& step, bool* advance);
     bool talk(e2d::Director* director, const Step& step, bool* advance);
@@ -119,4 +141,7 @@ private:
     float lastBox_[4] = {0, 0, 0, 0};
     int steadyFrames_ = 0;
     long idleFrames_ = 0;
+    SoakPlayer* soak_ = nullptr;
+    // Frames the current step has taken, for the soak's bound.
+    long stepFrames_ = 0;
 };

@@ -3,11 +3,13 @@
 #include "app/BundleCheck.h"
 #include "app/GameClock.h"
 #include "ScriptRunner.h"
+#include "Soak.h"
 #include "audio/CDAudioManager.h"
 #include "audio/SimpleAudioEnginePlatform.h"
 #include "core/Director.h"
 #include "e2d.h"
 #include "platform/Application.h"
+#include "platform/DeviceProfile.h"
 #include "platform/E2DDirectorCaller.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/GLViewImpl.h"
@@ -20,12 +22,14 @@
 #include "library/Random.h"
 #include "scene/ParticleSystem.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -49,6 +53,8 @@ struct Options
     bool segment = false;
     bool seeded = false;
     uint32_t seed = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
 };
 
 void printHelp(const char* program)
@@ -67,7 +73,11 @@ void printHelp(const char* program)
            "                      steps after `checkpoint NAME` when the script has them\n"
            "  --segment           end the script at the next checkpoint it reaches\n"
            "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n"
-           "  --seed N            draw every random choice from seed N instead of the clock\n",
+           "  --seed N            draw every random choice from seed N instead of the clock\n"
+           "  --frame-size WxH    the surface (or window) in pixels; the game keeps its 640 x 960 points\n"
+           "\n"
+           "With ARBOR_SOAK_TAPS=N in the environment, --script plays the script's segments again with\n"
+           "N random events among them (see app/Soak.h).\n",
            program, static_cast<long long>(kScriptClockStart));
 }
 
@@ -80,6 +90,23 @@ bool parseFrames(const char* text, long* out)
     if (errno != 0 || end == text || *end != '\0' || value < 0)
         return false;
     *out = value;
+    return true;
+}
+
+// Frame sides from 16 to 4096 pixels, as "WIDTHxHEIGHT"; false for anything else.
+bool parseFrameSize(const char* text, int* width, int* height)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long w = strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != 'x' || w < 16 || w > 4096 || !isdigit(static_cast<unsigned char>(end[1])))
+        return false;
+    const char* second = end + 1;
+    const long h = strtol(second, &end, 10);
+    if (errno != 0 || *end != '\0' || h < 16 || h > 4096)
+        return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
     return true;
 }
 
@@ -299,6 +326,16 @@ int main(int argc, char** argv)
             ++i;
             continue;
         }
+        if (strcmp(argv[i], "--frame-size") == 0)
+        {
+            if (i + 1 >= argc || !parseFrameSize(argv[i + 1], &options.frameWidth, &options.frameHeight))
+            {
+                fprintf(stderr, "arbor: --frame-size needs WIDTHxHEIGHT in pixels, each from 16 to 4096\n");
+                return 2;
+            }
+            ++i;
+            continue;
+        }
         if (strcmp(argv[i], "--version") == 0)
         {
             printf("%s\n", e2d::e2dVersion());
@@ -333,9 +370,29 @@ int main(int argc, char** argv)
         fprintf(stderr, "arbor: --segment needs --script\n");
         return 2;
     }
+    const long soakTaps = soakTapsFromEnvironment();
+    if (soakTaps < 0 || (soakTaps > 0 && (options.script.empty() || options.writable.empty())))
+    {
+        fprintf(stderr, "arbor: ARBOR_SOAK_TAPS needs a count of 1 or more, --script and --writable\n");
+        return 2;
+    }
+    // The soak's own run starts the route and its segments as processes of their own.
+    if (soakTaps > 0 && options.from.empty() && !options.segment)
+    {
+        std::error_code error;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+        return runSoak(self.empty() ? argv[0] : self, std::vector<std::string>(argv + 1, argv + argc),
+                       runner.checkpointNames(), soakTaps);
+    }
     // A script with the checkpoint in it goes on from there; one without starts at its top.
     if (!options.from.empty() || options.segment)
         runner.resumeFrom(options.from, options.segment);
+    std::unique_ptr<SoakPlayer> soak;
+    if (soakTaps > 0)
+    {
+        soak = std::make_unique<SoakPlayer>(soakTaps, options.seed, options.from, runner.scenesAhead());
+        runner.setSoak(soak.get());
+    }
     if (!options.from.empty() && !options.clockGiven)
         ScriptRunner::readCheckpointClock(kCheckpointFolder, options.from, &options.clock);
 
@@ -388,6 +445,15 @@ int main(int argc, char** argv)
         // the real one would only make a long route take its full playing time.
         if (options.headless)
             e2d::E2DDirectorCaller::setSleep([](std::chrono::steady_clock::duration) {});
+    }
+    if (options.frameWidth > 0)
+    {
+        // More or fewer pixels for the same points: the view scales the design size to them.
+        e2d::DeviceProfile profile = e2d::deviceProfile();
+        profile.pixelWidth = options.frameWidth;
+        profile.pixelHeight = options.frameHeight;
+        profile.scale = 1.0f;
+        e2d::setDeviceProfile(profile);
     }
     if (options.seeded)
     {

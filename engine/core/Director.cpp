@@ -763,6 +763,14 @@ void Director::purgeDirector()
 
 void Director::reset()
 {
+    // The scenes pushed under the running one left the stage with their actions paused, still
+    // held by the action manager, which their nodes hold in turn: cleaned up, they go with the
+    // stack.
+    for (Scene* scene : scenesStack_)
+    {
+        if (scene != runningScene_)
+            scene->cleanup();
+    }
     if (runningScene_)
     {
         runningScene_->onExit();

@@ -7,8 +7,8 @@
 namespace e2d
 {
 
-// A key press or release. No source on this platform produces them; scenes still listen for
-// the back key.
+// A key press or release. The window's Escape and back keys come as the back key; no other key
+// is passed on.
 class EventKeyboard : public Event
 {
 public:

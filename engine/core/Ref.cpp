@@ -1,5 +1,7 @@
 #include "core/Ref.h"
 
+#include "core/LiveRefs.h"
+
 #include "core/AutoreleasePool.h"
 #include "core/ScriptEngineManager.h"
 
@@ -13,14 +15,52 @@ namespace {
 // (HTTP responses) do not race.
 std::atomic<uint32_t> gObjectCount{0};
 
+#if defined(__SANITIZE_ADDRESS__)
+#define E2D_COUNT_LIVE_REFS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define E2D_COUNT_LIVE_REFS 1
+#endif
+#endif
+
+#if E2D_COUNT_LIVE_REFS
+std::atomic<std::size_t> gLiveRefs{0};
+#endif
+
 } // namespace
 
-Ref::Ref() : id_(++gObjectCount) {}
+bool liveRefsCounted()
+{
+#if E2D_COUNT_LIVE_REFS
+    return true;
+#else
+    return false;
+#endif
+}
+
+std::size_t liveRefCount()
+{
+#if E2D_COUNT_LIVE_REFS
+    return gLiveRefs.load(std::memory_order_relaxed);
+#else
+    return 0;
+#endif
+}
+
+Ref::Ref() : id_(++gObjectCount)
+{
+#if E2D_COUNT_LIVE_REFS
+    gLiveRefs.fetch_add(1, std::memory_order_relaxed);
+#endif
+}
 
 Ref::Ref(const Ref&) : Ref() {}
 
 Ref::~Ref()
 {
+#if E2D_COUNT_LIVE_REFS
+    gLiveRefs.fetch_sub(1, std::memory_order_relaxed);
+#endif
     ScriptEngineManager::notifyRefDestroyed(this);
 }
 

@@ -92,6 +92,9 @@ int Application::run()
     }
     E2DDirectorCaller::sharedDirectorCaller()->startMainLoop();
     E2DDirectorCaller::runMainLoop();
+    // A Director ended in the layout's frame leaves that frame's objects autoreleased (the view
+    // among them); they go now, while the services they leave on their way out still exist.
+    PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/E2DEAGLView.h"
 
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventKeyboard.h"
 #include "core/IMEDispatcher.h"
 #include "core/Log.h"
 #include "platform/ApplicationDelegate.h"
@@ -557,11 +559,23 @@ void E2DEAGLView::handleOneEvent(const SDL_Event& event)
             setMarkedText(event.editExt.text ? event.editExt.text : "");
         break;
     case SDL_KEYDOWN:
+        handleBackKey(event);
         handleKey(event);
+        break;
+    case SDL_KEYUP:
+        handleBackKey(event);
         break;
     default:
         break;
     }
+}
+
+void E2DEAGLView::handleBackKey(const SDL_Event& event)
+{
+    if (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK)
+        return;
+    EventKeyboard key(EventKeyboard::KeyCode::KEY_BACK, event.type == SDL_KEYDOWN);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&key);
 }
 
 void E2DEAGLView::handleMouseOrFinger(const SDL_Event& event)

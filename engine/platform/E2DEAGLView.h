@@ -184,6 +184,8 @@ private:
     void handleMouseOrFinger(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
+    // Escape and the back key (AC_Back) reach the scenes as the back key, pressed and released.
+    void handleBackKey(const SDL_Event& event);
     void handleOneEvent(const SDL_Event& event);
     void flushTextInput();
     bool touchesInsideEditedField(int count, const float xs[], const float ys[]) const;

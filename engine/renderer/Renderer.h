@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace e2d {
@@ -180,7 +181,9 @@ private:
     CullingView culling_;
     Color4F clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<int> commandGroupStack_{0};
-    std::vector<CommandQueue> renderGroups_{1};
+    // A deque: a command drawn may make a group (a node made in a touch handled mid-frame), and
+    // the queue being walked must stay where it is.
+    std::deque<CommandQueue> renderGroups_{1};
     std::vector<TrianglesCommand*> queuedTriangleCommands_;
     std::vector<QuadBatchEntry> queuedQuadCommands_;
     std::vector<QuadCommand*> commuting_;       // a run of commands with one commute key

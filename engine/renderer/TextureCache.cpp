@@ -20,6 +20,12 @@ std::string fullPathOf(const std::string& path)
     return fileUtils ? fileUtils->fullPathForFilename(path) : std::string();
 }
 
+unsigned long textureBytes(const Texture2D* texture)
+{
+    return static_cast<unsigned long>(texture->getPixelsWide()) * texture->getPixelsHigh() *
+           texture->getBitsPerPixel() / 8;
+}
+
 } // namespace
 
 TextureCache::TextureCache() = default;
@@ -291,6 +297,14 @@ void TextureCache::waitForQuit()
     }
 }
 
+std::size_t TextureCache::getCachedTextureBytes() const
+{
+    std::size_t total = 0;
+    for (const auto& entry : textures_)
+        total += textureBytes(entry.second);
+    return total;
+}
+
 std::string TextureCache::getCachedTextureInfo() const
 {
     std::string info;
@@ -300,8 +314,7 @@ std::string TextureCache::getCachedTextureInfo() const
     {
         const Texture2D* texture = entry.second;
         const unsigned bpp = texture->getBitsPerPixel();
-        const unsigned long bytes =
-            static_cast<unsigned long>(texture->getPixelsWide()) * texture->getPixelsHigh() * bpp / 8;
+        const unsigned long bytes = textureBytes(texture);
         totalBytes += bytes;
         std::snprintf(line, sizeof(line), "\"%s\" rc=%lu id=%lu %lu x %lu @ %ld bpp => %lu KB\n", entry.first.c_str(),
                       static_cast<unsigned long>(texture->getReferenceCount()),

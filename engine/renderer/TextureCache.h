@@ -3,6 +3,7 @@
 #include "core/Ref.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -56,6 +57,9 @@ public:
 
     // One line per texture and a summary line.
     std::string getCachedTextureInfo() const;
+    // How many textures the cache holds, and the bytes their pixels take.
+    std::size_t getCachedTextureCount() const { return textures_.size(); }
+    std::size_t getCachedTextureBytes() const;
 
     // Stores the border's cap insets on the texture when path names a nine-patch image.
     void readNinePatchInsets(Image* image, Texture2D* texture, const std::string& path);

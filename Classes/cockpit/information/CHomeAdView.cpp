@@ -75,7 +75,7 @@ void CHomeAdView::onIconTapped(e2d::Ref* sender)
     const std::string url = CServiceSettings::getInstance()->getHouseAdUrl(item->getTag());
     if (url.empty())
     {
-        e2d::log("CHomeAdView: no store link for app %d in the settings", item->getTag());
+        e2d::logInfo("CHomeAdView: no store link for app %d in the settings", item->getTag());
         return;
     }
     openUrl(url);

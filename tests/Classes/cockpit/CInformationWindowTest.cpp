@@ -5,6 +5,7 @@
 #include "app/PlatformBridge.h"
 #include "cockpit/information/CHomeAdView.h"
 #include "cockpit/information/CRightsWindow.h"
+#include "core/Log.h"
 #include "extension/ScrollView.h"
 #include "support/MathPrinters.h"
 #include "scene/Menu.h"
@@ -117,6 +118,14 @@ TEST_F(CInformationWindowTest, TheStripShowsFourIconsThatOpenTheirStorePages)
     EXPECT_EQ(tags, (std::vector<int>{0, 1, 3, 4}));
     strip->onIconTapped(menu->getChildren().at(2));
     EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://s.example.org/3"});
+
+    // Without the settings' links (services not configured) a tap opens nothing, and that is a
+    // notice, not a problem.
+    ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
+    const unsigned long problems = e2d::logProblemCount();
+    strip->onIconTapped(menu->getChildren().at(1));
+    EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://s.example.org/3"});
+    EXPECT_EQ(e2d::logProblemCount(), problems);
 }
 
 TEST_F(CInformationWindowTest, TheRightsWindowOpensAboveAndOutsideTapsCloseTheTopWindowFirst)

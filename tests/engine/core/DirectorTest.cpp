@@ -6,6 +6,7 @@
 #include "core/EventListenerCustom.h"
 #include "core/Scheduler.h"
 #include "platform/GLViewImpl.h"
+#include "scene/ActionComposite.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
 #include "support/GLTest.h"
@@ -268,6 +269,22 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirectorAtTheNextTick)
     startDirector();
     EXPECT_EQ(director_->getRunningScene(), nullptr);
     EXPECT_EQ(director_->getTotalFrames(), 0u);
+}
+
+// A scene pushed under another keeps its paused actions, whose manager its nodes hold: the
+// purge cleans it up, so it and the action manager are freed rather than holding each other.
+TEST_F(DirectorTest, PurgeFreesTheScenesUnderTheRunningOne)
+{
+    Scene* a = scene("A");
+    a->runAction(e2d::RepeatForever::create(e2d::DelayTime::create(1.0f)));
+    director_->runWithScene(a);
+    tick();
+    director_->pushScene(scene("B"));
+    tick();
+    log_.clear();
+    director_->purgeDirector();
+    EXPECT_EQ(log_, (Log{"A.cleanup", "B.onExit", "B.cleanup", "A.destroyed", "B.destroyed"}));
+    startDirector();
 }
 
 TEST_F(DirectorTest, PreviousSceneIsTheOneUnderTheTop)

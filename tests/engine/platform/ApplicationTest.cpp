@@ -258,4 +258,34 @@ TEST_F(ApplicationRunTest, LaunchLaysOutThenLoopsUntilTheDirectorEnds)
     EXPECT_FALSE(E2DDirectorCaller::exists());
 }
 
+// A Director ended in the layout pass's own frame: what that frame autoreleased is gone when
+// run returns, not left for the program's exit, where the services it leaves are already gone.
+TEST_F(ApplicationRunTest, AnEndInTheFirstFrameLeavesNothingAutoreleased)
+{
+    struct Tracked : e2d::Ref
+    {
+        explicit Tracked(bool* gone) : gone_(gone) {}
+        ~Tracked() override { *gone_ = true; }
+        bool* gone_;
+    };
+    ProbeApplication application;
+    bool gone = false;
+    bool ended = false;
+    application.launch = [&gone, &ended] {
+        Director* director = Director::getInstance();
+        director->runWithScene(e2d::Scene::create());
+        director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW, [&gone, &ended](e2d::EventCustom*) {
+            if (!ended)
+            {
+                ended = true;
+                (new Tracked(&gone))->autorelease();
+                Director::getInstance()->end();
+            }
+        });
+        return true;
+    };
+    EXPECT_EQ(application.run(), 0);
+    EXPECT_TRUE(gone);
+}
+
 } // namespace

@@ -2,8 +2,12 @@
 
 #include "core/AutoreleasePool.h"
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventKeyboard.h"
+#include "core/EventListenerKeyboard.h"
 #include "platform/DeviceProfile.h"
 #include "platform/E2DDirectorCaller.h"
+#include "scene/Node.h"
 #include "platform/E2DES2Renderer.h"
 #include "platform/GLViewImpl.h"
 #include "platform/KeyboardNotificationCenter.h"
@@ -11,7 +15,11 @@
 #include "support/MathPrinters.h"
 #include "support/PlatformProbes.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +202,42 @@ TEST_F(E2DEAGLViewTest, ResponderStateFollowsTheKeyboardState)
     view->setIMEKeyboardState(false);
     EXPECT_FALSE(eaglView->isFirstResponder());
     EXPECT_FALSE(eaglView->canBecomeFirstResponder());
+}
+
+// Escape and AC_Back arrive as the back key, pressed then released; other keys are not passed on.
+TEST_F(E2DEAGLViewTest, EscapeAndTheBackKeyReachListenersAsTheBackKey)
+{
+    GLViewImpl* view = makeGameView();
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> seen;
+    auto* keys = e2d::EventListenerKeyboard::create();
+    ASSERT_NE(keys, nullptr);
+    keys->onKeyPressed = [&seen](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
+        seen.push_back("down " + std::to_string(static_cast<int>(code)));
+    };
+    keys->onKeyReleased = [&seen](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
+        seen.push_back("up " + std::to_string(static_cast<int>(code)));
+    };
+    // A running node, as a scene listens.
+    e2d::Node* node = e2d::Node::create();
+    ASSERT_NE(node, nullptr);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
+    node->onEnter();
+    std::vector<SDL_Event> events;
+    for (const SDL_Keycode code : {SDLK_ESCAPE, SDLK_a, SDLK_AC_BACK})
+    {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+        {
+            SDL_Event event{};
+            event.type = type;
+            event.key.keysym.sym = code;
+            events.push_back(event);
+        }
+    }
+    view->getEAGLView()->handleEvents(events.data(), events.size());
+    node->onExit();
+    Director::getInstance()->getEventDispatcher()->removeEventListener(keys);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 6", "up 6", "down 6", "up 6"}));
 }
 
 TEST_F(E2DEAGLViewTest, KeyboardSlideMovesTheFrameFromItsOriginalPlace)

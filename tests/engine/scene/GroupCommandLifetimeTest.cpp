@@ -2,6 +2,7 @@
 // outlives the renderer it took its id from (a node freed after the Director was reset).
 #include "core/Director.h"
 #include "platform/GLViewImpl.h"
+#include "renderer/CustomCommand.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/Renderer.h"
 #include "DirectorFixture.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace e2d::test {
 namespace {
@@ -49,6 +51,30 @@ TEST_F(GroupCommandLifetimeTest, ACommandOutlivingItsRendererFreesNoIdOfTheNextO
     const std::set<int> ids{a.getRenderQueueId(), b.getRenderQueueId(), c.getRenderQueueId()};
     EXPECT_EQ(ids.size(), 3u);
 }
+
+// A command drawn may make new groups (a node made in a touch handled mid-frame): the queue being
+// walked stays valid, and the commands after it are still drawn.
+TEST_F(GroupCommandLifetimeTest, ACommandMayMakeGroupsWhileTheFrameIsDrawn)
+{
+    Renderer* renderer = director_->getRenderer();
+    std::vector<std::unique_ptr<GroupCommand>> made;
+    bool lastRan = false;
+    CustomCommand maker;
+    CustomCommand last;
+    maker.init(0.0f);
+    last.init(1.0f);
+    maker.func = [&made] {
+        for (int i = 0; i < 64; ++i)
+            made.push_back(std::make_unique<GroupCommand>());
+    };
+    last.func = [&lastRan] { lastRan = true; };
+    renderer->addCommand(&maker);
+    renderer->addCommand(&last);
+    renderer->render();
+    EXPECT_EQ(made.size(), 64u);
+    EXPECT_TRUE(lastRan);
+}
+
 
 } // namespace
 } // namespace e2d::test

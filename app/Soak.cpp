@@ -1,0 +1,399 @@
+#include "Soak.h"
+
+#include "ScriptRunner.h"
+#include "core/Director.h"
+#include "core/LiveRefs.h"
+#include "data/CSavedataUtility.h"
+#include "extension/Control.h"
+#include "platform/E2DEAGLView.h"
+#include "platform/GLView.h"
+#include "renderer/TextureCache.h"
+#include "scene/MenuItem.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "ui/Widget.h"
+
+#include <SDL2/SDL.h>
+#include <algorithm>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+// A save is read back after this many events, besides at each scene entered.
+constexpr long kCheckSaveEvery = 250;
+// Frames between two events: time for a button's action to start before the next touch.
+constexpr int kEventGap = 6;
+// Frames the route waits after a scene's last event, so that a scene change that event started
+// ends while the soak has the frames (and the scene it leads to gets its share).
+constexpr int kSettleAfterEvents = 60;
+// Frames let pass at a return home before counting: the autoreleased objects go, and what the
+// scene starts on entering (its windows sliding in) has settled.
+constexpr int kSettleFrames = 30;
+// Live objects or texture memory over the first return home by more than this fail.
+constexpr double kGrowthLimit = 1.10;
+
+constexpr const char* kHomeScene = "CHomeScene";
+
+// A stable hash of the segment's name, so each segment has events of its own under one seed.
+std::uint32_t nameHash(const std::string& text)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char ch : text)
+        hash = (hash ^ static_cast<unsigned char>(ch)) * 16777619u;
+    return hash;
+}
+
+// The save read back, once the game has read it (in the splash): until then there is none to write.
+bool saveLoaded()
+{
+    return CSavedataUtility::hasInstance() && CSavedataUtility::getInstance()->isLoaded();
+}
+
+std::string checkLoadedSave(long* checks)
+{
+    if (!saveLoaded())
+        return "";
+    ++*checks;
+    return ScriptRunner::checkSave();
+}
+
+bool tappable(e2d::Node* node)
+{
+    if (auto* control = dynamic_cast<e2d::extension::Control*>(node))
+        return control->isEnabled();
+    if (auto* item = dynamic_cast<e2d::MenuItem*>(node))
+        return item->isEnabled();
+    if (auto* widget = dynamic_cast<e2d::ui::Widget*>(node))
+        return widget->isTouchEnabled() && widget->isEnabled();
+    return false;
+}
+
+// The buttons shown (visible with their ancestors) in draw order.
+void collectTappable(e2d::Node* node, std::vector<e2d::Node*>* found)
+{
+    if (node == nullptr || !node->isVisible())
+        return;
+    if (tappable(node))
+        found->push_back(node);
+    for (e2d::Node* child : node->getChildren())
+        collectTappable(child, found);
+}
+
+std::size_t countNodes(e2d::Node* node)
+{
+    if (node == nullptr)
+        return 0;
+    std::size_t count = 1;
+    for (e2d::Node* child : node->getChildren())
+        count += countNodes(child);
+    return count;
+}
+
+// Runs one child of the soak and waits for it; its exit status, or 128 + the signal that ended it.
+int runChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& taps)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    // The environment as it is, but for the soak's count: the route's pass plays without one.
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        if (std::strncmp(*variable, "ARBOR_SOAK_TAPS=", 16) != 0)
+            variables.emplace_back(*variable);
+    }
+    if (!taps.empty())
+        variables.push_back("ARBOR_SOAK_TAPS=" + taps);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    fflush(stdout);
+    fflush(stderr);
+    pid_t child = 0;
+    const int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    if (error != 0)
+    {
+        fprintf(stderr, "arbor: soak: cannot start %s: %s\n", program.c_str(), std::strerror(error));
+        return 127;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+    {
+        if (errno != EINTR)
+            return 127;
+    }
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 127;
+}
+
+} // namespace
+
+long soakTapsFromEnvironment()
+{
+    const char* text = std::getenv("ARBOR_SOAK_TAPS");
+    if (text == nullptr)
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value <= 0)
+        return -1;
+    return value;
+}
+
+int runSoak(const std::string& program, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& checkpoints, long events)
+{
+    using Clock = std::chrono::steady_clock;
+    if (checkpoints.empty())
+    {
+        fprintf(stderr, "arbor: soak: the script has no checkpoint to start a segment from\n");
+        return 2;
+    }
+    printf("arbor: soak: the route, for its checkpoints\n");
+    Clock::time_point started = Clock::now();
+    if (const int status = runChild(program, arguments, ""); status != 0)
+    {
+        fprintf(stderr, "arbor: soak: the route itself failed (status %d)\n", status);
+        return 1;
+    }
+    printf("arbor: soak: the route took %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
+    const long count = static_cast<long>(checkpoints.size());
+    for (long i = 0; i < count; ++i)
+    {
+        const std::string& name = checkpoints[static_cast<std::size_t>(i)];
+        // The events shared out, the first segments taking what does not divide.
+        const long share = std::max(1L, events / count + (i < events % count ? 1 : 0));
+        std::vector<std::string> segmentArguments = arguments;
+        segmentArguments.insert(segmentArguments.end(), {"--segment", "--from", name});
+        printf("arbor: soak: segment %s, %ld events\n", name.c_str(), share);
+        started = Clock::now();
+        if (const int status = runChild(program, segmentArguments, std::to_string(share)); status != 0)
+        {
+            fprintf(stderr, "arbor: soak: segment %s failed (status %d)\n", name.c_str(), status);
+            return 1;
+        }
+        printf("arbor: soak: segment %s took %.1f s\n", name.c_str(),
+               std::chrono::duration<double>(Clock::now() - started).count());
+    }
+    printf("arbor: soak: passed\n");
+    return 0;
+}
+
+SoakPlayer::SoakPlayer(long events, std::uint32_t seed, const std::string& segment, std::size_t scenes)
+    : budget_(events), share_(std::max(1L, events / static_cast<long>(std::max<std::size_t>(scenes, 1)))),
+      segment_(segment)
+{
+    std::seed_seq sequence{seed, nameHash(segment)};
+    random_.seed(sequence);
+}
+
+SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& entered, std::string* problem)
+{
+    if (!entered.empty())
+    {
+        *problem = checkLoadedSave(&saveChecks_);
+        if (!problem->empty())
+        {
+            *problem = "at " + entered + ", after " + std::to_string(played_) + " events: " + *problem;
+            return Turn::FAILED;
+        }
+        // The segment's first scene at home is where it starts; the next entries are returns.
+        if (entered == kHomeScene && ++homeEntries_ > 1)
+            measureIn_ = kSettleFrames;
+        if (pending_ > 0 || settle_ > 0)
+            arrived();
+    }
+    if (measureIn_ > 0)
+    {
+        if (--measureIn_ == 0)
+        {
+            *problem = measureAtHome();
+            if (!problem->empty())
+                return Turn::FAILED;
+        }
+        return Turn::HOLD;
+    }
+    if (pending_ <= 0)
+    {
+        if (settle_ <= 0)
+            return Turn::ROUTE;
+        --settle_;
+        return Turn::HOLD;
+    }
+    if (++gap_ < kEventGap)
+        return Turn::HOLD;
+    gap_ = 0;
+    const Event event = nextEvent();
+    const std::string text = play(director, event);
+    --pending_;
+    ++played_;
+    settle_ = kSettleAfterEvents;
+    // Out at once: a crash in the game must find the event that caused it in the log.
+    printf("arbor: soak event %ld: %s\n", played_, text.c_str());
+    fflush(stdout);
+    if (played_ % kCheckSaveEvery == 0)
+    {
+        *problem = checkLoadedSave(&saveChecks_);
+        if (!problem->empty())
+        {
+            *problem = "after " + std::to_string(played_) + " events: " + *problem;
+            return Turn::FAILED;
+        }
+    }
+    return Turn::HOLD;
+}
+
+bool SoakPlayer::arrived()
+{
+    // No events before the game has read its save: the splash only loads.
+    pending_ = saveLoaded() ? std::min(share_, budget_ - played_) : 0;
+    gap_ = 0;
+    return pending_ > 0;
+}
+
+SoakPlayer::Event SoakPlayer::nextEvent()
+{
+    // Every event draws the same numbers, whatever it uses, so one choice does not shift the
+    // next ones.
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float kind = unit(random_);
+    Event event;
+    event.x = unit(random_);
+    event.y = unit(random_);
+    event.x2 = unit(random_);
+    event.y2 = unit(random_);
+    event.pick = static_cast<std::size_t>(random_());
+    event.kind = kind < 0.45f   ? Kind::TAP_NODE
+                 : kind < 0.75f ? Kind::TAP_POINT
+                 : kind < 0.92f ? Kind::SWIPE
+                                : Kind::BACK;
+    return event;
+}
+
+std::string SoakPlayer::play(e2d::Director* director, const Event& event)
+{
+    const e2d::Vec2 origin = director->getVisibleOrigin();
+    const e2d::Size size = director->getVisibleSize();
+    const float x = origin.x + event.x * size.width;
+    const float y = origin.y + event.y * size.height;
+    char text[160];
+    switch (event.kind)
+    {
+    case Kind::TAP_NODE:
+    {
+        std::vector<e2d::Node*> buttons;
+        collectTappable(director->getRunningScene(), &buttons);
+        const e2d::Rect screen(origin.x, origin.y, size.width, size.height);
+        buttons.erase(
+            std::remove_if(buttons.begin(), buttons.end(),
+                           [&screen](e2d::Node* node) { return !screen.intersectsRect(ScriptRunner::worldBox(node)); }),
+            buttons.end());
+        if (!buttons.empty())
+        {
+            e2d::Node* button = buttons[event.pick % buttons.size()];
+            const e2d::Rect box = ScriptRunner::worldBox(button);
+            const float cx = box.origin.x + box.size.width / 2;
+            const float cy = box.origin.y + box.size.height / 2;
+            ScriptRunner::tapAt(director, cx, cy);
+            std::snprintf(text, sizeof text, "tap button %s at %.0f %.0f",
+                          button->getName().empty() ? "(unnamed)" : button->getName().c_str(), cx, cy);
+            return text;
+        }
+        // No button shows: a tap anywhere.
+        [[fallthrough]];
+    }
+    case Kind::TAP_POINT:
+        ScriptRunner::tapAt(director, x, y);
+        std::snprintf(text, sizeof text, "tap %.0f %.0f", x, y);
+        return text;
+    case Kind::SWIPE:
+    {
+        const float x2 = origin.x + event.x2 * size.width;
+        const float y2 = origin.y + event.y2 * size.height;
+        ScriptRunner::swipeAlong(director, x, y, x2, y2);
+        std::snprintf(text, sizeof text, "swipe %.0f %.0f %.0f %.0f", x, y, x2, y2);
+        return text;
+    }
+    case Kind::BACK:
+        break;
+    }
+    // The back key as the window brings it: pressed and released.
+    if (e2d::E2DEAGLView* view = director->getOpenGLView()->getEAGLView())
+    {
+        SDL_Event keys[2]{};
+        keys[0].type = SDL_KEYDOWN;
+        keys[1].type = SDL_KEYUP;
+        keys[0].key.keysym.sym = keys[1].key.keysym.sym = SDLK_AC_BACK;
+        view->handleEvents(keys, 2);
+    }
+    return "back key";
+}
+
+std::string SoakPlayer::measureAtHome()
+{
+    // The scene's own nodes are left out: what home shows (a window, coins in flight) varies from
+    // one return to the next, where a leak only adds up.
+    const std::size_t live = e2d::liveRefCount();
+    const std::size_t shown = countNodes(e2d::Director::getInstance()->getRunningScene());
+    const std::size_t refs = live > shown ? live - shown : 0;
+    e2d::TextureCache* cache = e2d::Director::getInstance()->getTextureCache();
+    const std::size_t textures = cache != nullptr ? cache->getCachedTextureCount() : 0;
+    const std::size_t bytes = cache != nullptr ? cache->getCachedTextureBytes() : 0;
+    printf("arbor: soak: home again after %ld events: %zu live objects besides the scene's %zu nodes, %zu textures "
+           "of %zu bytes\n",
+           played_, refs, shown, textures, bytes);
+    // The caches keep what each scene loads the first time it shows, and the frames of its
+    // atlases with it: a return after a scene not seen before starts the measure again. What
+    // grows over the same scenes is what the check is for.
+    if (!haveBaseline_ || textures > baseTextures_)
+    {
+        if (haveBaseline_)
+            printf("arbor: soak: %zu more textures cached: the measure starts again here\n", textures - baseTextures_);
+        haveBaseline_ = true;
+        baseRefs_ = lastRefs_ = refs;
+        baseTextures_ = textures;
+        baseTextureBytes_ = lastTextureBytes_ = bytes;
+        return "";
+    }
+    // Each figure is the lower of this return's and the last one's: what home happens to show on
+    // one return (a reward, a talk) passes, where a leak is there at every return.
+    const std::size_t heldRefs = std::min(refs, lastRefs_);
+    const std::size_t heldBytes = std::min(bytes, lastTextureBytes_);
+    lastRefs_ = refs;
+    lastTextureBytes_ = bytes;
+    std::string problem;
+    if (e2d::liveRefsCounted() && static_cast<double>(heldRefs) > static_cast<double>(baseRefs_) * kGrowthLimit)
+        problem = std::to_string(heldRefs) +
+                  " live objects besides the scene's nodes at home at two returns running, " +
+                  std::to_string(baseRefs_) + " at the first return";
+    if (static_cast<double>(heldBytes) > static_cast<double>(baseTextureBytes_) * kGrowthLimit)
+    {
+        if (!problem.empty())
+            problem += "; ";
+        problem += std::to_string(heldBytes) + " texture bytes at home at two returns running, " +
+                   std::to_string(baseTextureBytes_) + " at the first return";
+    }
+    if (!problem.empty())
+        problem = "more than 10% growth after " + std::to_string(played_) + " events: " + problem;
+    return problem;
+}
+
+void SoakPlayer::report(const std::string& ending) const
+{
+    printf("arbor: soak: segment %s: %ld events in %.1f s, the save read back %ld times; %s\n", segment_.c_str(),
+           played_, std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count(), saveChecks_,
+           ending.c_str());
+}

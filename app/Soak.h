@@ -1,0 +1,96 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace e2d {
+class Director;
+class Node;
+} // namespace e2d
+
+// The soak: `ARBOR_SOAK_TAPS=N arbor --script ROUTE ...` plays the route once as it stands (which
+// makes its checkpoints), then each segment again from its checkpoint, in a process of its own,
+// with N seeded random events shared among them. In a segment the route is followed, and at each
+// scene it reaches (and each scene the events lead to) a share of the events is played first: taps
+// at random points or on random buttons, swipes, the back key. When the events have led off the
+// route (a wait or a tap of the route finds nothing) the segment ends there, passing. A segment
+// fails on a save that does not read back (checked every 250 events and at each scene entered), on
+// more live objects (besides the scene's nodes) or texture memory at two returns home running than
+// 10% over the segment's first return (the first since the texture cache last grew: a scene's
+// first showing fills the caches, and that is not growth), on any problem logged, and on whatever
+// the sanitizers report, leaks at exit included.
+
+// The soak's event count from the environment: 0 when ARBOR_SOAK_TAPS is unset, -1 when it is
+// not a count.
+long soakTapsFromEnvironment();
+
+// The soak's whole run: the route, then each segment. program is this executable, arguments the
+// run's own (without --from and --segment), checkpoints the route's in order. The exit status.
+int runSoak(const std::string& program, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& checkpoints, long events);
+
+// One segment's random events, called by the script runner every frame.
+class SoakPlayer
+{
+public:
+    // events: the segment's share; scenes: how many scenes the route enters in the segment, so
+    // that each gets its part.
+    SoakPlayer(long events, std::uint32_t seed, const std::string& segment, std::size_t scenes);
+
+    enum class Turn
+    {
+        ROUTE, // the route's steps run this frame
+        HOLD,  // the soak has the frame
+        FAILED,
+    };
+    // entered: the scene class entered this frame, "" when none. On FAILED, *problem says what.
+    // A scene entered while the soak has the frames (its events led there) gets its share.
+    Turn frame(e2d::Director* director, const std::string& entered, std::string* problem);
+    // The route has reached the scene it waited for: its share of events comes before the route's
+    // next steps. True when there are events to play.
+    bool arrived();
+
+    // The segment's end line: how many events, and how it ended.
+    void report(const std::string& ending) const;
+
+private:
+    enum class Kind
+    {
+        TAP_POINT,
+        TAP_NODE,
+        SWIPE,
+        BACK,
+    };
+    struct Event
+    {
+        Kind kind = Kind::TAP_POINT;
+        float x = 0, y = 0, x2 = 0, y2 = 0;
+        std::size_t pick = 0; // which of the tappable nodes, modulo their number
+    };
+    Event nextEvent();
+    std::string play(e2d::Director* director, const Event& event);
+    std::string measureAtHome();
+
+    long budget_;
+    long played_ = 0;
+    long pending_ = 0;
+    long saveChecks_ = 0;
+    long share_;
+    std::mt19937 random_;
+    std::string segment_;
+    int gap_ = 0;
+    int settle_ = 0;
+    int homeEntries_ = 0;
+    int measureIn_ = 0;
+    bool haveBaseline_ = false;
+    std::size_t baseRefs_ = 0;
+    std::size_t baseTextures_ = 0;
+    std::size_t baseTextureBytes_ = 0;
+    std::size_t lastRefs_ = 0;
+    std::size_t lastTextureBytes_ = 0;
+    std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
+};

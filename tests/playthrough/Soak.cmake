@@ -1,0 +1,13 @@
+# The soak under the sanitizers (app/Soak.h): the route once for its checkpoints, then each of its
+# segments again from its checkpoint with a share of the seeded random events, on a small frame
+# (no shots are taken; drawing big frames would be most of the time). soak.log holds each event;
+# the test prints the soak's own lines (time and events per segment), and the log's end on failure.
+set(soak_dir "${CMAKE_CURRENT_BINARY_DIR}/soak")
+set(soak_taps 1500)
+file(MAKE_DIRECTORY "${soak_dir}")
+add_test(NAME arbor_soak
+         COMMAND sh -c "rm -rf save checkpoints route_*.png soak.log && mkdir save && ARBOR_SOAK_TAPS=$3 \"$1\" --headless --seed 7 --frame-size 64x96 --writable save --script \"$2\" > soak.log 2>&1; status=$?; grep 'arbor: soak' soak.log | grep -v 'soak event'; [ $status -eq 0 ] || tail -n 120 soak.log; exit $status" sh
+                 $<TARGET_FILE:arbor> "${CMAKE_CURRENT_SOURCE_DIR}/playthrough/route.script" ${soak_taps}
+         WORKING_DIRECTORY "${soak_dir}")
+arbor_program_test_env(env arbor_soak)
+set_tests_properties(arbor_soak PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
