@@ -4,53 +4,57 @@ set(route_dir "${CMAKE_CURRENT_BINARY_DIR}/route")
 set(route_script "${CMAKE_CURRENT_SOURCE_DIR}/playthrough/route.script")
 file(MAKE_DIRECTORY "${route_dir}")
 add_test(NAME arbor_route
-         COMMAND sh -c "rm -rf save checkpoints route_*.png route.log && mkdir save && \"$1\" --headless --seed 7 --writable save --script \"$2\" > route.log 2>&1; status=$?; cat route.log; exit $status" sh
+         COMMAND sh -c "rm -rf save checkpoints route_*.png route.log && mkdir save && \"$1\" --headless --frame-size 320x480 --seed 7 --writable save --script \"$2\" > route.log 2>&1; status=$?; cat route.log; exit $status" sh
                  $<TARGET_FILE:arbor> "${route_script}"
          WORKING_DIRECTORY "${route_dir}")
 arbor_program_test_env(env arbor_route)
 set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIXTURES_SETUP arbor_route_run)
 
-# Chosen pixels of every shot (from the top left), away from walking visitors and moving parts:
+# The route draws into a 320 x 480 surface (the game keeps its 640 x 960 points): the software
+# rasteriser is most of a frame's cost, and a quarter of the pixels keeps the long route inside its
+# time on two cores.
+# Chosen pixels of every shot (from the top left of the 320 x 480 shot), away from walking visitors
+# and moving parts:
 # the opening's backgrounds, letter and name entry; the message panels and dimmed grounds of the
 # guided steps; the stove and the hood, the result's buttons; the square's sky, cook button and trunk; the
 # quest road's title and grass; the dungeon's road and grass, the table; home after the run; the
 # window titles, panels and buttons of the market's prompts, lists, the order and the menus; the shop's board and
 # buttons; the talk's and the story's tree and grass; the square's trunk and the menu button.
 set(route_pixels
-    "route_splash.png 20,480=fcedd4 300,415=c78641"
-    "route_title.png 20,480=ffeccc 150,415=e4553f"
-    "route_letter.png 320,560=fdf3dc 42,480=b08a5a"
-    "route_name_entry.png 380,530=7cc35a 520,345=ffffff"
-    "route_home_guide.png 320,850=fffdf5 40,100=7a5431 320,620=93866b"
-    "route_shop_welcome.png 320,850=fffdf5 320,320=8e7049"
-    "route_develop.png 320,850=fffdf5 320,620=9b958a"
-    "route_cooking.png 320,620=666461 130,870=6d4525 320,100=b8c2c8"
-    "route_cooking_result.png 130,870=5bb0e0 520,870=f5943a 320,620=fff6e3"
-    "route_home_quest.png 480,240=bde6f6 520,870=e09046 320,320=8a5a33"
-    "route_select.png 480,240=f28a2e 30,600=8fc56c"
-    "route_departure.png 320,620=d27828 480,240=c9eafa 30,600=8fc56c"
-    "route_dungeon.png 320,620=ecd8a0 30,600=8cc665"
-    "route_break.png 320,850=fffdf5 30,600=55783d"
-    "route_table.png 320,320=e0a870 30,600=8cc665"
-    "route_present.png 320,620=ecd8a0 30,600=8cc665"
-    "route_home_after_run.png 320,850=fffdf5 40,100=7a5431"
-    "route_notification.png 320,300=f28a2e 320,500=fff6e3 210,640=f5943a"
-    "route_cook_menu.png 140,350=f4dfbc 560,910=7cc35a 300,910=ad6a2c"
-    "route_shop_hint.png 320,640=f5943a 320,500=fff6e3 30,600=483325"
-    "route_talk_list.png 320,160=f28a2e 300,250=fff6e3 570,160=ffffff 320,600=fff6e3"
-    "route_talk.png 300,420=784c2b 100,200=6dae4f"
-    "route_friendship.png 320,640=f5943a 320,500=fff6e3"
-    "route_home_market.png 40,100=c98b52 320,320=8a5a33 530,890=f5943a"
-    "route_shop_sales.png 140,240=f28a2e 478,870=f5943a 560,220=5a3a28"
-    "route_orders.png 300,250=fff6e3 570,160=ffffff 320,600=fff6e3"
-    "route_order.png 320,500=fff6e3 200,280=f7ecd9 320,160=f28a2e 550,215=ffffff"
-    "route_story_2.png 300,420=784c2b 100,200=6dae4f 320,800=fffdf5"
-    "route_reward.png 320,640=f5943a 320,500=fff6e3 320,100=000000"
-    "route_adviser.png 320,235=f28a2e 580,490=fff6e3 320,600=fff6e3"
-    "route_main_menu.png 140,420=f5943a 320,520=7cc35a 500,640=c8bfb2 320,760=fff6e3"
-    "route_status.png 320,235=f28a2e 320,800=7cc35a 80,310=fff6e3"
-    "route_chef.png 370,400=f6d2b0 570,880=7cc35a 320,860=faf2e2"
-    "route_home_rank_1.png 40,100=c98b52 320,320=8a5a33 530,890=f5943a")
+    "route_splash.png 10,240=fcedd4 150,207=c78641"
+    "route_title.png 10,240=ffeccc 75,207=e4553f"
+    "route_letter.png 160,280=fdf3dc 17,240=d5f0e5 23,240=fdf3dc"
+    "route_name_entry.png 190,265=7cc35a 260,172=ffffff"
+    "route_home_guide.png 160,425=fffdf5 20,50=7a5431 160,310=93866b"
+    "route_shop_welcome.png 160,425=fffdf5 160,160=8e7049"
+    "route_develop.png 160,425=fffdf5 160,310=9b958a"
+    "route_cooking.png 160,310=666461 65,435=6d4525 160,50=b8c2c8"
+    "route_cooking_result.png 65,435=5bb0e0 260,435=f5943a 160,310=fff6e3"
+    "route_home_quest.png 240,120=bde6f6 260,434=e09046 160,160=8a5a33"
+    "route_select.png 240,120=f28a2e 15,300=8fc56c"
+    "route_departure.png 160,310=d27828 240,120=c9eafa 15,300=8fc56c"
+    "route_dungeon.png 160,310=ecd8a0 15,300=8cc665"
+    "route_break.png 160,425=fffdf5 15,300=55783d"
+    "route_table.png 160,160=e0a870 15,300=8cc665"
+    "route_present.png 160,310=ecd8a0 15,300=8cc665"
+    "route_home_after_run.png 160,425=fffdf5 20,50=7a5431"
+    "route_notification.png 160,150=f28a2e 160,250=fff6e3 105,320=f5943a"
+    "route_cook_menu.png 70,175=f4dfbc 280,455=7cc35a 150,455=ad6a2c"
+    "route_shop_hint.png 160,320=f5943a 160,250=fff6e3 15,299=483325"
+    "route_talk_list.png 160,80=f28a2e 150,125=fff6e3 285,80=ffffff 160,300=fff6e3"
+    "route_talk.png 150,210=784c2b 50,100=6dae4f"
+    "route_friendship.png 160,320=f5943a 160,250=fff6e3"
+    "route_home_market.png 20,50=c98b52 160,160=8a5a33 265,445=f5943a"
+    "route_shop_sales.png 70,120=f28a2e 239,435=f5943a 280,110=5a3a28"
+    "route_orders.png 150,125=fff6e3 285,80=ffffff 160,300=fff6e3"
+    "route_order.png 160,250=fff6e3 100,142=f7ecd9 160,80=f28a2e 275,107=ffffff"
+    "route_story_2.png 150,210=784c2b 50,100=6dae4f 160,400=fffdf5"
+    "route_reward.png 160,320=f5943a 160,250=fff6e3 160,50=000000"
+    "route_adviser.png 160,117=f28a2e 290,245=fff6e3 160,300=fff6e3"
+    "route_main_menu.png 70,210=f5943a 160,260=7cc35a 250,320=c8bfb2 160,380=fff6e3"
+    "route_status.png 160,117=f28a2e 160,400=7cc35a 40,154=fff6e3"
+    "route_chef.png 185,200=f6d2b0 285,440=7cc35a 160,430=faf2e2"
+    "route_home_rank_1.png 20,50=c98b52 160,160=8a5a33 265,445=f5943a")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")
@@ -72,7 +76,7 @@ set_tests_properties(arbor_route_scenes PROPERTIES FIXTURES_REQUIRED arbor_route
 
 # The first segment twice from fresh folders: the same shots and the same save, byte for byte.
 add_test(NAME arbor_route_repeats
-         COMMAND sh -c "set -e; for run in a b; do rm -rf \"$run\" && mkdir -p \"$run/save\" && (cd \"$run\" && \"$1\" --headless --seed 7 --writable save --segment --script \"$2\" >/dev/null); done; for shot in a/route_*.png; do cmp \"$shot\" \"b/\${shot#a/}\"; done; diff -r a/save b/save && echo identical" sh
+         COMMAND sh -c "set -e; for run in a b; do rm -rf \"$run\" && mkdir -p \"$run/save\" && (cd \"$run\" && \"$1\" --headless --frame-size 320x480 --seed 7 --writable save --segment --script \"$2\" >/dev/null); done; for shot in a/route_*.png; do cmp \"$shot\" \"b/\${shot#a/}\"; done; diff -r a/save b/save && echo identical" sh
                  $<TARGET_FILE:arbor> "${route_script}"
          WORKING_DIRECTORY "${route_dir}")
 arbor_program_test_env(env arbor_route_repeats)
@@ -86,7 +90,7 @@ arbor_program_test_env(sheet_env arbor_contact_sheet)
 add_custom_target(arbor_contact_sheet
     COMMAND ${CMAKE_COMMAND} -E rm -rf contact
     COMMAND ${CMAKE_COMMAND} -E make_directory contact/save
-    COMMAND ${CMAKE_COMMAND} -E env ${sheet_env} sh -c "cd contact && \"$1\" --headless --seed 7 --writable save --script \"$2\" > route.log 2>&1 || { cat route.log; exit 1; }; ASAN_OPTIONS=detect_leaks=0 \"$3\" --sheet \"$4\" \"Arbor: the route\" route_*.png" sh
+    COMMAND ${CMAKE_COMMAND} -E env ${sheet_env} sh -c "cd contact && \"$1\" --headless --frame-size 320x480 --seed 7 --writable save --script \"$2\" > route.log 2>&1 || { cat route.log; exit 1; }; ASAN_OPTIONS=detect_leaks=0 \"$3\" --sheet \"$4\" \"Arbor: the route\" route_*.png" sh
             $<TARGET_FILE:arbor> "${route_script}" $<TARGET_FILE:artgen> "${PROJECT_SOURCE_DIR}/docs/contact.png"
     WORKING_DIRECTORY "${route_dir}"
     DEPENDS arbor artgen
