@@ -22,6 +22,7 @@
 #include "data/CSavedataUpgrade.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
+#include "library/JsonText.h"
 #include "core/Director.h"
 #include "core/Log.h"
 #include "math/AffineTransform.h"
@@ -242,10 +243,12 @@ std::string ScriptRunner::checkSave()
         JsonObject stored;
         live->writeObject(held);
         read->writeObject(stored);
+        // Compared as the save writes them: a number keeps six decimals on disk, so a volume
+        // the slider set to 0.73456789 reads back as 0.734568 and is still the same setting.
         for (const auto& [key, value] : held)
         {
             const auto found = stored.find(key);
-            if (found == stored.end() || found->second != value)
+            if (found == stored.end() || serializeJson(found->second) != serializeJson(value))
                 return live->getFileName() + " holds another \"" + key + "\" than the game";
         }
         if (stored.size() != held.size())
