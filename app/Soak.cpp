@@ -363,9 +363,19 @@ std::string SoakPlayer::measureAtHome()
         if (haveBaseline_)
             printf("arbor: soak: %zu more textures cached: the measure starts again here\n", textures - baseTextures_);
         haveBaseline_ = true;
+        baseShown_ = shown;
         baseRefs_ = lastRefs_ = refs;
         baseTextures_ = textures;
         baseTextureBytes_ = lastTextureBytes_ = bytes;
+        return "";
+    }
+    // A window open on home (the cook menu's buttons, a list's cells) brings objects that are not
+    // nodes of the scene: the labels' glyph atlases, actions, listeners, cells kept for reuse.
+    // Such a return is not compared; home is measured as it was at the first return.
+    if (static_cast<double>(shown) > static_cast<double>(baseShown_) * kGrowthLimit)
+    {
+        printf("arbor: soak: home shows %zu nodes against %zu at the first return: a window is open, not measured\n",
+               shown, baseShown_);
         return "";
     }
     // Each figure is the lower of this return's and the last one's: what home happens to show on

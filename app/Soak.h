@@ -88,6 +88,7 @@ private:
     int measureIn_ = 0;
     bool haveBaseline_ = false;
     std::size_t baseRefs_ = 0;
+    std::size_t baseShown_ = 0;
     std::size_t baseTextures_ = 0;
     std::size_t baseTextureBytes_ = 0;
     std::size_t lastRefs_ = 0;

@@ -153,7 +153,7 @@ void CInformationWindow::onButtonPushed(InformationButton button)
     {
     case kNewsPage:
         if (settings->getNewsUrl().empty())
-            e2d::log("CInformationWindow: no news page in the settings");
+            e2d::logInfo("CInformationWindow: no news page in the settings");
         else
             openUrl(settings->getNewsUrl());
         break;

@@ -119,11 +119,12 @@ TEST_F(CInformationWindowTest, TheStripShowsFourIconsThatOpenTheirStorePages)
     strip->onIconTapped(menu->getChildren().at(2));
     EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://s.example.org/3"});
 
-    // Without the settings' links (services not configured) a tap opens nothing, and that is a
-    // notice, not a problem.
+    // Without the settings' links (services not configured) a tap on an icon or on the news
+    // button opens nothing, and that is a notice, not a problem.
     ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
     const unsigned long problems = e2d::logProblemCount();
     strip->onIconTapped(menu->getChildren().at(1));
+    window->onButtonPushed(CInformationWindow::kNewsPage);
     EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://s.example.org/3"});
     EXPECT_EQ(e2d::logProblemCount(), problems);
 }
