@@ -27,8 +27,11 @@
 #include "core/Log.h"
 #include "math/AffineTransform.h"
 #include "platform/E2DEAGLView.h"
+#include "platform/E2DES2Renderer.h"
 #include "platform/GLView.h"
 #include "platform/RegularFile.h"
+#include "renderer/Renderer.h"
+#include "scene/RenderTexture.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
@@ -549,6 +552,11 @@ bool ScriptRunner::runFrame(e2d::Director* director)
         if (turn == SoakPlayer::Turn::HOLD)
             return false;
     }
+    return runSteps(director);
+}
+
+bool ScriptRunner::runSteps(e2d::Director* director)
+{
     while (next_ < steps_.size())
     {
         bool advance = true;
@@ -576,6 +584,8 @@ bool ScriptRunner::runFrame(e2d::Director* director)
         const bool reached = done == "wait-scene" || done == "follow-to" ||
                              (done == "end" && steps_[steps_[at].partner].command == "resume");
         if (soak_ != nullptr && reached && !resuming_ && soak_->arrived())
+            return false;
+        if (pendingShot_ != nullptr)
             return false;
     }
     if (e2d::logProblemCount() > 0 && !steps_.empty())
@@ -737,6 +747,11 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
     }
     else if (c == "shot" && soak_ == nullptr)
     {
+        if (shotWidth_ > 0)
+        {
+            pendingShot_ = &step;
+            return false;
+        }
         e2d::E2DEAGLView* view = director->getOpenGLView()->getEAGLView();
         e2d::Image* image = view ? view->captureImage() : nullptr;
         if (!image || !image->saveToFile(step.text, false))
@@ -744,6 +759,61 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         printf("arbor: saved %s\n", step.text.c_str());
     }
     return false;
+}
+
+bool ScriptRunner::drawPendingShot(e2d::Director* director)
+{
+    while (pendingShot_ != nullptr)
+    {
+        const Step& step = *pendingShot_;
+        pendingShot_ = nullptr;
+        e2d::Image* image = drawShot(director);
+        const bool saved = image != nullptr && image->saveToFile(step.text, false);
+        if (image != nullptr)
+            image->release();
+        if (!saved)
+            return fail(step, "could not save the screenshot to " + step.text);
+        printf("arbor: saved %s\n", step.text.c_str());
+        // The frame's steps after the shot, as if it had been taken at once.
+        if (runSteps(director))
+            return true;
+    }
+    return false;
+}
+
+e2d::Image* ScriptRunner::drawShot(e2d::Director* director) const
+{
+    e2d::Scene* scene = director->getRunningScene();
+    // Sizes in points are pixels here: the game draws at a content scale of 1.
+    e2d::RenderTexture* texture = e2d::RenderTexture::create(shotWidth_, shotHeight_, e2d::Texture2D::PixelFormat::RGB888,
+                                                             e2d::E2DES2Renderer::kDepth24Stencil8);
+    if (scene == nullptr || texture == nullptr)
+        return nullptr;
+    // The scene's own projection over the whole texture: the full screen, scaled to the shot.
+    texture->setKeepMatrix(true);
+    // For the drawing, the view takes the shot's size, so what is cut to a box in points (a
+    // scrolled list's scissor) is cut in the shot's pixels.
+    e2d::GLView* view = director->getOpenGLView();
+    const e2d::Size frame = view->getFrameSize();
+    const e2d::Size design = view->getDesignResolutionSize();
+    const auto policy = view->getResolutionPolicy();
+    view->setFrameSize(static_cast<float>(shotWidth_), static_cast<float>(shotHeight_));
+    view->setDesignResolutionSize(design.width, design.height, policy);
+    const e2d::Color4F& clear = director->getRenderer()->getClearColor();
+    texture->beginWithClear(clear.r, clear.g, clear.b, clear.a, 1.0f, 0);
+    scene->visitDefault();
+    texture->end();
+    director->getRenderer()->render();
+    view->setFrameSize(frame.width, frame.height);
+    view->setDesignResolutionSize(design.width, design.height, policy);
+    e2d::Image* image = texture->newImage(true);
+    // The screen shows no alpha: what the texture kept of it would make the picture see-through.
+    if (image != nullptr && image->getData() != nullptr)
+    {
+        for (int64_t i = 3; i < image->getDataLen(); i += 4)
+            image->getData()[i] = 255;
+    }
+    return image;
 }
 
 bool ScriptRunner::waitNode(const Step& step, bool* advance)

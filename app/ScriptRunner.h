@@ -8,6 +8,7 @@
 namespace e2d
 {
 class Director;
+class Image;
 class Node;
 class Rect;
 } // namespace e2d
@@ -97,6 +98,17 @@ public:
     std::size_t scenesAhead() const;
     // Plays a soak's events along the run; null for none.
     void setSoak(SoakPlayer* soak) { soak_ = soak; }
+    // Shots of this many pixels, drawn apart from the frame (which may be smaller); 0 for shots
+    // of the frame itself.
+    void setShotSize(int width, int height)
+    {
+        shotWidth_ = width;
+        shotHeight_ = height;
+    }
+    // Such a shot is drawn after the frame's own drawing, before the next frame's updates (the
+    // steps run inside the drawing); the frame's steps after it wait for it, so it shows the frame
+    // as the steps before it left it and the steps keep their frames. True when the run is over.
+    bool drawPendingShot(e2d::Director* director);
 
     // Saves every part by force, then reads each file back into a fresh part: present, parsed and
     // holding what the running part holds. "" when all agree, else what did not.
@@ -111,6 +123,8 @@ private:
     bool fail(const Step& step, const std::string& message);
     // The route's own expectation not met: a failure, but under a soak the segment's end.
     bool offRoute(const Step& step, const std::string& message);
+    // The steps due in this frame from the next one on; true when the run is over.
+    bool runSteps(e2d::Director* director);
     bool runStep(e2d::Director* director, const Step& step, bool* advance);
     bool waitNode(const Step& step, bool* advance);
     bool talk(e2d::Director* director, const Step& step, bool* advance);
@@ -118,6 +132,9 @@ private:
     bool tapArrow(e2d::Director* director, const Step& step, bool* advance);
     bool follow(e2d::Director* director, const Step& step, bool* advance);
     bool checkpoint(const Step& step);
+    // The running scene drawn again as it stands into a texture of the shot size; null when it
+    // cannot be. The caller releases the image.
+    e2d::Image* drawShot(e2d::Director* director) const;
 
     std::string path_;
     std::vector<Step> steps_;
@@ -142,6 +159,9 @@ private:
     int steadyFrames_ = 0;
     long idleFrames_ = 0;
     SoakPlayer* soak_ = nullptr;
+    int shotWidth_ = 0;
+    int shotHeight_ = 0;
+    const Step* pendingShot_ = nullptr;
     // Frames the current step has taken, for the soak's bound.
     long stepFrames_ = 0;
 };

@@ -55,6 +55,8 @@ struct Options
     uint32_t seed = 0;
     int frameWidth = 0;
     int frameHeight = 0;
+    int shotWidth = 0;
+    int shotHeight = 0;
 };
 
 void printHelp(const char* program)
@@ -75,6 +77,7 @@ void printHelp(const char* program)
            "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n"
            "  --seed N            draw every random choice from seed N instead of the clock\n"
            "  --frame-size WxH    the surface (or window) in pixels; the game keeps its 640 x 960 points\n"
+           "  --shot-size WxH     a script's shots in pixels, drawn apart from the frame (default: the frame)\n"
            "\n"
            "With ARBOR_SOAK_TAPS=N in the environment, --script plays the script's segments again with\n"
            "N random events among them (see app/Soak.h).\n",
@@ -161,6 +164,10 @@ public:
         if (watcher != nullptr && watcher->init())
         {
             watcher->autorelease();
+            // Shots of their own size are drawn between frames (the Director's own events stop
+            // during a scene transition, so they cannot be the signal).
+            if (runner != nullptr)
+                e2d::E2DDirectorCaller::setBeforeFrame([watcher] { watcher->onDrawingOver(); });
             return watcher;
         }
         delete watcher;
@@ -181,8 +188,24 @@ public:
     bool screenshotFailed() const { return screenshotFailed_; }
     bool scriptFailed() const { return scriptFailed_; }
 
+    ~FrameWatcher() override
+    {
+        if (runner_ != nullptr)
+            e2d::E2DDirectorCaller::setBeforeFrame({});
+    }
+
 private:
     FrameWatcher(const Options& options, ScriptRunner* runner) : options_(options), runner_(runner) {}
+
+    void onDrawingOver()
+    {
+        if (runner_ != nullptr && !done_ && runner_->drawPendingShot(e2d::Director::getInstance()))
+        {
+            scriptFailed_ = runner_->failed();
+            done_ = true;
+            e2d::Director::getInstance()->end();
+        }
+    }
 
     void onFrameDrawn()
     {
@@ -326,11 +349,14 @@ int main(int argc, char** argv)
             ++i;
             continue;
         }
-        if (strcmp(argv[i], "--frame-size") == 0)
+        const bool shotSize = strcmp(argv[i], "--shot-size") == 0;
+        if (shotSize || strcmp(argv[i], "--frame-size") == 0)
         {
-            if (i + 1 >= argc || !parseFrameSize(argv[i + 1], &options.frameWidth, &options.frameHeight))
+            int* width = shotSize ? &options.shotWidth : &options.frameWidth;
+            int* height = shotSize ? &options.shotHeight : &options.frameHeight;
+            if (i + 1 >= argc || !parseFrameSize(argv[i + 1], width, height))
             {
-                fprintf(stderr, "arbor: --frame-size needs WIDTHxHEIGHT in pixels, each from 16 to 4096\n");
+                fprintf(stderr, "arbor: %s needs WIDTHxHEIGHT in pixels, each from 16 to 4096\n", argv[i]);
                 return 2;
             }
             ++i;
@@ -440,6 +466,7 @@ int main(int argc, char** argv)
         tzset();
         ScriptRunner::startClock(options.clock);
         runner.setCheckpointFolder(kCheckpointFolder);
+        runner.setShotSize(options.shotWidth, options.shotHeight);
         runner.setWritableFolder(e2d::FileUtils::getInstance()->getWritablePath());
         // The scripted clock paces the game, 1/60 s a frame; with nobody watching, waiting for
         // the real one would only make a long route take its full playing time.

@@ -13,6 +13,7 @@ namespace {
 E2DDirectorCaller* gShared = nullptr;
 E2DDirectorCaller::Clock gClock;
 E2DDirectorCaller::Sleep gSleep;
+E2DDirectorCaller::Hook gBeforeFrame;
 
 std::chrono::steady_clock::time_point now()
 {
@@ -62,6 +63,11 @@ void E2DDirectorCaller::setClock(Clock clock)
 void E2DDirectorCaller::setSleep(Sleep sleep)
 {
     gSleep = std::move(sleep);
+}
+
+void E2DDirectorCaller::setBeforeFrame(Hook hook)
+{
+    gBeforeFrame = std::move(hook);
 }
 
 void E2DDirectorCaller::startMainLoop()
@@ -131,6 +137,8 @@ void E2DDirectorCaller::doCaller()
             view->makeContextCurrent();
         }
     }
+    if (gBeforeFrame)
+        gBeforeFrame();
     director->mainLoop();
     inTick_ = false;
     if (destroyPending_)

@@ -16,6 +16,7 @@ class E2DDirectorCaller
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using Sleep = std::function<void(std::chrono::steady_clock::duration)>;
+    using Hook = std::function<void()>;
 
     // The shared driver, made on first use.
     static E2DDirectorCaller* sharedDirectorCaller();
@@ -27,6 +28,9 @@ public:
     // Replace the clock and the sleep every driver uses (tests); empty restores the real ones.
     static void setClock(Clock clock);
     static void setSleep(Sleep sleep);
+    // Called in each tick with the GL context current, before the Director's pass (a scripted
+    // run's work between frames); empty for none.
+    static void setBeforeFrame(Hook hook);
 
     // Replaces the running loop with a new one; the first tick fires at once.
     void startMainLoop();

@@ -4,15 +4,16 @@ set(route_dir "${CMAKE_CURRENT_BINARY_DIR}/route")
 set(route_script "${CMAKE_CURRENT_SOURCE_DIR}/playthrough/route.script")
 file(MAKE_DIRECTORY "${route_dir}")
 add_test(NAME arbor_route
-         COMMAND sh -c "rm -rf save checkpoints route_*.png route.log && mkdir save && \"$1\" --headless --frame-size 320x480 --seed 7 --writable save --script \"$2\" > route.log 2>&1; status=$?; cat route.log; exit $status" sh
+         COMMAND sh -c "rm -rf save checkpoints route_*.png route.log && mkdir save && \"$1\" --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save --script \"$2\" > route.log 2>&1; status=$?; cat route.log; exit $status" sh
                  $<TARGET_FILE:arbor> "${route_script}"
          WORKING_DIRECTORY "${route_dir}")
 arbor_program_test_env(env arbor_route)
 set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIXTURES_SETUP arbor_route_run)
 
-# The route draws into a 320 x 480 surface (the game keeps its 640 x 960 points): the software
-# rasteriser is most of a frame's cost, and a quarter of the pixels keeps the long route inside its
-# time on two cores.
+# The route draws its frames into a 64 x 96 surface and its shots at 320 x 480 (the game keeps its
+# 640 x 960 points): the software rasteriser is most of a frame's cost, and at 320 x 480 the whole
+# route took seven times the CPU it takes now. A shot is the frame drawn again at its own size,
+# opaque as the screen is.
 # Chosen pixels of every shot (from the top left of the 320 x 480 shot), away from walking visitors
 # and moving parts:
 # the opening's backgrounds, letter and name entry; the message panels and dimmed grounds of the
@@ -25,19 +26,19 @@ set(route_pixels
     "route_title.png 10,240=ffeccc 75,207=e4553f"
     "route_letter.png 160,280=fdf3dc 17,240=d5f0e5 23,240=fdf3dc"
     "route_name_entry.png 190,265=7cc35a 260,172=ffffff"
-    "route_home_guide.png 160,425=fffdf5 20,50=7a5431 160,310=93866b"
-    "route_shop_welcome.png 160,425=fffdf5 160,160=8e7049"
-    "route_develop.png 160,425=fffdf5 160,310=9b958a"
+    "route_home_guide.png 160,425=fffdf5 20,50=97683d 160,310=b6a584"
+    "route_shop_welcome.png 160,425=fffdf5 160,160=af8a5a"
+    "route_develop.png 160,425=fffdf5 160,310=bfb8aa"
     "route_cooking.png 160,310=666461 65,435=6d4525 160,50=b8c2c8"
     "route_cooking_result.png 65,435=5bb0e0 260,435=f5943a 160,310=fff6e3"
     "route_home_quest.png 240,120=bde6f6 260,434=e09046 160,160=8a5a33"
     "route_select.png 240,120=f28a2e 15,300=8fc56c"
     "route_departure.png 160,310=d27828 240,120=c9eafa 15,300=8fc56c"
     "route_dungeon.png 160,310=ecd8a0 15,300=8cc665"
-    "route_break.png 160,425=fffdf5 15,300=55783d"
+    "route_break.png 160,425=fffdf5 15,300=69944c"
     "route_table.png 160,160=e0a870 15,300=8cc665"
     "route_present.png 160,310=ecd8a0 15,300=8cc665"
-    "route_home_after_run.png 160,425=fffdf5 20,50=7a5431"
+    "route_home_after_run.png 160,425=fffdf5 20,50=97683d"
     "route_notification.png 160,150=f28a2e 160,250=fff6e3 105,320=f5943a"
     "route_cook_menu.png 70,175=f4dfbc 280,455=7cc35a 150,455=ad6a2c"
     "route_shop_hint.png 160,320=f5943a 160,250=fff6e3 15,299=483325"
@@ -76,7 +77,7 @@ set_tests_properties(arbor_route_scenes PROPERTIES FIXTURES_REQUIRED arbor_route
 
 # The first segment twice from fresh folders: the same shots and the same save, byte for byte.
 add_test(NAME arbor_route_repeats
-         COMMAND sh -c "set -e; for run in a b; do rm -rf \"$run\" && mkdir -p \"$run/save\" && (cd \"$run\" && \"$1\" --headless --frame-size 320x480 --seed 7 --writable save --segment --script \"$2\" >/dev/null); done; for shot in a/route_*.png; do cmp \"$shot\" \"b/\${shot#a/}\"; done; diff -r a/save b/save && echo identical" sh
+         COMMAND sh -c "set -e; for run in a b; do rm -rf \"$run\" && mkdir -p \"$run/save\" && (cd \"$run\" && \"$1\" --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save --segment --script \"$2\" >/dev/null); done; for shot in a/route_*.png; do cmp \"$shot\" \"b/\${shot#a/}\"; done; diff -r a/save b/save && echo identical" sh
                  $<TARGET_FILE:arbor> "${route_script}"
          WORKING_DIRECTORY "${route_dir}")
 arbor_program_test_env(env arbor_route_repeats)
@@ -90,7 +91,7 @@ arbor_program_test_env(sheet_env arbor_contact_sheet)
 add_custom_target(arbor_contact_sheet
     COMMAND ${CMAKE_COMMAND} -E rm -rf contact
     COMMAND ${CMAKE_COMMAND} -E make_directory contact/save
-    COMMAND ${CMAKE_COMMAND} -E env ${sheet_env} sh -c "cd contact && \"$1\" --headless --frame-size 320x480 --seed 7 --writable save --script \"$2\" > route.log 2>&1 || { cat route.log; exit 1; }; ASAN_OPTIONS=detect_leaks=0 \"$3\" --sheet \"$4\" \"Arbor: the route\" route_*.png" sh
+    COMMAND ${CMAKE_COMMAND} -E env ${sheet_env} sh -c "cd contact && \"$1\" --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save --script \"$2\" > route.log 2>&1 || { cat route.log; exit 1; }; ASAN_OPTIONS=detect_leaks=0 \"$3\" --sheet \"$4\" \"Arbor: the route\" route_*.png" sh
             $<TARGET_FILE:arbor> "${route_script}" $<TARGET_FILE:artgen> "${PROJECT_SOURCE_DIR}/docs/contact.png"
     WORKING_DIRECTORY "${route_dir}"
     DEPENDS arbor artgen
