@@ -20,7 +20,9 @@ set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIX
 # guided steps; the stove and the hood, the result's buttons; the square's sky, cook button and trunk; the
 # quest road's title and grass; the dungeon's road and grass, the table; home after the run; the
 # window titles, panels and buttons of the market's prompts, lists, the order and the menus; the shop's board and
-# buttons; the talk's and the story's tree and grass; the square's trunk and the menu button.
+# buttons; the talk's and the story's tree and grass; the square's trunk and the menu button; at
+# rank 2, the quest's windows, the development tab, the bases, the ingredients, the new dish, the
+# menu's list, the plates, the targets, the fourth plate's price, the rank-up ribbon and the square.
 set(route_pixels
     "route_splash.png 10,240=fcedd4 150,207=c78641"
     "route_title.png 10,240=ffeccc 75,207=e4553f"
@@ -55,7 +57,21 @@ set(route_pixels
     "route_main_menu.png 70,210=f5943a 160,260=7cc35a 250,320=c8bfb2 160,380=fff6e3"
     "route_status.png 160,117=f28a2e 160,400=7cc35a 40,154=fff6e3"
     "route_chef.png 185,200=f6d2b0 285,440=7cc35a 160,430=faf2e2"
-    "route_home_rank_1.png 20,50=c98b52 160,160=8a5a33 265,445=f5943a")
+    "route_home_rank_1.png 20,50=c98b52 160,160=8a5a33 265,445=f5943a"
+    "route_level_select.png 265,160=fff6e3 265,325=bcaf9c 25,415=f5943a"
+    "route_food_select.png 280,205=fff6e3 205,370=f5943a 130,265=fbead0"
+    "route_develop_tab.png 145,145=f28a2e 205,445=a8601e 175,250=fff6e3"
+    "route_bases.png 175,340=9a8d82 220,235=fff6e3"
+    "route_ingredients.png 235,295=fff6e3 175,115=ba8f5c"
+    "route_new_dish.png 250,415=f5943a 115,415=5bb0e0 295,310=fff6e3"
+    "route_menu_list.png 40,325=fff9ed 295,445=a8601e 160,115=e8953a"
+    "route_plates.png 40,115=f28a2e 70,175=bfe6f5 145,265=c98b52"
+    "route_targets.png 265,160=fff6e3 145,295=ad6829"
+    "route_fourth_plate.png 100,220=fff6e3 190,295=588a40"
+    "route_sold_out.png 145,265=c98b52 25,115=f28a2e 70,175=bfe6f5"
+    "route_rank_up_2.png 85,235=e4553f 130,310=f3dcb0 295,400=7cbf5a"
+    "route_story_3.png 40,400=fffdf5 145,115=6dae4f"
+    "route_home_rank_2.png 235,280=f3dcb0 265,400=7cbf5a 40,85=fff6e3")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")
