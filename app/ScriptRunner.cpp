@@ -7,6 +7,7 @@
 #include "common/CBaseScene.h"
 #include "common/tutorial/CTutorialArrow.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CMessageWindowLayer.h"
 #include "common/window/CTalkWindow.h"
 #include "data/CSavedataAchievement.h"
 #include "data/CSavedataConfig.h"
@@ -59,6 +60,8 @@ namespace {
 constexpr long kSceneWaitFrames = 1200;
 constexpr long kTappingWaitFrames = 30000;
 constexpr long kWaitTapFrames = 20;
+// A message window closing and the next one it opens scaling in.
+constexpr long kChainedWindowFrames = 45;
 // A node is at rest once its box has held for this many frames.
 constexpr int kSteadyFrames = 2;
 // A tutorial hint is tapped once it has shown this long (the button it points at has settled).
@@ -154,16 +157,34 @@ void findLastShown(e2d::Node* node, const std::string& name, e2d::Node** found)
         findLastShown(children.at(i), name, found);
 }
 
-// A message window under node that is open (shown and not yet closing).
-bool hasOpenMessageWindow(e2d::Node* node)
+// The last message window under node that is open (shown and not yet closing); null for none.
+CMessageWindow* openMessageWindow(e2d::Node* node)
 {
     if (node == nullptr)
-        return false;
+        return nullptr;
+    CMessageWindow* found = nullptr;
     if (auto* window = dynamic_cast<CMessageWindow*>(node); window != nullptr && window->isShown())
-        return true;
+        found = window;
     for (e2d::Node* child : node->getChildren())
     {
-        if (hasOpenMessageWindow(child))
+        if (CMessageWindow* window = openMessageWindow(child))
+            found = window;
+    }
+    return found;
+}
+
+bool hasOpenMessageWindow(e2d::Node* node)
+{
+    return openMessageWindow(node) != nullptr;
+}
+
+// Whether a window's text has pages still to show: its buttons show with the last one.
+bool hasPagesToCome(CMessageWindow* window)
+{
+    for (e2d::Node* node = window->getLayer()->getCancelButton(); node != nullptr && node != window;
+         node = node->getParent())
+    {
+        if (!node->isVisible())
             return true;
     }
     return false;
@@ -849,10 +870,16 @@ bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance
     const bool windows = step.command == "messages" && hasOpenMessageWindow(scene);
     if (!hasNodeOf<CEventScreen>(scene) && !hasNodeOf<CTalkWindow>(scene) && !windows)
     {
-        // Wait a little for a talk that is about to start (a window scaling in).
-        *advance = ++waited_ > kWaitTapFrames;
+        // Wait a little for a talk that is about to start (a window scaling in); once a message
+        // window has closed, long enough for the one its closing opens.
+        if (idleFrames_ > 0)
+            *advance = ++idleFrames_ > kChainedWindowFrames;
+        else
+            *advance = ++waited_ > kWaitTapFrames;
         return false;
     }
+    if (windows)
+        idleFrames_ = 1;
     *advance = false;
     if (++waited_ > kTappingWaitFrames)
         return offRoute(step, "the talk did not end within " + std::to_string(kTappingWaitFrames) + " frames");
@@ -864,9 +891,17 @@ bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance
         }
         else if (windows && !hasNodeOf<CEventScreen>(scene))
         {
-            // Below the panel: a page turns, and after the last one the window closes as its
-            // closing button would.
-            tap(director, director->getVisibleSize().width / 2, 40);
+            // A tap on the panel turns a page; once the last one shows, its closing button
+            // closes the window (a tap below the panel, where it has none).
+            CMessageWindow* window = openMessageWindow(scene);
+            e2d::Node* panel = window->getLayer()->getPanel();
+            e2d::Node* close = window->getLayer()->getCancelButton();
+            if (hasPagesToCome(window) && panel != nullptr)
+                tapCentre(director, worldBox(panel));
+            else if (close != nullptr && close->isVisible())
+                tapCentre(director, worldBox(close));
+            else
+                tap(director, director->getVisibleSize().width / 2, 40);
         }
         else
         {

@@ -22,7 +22,8 @@ set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIX
 # window titles, panels and buttons of the market's prompts, lists, the order and the menus; the shop's board and
 # buttons; the talk's and the story's tree and grass; the square's trunk and the menu button; at
 # rank 2, the quest's windows, the development tab, the bases, the ingredients, the new dish, the
-# menu's list, the plates, the targets, the fourth plate's price, the rank-up ribbon and the square.
+# menu's list, the plates, the targets, the fourth plate's price, the rank-up ribbon and the square;
+# at rank 3, the cake shop's awning, its first dish, the dish list and the dish taken along.
 set(route_pixels
     "route_splash.png 10,240=fcedd4 150,207=c78641"
     "route_title.png 10,240=ffeccc 75,207=e4553f"
@@ -71,7 +72,12 @@ set(route_pixels
     "route_sold_out.png 145,265=c98b52 25,115=f28a2e 70,175=bfe6f5"
     "route_rank_up_2.png 85,235=e4553f 130,310=f3dcb0 295,400=7cbf5a"
     "route_story_3.png 40,400=fffdf5 145,115=6dae4f"
-    "route_home_rank_2.png 235,280=f3dcb0 265,400=7cbf5a 40,85=fff6e3")
+    "route_home_rank_2.png 235,280=f3dcb0 265,400=7cbf5a 40,85=fff6e3"
+    "route_cake_shop.png 55,220=f2b6cc 160,265=c98b52 70,175=bfe6f5"
+    "route_cake.png 250,415=f5943a 115,415=5bb0e0 280,310=fff6e3"
+    "route_take_dish.png 295,445=b04a6a 205,115=ec7fa0 190,310=fff8ef"
+    "route_dish_taken.png 250,205=fff6e3 205,370=f5943a 205,250=fbead0"
+    "route_home_rank_3.png 25,295=f3dcb0 280,400=7cbf5a 265,40=fff6e3")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")

@@ -104,6 +104,8 @@ void CRankUpEffect::show(std::function<void()> finished)
     if (ribbon != nullptr)
     {
         ribbon->setPosition(e2d::Vec2(getScreenHalfWidth(), getScreenHalfHeight()));
+        // Named for scripted runs, which wait for the effect to end.
+        ribbon->setName("RankUpRibbon");
         addChildAtZOrder(ribbon, 1);
         ribbon->setScale(0.0f);
     }
