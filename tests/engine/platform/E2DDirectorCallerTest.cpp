@@ -85,6 +85,7 @@ protected:
     {
         E2DDirectorCaller::setClock(nullptr);
         E2DDirectorCaller::setSleep(nullptr);
+        E2DDirectorCaller::setBeforeFrame(nullptr);
         E2DDirectorCaller::destroy();
         if (Director::getInstance()->getOpenGLView())
             Director::getInstance()->purgeDirector();
@@ -126,6 +127,19 @@ TEST_F(DriverPacingTest, SlowerIntervalSpacesTicksFurther)
     E2DDirectorCaller::sharedDirectorCaller()->setAnimationInterval(0.25);
     EXPECT_EQ(E2DDirectorCaller::runMainLoop(3), 3);
     EXPECT_EQ(gapsInMilliseconds(), (std::vector<int>{250, 250}));
+}
+
+TEST_F(DriverPacingTest, TheHookBeforeAFrameRunsOnceEachTickWithTheLastFrameDrawn)
+{
+    // What the hook sees: the frames drawn so far and whether the context is current.
+    std::vector<std::pair<size_t, bool>> calls;
+    E2DDirectorCaller::setBeforeFrame([this, &calls] {
+        calls.emplace_back(tickTimes_.size(), Director::getInstance()->getOpenGLView()->getEAGLView()->getContext()->isCurrent());
+    });
+    E2DDirectorCaller::sharedDirectorCaller()->setAnimationInterval(1.0 / 60);
+    EXPECT_EQ(E2DDirectorCaller::runMainLoop(3), 3);
+    EXPECT_EQ(calls, (std::vector<std::pair<size_t, bool>>{{0, true}, {1, true}, {2, true}}));
+    EXPECT_EQ(tickTimes_.size(), 3u);
 }
 
 TEST_F(DriverPacingTest, DirectorEndingInsideATickStopsTheLoop)
