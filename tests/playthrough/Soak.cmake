@@ -2,6 +2,7 @@
 # segments again from its checkpoint with a share of the seeded random events, on a small frame
 # (no shots are taken; drawing big frames would be most of the time). soak.log holds each event;
 # the test prints the soak's own lines (time and events per segment), and the log's end on failure.
+# Most of its time is the route itself under the sanitizers (174 s of 254 s on 8 cores to rank 3).
 set(soak_dir "${CMAKE_CURRENT_BINARY_DIR}/soak")
 set(soak_taps 1500)
 file(MAKE_DIRECTORY "${soak_dir}")
@@ -10,4 +11,4 @@ add_test(NAME arbor_soak
                  $<TARGET_FILE:arbor> "${CMAKE_CURRENT_SOURCE_DIR}/playthrough/route.script" ${soak_taps}
          WORKING_DIRECTORY "${soak_dir}")
 arbor_program_test_env(env arbor_soak)
-set_tests_properties(arbor_soak PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+set_tests_properties(arbor_soak PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
