@@ -68,7 +68,7 @@ constexpr int kSteadyFrames = 2;
 constexpr int kArrowSteadyFrames = 20;
 // follow ends once nothing has asked for a tap for this long (3 s) unless told otherwise.
 constexpr long kFollowIdleFrames = 180;
-// Loops run at most this many times; a while-node without its own bound stops at the default.
+// Loops run at most this many times; a while-node or until-node without its own bound stops at the default.
 constexpr long kLoopLimit = 100000;
 constexpr long kWhileDefault = 100;
 // Under a soak a step that takes longer than this (a minute of play) has been led off the route:
@@ -382,7 +382,7 @@ bool ScriptRunner::load(const std::string& path)
             ok = readCount(words, &step.count) && step.count <= kLoopLimit;
             open.push_back(steps_.size());
         }
-        else if (c == "while-node")
+        else if (c == "while-node" || c == "until-node")
         {
             ok = static_cast<bool>(words >> step.text);
             step.count = kWhileDefault;
@@ -427,6 +427,12 @@ std::string ScriptRunner::runningSceneName()
     if (scene == nullptr || dynamic_cast<e2d::TransitionScene*>(scene) != nullptr)
         return "";
     return className(typeid(*scene));
+}
+
+bool ScriptRunner::loopGoesOn(const Step& opening)
+{
+    const bool shown = findShownNode(opening.text) != nullptr;
+    return opening.command == "until-node" ? !shown : shown;
 }
 
 e2d::Node* ScriptRunner::findShownNode(const std::string& name)
@@ -718,9 +724,9 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         }
         loops_.push_back(step.count);
     }
-    else if (c == "while-node")
+    else if (c == "while-node" || c == "until-node")
     {
-        if (findShownNode(step.text) == nullptr)
+        if (!loopGoesOn(step))
         {
             next_ = step.partner + 1;
             return false;
@@ -744,14 +750,15 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
             else
                 loops_.pop_back();
         }
-        else if (findShownNode(opening.text) == nullptr)
+        else if (!loopGoesOn(opening))
         {
             loops_.pop_back();
         }
         else
         {
             if (left <= 0)
-                return offRoute(opening, opening.text + " still shows after " + std::to_string(opening.count) + " rounds");
+                return offRoute(opening, opening.text + (opening.command == "until-node" ? " still not shown" : " still shows") +
+                                             " after " + std::to_string(opening.count) + " rounds");
             next_ = step.partner + 1;
         }
     }

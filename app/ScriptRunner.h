@@ -34,6 +34,7 @@ class SoakPlayer;
 //   background / foreground  the application leaving and coming back
 //   repeat N ... end         the steps between, N times
 //   while-node NAME [MAX] ... end   the steps between while NAME shows, at most MAX times
+//   until-node NAME [MAX] ... end   the steps between until NAME shows, at most MAX times
 //   checkpoint NAME          copy the save folder (and the game's clock) aside, for `--from NAME`
 //   resume ... end           steps only a run from a checkpoint takes first (from the title to the
 //                            scene the checkpoint was taken in), before the steps after it
@@ -57,7 +58,7 @@ public:
         float x2 = 0.0f;
         float y2 = 0.0f;
         std::string text;
-        // For repeat / while-node: the index of its end; for end: the index of its opening step.
+        // For repeat / while-node / until-node: the index of its end; for end: the index of its opening step.
         std::size_t partner = 0;
     };
 
@@ -85,6 +86,8 @@ public:
     // The topmost node of that name shown on screen in the running scene; "NAME/TAG" picks its
     // child of that tag. Null when none shows.
     static e2d::Node* findShownNode(const std::string& name);
+    // Whether a while-node or until-node loop runs (again).
+    static bool loopGoesOn(const Step& opening);
     static bool isCheckpointName(const std::string& name);
     // Starts at the steps after `checkpoint NAME` (through the resume block first, when there is
     // one); with oneSegment the run ends at the next checkpoint. False when the script has no
