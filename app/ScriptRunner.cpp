@@ -394,6 +394,11 @@ bool ScriptRunner::load(const std::string& path)
             }
             open.push_back(steps_.size());
         }
+        else if (c == "if-node")
+        {
+            ok = static_cast<bool>(words >> step.text);
+            open.push_back(steps_.size());
+        }
         else if (c == "end")
         {
             ok = !open.empty();
@@ -732,6 +737,17 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
             return false;
         }
         loops_.push_back(step.count);
+    }
+    else if (c == "if-node")
+    {
+        if (findShownNode(step.text) == nullptr)
+        {
+            next_ = step.partner + 1;
+            return false;
+        }
+    }
+    else if (c == "end" && steps_[step.partner].command == "if-node")
+    {
     }
     else if (c == "end" && steps_[step.partner].command == "resume")
     {

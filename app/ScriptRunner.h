@@ -35,6 +35,7 @@ class SoakPlayer;
 //   repeat N ... end         the steps between, N times
 //   while-node NAME [MAX] ... end   the steps between while NAME shows, at most MAX times
 //   until-node NAME [MAX] ... end   the steps between until NAME shows, at most MAX times
+//   if-node NAME ... end     the steps between once if NAME shows, else none of them
 //   checkpoint NAME          copy the save folder (and the game's clock) aside, for `--from NAME`
 //   resume ... end           steps only a run from a checkpoint takes first (from the title to the
 //                            scene the checkpoint was taken in), before the steps after it
@@ -58,7 +59,8 @@ public:
         float x2 = 0.0f;
         float y2 = 0.0f;
         std::string text;
-        // For repeat / while-node / until-node: the index of its end; for end: the index of its opening step.
+        // For an opening step (repeat, while-node, until-node, if-node, resume): the index of its
+        // end; for end: the index of its opening step.
         std::size_t partner = 0;
     };
 
