@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -153,6 +154,39 @@ long soakTapsFromEnvironment()
     return value;
 }
 
+namespace {
+
+// The route's checkpoints copied from a folder another run of it made (ARBOR_SOAK_CHECKPOINTS):
+// false, with a line saying why, when one of them is missing or cannot be copied.
+bool copyRouteCheckpoints(const std::filesystem::path& from, const std::vector<std::string>& names)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = "checkpoints";
+    std::error_code error;
+    fs::create_directories(target, error);
+    for (const std::string& name : names)
+    {
+        const fs::path clock = from / (name + ".clock");
+        if (!fs::is_directory(from / name, error) || !fs::is_regular_file(clock, error))
+        {
+            printf("arbor: soak: %s has no checkpoint %s\n", from.c_str(), name.c_str());
+            return false;
+        }
+        fs::remove_all(target / name, error);
+        fs::copy(from / name, target / name, fs::copy_options::recursive, error);
+        if (!error)
+            fs::copy_file(clock, target / (name + ".clock"), fs::copy_options::overwrite_existing, error);
+        if (error)
+        {
+            printf("arbor: soak: cannot copy checkpoint %s: %s\n", name.c_str(), error.message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int runSoak(const std::string& program, const std::vector<std::string>& arguments,
             const std::vector<std::string>& checkpoints, long events)
 {
@@ -162,14 +196,23 @@ int runSoak(const std::string& program, const std::vector<std::string>& argument
         fprintf(stderr, "arbor: soak: the script has no checkpoint to start a segment from\n");
         return 2;
     }
-    printf("arbor: soak: the route, for its checkpoints\n");
     Clock::time_point started = Clock::now();
-    if (const int status = runChild(program, arguments, ""); status != 0)
+    // A route already played (by a faster build's route test) spares playing it again here.
+    const char* made = std::getenv("ARBOR_SOAK_CHECKPOINTS");
+    if (made != nullptr && *made != '\0' && copyRouteCheckpoints(made, checkpoints))
     {
-        fprintf(stderr, "arbor: soak: the route itself failed (status %d)\n", status);
-        return 1;
+        printf("arbor: soak: the route's checkpoints from %s\n", made);
     }
-    printf("arbor: soak: the route took %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
+    else
+    {
+        printf("arbor: soak: the route, for its checkpoints\n");
+        if (const int status = runChild(program, arguments, ""); status != 0)
+        {
+            fprintf(stderr, "arbor: soak: the route itself failed (status %d)\n", status);
+            return 1;
+        }
+        printf("arbor: soak: the route took %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
+    }
     const long count = static_cast<long>(checkpoints.size());
     for (long i = 0; i < count; ++i)
     {

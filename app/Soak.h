@@ -13,16 +13,17 @@ class Node;
 } // namespace e2d
 
 // The soak: `ARBOR_SOAK_TAPS=N arbor --script ROUTE ...` plays the route once as it stands (which
-// makes its checkpoints), then each segment again from its checkpoint, in a process of its own,
-// with N seeded random events shared among them. In a segment the route is followed, and at each
-// scene it reaches (and each scene the events lead to) a share of the events is played first: taps
-// at random points or on random buttons, swipes, the back key. When the events have led off the
-// route (a wait or a tap of the route finds nothing) the segment ends there, passing. A segment
-// fails on a save that does not read back (checked every 250 events and at each scene entered), on
-// more live objects (besides the scene's nodes) or texture memory at two returns home running than
-// 10% over the segment's first return (the first since the texture cache last grew: a scene's
-// first showing fills the caches, and that is not growth), on any problem logged, and on whatever
-// the sanitizers report, leaks at exit included.
+// makes its checkpoints; when ARBOR_SOAK_CHECKPOINTS=DIR holds every one of them from a run of the
+// same route, they are copied from there instead), then each segment again from its checkpoint, in
+// a process of its own, with N seeded random events shared among them. In a segment the route is
+// followed, and at each scene it reaches (and each scene the events lead to) a share of the events
+// is played first: taps at random points or on random buttons, swipes, the back key. When the
+// events have led off the route (a wait or a tap of the route finds nothing) the segment ends
+// there, passing. A segment fails on a save that does not read back (checked every 250 events and
+// at each scene entered), on more live objects (besides the scene's nodes) or texture memory at two
+// returns home running than 10% over the segment's first return (the first since the texture cache
+// last grew: a scene's first showing fills the caches, and that is not growth), on any problem
+// logged, and on whatever the sanitizers report, leaks at exit included.
 
 // The soak's event count from the environment: 0 when ARBOR_SOAK_TAPS is unset, -1 when it is
 // not a count.

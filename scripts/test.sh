@@ -45,11 +45,13 @@ build_and_test() {
 
 build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DARBOR_BUILD_BENCH=ON
 
+# The soak starts its segments from the checkpoints the gcc build's route test made: the route
+# itself is not played again under the sanitizers (it would be most of the soak's time).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CC=clang CXX=clang++ build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    -DARBOR_SANITIZE=ON -DARBOR_BUILD_FUZZ=ON
+    -DARBOR_SANITIZE=ON -DARBOR_BUILD_FUZZ=ON "-DARBOR_SOAK_CHECKPOINTS=$root/build/test/tests/route/checkpoints"
 
 # The network tests once more under ThreadSanitizer: the HTTP worker shares state with the main thread.
 tsan_status=0
