@@ -25,7 +25,8 @@ set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIX
 # menu's list, the plates, the targets, the fourth plate's price, the rank-up ribbon and the square;
 # at rank 3, the cake shop's awning, its first dish, the dish list and the dish taken along; at
 # rank 4, the canyon's window under the leaf's talk, the meat shop's name, its first dish, the
-# plates the chef set and the fish shop's car.
+# plates the chef set and the fish shop's car; at rank 5, the fish shop's name, its first dish and
+# the rice shop's car.
 set(route_pixels
     "route_splash.png 10,240=fcedd4 150,207=c78641"
     "route_title.png 10,240=ffeccc 75,207=e4553f"
@@ -82,9 +83,12 @@ set(route_pixels
     "route_home_rank_3.png 25,295=f3dcb0 280,400=7cbf5a 265,40=fff6e3"
     "route_canyon.png 100,420=fffdf5 150,300=857c6e 160,200=878278"
     "route_meat_shop.png 15,118=ea6a55 270,345=be824e 215,150=dc9a78"
-    "route_meat_dish.png 150,270=fff6e3 60,60=fecb72 80,315=fff6e3"
+    "route_meat_dish.png 150,270=fff6e3 150,130=e0dcd6 80,315=fff6e3"
     "route_chef_sets.png 30,230=f0c0a0 45,228=dc9a78 270,345=be824e"
-    "route_home_rank_4.png 80,295=2e6fb0 25,300=2e6fb0 35,288=e4553f")
+    "route_home_rank_4.png 80,295=2e6fb0 25,300=2e6fb0 35,288=e4553f"
+    "route_fish_shop.png 15,118=5bb0e0 215,150=94c6e0 270,345=be824e"
+    "route_fish_dish.png 150,270=fff6e3 155,135=93a8b7 80,315=fff6e3"
+    "route_home_rank_5.png 190,300=6dae4f 145,288=e4553f 180,288=bfe6f5")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")
@@ -95,7 +99,7 @@ add_test(NAME arbor_route_pixels COMMAND sh -c "${route_checks}" $<TARGET_FILE:a
 set_tests_properties(arbor_route_pixels PROPERTIES FIXTURES_REQUIRED arbor_route_run)
 
 # Every scene class of the game is entered on the route, but for those it cannot reach yet: the
-# ranks and chapters past rank 4 (the partner choice, congratulations and replay scenes) are still
+# ranks and chapters past rank 5 (the partner choice, congratulations and replay scenes) are still
 # to be played.
 add_executable(arbor_scene_coverage programs/SceneCoverage.cpp)
 arbor_apply_warnings(arbor_scene_coverage)
