@@ -142,6 +142,15 @@ void presetRankUp(CSavedataUtility& rules)
     setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(3));
 }
 
+// The market at rank 12 with rank 12's notice not yet seen: the next entry of the home shows the
+// notice after the last rank, one window of three pages.
+void presetPages(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 12);
+    rules.getUser()->setNotifiedRank(11);
+}
+
 // The cook menu's dishes at rank 2 (two shops open): bread 102, 103 and 106 obtained with their
 // ingredients in stock, 107 obtained without any, 104 with its hint open, 101 developable (its
 // ingredient found, the chef's friendship reached), the rest locked; cake 201 obtained.
@@ -345,6 +354,7 @@ struct Preset
 const Preset kPresets[] = {
     {"home", "rank 3, tutorials done, shops 1-3 stocked, balloons 1 and 2, one achieved mission", presetHome},
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
+    {"pages", "rank 12, tutorials done, rank 12's notice (three pages) not yet seen", presetPages},
     {"cook", "rank 2, tutorials done, bread dishes in every book state, cake 201 obtained", presetCook},
     {"develop", "rank 2, tutorials done, bread 101 hint-opened with its ingredient in stock", presetDevelop},
     {"quest", "rank 2, tutorials done, no dish, stamina 2 of 20, 5 eggs", presetQuest},
