@@ -1071,7 +1071,7 @@ bool ScriptRunner::checkpoint(const Step& step)
     std::ofstream clockFile(fs::path(checkpointFolder_) / (step.text + ".clock"), std::ios::trunc);
     if (!(clockFile << clock << '\n'))
         return fail(step, "cannot write the checkpoint's clock");
-    if (oneSegment_ && next_ != firstStep_)
+    if ((oneSegment_ || step.text == stopAt_) && next_ != firstStep_)
     {
         printf("arbor: the segment ends at checkpoint %s\n", step.text.c_str());
         next_ = steps_.size();

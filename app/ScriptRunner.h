@@ -95,6 +95,8 @@ public:
     // one); with oneSegment the run ends at the next checkpoint. False when the script has no
     // such checkpoint (the run then starts at the top).
     bool resumeFrom(const std::string& name, bool oneSegment);
+    // Ends the run once it has made the checkpoint NAME (a route played in parts, one per test).
+    void stopAt(const std::string& name) { stopAt_ = name; }
     // The game clock a checkpoint was taken at; false when it has none.
     static bool readCheckpointClock(const std::string& folder, const std::string& name, std::int64_t* out);
     // The script's checkpoints in order.
@@ -152,6 +154,7 @@ private:
     std::size_t firstStep_ = kNoStep;
     bool resuming_ = false;
     bool oneSegment_ = false;
+    std::string stopAt_;
     long waited_ = 0;
     // Iterations left of each open loop, innermost last.
     std::vector<long> loops_;

@@ -22,6 +22,7 @@
 #include "library/Random.h"
 #include "scene/ParticleSystem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -48,6 +49,7 @@ struct Options
     std::string writable;
     std::string script;
     std::string from;
+    std::string to;
     int64_t clock = kScriptClockStart;
     bool clockGiven = false;
     bool segment = false;
@@ -74,6 +76,7 @@ void printHelp(const char* program)
            "  --from NAME         start a script from its checkpoint NAME (checkpoints/NAME), at the\n"
            "                      steps after `checkpoint NAME` when the script has them\n"
            "  --segment           end the script at the next checkpoint it reaches\n"
+           "  --to NAME           end the script once it has made its checkpoint NAME\n"
            "  --writable DIR      keep the save in DIR (a fresh one when DIR is empty)\n"
            "  --seed N            draw every random choice from seed N instead of the clock\n"
            "  --frame-size WxH    the surface (or window) in pixels; the game keeps its 640 x 960 points\n"
@@ -326,6 +329,16 @@ int main(int argc, char** argv)
             options.from = argv[++i];
             continue;
         }
+        if (strcmp(argv[i], "--to") == 0)
+        {
+            if (i + 1 >= argc || !ScriptRunner::isCheckpointName(argv[i + 1]))
+            {
+                fprintf(stderr, "arbor: --to needs a checkpoint name (letters, digits, - and _)\n");
+                return 2;
+            }
+            options.to = argv[++i];
+            continue;
+        }
         if (strcmp(argv[i], "--writable") == 0)
         {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
@@ -395,6 +408,16 @@ int main(int argc, char** argv)
     {
         fprintf(stderr, "arbor: --segment needs --script\n");
         return 2;
+    }
+    if (!options.to.empty())
+    {
+        const std::vector<std::string> names = runner.checkpointNames();
+        if (options.writable.empty() || std::find(names.begin(), names.end(), options.to) == names.end())
+        {
+            fprintf(stderr, "arbor: --to needs --writable and a script with the checkpoint %s\n", options.to.c_str());
+            return 2;
+        }
+        runner.stopAt(options.to);
     }
     const long soakTaps = soakTapsFromEnvironment();
     if (soakTaps < 0 || (soakTaps > 0 && (options.script.empty() || options.writable.empty())))

@@ -1,14 +1,25 @@
-# The route from a fresh save folder, in a folder of its own under the build's tests/; its output
-# (route.log) names each scene entered and the time of each segment at its checkpoint.
+# The route from a fresh save folder, in a folder of its own under the build's tests/, played in
+# two tests so that each stays within its time: arbor_route from the start to the checkpoint rank_5,
+# arbor_route_late from there (through the title, as any run from a checkpoint) to the end. Their
+# output (route.log, route_late.log) names each scene entered and the time of each segment at its
+# checkpoint. Both play at the same sizes and seed.
 set(route_dir "${CMAKE_CURRENT_BINARY_DIR}/route")
 set(route_script "${CMAKE_CURRENT_SOURCE_DIR}/playthrough/route.script")
+set(route_split rank_5)
+set(route_play --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save)
 file(MAKE_DIRECTORY "${route_dir}")
 add_test(NAME arbor_route
-         COMMAND sh -c "rm -rf save checkpoints route_*.png route.log && mkdir save && \"$1\" --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save --script \"$2\" > route.log 2>&1; status=$?; cat route.log; exit $status" sh
-                 $<TARGET_FILE:arbor> "${route_script}"
+         COMMAND sh -c "rm -rf save checkpoints route_*.png route.log route_late.log && mkdir save && \"$0\" \"$@\" > route.log 2>&1; status=$?; cat route.log; exit $status"
+                 $<TARGET_FILE:arbor> ${route_play} --to ${route_split} --script "${route_script}"
+         WORKING_DIRECTORY "${route_dir}")
+add_test(NAME arbor_route_late
+         COMMAND sh -c "\"$0\" \"$@\" > route_late.log 2>&1; status=$?; cat route_late.log; exit $status"
+                 $<TARGET_FILE:arbor> ${route_play} --from ${route_split} --script "${route_script}"
          WORKING_DIRECTORY "${route_dir}")
 arbor_program_test_env(env arbor_route)
 set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIXTURES_SETUP arbor_route_run)
+set_tests_properties(arbor_route_late PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIXTURES_REQUIRED arbor_route_run
+                     FIXTURES_SETUP arbor_route_late_run)
 
 # The route draws its frames into a 64 x 96 surface and its shots at 320 x 480 (the game keeps its
 # 640 x 960 points): the software rasteriser is most of a frame's cost, and at 320 x 480 the whole
@@ -26,7 +37,8 @@ set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIX
 # at rank 3, the cake shop's awning, its first dish, the dish list and the dish taken along; at
 # rank 4, the canyon's window under the leaf's talk, the meat shop's name, its first dish, the
 # plates the chef set and the fish shop's car; at rank 5, the fish shop's name, its first dish and
-# the rice shop's car.
+# the rice shop's car; at rank 6, the rice shop's name, its first dish, the harvest balloon's
+# raised button, the rice balls on the plates and the sweets shop's car.
 set(route_pixels
     "route_splash.png 10,240=fcedd4 150,207=c78641"
     "route_title.png 10,240=ffeccc 75,207=e4553f"
@@ -88,7 +100,12 @@ set(route_pixels
     "route_home_rank_4.png 80,295=2e6fb0 25,300=2e6fb0 35,288=e4553f"
     "route_fish_shop.png 15,118=5bb0e0 215,150=94c6e0 270,345=be824e"
     "route_fish_dish.png 150,270=fff6e3 155,135=93a8b7 80,315=fff6e3"
-    "route_home_rank_5.png 190,300=6dae4f 145,288=e4553f 180,288=bfe6f5")
+    "route_home_rank_5.png 190,300=6dae4f 145,288=e4553f 180,288=bfe6f5"
+    "route_rice_shop.png 15,118=6dae4f 215,150=b8d890 270,345=be824e"
+    "route_rice_dish.png 150,270=fff6e3 160,150=3a6a3a"
+    "route_upgrade.png 120,97=f28a2e 232,196=ad6829 250,165=fff6e3"
+    "route_rice_plates.png 15,118=6dae4f 165,228=fffaf0 270,345=be824e"
+    "route_home_rank_6.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")
@@ -96,17 +113,17 @@ endforeach()
 string(SUBSTRING "${route_checks}" 4 -1 route_checks)
 add_test(NAME arbor_route_pixels COMMAND sh -c "${route_checks}" $<TARGET_FILE:arbor_shot_pixels>
          WORKING_DIRECTORY "${route_dir}")
-set_tests_properties(arbor_route_pixels PROPERTIES FIXTURES_REQUIRED arbor_route_run)
+set_tests_properties(arbor_route_pixels PROPERTIES FIXTURES_REQUIRED "arbor_route_run;arbor_route_late_run")
 
 # Every scene class of the game is entered on the route, but for those it cannot reach yet: the
-# ranks and chapters past rank 5 (the partner choice, congratulations and replay scenes) are still
+# ranks and chapters past rank 6 (the partner choice, congratulations and replay scenes) are still
 # to be played.
 add_executable(arbor_scene_coverage programs/SceneCoverage.cpp)
 arbor_apply_warnings(arbor_scene_coverage)
 add_test(NAME arbor_route_scenes
-         COMMAND arbor_scene_coverage "${PROJECT_SOURCE_DIR}/Classes" "${route_dir}/route.log"
+         COMMAND arbor_scene_coverage "${PROJECT_SOURCE_DIR}/Classes" "${route_dir}/route.log" "${route_dir}/route_late.log"
                  --unreached CCongratsScene CReplayScene)
-set_tests_properties(arbor_route_scenes PROPERTIES FIXTURES_REQUIRED arbor_route_run)
+set_tests_properties(arbor_route_scenes PROPERTIES FIXTURES_REQUIRED "arbor_route_run;arbor_route_late_run")
 
 # The first segment twice from fresh folders: the same shots and the same save, byte for byte.
 add_test(NAME arbor_route_repeats
@@ -117,15 +134,15 @@ arbor_program_test_env(env arbor_route_repeats)
 set_tests_properties(arbor_route_repeats PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 PASS_REGULAR_EXPRESSION "identical")
 
 # docs/contact.png: the route's shots tiled with their names (cmake --build build/dev --target
-# arbor_contact_sheet plays the route afresh first).
+# arbor_contact_sheet plays the route afresh first, in the same two parts as the tests).
 # artgen is defined later, by tools/, which every build with tests adds. The route runs in the
 # environment its test has: the bundle, a private home and the silent audio driver.
 arbor_program_test_env(sheet_env arbor_contact_sheet)
 add_custom_target(arbor_contact_sheet
     COMMAND ${CMAKE_COMMAND} -E rm -rf contact
     COMMAND ${CMAKE_COMMAND} -E make_directory contact/save
-    COMMAND ${CMAKE_COMMAND} -E env ${sheet_env} sh -c "cd contact && \"$1\" --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save --script \"$2\" > route.log 2>&1 || { cat route.log; exit 1; }; ASAN_OPTIONS=detect_leaks=0 \"$3\" --sheet \"$4\" \"Arbor: the route\" route_*.png" sh
-            $<TARGET_FILE:arbor> "${route_script}" $<TARGET_FILE:artgen> "${PROJECT_SOURCE_DIR}/docs/contact.png"
+    COMMAND ${CMAKE_COMMAND} -E env ${sheet_env} sh -c "cd contact && \"$1\" --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save --to \"$5\" --script \"$2\" > route.log 2>&1 && \"$1\" --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save --from \"$5\" --script \"$2\" >> route.log 2>&1 || { cat route.log; exit 1; }; ASAN_OPTIONS=detect_leaks=0 \"$3\" --sheet \"$4\" \"Arbor: the route\" route_*.png" sh
+            $<TARGET_FILE:arbor> "${route_script}" $<TARGET_FILE:artgen> "${PROJECT_SOURCE_DIR}/docs/contact.png" ${route_split}
     WORKING_DIRECTORY "${route_dir}"
     DEPENDS arbor artgen
     COMMENT "Playing the route for docs/contact.png"
