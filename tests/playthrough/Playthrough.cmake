@@ -38,7 +38,9 @@ set_tests_properties(arbor_route_late PROPERTIES ENVIRONMENT "${env}" TIMEOUT 36
 # rank 4, the canyon's window under the leaf's talk, the meat shop's name, its first dish, the
 # plates the chef set and the fish shop's car; at rank 5, the fish shop's name, its first dish and
 # the rice shop's car; at rank 6, the rice shop's name, its first dish, the harvest balloon's
-# raised button, the rice balls on the plates and the sweets shop's car.
+# raised button, the rice balls on the plates and the sweets shop's car; at rank 7, the sweets
+# shop's name, its first dango, the dango on the plates, the plains' deep level (its catch not yet
+# seen) and the square.
 set(route_pixels
     "route_splash.png 10,240=fcedd4 150,207=c78641"
     "route_title.png 10,240=ffeccc 75,207=e4553f"
@@ -105,7 +107,12 @@ set(route_pixels
     "route_rice_dish.png 150,270=fff6e3 160,150=3a6a3a"
     "route_upgrade.png 120,97=f28a2e 232,196=ad6829 250,165=fff6e3"
     "route_rice_plates.png 15,118=6dae4f 165,228=fffaf0 270,345=be824e"
-    "route_home_rank_6.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f")
+    "route_home_rank_6.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f"
+    "route_sweets_shop.png 15,118=b58ae0 215,150=c8b0e2 270,345=be824e"
+    "route_sweets_dish.png 150,270=fff6e3 176,128=b0743a"
+    "route_sweets_plates.png 15,118=b58ae0 165,235=fffaf0 230,235=e2d2f0"
+    "route_deep_level.png 160,225=fbead0 48,350=373531 250,353=373531"
+    "route_home_rank_7.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")
@@ -116,7 +123,7 @@ add_test(NAME arbor_route_pixels COMMAND sh -c "${route_checks}" $<TARGET_FILE:a
 set_tests_properties(arbor_route_pixels PROPERTIES FIXTURES_REQUIRED "arbor_route_run;arbor_route_late_run")
 
 # Every scene class of the game is entered on the route, but for those it cannot reach yet: the
-# ranks and chapters past rank 6 (the partner choice, congratulations and replay scenes) are still
+# ranks and chapters past rank 7 (the partner choice, congratulations and replay scenes) are still
 # to be played.
 add_executable(arbor_scene_coverage programs/SceneCoverage.cpp)
 arbor_apply_warnings(arbor_scene_coverage)
