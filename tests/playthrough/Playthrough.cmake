@@ -1,25 +1,46 @@
 # The route from a fresh save folder, in a folder of its own under the build's tests/, played in
-# two tests so that each stays within its time: arbor_route from the start to the checkpoint rank_5,
-# arbor_route_late from there (through the title, as any run from a checkpoint) to the end. Their
-# output (route.log, route_late.log) names each scene entered and the time of each segment at its
-# checkpoint. Both play at the same sizes and seed.
+# parts so that each test stays within its time: arbor_route from the start to the first of
+# route_splits, then arbor_route_from_NAME from each split (through the title, as any run from a
+# checkpoint) to the next one or the end. Each part's output (route.log, route_from_NAME.log) names
+# each scene entered and the time of each segment at its checkpoint. All play at the same sizes
+# and seed.
 set(route_dir "${CMAKE_CURRENT_BINARY_DIR}/route")
 set(route_script "${CMAKE_CURRENT_SOURCE_DIR}/playthrough/route.script")
-set(route_split rank_5)
+set(route_splits rank_5 rank_8)
 set(route_play --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save)
 file(MAKE_DIRECTORY "${route_dir}")
-add_test(NAME arbor_route
-         COMMAND sh -c "rm -rf save checkpoints route_*.png route.log route_late.log && mkdir save && \"$0\" \"$@\" > route.log 2>&1; status=$?; cat route.log; exit $status"
-                 $<TARGET_FILE:arbor> ${route_play} --to ${route_split} --script "${route_script}"
-         WORKING_DIRECTORY "${route_dir}")
-add_test(NAME arbor_route_late
-         COMMAND sh -c "\"$0\" \"$@\" > route_late.log 2>&1; status=$?; cat route_late.log; exit $status"
-                 $<TARGET_FILE:arbor> ${route_play} --from ${route_split} --script "${route_script}"
-         WORKING_DIRECTORY "${route_dir}")
 arbor_program_test_env(env arbor_route)
+list(GET route_splits 0 route_first_split)
+add_test(NAME arbor_route
+         COMMAND sh -c "rm -rf save checkpoints route_*.png route*.log && mkdir save && \"$0\" \"$@\" > route.log 2>&1; status=$?; cat route.log; exit $status"
+                 $<TARGET_FILE:arbor> ${route_play} --to ${route_first_split} --script "${route_script}"
+         WORKING_DIRECTORY "${route_dir}")
 set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIXTURES_SETUP arbor_route_run)
-set_tests_properties(arbor_route_late PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIXTURES_REQUIRED arbor_route_run
-                     FIXTURES_SETUP arbor_route_late_run)
+set(route_logs "${route_dir}/route.log")
+set(route_fixtures arbor_route_run)
+string(JOIN " " route_play_text ${route_play})
+set(route_sheet_parts "\"$1\" ${route_play_text} --to ${route_first_split} --script \"$2\" > route.log 2>&1")
+set(route_previous arbor_route_run)
+set(route_rest ${route_splits})
+while(route_rest)
+    list(POP_FRONT route_rest split)
+    set(until "")
+    if(route_rest)
+        list(GET route_rest 0 next)
+        set(until --to ${next})
+    endif()
+    add_test(NAME arbor_route_from_${split}
+             COMMAND sh -c "\"$0\" \"$@\" > route_from_${split}.log 2>&1; status=$?; cat route_from_${split}.log; exit $status"
+                     $<TARGET_FILE:arbor> ${route_play} --from ${split} ${until} --script "${route_script}"
+             WORKING_DIRECTORY "${route_dir}")
+    set_tests_properties(arbor_route_from_${split} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360
+                         FIXTURES_REQUIRED ${route_previous} FIXTURES_SETUP arbor_route_from_${split}_run)
+    set(route_previous arbor_route_from_${split}_run)
+    list(APPEND route_logs "${route_dir}/route_from_${split}.log")
+    list(APPEND route_fixtures arbor_route_from_${split}_run)
+    string(JOIN " " until_text ${until})
+    string(APPEND route_sheet_parts " && \"$1\" ${route_play_text} --from ${split} ${until_text} --script \"$2\" >> route.log 2>&1")
+endwhile()
 
 # The route draws its frames into a 64 x 96 surface and its shots at 320 x 480 (the game keeps its
 # 640 x 960 points): the software rasteriser is most of a frame's cost, and at 320 x 480 the whole
@@ -40,7 +61,8 @@ set_tests_properties(arbor_route_late PROPERTIES ENVIRONMENT "${env}" TIMEOUT 36
 # the rice shop's car; at rank 6, the rice shop's name, its first dish, the harvest balloon's
 # raised button, the rice balls on the plates and the sweets shop's car; at rank 7, the sweets
 # shop's name, its first dango, the dango on the plates, the plains' deep level (its catch not yet
-# seen) and the square.
+# seen) and the square; at rank 8, the plains' deep level's table and helpers, the walnut bread,
+# the cheesecake and the square.
 set(route_pixels
     "route_splash.png 10,240=fcedd4 150,207=c78641"
     "route_title.png 10,240=ffeccc 75,207=e4553f"
@@ -112,7 +134,11 @@ set(route_pixels
     "route_sweets_dish.png 150,270=fff6e3 176,128=b0743a"
     "route_sweets_plates.png 15,118=b58ae0 165,235=fffaf0 230,235=e2d2f0"
     "route_deep_level.png 160,225=fbead0 48,350=373531 250,353=373531"
-    "route_home_rank_7.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f")
+    "route_home_rank_7.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f"
+    "route_plains_deep.png 130,142=b8a87c 210,175=e4553f 60,215=6d9a4e"
+    "route_walnut_bread.png 150,270=fff6e3 160,130=f6d29a"
+    "route_cheesecake.png 150,270=fff6e3 158,118=feedc1 180,130=3b2a20"
+    "route_home_rank_8.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")
@@ -120,17 +146,17 @@ endforeach()
 string(SUBSTRING "${route_checks}" 4 -1 route_checks)
 add_test(NAME arbor_route_pixels COMMAND sh -c "${route_checks}" $<TARGET_FILE:arbor_shot_pixels>
          WORKING_DIRECTORY "${route_dir}")
-set_tests_properties(arbor_route_pixels PROPERTIES FIXTURES_REQUIRED "arbor_route_run;arbor_route_late_run")
+set_tests_properties(arbor_route_pixels PROPERTIES FIXTURES_REQUIRED "${route_fixtures}")
 
 # Every scene class of the game is entered on the route, but for those it cannot reach yet: the
-# ranks and chapters past rank 7 (the partner choice, congratulations and replay scenes) are still
+# ranks and chapters past rank 8 (the partner choice, congratulations and replay scenes) are still
 # to be played.
 add_executable(arbor_scene_coverage programs/SceneCoverage.cpp)
 arbor_apply_warnings(arbor_scene_coverage)
 add_test(NAME arbor_route_scenes
-         COMMAND arbor_scene_coverage "${PROJECT_SOURCE_DIR}/Classes" "${route_dir}/route.log" "${route_dir}/route_late.log"
+         COMMAND arbor_scene_coverage "${PROJECT_SOURCE_DIR}/Classes" ${route_logs}
                  --unreached CCongratsScene CReplayScene)
-set_tests_properties(arbor_route_scenes PROPERTIES FIXTURES_REQUIRED "arbor_route_run;arbor_route_late_run")
+set_tests_properties(arbor_route_scenes PROPERTIES FIXTURES_REQUIRED "${route_fixtures}")
 
 # The first segment twice from fresh folders: the same shots and the same save, byte for byte.
 add_test(NAME arbor_route_repeats
@@ -141,15 +167,15 @@ arbor_program_test_env(env arbor_route_repeats)
 set_tests_properties(arbor_route_repeats PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 PASS_REGULAR_EXPRESSION "identical")
 
 # docs/contact.png: the route's shots tiled with their names (cmake --build build/dev --target
-# arbor_contact_sheet plays the route afresh first, in the same two parts as the tests).
+# arbor_contact_sheet plays the route afresh first, in the same parts as the tests).
 # artgen is defined later, by tools/, which every build with tests adds. The route runs in the
 # environment its test has: the bundle, a private home and the silent audio driver.
 arbor_program_test_env(sheet_env arbor_contact_sheet)
 add_custom_target(arbor_contact_sheet
     COMMAND ${CMAKE_COMMAND} -E rm -rf contact
     COMMAND ${CMAKE_COMMAND} -E make_directory contact/save
-    COMMAND ${CMAKE_COMMAND} -E env ${sheet_env} sh -c "cd contact && \"$1\" --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save --to \"$5\" --script \"$2\" > route.log 2>&1 && \"$1\" --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save --from \"$5\" --script \"$2\" >> route.log 2>&1 || { cat route.log; exit 1; }; ASAN_OPTIONS=detect_leaks=0 \"$3\" --sheet \"$4\" \"Arbor: the route\" route_*.png" sh
-            $<TARGET_FILE:arbor> "${route_script}" $<TARGET_FILE:artgen> "${PROJECT_SOURCE_DIR}/docs/contact.png" ${route_split}
+    COMMAND ${CMAKE_COMMAND} -E env ${sheet_env} sh -c "cd contact && { ${route_sheet_parts}; } || { cat route.log; exit 1; }; ASAN_OPTIONS=detect_leaks=0 \"$3\" --sheet \"$4\" \"Arbor: the route\" route_*.png" sh
+            $<TARGET_FILE:arbor> "${route_script}" $<TARGET_FILE:artgen> "${PROJECT_SOURCE_DIR}/docs/contact.png"
     WORKING_DIRECTORY "${route_dir}"
     DEPENDS arbor artgen
     COMMENT "Playing the route for docs/contact.png"
