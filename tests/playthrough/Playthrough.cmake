@@ -62,7 +62,8 @@ endwhile()
 # raised button, the rice balls on the plates and the sweets shop's car; at rank 7, the sweets
 # shop's name, its first dango, the dango on the plates, the plains' deep level (its catch not yet
 # seen) and the square; at rank 8, the plains' deep level's table and helpers, the walnut bread,
-# the cheesecake and the square.
+# the cheesecake and the square; at ranks 9 and 10, the canyon's deep level, the beef sandwich,
+# the firebird skewers on the meat shop's plate and the square (with a second balloon at 10).
 set(route_pixels
     "route_splash.png 10,240=fcedd4 150,207=c78641"
     "route_title.png 10,240=ffeccc 75,207=e4553f"
@@ -138,7 +139,12 @@ set(route_pixels
     "route_plains_deep.png 130,142=b8a87c 210,175=e4553f 60,215=6d9a4e"
     "route_walnut_bread.png 150,270=fff6e3 160,130=f6d29a"
     "route_cheesecake.png 150,270=fff6e3 158,118=feedc1 180,130=3b2a20"
-    "route_home_rank_8.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f")
+    "route_home_rank_8.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f"
+    "route_canyon_deep.png 20,200=6b392d 300,200=6b392d 210,175=f28a2e"
+    "route_beef_sandwich.png 150,270=fff6e3 160,135=f6d29a"
+    "route_meat_plates.png 15,118=ea6a55 270,345=be824e 215,150=dc9a78"
+    "route_home_rank_9.png 276,300=7d5ab5 60,432=7cc35a 280,432=f5943a"
+    "route_home_rank_10.png 276,300=7d5ab5 60,432=7cc35a 130,118=6dae4f")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")
@@ -149,7 +155,7 @@ add_test(NAME arbor_route_pixels COMMAND sh -c "${route_checks}" $<TARGET_FILE:a
 set_tests_properties(arbor_route_pixels PROPERTIES FIXTURES_REQUIRED "${route_fixtures}")
 
 # Every scene class of the game is entered on the route, but for those it cannot reach yet: the
-# ranks and chapters past rank 8 (the partner choice, congratulations and replay scenes) are still
+# ranks and chapters past rank 10 (the partner choice, congratulations and replay scenes) are still
 # to be played.
 add_executable(arbor_scene_coverage programs/SceneCoverage.cpp)
 arbor_apply_warnings(arbor_scene_coverage)
