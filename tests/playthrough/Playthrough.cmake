@@ -6,7 +6,7 @@
 # and seed.
 set(route_dir "${CMAKE_CURRENT_BINARY_DIR}/route")
 set(route_script "${CMAKE_CURRENT_SOURCE_DIR}/playthrough/route.script")
-set(route_splits rank_5 rank_8)
+set(route_splits rank_5 rank_8 rank_11)
 set(route_play --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save)
 file(MAKE_DIRECTORY "${route_dir}")
 arbor_program_test_env(env arbor_route)
@@ -62,8 +62,8 @@ endwhile()
 # raised button, the rice balls on the plates and the sweets shop's car; at rank 7, the sweets
 # shop's name, its first dango, the dango on the plates, the plains' deep level (its catch not yet
 # seen) and the square; at rank 8, the plains' deep level's table and helpers, the walnut bread,
-# the cheesecake and the square; at ranks 9 and 10, the canyon's deep level, the beef sandwich,
-# the firebird skewers on the meat shop's plate and the square (with a second balloon at 10).
+# the cheesecake and the square; at rank 9, the sakura mochi, the sweets chef's talk list and her
+# fourth plate; the square at ranks 9 and 10, and at rank 11 with its signpost out.
 set(route_pixels
     "route_splash.png 10,240=fcedd4 150,207=c78641"
     "route_title.png 10,240=ffeccc 75,207=e4553f"
@@ -140,11 +140,12 @@ set(route_pixels
     "route_walnut_bread.png 150,270=fff6e3 160,130=f6d29a"
     "route_cheesecake.png 150,270=fff6e3 158,118=feedc1 180,130=3b2a20"
     "route_home_rank_8.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f"
-    "route_canyon_deep.png 20,200=6b392d 300,200=6b392d 210,175=f28a2e"
-    "route_beef_sandwich.png 150,270=fff6e3 160,135=f6d29a"
-    "route_meat_plates.png 15,118=ea6a55 270,345=be824e 215,150=dc9a78"
+    "route_sakura_mochi.png 150,270=fff6e3 180,130=ffe0ea"
+    "route_sweets_talks.png 160,85=f28a2e 150,117=fff6e3 100,250=fff6e3"
+    "route_sweets_four.png 15,118=b58ae0 270,345=be824e 90,235=c8b0e2"
     "route_home_rank_9.png 276,300=7d5ab5 60,432=7cc35a 280,432=f5943a"
-    "route_home_rank_10.png 276,300=7d5ab5 60,432=7cc35a 130,118=6dae4f")
+    "route_home_rank_10.png 276,300=7d5ab5 60,432=7cc35a 196,374=f3dcb0"
+    "route_home_rank_11.png 276,300=7d5ab5 60,432=7cc35a 196,376=c98b52")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")
@@ -155,7 +156,7 @@ add_test(NAME arbor_route_pixels COMMAND sh -c "${route_checks}" $<TARGET_FILE:a
 set_tests_properties(arbor_route_pixels PROPERTIES FIXTURES_REQUIRED "${route_fixtures}")
 
 # Every scene class of the game is entered on the route, but for those it cannot reach yet: the
-# ranks and chapters past rank 10 (the partner choice, congratulations and replay scenes) are still
+# ranks and chapters past rank 11 (the partner choice, congratulations and replay scenes) are still
 # to be played.
 add_executable(arbor_scene_coverage programs/SceneCoverage.cpp)
 arbor_apply_warnings(arbor_scene_coverage)
