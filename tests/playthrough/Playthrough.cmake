@@ -63,7 +63,10 @@ endwhile()
 # shop's name, its first dango, the dango on the plates, the plains' deep level (its catch not yet
 # seen) and the square; at rank 8, the plains' deep level's table and helpers, the walnut bread,
 # the cheesecake and the square; at rank 9, the sakura mochi, the sweets chef's talk list and her
-# fourth plate; the square at ranks 9 and 10, and at rank 11 with its signpost out.
+# fourth plate; the square at ranks 9 and 10, and at rank 11 with its signpost out; at rank 12,
+# the rank-up ribbon, the partner choice (a closed chef's silhouette) and its question, the sweets
+# chef's epilogue, the congratulations' panel and buttons, the replay's tree and button, and the
+# square at the end.
 set(route_pixels
     "route_splash.png 10,240=fcedd4 150,207=c78641"
     "route_title.png 10,240=ffeccc 75,207=e4553f"
@@ -145,7 +148,14 @@ set(route_pixels
     "route_sweets_four.png 15,118=b58ae0 270,345=be824e 90,235=c8b0e2"
     "route_home_rank_9.png 276,300=7d5ab5 60,432=7cc35a 280,432=f5943a"
     "route_home_rank_10.png 276,300=7d5ab5 60,432=7cc35a 196,374=f3dcb0"
-    "route_home_rank_11.png 276,300=7d5ab5 60,432=7cc35a 196,376=c98b52")
+    "route_home_rank_11.png 276,300=7d5ab5 60,432=7cc35a 196,376=c98b52"
+    "route_rank_up_12.png 66,230=e4553f 54,240=b23a2a 60,432=7cc35a"
+    "route_partner.png 100,250=fff6e3 163,183=373531 40,155=fff6e3"
+    "route_partner_confirm.png 190,318=7cc35a 100,317=f5943a 100,160=f28a2e"
+    "route_epilogue.png 250,95=bedcf0 40,400=fffdf5 40,312=f28a2e"
+    "route_congrats.png 100,60=fff6e3 60,378=f5943a 130,432=7cc35a"
+    "route_replay.png 20,100=6dae4f 110,432=7cc35a 40,320=fff6e3"
+    "route_home_end.png 60,432=7cc35a 280,432=f5943a 276,300=7d5ab5")
 set(route_checks "")
 foreach(shot IN LISTS route_pixels)
     string(APPEND route_checks " && \"$0\" ${shot}")
@@ -155,14 +165,11 @@ add_test(NAME arbor_route_pixels COMMAND sh -c "${route_checks}" $<TARGET_FILE:a
          WORKING_DIRECTORY "${route_dir}")
 set_tests_properties(arbor_route_pixels PROPERTIES FIXTURES_REQUIRED "${route_fixtures}")
 
-# Every scene class of the game is entered on the route, but for those it cannot reach yet: the
-# ranks and chapters past rank 11 (the partner choice, congratulations and replay scenes) are still
-# to be played.
+# Every scene class of the game is entered on the route.
 add_executable(arbor_scene_coverage programs/SceneCoverage.cpp)
 arbor_apply_warnings(arbor_scene_coverage)
 add_test(NAME arbor_route_scenes
-         COMMAND arbor_scene_coverage "${PROJECT_SOURCE_DIR}/Classes" ${route_logs}
-                 --unreached CCongratsScene CReplayScene)
+         COMMAND arbor_scene_coverage "${PROJECT_SOURCE_DIR}/Classes" ${route_logs})
 set_tests_properties(arbor_route_scenes PROPERTIES FIXTURES_REQUIRED "${route_fixtures}")
 
 # The first segment twice from fresh folders: the same shots and the same save, byte for byte.

@@ -170,10 +170,20 @@ void CPartnerSelectWindow::onSelected(unsigned int id)
         return;
     }
     CArborSound::playSe(CArborSound::Se::Click);
-    CMessageWindow* confirmation = CMessageWindow::createInRunningScene();
+    CMessageWindow* confirmation = CMessageWindow::create();
     if (confirmation == nullptr)
     {
         return;
+    }
+    // The question goes above this window: the story raises the window over its own screen, so a
+    // question placed as any other message window would open hidden beneath it.
+    if (e2d::Node* parent = getParent())
+    {
+        parent->addChildAtZOrder(confirmation, getLocalZOrder() + 1);
+    }
+    else
+    {
+        addChild(confirmation);
     }
     confirmation->setup("确认", e2d::StringUtils::format("在叫的是\n%s吗？", nameOf(id).c_str()), "啊，不对", nullptr);
     // Held until the confirmation goes, whichever button closes it.

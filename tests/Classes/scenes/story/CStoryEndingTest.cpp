@@ -95,6 +95,21 @@ TEST_F(CPartnerSelectWindowTest, CancelKeepsTheWindowAndConfirmCallsBackWithTheC
     window->release();
 }
 
+TEST_F(CPartnerSelectWindowTest, TheQuestionOpensAboveTheWindowTheStoryRaised)
+{
+    // As the story scene places it: above its own screen.
+    constexpr int kRaised = 2;
+    CPartnerSelectWindow* window = CPartnerSelectWindow::create();
+    ASSERT_NE(window, nullptr);
+    scene_->addChildAtZOrder(window, kRaised);
+    window->show([](unsigned) {});
+    advance(0.2f);
+    window->onSelected(1);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0]->getParent(), scene_);
+    EXPECT_GT(messages_[0]->getLocalZOrder(), kRaised);
+}
+
 using CCongratsSceneTest = StoryTest;
 
 TEST_F(CCongratsSceneTest, TheHeroPosesAndNextReportsWhetherTheReviewWasOpened)
