@@ -1,10 +1,12 @@
 #include "scenes/home/CCharacterMessagePop.h"
 
+#include "core/Director.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionEase.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
 #include "text/Label.h"
+#include "ui/Scale9Sprite.h"
 
 #include <new>
 
@@ -82,12 +84,53 @@ void CCharacterMessagePop::setMessage(const std::string& message)
     }
 }
 
+void CCharacterMessagePop::keepPanelOnScreen()
+{
+    if (balloon_ == nullptr)
+    {
+        return;
+    }
+    e2d::ui::Scale9Sprite* panel = nullptr;
+    for (e2d::Node* child : balloon_->getLayer()->getChildren())
+    {
+        if (auto* found = dynamic_cast<e2d::ui::Scale9Sprite*>(child))
+        {
+            panel = found;
+        }
+    }
+    if (panel == nullptr)
+    {
+        return;
+    }
+    // Measured from where the layout puts the panel (over the tail), as the character walks.
+    const e2d::Director* director = e2d::Director::getInstance();
+    const float left = director->getVisibleOrigin().x;
+    const float right = left + director->getVisibleSize().width;
+    const float half = panel->getContentSize().width * 0.5f;
+    const e2d::Vec2 at = convertToWorldSpace(e2d::Vec2::ZERO);
+    float shift = 0.0f;
+    if (at.x - half < left)
+    {
+        shift = left - (at.x - half);
+    }
+    else if (at.x + half > right)
+    {
+        shift = right - (at.x + half);
+    }
+    // The panel and its text move; the tail stays over the character.
+    const float local = convertToNodeSpace(e2d::Vec2(at.x + shift, at.y)).x;
+    panel->setPositionX(local);
+    balloon_->getMessageLabel()->setPositionX(local);
+}
+
 void CCharacterMessagePop::show()
 {
     if (balloon_ == nullptr)
     {
         return;
     }
+    keepPanelOnScreen();
+    scheduleCallback([this](float) { keepPanelOnScreen(); }, 0.0f, "keep_on_screen");
     balloon_->setVisible(true);
     balloon_->setScale(0.0f);
     balloon_->runAction(e2d::EaseBackOut::create(e2d::ScaleTo::create(kPopPopSeconds, 1.0f)));
@@ -103,6 +146,7 @@ void CCharacterMessagePop::hide()
     CCharacterMessageNode* balloon = balloon_;
     balloon->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(kPopHideSeconds, 0.0f),
                                                            e2d::CallFunc::create([this, balloon] {
+                                                               unscheduleCallback("keep_on_screen");
                                                                balloon_ = nullptr;
                                                                balloon->removeFromParent();
                                                            })));

@@ -27,7 +27,8 @@ private:
 };
 
 // A speech balloon over a character with one line of text; it pops in, stays 1.5 s and shrinks
-// away (0.1 s). The empty pop stays with the character.
+// away (0.1 s). The empty pop stays with the character. Over a character near the screen's edge
+// the panel moves inwards so that its text is whole; the tail still points at the character.
 class CCharacterMessagePop : public e2d::Node
 {
 public:
@@ -43,6 +44,7 @@ public:
 
 private:
     CCharacterMessagePop() = default;
+    void keepPanelOnScreen();
 
     CCharacterMessageNode* balloon_ = nullptr; // a child until hidden
 };

@@ -1,7 +1,10 @@
 #include "scenes/home/CCharacterMessagePop.h"
 
 #include "Classes/scenes/home/HomeFixture.h"
+#include "core/Director.h"
+#include "scene/Sprite.h"
 #include "text/Label.h"
+#include "ui/Scale9Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,57 @@ TEST_F(CCharacterMessagePopTest, TheBalloonSpeaksInTheDotFontAndIsGoneAfterOnePo
     seconds(0.15f);
     EXPECT_EQ(pop->getBalloon(), nullptr);
     EXPECT_EQ(pop->getParent(), scene) << "the empty pop stays with its character";
+}
+
+TEST_F(CCharacterMessagePopTest, OverACharacterAtTheEdgeThePanelMovesInAndTheTailStays)
+{
+    ProbeScene* scene = runCockpitScene();
+    ASSERT_NE(scene, nullptr);
+    const float width = e2d::Director::getInstance()->getVisibleSize().width;
+    struct Case
+    {
+        float x;
+        float panelLeft; // expected world x of the panel's left side, or < 0 when it stays centred
+    };
+    for (const Case& c : {Case{width - 10.0f, width - 280.0f}, Case{10.0f, 0.0f}, Case{width / 2, -1.0f}})
+    {
+        SCOPED_TRACE(c.x);
+        e2d::Node* character = e2d::Node::create();
+        character->setPosition(e2d::Vec2(c.x, 300.0f));
+        scene->addChild(character);
+        CCharacterMessagePop* pop = CCharacterMessagePop::create();
+        ASSERT_NE(pop, nullptr);
+        pop->setMessage("年纪大了，也还是爱逛市场呢");
+        character->addChild(pop);
+        pop->show();
+        seconds(0.3f);
+        ASSERT_NE(pop->getBalloon(), nullptr);
+        e2d::Node* layer = pop->getBalloon()->getLayer();
+        e2d::Node* panel = nullptr;
+        e2d::Node* tail = nullptr;
+        for (e2d::Node* child : layer->getChildren())
+        {
+            if (dynamic_cast<e2d::ui::Scale9Sprite*>(child) != nullptr)
+                panel = child;
+            else if (dynamic_cast<e2d::Sprite*>(child) != nullptr)
+                tail = child;
+        }
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(tail, nullptr);
+        const float panelX = layer->convertToWorldSpace(panel->getPosition()).x;
+        const float labelX = layer->convertToWorldSpace(pop->getBalloon()->getMessageLabel()->getPosition()).x;
+        EXPECT_FLOAT_EQ(layer->convertToWorldSpace(tail->getPosition()).x, c.x);
+        EXPECT_FLOAT_EQ(labelX, panelX);
+        if (c.panelLeft < 0.0f)
+            EXPECT_FLOAT_EQ(panelX, c.x);
+        else
+            EXPECT_FLOAT_EQ(panelX - 140.0f, c.panelLeft);
+        // A character that walks on to the centre takes its panel back over the tail.
+        character->setPositionX(width / 2);
+        frame();
+        EXPECT_FLOAT_EQ(layer->convertToWorldSpace(panel->getPosition()).x, width / 2);
+        character->removeFromParent();
+    }
 }
 
 } // namespace
