@@ -26,6 +26,7 @@
 #include "library/JsonText.h"
 #include "core/Director.h"
 #include "core/Log.h"
+#include "extension/ControlButton.h"
 #include "math/AffineTransform.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/E2DES2Renderer.h"

@@ -5,6 +5,7 @@
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
 #include "library/ScreenUtility.h"
+#include "scene/ActionComposite.h"
 #include "scene/ActionEase.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"

@@ -12,6 +12,7 @@
 #include "data/CDatabaseMainCharacter.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
+#include "library/CMovableCharacter.h"
 #include "library/ScreenUtility.h"
 #include "library/StringUtility.h"
 #include "renderer/TextureCache.h"

@@ -2,6 +2,7 @@
 
 #include "Classes/scenes/quest/dungeon/DungeonFixture.h"
 #include "app/CVideoAdManager.h"
+#include "cockpit/CCockpit.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataLog.h"
 #include "data/CSavedataUser.h"
