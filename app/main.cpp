@@ -7,6 +7,7 @@
 #include "audio/CDAudioManager.h"
 #include "audio/SimpleAudioEnginePlatform.h"
 #include "core/Director.h"
+#include "core/Log.h"
 #include "e2d.h"
 #include "platform/Application.h"
 #include "platform/DeviceProfile.h"
@@ -542,6 +543,10 @@ int main(int argc, char** argv)
     int status = 0;
     if (options.script.empty() && options.frames >= 0 && static_cast<long>(drawn) != options.frames)
         status = 1;
+    // The run goes on past a problem (a broken file reads as missing), but says that there were
+    // any, so a check of a start can tell a clean one.
+    if (e2d::logProblemCount() > 0)
+        printf("arbor: %lu problem lines were logged (above)\n", e2d::logProblemCount());
     if (screenshotFailed)
         status = 1;
     return status;

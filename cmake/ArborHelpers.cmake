@@ -27,6 +27,9 @@ function(arbor_add_test)
     if(T_PCH)
         target_precompile_headers(${T_NAME} PRIVATE ${T_PCH})
     endif()
+    if(ARBOR_UNITY_TESTS)
+        set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON)
+    endif()
     arbor_apply_warnings(${T_NAME})
 
     # The test main gives every test process its private folders and the null audio back-end.

@@ -53,3 +53,22 @@ count_results() {
         awk '{ last[$1] = ($2 == "Passed" ? "ok" : "failed") " " $3 } END { for (k in last) print k, last[k] }')
     add_totals "$dir" "$tests" "$failures"
 }
+
+# The CTest entries of a JUnit report (ctest --output-junit) that failed only because
+# LeakSanitizer's tracer crashed (its own fatal error, not a leak found), joined by "|".
+tracer_crashes() {
+    [ -f "$1" ] || return 0
+    python3 - "$1" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+marks = ("LeakSanitizer has encountered a fatal error", "Tracer caught signal")
+names = []
+for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
+    if case.get("status") != "fail" and case.find("failure") is None:
+        continue
+    out = "".join(node.text or "" for node in case.iter("system-out"))
+    if any(mark in out for mark in marks) and "ERROR: LeakSanitizer: detected memory leaks" not in out:
+        names.append(case.get("name"))
+print("|".join(names))
+PY
+}

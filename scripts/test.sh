@@ -31,19 +31,32 @@ build_and_test() {
     local dir=$1
     shift
     echo "== configure $dir"
-    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DARBOR_WERROR=ON -DARBOR_UNITY_BUILD=ON "-DARBOR_TEST_SHARDS=$shards" "$@"
+    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DARBOR_WERROR=ON "-DARBOR_TEST_SHARDS=$shards" "$@"
     echo "== build $dir"
     cmake --build "$dir" -j "$jobs"
     echo "== test $dir"
     rm -rf "$dir/test-results"
     mkdir -p "$dir/test-results"
-    # A failed test runs once more: LeakSanitizer's tracer itself crashes now and then at a test
-    # process's exit. A fault that repeats still fails.
-    (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:2) 2>&1 | tee "$dir/ctest.log" || true
+    (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900 --output-junit ctest-junit.xml) 2>&1 |
+        tee "$dir/ctest.log" || true
+    # Only one failure earns a second try: LeakSanitizer's own tracer crashing at a process's exit
+    # after its tests passed. Any other failure stands; a test that passes only on a second try
+    # would hide a fault.
+    local retry
+    retry=$(tracer_crashes "$dir/ctest-junit.xml")
+    if [ -n "$retry" ]; then
+        echo "== $dir: run again after LeakSanitizer's tracer crashed: ${retry//|/ }"
+        (cd "$dir" && ctest --output-on-failure --timeout 900 -R "^(${retry//./\\.})\$") 2>&1 | tee -a "$dir/ctest.log" || true
+        retried+=("$dir: ${retry//|/ }")
+    fi
     count_results "$dir" "$dir/ctest.log"
 }
 
-build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DARBOR_BUILD_BENCH=ON
+retried=()
+# The gcc build compiles the engine, the game, the tools and the game's executable one file at a
+# time, as the README's first command does, so a file that forgets an include fails here; only
+# the test binaries go in batches.
+build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DARBOR_BUILD_BENCH=ON -DARBOR_UNITY_TESTS=ON
 
 # The soak starts its segments from the checkpoints the gcc build's route test made: the route
 # itself is not played again under the sanitizers (it would be most of the soak's time).
@@ -51,7 +64,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CC=clang CXX=clang++ build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    -DARBOR_SANITIZE=ON -DARBOR_BUILD_FUZZ=ON "-DARBOR_SOAK_CHECKPOINTS=$root/build/test/tests/route/checkpoints"
+    -DARBOR_UNITY_BUILD=ON -DARBOR_SANITIZE=ON -DARBOR_BUILD_FUZZ=ON "-DARBOR_SOAK_CHECKPOINTS=$root/build/test/tests/route/checkpoints"
 
 # The network tests once more under ThreadSanitizer: the HTTP worker shares state with the main thread.
 tsan_status=0
@@ -71,5 +84,8 @@ echo "== fuzz"
 fuzz_status=0
 bash scripts/run-fuzzers.sh build/sanitize "$fuzz_seconds" || fuzz_status=$?
 
+for line in "${retried[@]}"; do
+    echo "== retried after a tracer crash: $line"
+done
 echo "${passed_total} passed, ${failed_total} failed"
 [ "$failed_total" -eq 0 ] && [ "$fuzz_status" -eq 0 ]

@@ -85,7 +85,8 @@ bool CDSoundEngine::openAL()
     device_ = alcOpenDevice(nullptr);
     if (!device_)
     {
-        e2d::log("CDSoundEngine: no OpenAL device could be opened");
+        // A machine without a sound device (a server, a container) is ordinary: the game runs silent.
+        e2d::logInfo("CDSoundEngine: no OpenAL device could be opened; sound is off");
         return false;
     }
     const ALCint attributes[] = {ALC_FREQUENCY, static_cast<ALCint>(gMixerSampleRate), 0};

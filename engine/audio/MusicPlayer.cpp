@@ -6,6 +6,7 @@
 #include "platform/RegularFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -80,7 +81,11 @@ bool MusicPlayer::open(const std::string& path, ALCdevice* device)
     }
     if (!device)
     {
-        e2d::log("MusicPlayer: [%s] cannot be played: no audio device", path.c_str());
+        // The sound engine said so already when it found no device; every piece of music would
+        // only repeat it.
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
+            e2d::logInfo("MusicPlayer: [%s] cannot be played: no audio device", path.c_str());
         return false;
     }
     const int fd = e2d::openRegularFile(path);

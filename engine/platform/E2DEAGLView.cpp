@@ -242,6 +242,8 @@ bool E2DEAGLView::setupSurfaceWithSharegroup(void* sharegroup)
                                                       multiSampling_, requestedSamples_);
         }
         context_ = ownedSurface_.get();
+        // The display may have held less than asked: the frame is what the window got.
+        followWindow();
     }
     if (context_)
     {
@@ -682,12 +684,47 @@ void E2DEAGLView::handleWindowEvent(const SDL_Event& event)
             delegate->applicationWillEnterForeground();
         }
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        onWindowResized();
+        break;
     case SDL_WINDOWEVENT_CLOSE:
         delegate->applicationWillTerminate();
         break;
     default:
         break;
     }
+}
+
+bool E2DEAGLView::followWindow()
+{
+    auto* window = dynamic_cast<WindowGLSurface*>(context_);
+    if (!window || window->getDrawableWidth() <= 0 || window->getDrawableHeight() <= 0)
+        return false;
+    const Rect frame(0, 0, static_cast<float>(window->getDrawableWidth()) / contentScaleFactor_,
+                     static_cast<float>(window->getDrawableHeight()) / contentScaleFactor_);
+    if (frame.equals(frame_))
+        return false;
+    frame_ = frame;
+    originalRect_ = frame;
+    return true;
+}
+
+void E2DEAGLView::onWindowResized()
+{
+    if (!followWindow() || !renderer_)
+        return;
+    (void)renderer_->resizeFromLayer(context_);
+    size_ = renderer_->backingSize();
+    // The GL view keeps the design size and policy; only its scale and viewport follow.
+    GLView* glView = Director::getInstance()->getOpenGLView();
+    if (glView && glView->getEAGLView() == this)
+    {
+        const Size design = glView->getDesignResolutionSize();
+        const ResolutionPolicy policy = glView->getResolutionPolicy();
+        glView->setFrameSize(size_.width, size_.height);
+        glView->setDesignResolutionSize(design.width, design.height, policy);
+    }
+    makeContextCurrent();
 }
 
 void E2DEAGLView::handleKey(const SDL_Event& event)

@@ -122,6 +122,10 @@ public:
     void touchesEnded(int count, const intptr_t ids[], const float xs[], const float ys[]);
     void touchesCancelled(int count, const intptr_t ids[], const float xs[], const float ys[]);
 
+    // A window resized by the player: the frame follows the window's drawable, and the GL view
+    // keeps its design size in the new pixels (a window letterboxes, see GLViewImpl).
+    void onWindowResized();
+
     // Window events: drains SDL's queue into touches, text input and the application
     // delegate. Does nothing for a view without a window.
     void pumpEvents();
@@ -183,6 +187,9 @@ private:
     void cancelHeldTouches();
     void handleMouseOrFinger(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
+    // Sets the frame to the window's drawable in points; false when nothing changed or there
+    // is no window.
+    bool followWindow();
     void handleKey(const SDL_Event& event);
     // Escape and the back key (AC_Back) reach the scenes as the back key, pressed and released.
     void handleBackKey(const SDL_Event& event);

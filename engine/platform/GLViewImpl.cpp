@@ -5,6 +5,7 @@
 #include "platform/E2DDirectorCaller.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/E2DES2Renderer.h"
+#include "platform/GLSurface.h"
 #include "platform/HeadlessGLContext.h"
 
 #include <new>
@@ -122,6 +123,12 @@ void GLViewImpl::pollEvents()
 {
     if (eaglView_)
         eaglView_->pumpEvents();
+}
+
+void GLViewImpl::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
+{
+    const bool window = eaglView_ && eaglView_->getContext() && eaglView_->getContext()->drawsToWindow();
+    GLView::setDesignResolutionSize(width, height, window ? ResolutionPolicy::LETTERBOX : policy);
 }
 
 bool GLViewImpl::setContentScaleFactor(float scaleFactor)

@@ -44,6 +44,10 @@ public:
     void setIMEKeyboardState(bool open) override;
     // Pumps the window's events (touches, text, life cycle).
     void pollEvents() override;
+    // In a window the design is always shown whole, letterboxed where the window's shape
+    // differs from it, whatever the policy asked: a player can give a desktop window any shape,
+    // and a policy that changes the design size would lay the game out for a screen it never had.
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy) override;
     bool setContentScaleFactor(float scaleFactor) override;
     float getContentScaleFactor() const override;
     bool isRetinaDisplay() const override;

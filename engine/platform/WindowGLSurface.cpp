@@ -5,7 +5,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -71,6 +73,21 @@ bool holdVideo()
 
 } // namespace
 
+WindowGLSurface::WindowSize WindowGLSurface::fitWindowSize(int width, int height, int usableWidth, int usableHeight)
+{
+    if (width <= 0 || height <= 0 || usableWidth <= 0 || usableHeight <= 0)
+        return {width, height};
+    if (width <= usableWidth && height <= usableHeight)
+        return {width, height};
+    // The side that limits the scale takes the whole usable length; the other keeps the shape,
+    // rounded down so the window never spills past the area.
+    const int64_t w = width;
+    const int64_t h = height;
+    if (w * usableHeight <= h * usableWidth)
+        return {std::max(1, static_cast<int>(w * usableHeight / h)), usableHeight};
+    return {usableWidth, std::max(1, static_cast<int>(h * usableWidth / w))};
+}
+
 bool WindowGLSurface::displayAvailable()
 {
     return holdVideo();
@@ -109,13 +126,38 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::create(const std::string& titl
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencilBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    // The device has one screen size: the window never resizes.
-    surface->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    // A desktop window is not a phone screen: it opens at the largest size of the asked shape that
+    // the display's usable area holds (never larger than asked), and the player may resize it.
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    const WindowSize size = fitWindowSize(width, height, bounded ? usable.w : 0, bounded ? usable.h : 0);
+    const int x = bounded ? usable.x + (usable.w - size.width) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = bounded ? usable.y + (usable.h - size.height) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    surface->window_ = SDL_CreateWindow(title.c_str(), x, y, size.width, size.height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!surface->window_)
     {
         log("WindowGLSurface: SDL_CreateWindow: %s", SDL_GetError());
         return nullptr;
+    }
+    // A window manager's frame (its title bar) comes on top of the usable area; once it is
+    // known, the window shrinks so that frame and window fit together.
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    SDL_PumpEvents();
+    if (bounded && SDL_GetWindowBordersSize(surface->window_, &top, &left, &bottom, &right) == 0 &&
+        (top + bottom > 0 || left + right > 0))
+    {
+        const WindowSize framed =
+            fitWindowSize(size.width, size.height, usable.w - left - right, usable.h - top - bottom);
+        if (framed.width != size.width || framed.height != size.height)
+        {
+            SDL_SetWindowSize(surface->window_, framed.width, framed.height);
+            SDL_SetWindowPosition(surface->window_, usable.x + (usable.w - framed.width) / 2,
+                                  usable.y + top + (usable.h - top - bottom - framed.height) / 2);
+        }
     }
     surface->context_ = SDL_GL_CreateContext(surface->window_);
     if (!surface->context_)

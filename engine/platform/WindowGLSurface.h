@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-// An SDL2 window of a fixed size with a GLES2 context made through EGL, so the one GL function
+// An SDL2 window with a GLES2 context made through EGL, so the one GL function
 // table serves the window and the headless context alike. Framebuffer 0 is the drawable;
 // presenting swaps the window. Main thread only.
 
@@ -32,7 +32,18 @@ public:
         int stencilBits = 8;
     };
 
-    // Opens a window of `width` x `height` pixels; null (logged) without a display or a context.
+    struct WindowSize
+    {
+        int width = 0;
+        int height = 0;
+    };
+    // The largest size of the shape `width` : `height`, at most that size, that fits a usable
+    // area of `usableWidth` x `usableHeight` (an unknown area, 0, limits nothing).
+    static WindowSize fitWindowSize(int width, int height, int usableWidth, int usableHeight);
+
+    // Opens a resizable window of the shape `width` x `height` pixels, at that size when the
+    // display holds it, else at the largest size of that shape it holds; null (logged) without a
+    // display or a context.
     [[nodiscard]] static std::unique_ptr<WindowGLSurface> create(const std::string& title, int width, int height,
                                                                  const Attributes& attributes);
     ~WindowGLSurface() override;
