@@ -64,6 +64,10 @@ ORDER_TEXTS = [
     ("想给一直照顾我的人<br>送点谢礼。", "心意一定能传达到的！", "谢礼的话好像还差一点……"),
     ("尤卡丽的面包里，<br>你觉得哪个最好吃？", "果然你也这么觉得！", "诶，是这个吗？"),
 ]
+# What the order list and the order window show above each murmur: the asker's situation.
+ORDER_TITLES = ["软软的早餐", "散步的点心", "孩子的心愿", "平原野餐", "加油的面包", "奶奶的生日",
+                "雨天的温暖", "远方的朋友", "小小茶会", "考试前夜", "星期天的早餐", "栗子的传闻",
+                "满满的奶油", "冒险的午餐", "睡不着的夜晚", "一份谢礼", "最好吃的面包"]
 ORDER_PRECEDING = [0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6]
 # The bread dish each order wants, fitting its murmur: soft, eaten walking, sweet for a child, a
 # picnic lunch, a pick-me-up, grandmother's favourite, something warm, something special, tea,
@@ -80,7 +84,7 @@ def order(foods):
         murmur, ok, ng = ORDER_TEXTS[i - 1]
         answer_id = ORDER_ANSWERS[i - 1]
         answer = names[answer_id]
-        rows.append([i, category_text(1), 1, 1, ORDER_PRECEDING[i - 1], "标题%d" % i, murmur,
+        rows.append([i, category_text(1), 1, 1, ORDER_PRECEDING[i - 1], ORDER_TITLES[i - 1], murmur,
                      answer, answer_id, ok, ng])
     return titles, rows
 
@@ -215,7 +219,7 @@ STORY = [
     (10, "最后的果实", "0.5", 5),
     (11, "大家的料理", "0.0", 0),
     (11, "朱莉的秘密", "0.3", 0),
-    (11, "希望的果实", "0.6", 5),
+    (11, "归来的果实", "0.6", 5),
     (12, "世界树之宴", "0.0", 0),
     # 30 ends on whom the hero calls; the partner window then plays 30 + p for partner p
     # (1-6 the chefs, 7 萨夫兰) and 38 with p as its branch.

@@ -1,16 +1,20 @@
 // The shipped event scripts, checked without playing them: every row as the event screen reads it,
 // the pictures and images the rows name, the chefs' pictures beside their messages, the scripts that
 // play over a running scene, the commands and keywords the scripts use as a whole, and every message
-// laid out in the talk window's text label. A bad row names its table, event and row.
+// laid out in the talk window's text label, and every played message and shown title read for what
+// an unfinished text leaves behind. A bad row names its table, event and row.
 #include "Classes/scenes/event/EventFixture.h"
 #include "core/Console.h"
+#include "core/StringUtils.h"
 #include "core/Log.h"
 #include "core/Scheduler.h"
 #include "extension/ControlButton.h"
 #include "data/CDatabase.h"
+#include "data/CDatabaseAchievement.h"
 #include "data/CDatabaseDungeonTalk.h"
 #include "data/CDatabaseEvent.h"
 #include "data/CDatabaseMainCharacter.h"
+#include "data/CDatabaseOrder.h"
 #include "data/CDatabaseStory.h"
 #include "data/CDatabaseTalk.h"
 #include "library/StringUtility.h"
@@ -18,6 +22,7 @@
 #include "scenes/event/CEventScreen.h"
 #include "scenes/event/CEventSprite.h"
 #include "scenes/story/CStoryScene.h"
+#include "scene/Sprite.h"
 #include "support/BundleContent.h"
 #include "text/Label.h"
 
@@ -26,7 +31,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cctype>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -284,6 +291,127 @@ TEST(EventScriptLint, EveryImageTheScriptsNameIsInTheBundle)
     }
 }
 
+namespace {
+
+// Latin words the game's own screens show, which a message may name.
+const std::set<std::string> kUiTerms = {"CP", "FEVER", "NEXT", "OK", "G"};
+
+// What gives a text away as unfinished, or empty when nothing does: a numbered title stand-in
+// ("标题" and digits), the template line "（台词）", a TODO or xxx mark, or any Latin word that is not
+// one of the UI terms.
+std::string placeholderIn(const std::string& written)
+{
+    std::string text = written;
+    for (const char* marker : {"<username>", "<norm>", "<c>", "<br>"})
+    {
+        text = replaceAll(text, marker, " ");
+    }
+    static const std::regex numberedTitle("标题[0-9]+");
+    if (std::regex_search(text, numberedTitle))
+    {
+        return "a numbered title stand-in";
+    }
+    if (text.find("（台词）") != std::string::npos)
+    {
+        return "the template line （台词）";
+    }
+    static const std::regex latinWord("[A-Za-z]+");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), latinWord); it != std::sregex_iterator(); ++it)
+    {
+        std::string word = it->str();
+        for (char& c : word)
+        {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        if (word.find("TODO") != std::string::npos)
+        {
+            return "a TODO mark";
+        }
+        if (word.find("XXX") != std::string::npos)
+        {
+            return "an xxx mark";
+        }
+        if (kUiTerms.count(word) == 0)
+        {
+            return "the Latin word " + it->str();
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(EventScriptLint, APlaceholderIsFoundWhereverItStands)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"标题12", "a numbered title stand-in"},
+        {"尤卡丽：（台词）", "the template line （台词）"},
+        {"TODO：写完这一段", "a TODO mark"},
+        {"今天的todo", "a TODO mark"},
+        {"xxx的面包", "an xxx mark"},
+        {"<username>，XXX！", "an xxx mark"},
+        {"Hello～", "the Latin word Hello"},
+        {"CP也拿到了，<br>FEVER的时候按NEXT", ""},
+        {"<c>标题画面<c>，<username>", ""},
+    };
+    for (const auto& [text, found] : cases)
+    {
+        EXPECT_EQ(placeholderIn(text), found) << text;
+    }
+}
+
+// The talk tables open with template rows ("（台词）") whose number cell is empty: the game files them
+// under event 0, which no story, talk topic, tutorial or dungeon talk plays, so no player sees them.
+// The placeholder check below reads what is played and leaves them be; this keeps them unplayed.
+TEST(EventScriptLint, TheTemplateRowsAreNeverPlayed)
+{
+    ASSERT_FALSE(CDatabase::getEventDatabase()->getDataWithNo(0).empty()) << "the talk tables lost their templates";
+    for (const Script& s : allScripts())
+    {
+        EXPECT_NE(s.no, 0u) << "a caller plays the template rows of event 0";
+    }
+}
+
+TEST(EventScriptLint, NoPlayedMessageOrShownTitleHoldsAPlaceholder)
+{
+    for (const Script& s : allScripts())
+    {
+        for (size_t i = 0; i < s.rows.size(); ++i)
+        {
+            if (s.rows[i].code == 13)
+            {
+                const std::string found = placeholderIn(s.rows[i].param4);
+                EXPECT_TRUE(found.empty()) << where(s, i) << ": " << found << " in " << s.rows[i].param4;
+            }
+        }
+    }
+    auto expectNone = [](const std::string& text, const std::string& at) {
+        const std::string found = placeholderIn(text);
+        EXPECT_TRUE(found.empty()) << at << ": " << found << " in " << text;
+    };
+    for (const COrderData& o : CDatabase::getOrderDatabase()->getAllData())
+    {
+        const std::string at = "order_list order " + std::to_string(o.id);
+        for (const std::string* text : {&o.title, &o.text, &o.successMessage, &o.failureMessage})
+        {
+            expectNone(*text, at);
+        }
+    }
+    for (const CTalkData& t : CDatabase::getTalkDatabase()->getAllData())
+    {
+        expectNone(t.title, "talk_list talk " + std::to_string(t.id));
+    }
+    for (const CStoryData& st : CDatabase::getStoryDatabase()->getAllData())
+    {
+        expectNone(st.title, "story_list story " + std::to_string(st.id));
+    }
+    for (const CAchievementData& a : CDatabase::getAchievementDatabase()->getAllData())
+    {
+        expectNone(a.title, "achievement_list achievement " + std::to_string(a.id));
+        expectNone(a.description, "achievement_list achievement " + std::to_string(a.id));
+    }
+}
+
 TEST(EventScriptLint, TheScriptsUseEveryCommandKeywordAndEffect)
 {
     std::map<std::uint32_t, std::set<std::string>> used; // code -> "p<n>=value" of the cells that choose
@@ -436,6 +564,113 @@ class EventScriptLintLayout : public WindowTest
 {
 };
 
+// One line of the talk window as the label laid a message out: its text and whether the label's
+// wrapping started it (rather than a line break the message holds).
+struct ShownLine
+{
+    std::u16string text;
+    bool wrapped = false;
+};
+
+// The lines of a laid-out label. Every visible letter has a sprite on its line, in text order, so a
+// letter that sits a line lower than the one before it starts a line; when the previous letter was a
+// written line break, the message started it, else the wrapping did. Empty when the letters cannot
+// be matched to the text.
+std::vector<ShownLine> shownLines(e2d::Label* label, const std::string& utf8)
+{
+    std::u16string text;
+    if (!e2d::StringUtils::UTF8ToUTF16(utf8, text))
+    {
+        return {};
+    }
+    std::vector<float> rows;
+    for (int j = 0; j < label->getStringLength(); ++j)
+    {
+        if (e2d::Sprite* letter = label->getLetter(j))
+        {
+            rows.push_back(letter->getPositionY());
+        }
+    }
+    std::vector<ShownLine> lines;
+    size_t next = 0;
+    bool broken = true;
+    float lineY = 0;
+    for (const char16_t c : text)
+    {
+        if (c == u'\n')
+        {
+            broken = true;
+            continue;
+        }
+        if (e2d::StringUtils::isUnicodeSpace(c))
+        {
+            if (!lines.empty())
+                lines.back().text += c;
+            continue;
+        }
+        if (next >= rows.size())
+        {
+            return {};
+        }
+        // Letters of one line differ in height by less than half a line.
+        const float y = rows[next++];
+        if (broken || y < lineY - label->getLineHeight() / 2)
+        {
+            lines.push_back({{}, !broken});
+            lineY = y;
+        }
+        broken = false;
+        lines.back().text += c;
+    }
+    if (next != rows.size())
+    {
+        return {};
+    }
+    return lines;
+}
+
+// Marks that close what comes before them, which the wrapping must not carry to a line's start.
+bool closesTheLineBefore(char16_t c)
+{
+    return std::u16string(u"，。、！？：；…～」』）☆♪").find(c) != std::u16string::npos;
+}
+
+// What a reader stumbles on in the laid-out lines: a written line the window wraps (mid-word, as
+// Chinese wraps anywhere), punctuation carried to a line's start, a line of punctuation alone.
+std::vector<std::string> lineProblems(const std::vector<ShownLine>& lines)
+{
+    if (lines.empty())
+    {
+        return {"the letters of the laid-out message do not match its text"};
+    }
+    std::vector<std::string> problems;
+    for (const ShownLine& line : lines)
+    {
+        if (!line.wrapped)
+        {
+            continue;
+        }
+        std::string shown;
+        (void)e2d::StringUtils::UTF16ToUTF8(line.text, shown);
+        problems.push_back("a written line wider than the window wraps at \"" + shown +
+                           "\"; break it at a comma");
+        bool onlyPunctuation = true;
+        for (const char16_t c : line.text)
+        {
+            onlyPunctuation = onlyPunctuation && closesTheLineBefore(c);
+        }
+        if (onlyPunctuation)
+        {
+            problems.push_back("the wrapping leaves punctuation alone on a line: \"" + shown + "\"");
+        }
+        else if (closesTheLineBefore(line.text.front()))
+        {
+            problems.push_back("punctuation starts a line after the wrapping: \"" + shown + "\"");
+        }
+    }
+    return problems;
+}
+
 TEST_F(EventScriptLintLayout, EveryMessageFitsTheTalkWindow)
 {
     const TextBox box = talkWindowTextBox();
@@ -462,7 +697,53 @@ TEST_F(EventScriptLintLayout, EveryMessageFitsTheTalkWindow)
             ASSERT_NE(label, nullptr) << "the font " << box.font << " is missing";
             EXPECT_LE(label->getContentSize().height, box.height)
                 << where(s, i) << ": the message overflows the talk window: " << row.param4;
+            for (const std::string& problem : lineProblems(shownLines(label, text)))
+            {
+                ADD_FAILURE() << where(s, i) << ": " << problem << ": " << row.param4;
+            }
         }
+    }
+}
+
+// The line check on written messages, each as the window lays it out.
+TEST_F(EventScriptLintLayout, AWrappedLineOrAPunctuationLineFails)
+{
+    const TextBox box = talkWindowTextBox();
+    ASSERT_GT(box.width, 0) << "no text box in CTalkWindow.json";
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* problem; // empty: no problem
+    };
+    const Case cases[] = {
+        {"nineteen characters fit", "一二三四五六七八九十一二三四五六七八九", ""},
+        {"a silent beat on its own written line", "……\n嗯。", ""},
+        {"a written line wider than the window", "一二三四五六七八九十一二三四五六七八九十一", "wider than the window"},
+        // A full stop or a comma is narrow enough to hang at the end of a full line.
+        {"a full stop after a full line", "一二三四五六七八九十一二三四五六七八九。", ""},
+        {"a wave dash wrapped onto a line of its own", "一二三四五六七八九十一二三四五六七八九～", "punctuation alone"},
+        {"a closing quote and a full stop wrapped alone", "一二三四五六七八九十一二三四五六七八九」。",
+         "punctuation alone"},
+        {"a wave dash wrapped to a line's start", "一二三四五六七八九十一二三四五六七八九～好", "starts a line"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        e2d::Label* label = e2d::Label::createWithTTF(c.text, box.font, box.size, e2d::Size(box.width, 0));
+        ASSERT_NE(label, nullptr) << "the font " << box.font << " is missing";
+        const std::vector<std::string> problems = lineProblems(shownLines(label, c.text));
+        if (std::string(c.problem).empty())
+        {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+            continue;
+        }
+        std::string all;
+        for (const std::string& p : problems)
+        {
+            all += p + "\n";
+        }
+        EXPECT_NE(all.find(c.problem), std::string::npos) << "no problem names \"" << c.problem << "\":\n" << all;
     }
 }
 

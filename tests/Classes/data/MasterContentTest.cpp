@@ -172,7 +172,8 @@ TEST(MasterContent, QuotedRowsAreAsFixed)
         SCOPED_TRACE(o.id);
         EXPECT_EQ(o.shopCategory, 1u);
         EXPECT_EQ(o.characterId, 1u);
-        EXPECT_EQ(o.title, "标题" + std::to_string(o.id));
+        // A real title (the event script lint fails a placeholder in one).
+        EXPECT_FALSE(o.title.empty());
         EXPECT_EQ(o.precedingOrderId, preceding[o.id - 1]);
         // Every order wants a bread dish of its own, so each can be completed and the chain opens.
         EXPECT_EQ(o.answerFoodId, answers[o.id - 1]);

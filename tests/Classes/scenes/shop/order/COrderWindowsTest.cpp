@@ -121,7 +121,7 @@ TEST_F(COrderWindowsTest, ARowShowsItsOrderAndARecycledRowReplacesItsCharacter)
     auto* cell = dynamic_cast<COrderListCell*>(layer->getTableView()->cellAtIndex(0));
     ASSERT_NE(cell, nullptr);
     COrderListNode* node = cell->getNode();
-    EXPECT_EQ(node->getTitleLabel()->getString(), "标题1");
+    EXPECT_EQ(node->getTitleLabel()->getString(), CDatabase::getOrderDatabase()->getDataWithID(1).title);
     EXPECT_TRUE(node->getNew()->isVisible());
     EXPECT_FALSE(node->getCharacterNode()->isVisible());
     ASSERT_NE(node->getChildByTag(COrderListNode::kCharacterTag), nullptr);
@@ -135,7 +135,7 @@ TEST_F(COrderWindowsTest, ARowShowsItsOrderAndARecycledRowReplacesItsCharacter)
 
     cell->setup(CDatabase::getOrderDatabase()->getDataWithID(2));
     EXPECT_EQ(characters(node), 1);
-    EXPECT_EQ(node->getTitleLabel()->getString(), "标题2");
+    EXPECT_EQ(node->getTitleLabel()->getString(), CDatabase::getOrderDatabase()->getDataWithID(2).title);
     EXPECT_FALSE(node->getNew()->isVisible());
     EXPECT_EQ(cell->getOrder().id, 2u);
 }
