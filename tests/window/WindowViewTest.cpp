@@ -191,6 +191,31 @@ TEST_F(WindowViewTest, MousePressMoveReleaseIsOneTouch)
     EXPECT_EQ(recorder_.batches[2].points[0], e2d::Vec2(110, 210));
 }
 
+// A window resized to another shape shows the whole design, letterboxed, and a click lands on
+// the design point drawn under it.
+TEST_F(WindowViewTest, AResizedWindowKeepsTheDesignLetterboxedAndTouchesFollowIt)
+{
+    SDL_SetWindowSize(window_->getWindow(), 700, 500);
+    deliver({windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)});
+    ASSERT_EQ(window_->getDrawableWidth(), 700);
+    ASSERT_EQ(window_->getDrawableHeight(), 500);
+    EXPECT_TRUE(view_->getDesignResolutionSize().equals(e2d::Size(640, 960)));
+    EXPECT_TRUE(Director::getInstance()->getWinSize().equals(e2d::Size(640, 960)));
+    const float scale = 500.0f / 960.0f;
+    EXPECT_FLOAT_EQ(view_->getScaleX(), scale);
+    EXPECT_FLOAT_EQ(view_->getScaleY(), scale);
+    EXPECT_NEAR(view_->getViewPortRect().origin.x, (700.0f - 640.0f * scale) / 2, 0.01f);
+    EXPECT_NEAR(view_->getViewPortRect().origin.y, 0.0f, 0.01f);
+    // The picture's centre and its top left corner.
+    deliver({mouseButton(SDL_MOUSEBUTTONDOWN, 350, 250), mouseButton(SDL_MOUSEBUTTONUP, 350, 250)});
+    deliver({mouseButton(SDL_MOUSEBUTTONDOWN, 184, 1), mouseButton(SDL_MOUSEBUTTONUP, 184, 1)});
+    ASSERT_EQ(recorder_.batches.size(), 4u);
+    EXPECT_NEAR(recorder_.batches[0].points[0].x, 320.0f, 1.0f);
+    EXPECT_NEAR(recorder_.batches[0].points[0].y, 480.0f, 1.0f);
+    EXPECT_NEAR(recorder_.batches[2].points[0].x, 0.0f, 2.0f);
+    EXPECT_NEAR(recorder_.batches[2].points[0].y, 0.0f, 2.0f);
+}
+
 TEST_F(WindowViewTest, MouseEventsMadeFromTouchesAndOtherButtonsAreIgnored)
 {
     SDL_Event right = mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5);
