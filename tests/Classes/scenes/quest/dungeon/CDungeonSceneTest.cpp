@@ -43,6 +43,18 @@ protected:
             return all;
         });
     }
+    // Frames until the first break, with every punyon of the formation ready.
+    bool breakWithAllReady(CDungeonLayer* layer)
+    {
+        return runUntil([layer] {
+            if (!atBreak(layer))
+                return false;
+            for (const CDungeonPunyon* p : layer->getFollowing())
+                if (!p->isReady())
+                    return false;
+            return true;
+        });
+    }
     // Talks ended as they come, until home.
     bool finishToHome()
     {
@@ -128,14 +140,7 @@ TEST_F(CDungeonSceneTest, GoingBackLetsTheWaitersGoAndEndsAfterTheLastRelease)
     CDungeonScene* scene = startRun(1, kLeaf);
     ASSERT_NE(scene, nullptr);
     CDungeonLayer* layer = scene->getLayer();
-    ASSERT_TRUE(runUntil([layer] {
-        if (!atBreak(layer))
-            return false;
-        for (const CDungeonPunyon* p : layer->getFollowing())
-            if (!p->isReady())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(breakWithAllReady(layer));
     // Taps before the end do nothing.
     CDungeonPunyon* first = layer->getFollowing().front();
     first->onTouched();
@@ -187,14 +192,7 @@ TEST_F(CDungeonSceneTest, APartyWithoutActionFramesStillGoesHome)
     CDungeonScene* scene = startRun(1, kLeaf);
     ASSERT_NE(scene, nullptr);
     CDungeonLayer* layer = scene->getLayer();
-    ASSERT_TRUE(runUntil([layer] {
-        if (!atBreak(layer))
-            return false;
-        for (const CDungeonPunyon* p : layer->getFollowing())
-            if (!p->isReady())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(breakWithAllReady(layer));
     layer->onReturnButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
     for (CDungeonPunyon* p : layer->getFollowing())
         p->onTouched();
