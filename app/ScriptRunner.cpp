@@ -609,8 +609,9 @@ bool ScriptRunner::runSteps(e2d::Director* director)
             return fail(steps_[at], "a problem was logged");
         if (!advance)
         {
+            // Under a soak this leaves the route, and the events go on: the run is not over.
             if (soak_ != nullptr && ++stepFrames_ > kSoakStepFrames)
-                return offRoute(steps_[at], "not done within " + std::to_string(kSoakStepFrames) + " frames");
+                offRoute(steps_[at], "not done within " + std::to_string(kSoakStepFrames) + " frames");
             return false;
         }
         if (next_ == at)
