@@ -472,8 +472,9 @@ bool ScriptRunner::offRoute(const Step& step, const std::string& message)
 {
     if (soak_ == nullptr)
         return fail(step, message);
-    soak_->report("left the route at " + path_ + ":" + std::to_string(step.line) + " (" + step.command + ": " +
-                  message + ")");
+    leftAt_ = static_cast<std::size_t>(&step - steps_.data());
+    soak_->leaveRoute("left the route at " + path_ + ":" + std::to_string(step.line) + " (" + step.command + ": " +
+                      message + ")");
     next_ = steps_.size();
     return true;
 }
@@ -574,15 +575,22 @@ bool ScriptRunner::runFrame(e2d::Director* director)
         lastScene_ = scene;
         entered = scene;
     }
-    if (soak_ != nullptr && next_ < steps_.size())
+    if (soak_ != nullptr && (next_ < steps_.size() || soak_->isOffRoute()))
     {
+        // Off the route the events go on from where it was left; a fault names that step.
+        const Step& at = steps_[soak_->isOffRoute() ? leftAt_ : next_];
         std::string problem;
         const SoakPlayer::Turn turn = soak_->frame(director, entered, &problem);
         if (turn == SoakPlayer::Turn::FAILED)
-            return fail(steps_[next_], "soak: " + problem);
+            return fail(at, "soak: " + problem);
         if (e2d::logProblemCount() > 0)
-            return fail(steps_[next_], "a problem was logged during the soak's events");
-        if (turn == SoakPlayer::Turn::HOLD)
+            return fail(at, "a problem was logged during the soak's events");
+        if (turn == SoakPlayer::Turn::DONE)
+        {
+            soak_->report(soak_->leftBecause());
+            return true;
+        }
+        if (turn == SoakPlayer::Turn::HOLD || soak_->isOffRoute())
             return false;
     }
     return runSteps(director);
@@ -595,14 +603,15 @@ bool ScriptRunner::runSteps(e2d::Director* director)
         bool advance = true;
         const std::size_t at = next_;
         if (runStep(director, steps_[at], &advance))
-            return true;
+            return failed_ || soak_ == nullptr || !soak_->isOffRoute();
         // Anything the game logs as a problem fails the run, at the step that was running.
         if (e2d::logProblemCount() > 0)
             return fail(steps_[at], "a problem was logged");
         if (!advance)
         {
+            // Under a soak this leaves the route, and the events go on: the run is not over.
             if (soak_ != nullptr && ++stepFrames_ > kSoakStepFrames)
-                return offRoute(steps_[at], "not done within " + std::to_string(kSoakStepFrames) + " frames");
+                offRoute(steps_[at], "not done within " + std::to_string(kSoakStepFrames) + " frames");
             return false;
         }
         if (next_ == at)
@@ -624,7 +633,17 @@ bool ScriptRunner::runSteps(e2d::Director* director)
     if (e2d::logProblemCount() > 0 && !steps_.empty())
         return fail(steps_.back(), "a problem was logged");
     if (soak_ != nullptr)
-        soak_->report("the route went on to the segment's end");
+    {
+        const std::string ending = "the route went on to the segment's end";
+        // The segment's share is played whole: what the route's scenes left plays from here.
+        if (soak_->hasEventsLeft() && !steps_.empty())
+        {
+            leftAt_ = steps_.size() - 1;
+            soak_->leaveRoute(ending);
+            return false;
+        }
+        soak_->report(ending);
+    }
     return true;
 }
 

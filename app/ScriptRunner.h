@@ -43,8 +43,9 @@ class SoakPlayer;
 //   shot FILE                save the frame as a PNG
 // A problem (an unknown step, a wait past its time, a missing node, a loop past its bound)
 // stops the run with the script's file and line. Under a soak (app/Soak.h) the random events play
-// first at each scene entered; a wait or a tap that then finds nothing ends the run there, passing,
-// shots are not taken, and the checkpoint at the segment's end is not written over.
+// first at each scene entered; a wait or a tap that then finds nothing leaves the route there, and
+// the segment's events left play on from there (so do those left at the segment's end), shots are
+// not taken, and the checkpoint at the segment's end is not written over.
 class ScriptRunner
 {
 public:
@@ -172,4 +173,6 @@ private:
     const Step* pendingShot_ = nullptr;
     // Frames the current step has taken, for the soak's bound.
     long stepFrames_ = 0;
+    // The step the soak left the route at; its events go on from there.
+    std::size_t leftAt_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "extension/Control.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/GLView.h"
+#include "platform/RegularFile.h"
 #include "renderer/TextureCache.h"
 #include "scene/MenuItem.h"
 #include "scene/Node.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -98,23 +100,30 @@ std::size_t countNodes(e2d::Node* node)
     return count;
 }
 
+constexpr const char* kResultVariable = "ARBOR_SOAK_RESULT";
+
 // Runs one child of the soak and waits for it; its exit status, or 128 + the signal that ended it.
-int runChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& taps)
+// A segment gets its count and the file its end line goes to.
+int runChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& taps,
+             const std::string& result)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    // The environment as it is, but for the soak's count: the route's pass plays without one.
+    // The environment as it is, but for the soak's own: the route's pass plays without them.
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable)
     {
-        if (std::strncmp(*variable, "ARBOR_SOAK_TAPS=", 16) != 0)
+        if (std::strncmp(*variable, "ARBOR_SOAK_TAPS=", 16) != 0 &&
+            std::strncmp(*variable, "ARBOR_SOAK_RESULT=", 18) != 0)
             variables.emplace_back(*variable);
     }
     if (!taps.empty())
         variables.push_back("ARBOR_SOAK_TAPS=" + taps);
+    if (!result.empty())
+        variables.push_back(std::string(kResultVariable) + "=" + result);
     std::vector<char*> envp;
     for (std::string& variable : variables)
         envp.push_back(variable.data());
@@ -185,6 +194,62 @@ bool copyRouteCheckpoints(const std::filesystem::path& from, const std::vector<s
     return true;
 }
 
+// What one segment played, from the end line its process wrote (ARBOR_SOAK_RESULT).
+struct SegmentResult
+{
+    std::string name;
+    long share = 0;
+    long played = -1; // -1: the segment wrote no end line
+    long onRoute = 0;
+    double seconds = 0.0;
+};
+
+SegmentResult readSegmentResult(const std::string& file)
+{
+    SegmentResult result;
+    std::string text;
+    long played = 0;
+    long onRoute = 0;
+    if (e2d::readRegularFile(file, text) && std::sscanf(text.c_str(), "%ld %ld", &played, &onRoute) == 2)
+    {
+        result.played = played;
+        result.onRoute = onRoute;
+    }
+    return result;
+}
+
+// The events each segment played; false when one played fewer than its share.
+bool summarise(const std::vector<SegmentResult>& results, long asked)
+{
+    printf("arbor: soak: events per segment (played of its share: on the route + after leaving it):\n");
+    long total = 0;
+    long shares = 0;
+    bool whole = true;
+    for (const SegmentResult& result : results)
+    {
+        shares += result.share;
+        if (result.played < 0)
+        {
+            printf("arbor: soak:   %-14s none of %ld: the segment ended without its end line\n", result.name.c_str(),
+                   result.share);
+            whole = false;
+            continue;
+        }
+        total += result.played;
+        printf("arbor: soak:   %-14s %ld of %ld: %ld + %ld, %.1f s\n", result.name.c_str(), result.played, result.share,
+               result.onRoute, result.played - result.onRoute, result.seconds);
+        whole = whole && result.played >= result.share;
+    }
+    printf("arbor: soak: %ld events played of %ld asked (%ld shared out)\n", total, asked, shares);
+    if (!whole)
+    {
+        fprintf(stderr, "arbor: soak: a segment played fewer events than its share\n");
+        return false;
+    }
+    printf("arbor: soak: passed\n");
+    return true;
+}
+
 } // namespace
 
 int runSoak(const std::string& program, const std::vector<std::string>& arguments,
@@ -206,7 +271,7 @@ int runSoak(const std::string& program, const std::vector<std::string>& argument
     else
     {
         printf("arbor: soak: the route, for its checkpoints\n");
-        if (const int status = runChild(program, arguments, ""); status != 0)
+        if (const int status = runChild(program, arguments, "", ""); status != 0)
         {
             fprintf(stderr, "arbor: soak: the route itself failed (status %d)\n", status);
             return 1;
@@ -214,6 +279,7 @@ int runSoak(const std::string& program, const std::vector<std::string>& argument
         printf("arbor: soak: the route took %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
     }
     const long count = static_cast<long>(checkpoints.size());
+    std::vector<SegmentResult> results;
     for (long i = 0; i < count; ++i)
     {
         const std::string& name = checkpoints[static_cast<std::size_t>(i)];
@@ -222,17 +288,24 @@ int runSoak(const std::string& program, const std::vector<std::string>& argument
         std::vector<std::string> segmentArguments = arguments;
         segmentArguments.insert(segmentArguments.end(), {"--segment", "--from", name});
         printf("arbor: soak: segment %s, %ld events\n", name.c_str(), share);
+        const std::string resultFile = "soak_" + name + ".result";
+        std::error_code error;
+        std::filesystem::remove(resultFile, error);
         started = Clock::now();
-        if (const int status = runChild(program, segmentArguments, std::to_string(share)); status != 0)
+        if (const int status = runChild(program, segmentArguments, std::to_string(share), resultFile); status != 0)
         {
             fprintf(stderr, "arbor: soak: segment %s failed (status %d)\n", name.c_str(), status);
             return 1;
         }
-        printf("arbor: soak: segment %s took %.1f s\n", name.c_str(),
-               std::chrono::duration<double>(Clock::now() - started).count());
+        SegmentResult result = readSegmentResult(resultFile);
+        std::filesystem::remove(resultFile, error);
+        result.name = name;
+        result.share = share;
+        result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        printf("arbor: soak: segment %s took %.1f s\n", name.c_str(), result.seconds);
+        results.push_back(result);
     }
-    printf("arbor: soak: passed\n");
-    return 0;
+    return summarise(results, events) ? 0 : 1;
 }
 
 SoakPlayer::SoakPlayer(long events, std::uint32_t seed, const std::string& segment, std::size_t scenes)
@@ -271,10 +344,21 @@ SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& e
     }
     if (pending_ <= 0)
     {
-        if (settle_ <= 0)
+        if (settle_ > 0)
+        {
+            --settle_;
+            return Turn::HOLD;
+        }
+        if (!offRoute_)
             return Turn::ROUTE;
-        --settle_;
-        return Turn::HOLD;
+        // The segment's end off the route: the save once more as the events left it.
+        *problem = checkLoadedSave(&saveChecks_);
+        if (!problem->empty())
+        {
+            *problem = "at the segment's end, after " + std::to_string(played_) + " events: " + *problem;
+            return Turn::FAILED;
+        }
+        return Turn::DONE;
     }
     if (++gap_ < kEventGap)
         return Turn::HOLD;
@@ -301,10 +385,27 @@ SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& e
 
 bool SoakPlayer::arrived()
 {
-    // No events before the game has read its save: the splash only loads.
-    pending_ = saveLoaded() ? std::min(share_, budget_ - played_) : 0;
+    // No events before the game has read its save: the splash only loads. Off the route every
+    // event left is this scene's, or the next one's the events lead to.
+    if (offRoute_)
+        pending_ = budget_ - played_;
+    else
+        pending_ = saveLoaded() ? std::min(share_, budget_ - played_) : 0;
     gap_ = 0;
     return pending_ > 0;
+}
+
+void SoakPlayer::leaveRoute(const std::string& why)
+{
+    if (offRoute_)
+        return;
+    offRoute_ = true;
+    playedOnRoute_ = played_;
+    leftBecause_ = why;
+    printf("arbor: soak: segment %s: %s after %ld events; the %ld left play from there\n", segment_.c_str(),
+           why.c_str(), played_, budget_ - played_);
+    fflush(stdout);
+    arrived();
 }
 
 SoakPlayer::Event SoakPlayer::nextEvent()
@@ -446,7 +547,17 @@ std::string SoakPlayer::measureAtHome()
 
 void SoakPlayer::report(const std::string& ending) const
 {
-    printf("arbor: soak: segment %s: %ld events in %.1f s, the save read back %ld times; %s\n", segment_.c_str(),
-           played_, std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count(), saveChecks_,
-           ending.c_str());
+    const long onRoute = offRoute_ ? playedOnRoute_ : played_;
+    printf("arbor: soak: segment %s: %ld events in %.1f s (%ld on the route, %ld after it), the save read back %ld "
+           "times; %s\n",
+           segment_.c_str(), played_,
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count(), onRoute,
+           played_ - onRoute, saveChecks_, ending.c_str());
+    fflush(stdout);
+    if (const char* file = std::getenv(kResultVariable); file != nullptr && *file != '\0')
+    {
+        std::ofstream out(file, std::ios::trunc);
+        if (!(out << played_ << ' ' << onRoute << '\n'))
+            fprintf(stderr, "arbor: soak: cannot write %s\n", file);
+    }
 }

@@ -18,12 +18,15 @@ class Node;
 // a process of its own, with N seeded random events shared among them. In a segment the route is
 // followed, and at each scene it reaches (and each scene the events lead to) a share of the events
 // is played first: taps at random points or on random buttons, swipes, the back key. When the
-// events have led off the route (a wait or a tap of the route finds nothing) the segment ends
-// there, passing. A segment fails on a save that does not read back (checked every 250 events and
-// at each scene entered), on more live objects (besides the scene's nodes) or texture memory at two
-// returns home running than 10% over the segment's first return (the first since the texture cache
-// last grew: a scene's first showing fills the caches, and that is not growth), on any problem
-// logged, and on whatever the sanitizers report, leaks at exit included.
+// events have led off the route (a wait or a tap of the route finds nothing), or the route reaches
+// the segment's end with events left, the rest of the segment's share is played from where the
+// game stands, and the segment ends once all are played. A segment fails on a save that does not
+// read back (checked every 250 events and at each scene entered), on more live objects (besides
+// the scene's nodes) or texture memory at two returns home running than 10% over the segment's
+// first return (the first since the texture cache last grew: a scene's first showing fills the
+// caches, and that is not growth), on any problem logged, on whatever the sanitizers report, leaks
+// at exit included, and on ending with fewer events played than its share. The soak's last lines
+// give the events each segment played, on the route and after leaving it.
 
 // The soak's event count from the environment: 0 when ARBOR_SOAK_TAPS is unset, -1 when it is
 // not a count.
@@ -46,6 +49,7 @@ public:
     {
         ROUTE, // the route's steps run this frame
         HOLD,  // the soak has the frame
+        DONE,  // off the route, every event played: the segment is over
         FAILED,
     };
     // entered: the scene class entered this frame, "" when none. On FAILED, *problem says what.
@@ -55,8 +59,16 @@ public:
     // next steps. True when there are events to play.
     bool arrived();
 
-    // The segment's end line: how many events, and how it ended.
+    // The route cannot go on (or has reached the segment's end), for the reason given: the
+    // events left are played from where the game stands, and the route's steps run no more.
+    void leaveRoute(const std::string& why);
+    bool isOffRoute() const { return offRoute_; }
+    bool hasEventsLeft() const { return played_ < budget_; }
+
+    // The segment's end line: how many events (on the route and after it), and how it ended;
+    // also written to the file ARBOR_SOAK_RESULT names, for the soak's summary.
     void report(const std::string& ending) const;
+    const std::string& leftBecause() const { return leftBecause_; }
 
 private:
     enum class Kind
@@ -78,6 +90,9 @@ private:
 
     long budget_;
     long played_ = 0;
+    bool offRoute_ = false;
+    long playedOnRoute_ = 0;
+    std::string leftBecause_;
     long pending_ = 0;
     long saveChecks_ = 0;
     long share_;

@@ -1,7 +1,9 @@
 # The soak under the sanitizers (app/Soak.h): the route once for its checkpoints, then each of its
-# segments again from its checkpoint with a share of the seeded random events, on a small frame
+# segments again from its checkpoint with a share of the seeded random events, every one of them
+# played (the rest from where the game stands once the events lead off the route), on a small frame
 # (no shots are taken; drawing big frames would be most of the time). soak.log holds each event;
 # the test prints the soak's own lines (time and events per segment), and the log's end on failure.
+# The 1,500 events took 150 s on 8 shared cores, every one played.
 # Most of its time was the route itself under the sanitizers (174 s of 254 s on 8 cores to rank 3),
 # so a build can take the route's checkpoints from another build's route test instead:
 # ARBOR_SOAK_CHECKPOINTS names that test's checkpoints folder (scripts/test.sh gives the gcc

@@ -130,7 +130,33 @@ public:
         {
             e2d::log("createFromLyt: the root of layout \"%s\" is not its class", layoutName);
         }
+        // A member the layout lacks stays null, and the code that guards it shows nothing: said
+        // here, so that a dropped member is a logged problem rather than a dead button.
+        if (typed != nullptr)
+        {
+            const CLytBindings<T>& bindings = T::lytBindings();
+            for (const std::string& name : typed->unboundLytMembers())
+            {
+                e2d::log("createFromLyt: layout \"%s\" has no node for member %s (%s)", layoutName, name.c_str(),
+                         bindings.sourceFile);
+            }
+        }
         return typed;
+    }
+
+    // The members of T's table that the layout read into this object bound no node to.
+    std::vector<std::string> unboundLytMembers() const
+    {
+        std::vector<std::string> names;
+        const auto& members = T::lytBindings().members;
+        for (std::size_t i = 0; i < members.size(); ++i)
+        {
+            if (i >= boundMembers_.size() || !boundMembers_[i])
+            {
+                names.emplace_back(members[i].name);
+            }
+        }
+        return names;
     }
 
     // Non-throwing, members zero, init, autoreleased; null when init fails.
@@ -153,14 +179,17 @@ public:
             return true;
         }
         const CLytBindings<T>& bindings = T::lytBindings();
-        for (const auto& member : bindings.members)
+        for (std::size_t i = 0; i < bindings.members.size(); ++i)
         {
+            const auto& member = bindings.members[i];
             if (memberName == member.name)
             {
                 if (!member.assign(static_cast<T&>(*this), node))
                 {
                     memberClassMismatch(bindings.sourceFile, member.line, member.name);
                 }
+                boundMembers_.resize(bindings.members.size(), false);
+                boundMembers_[i] = true;
                 // Scripted runs find a bound node by its member's name.
                 if (node->getName().empty())
                 {
@@ -214,6 +243,7 @@ protected:
 
 private:
     e2d::Node* owner_ = nullptr;
+    std::vector<bool> boundMembers_; // by index in T's table
 };
 
 } // namespace lytdetail

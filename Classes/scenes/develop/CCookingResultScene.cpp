@@ -145,7 +145,10 @@ void CCookingResultScene::challengeLuckyChance()
         popWithFade(kBlack);
         return;
     }
+    // The reset count and the rainbow dish are recorded in one step: the talk and the fades come
+    // after, and a save in between (the game sent to the background) must not keep one alone.
     log->setCookResultCount(0);
+    record(CDatabase::getFoodDatabase()->getRainbowFoodData(chef_.getShopCategory()));
     mpLayer->showDummyFade([this] {
         CArborSound::getInstance()->fadeOutBgm(nullptr, 0.5f);
         const std::string player = CSavedataUtility::getSavedataUser()->getName();
@@ -163,11 +166,17 @@ void CCookingResultScene::challengeLuckyChance()
 
 void CCookingResultScene::saveResult()
 {
-    if (made_.id == 0)
+    record(made_);
+}
+
+void CCookingResultScene::record(const CFoodData& dish)
+{
+    if (dish.id == 0 || recorded_)
     {
         return;
     }
-    CSavedataUtility::getInstance()->cookFood(made_.id, 1);
+    recorded_ = true;
+    CSavedataUtility::getInstance()->cookFood(dish.id, 1);
     checkAchievements(7);
     checkAchievements(8);
 }

@@ -30,7 +30,8 @@ public:
     // Shares the made dish with a fresh screenshot; done runs once the picture is taken.
     void onTwitterButtonPushed(std::function<void()> done);
     void challengeLuckyChance();
-    // Records the made dish as cooked once (nothing for the failed dish).
+    // Records the made dish as cooked once (nothing for the failed dish, nothing when the scene
+    // has recorded a dish already: a lucky chance records the rainbow dish as it comes).
     void saveResult();
 
     // Whether a failure brings the lucky chance: the count of failures since the last one is
@@ -46,10 +47,12 @@ private:
 
     void talk(const std::vector<std::pair<std::string, std::string>>& lines, std::function<void()> onClose);
     void popWithFade(const e2d::Color3B& colour);
+    void record(const CFoodData& dish);
 
     CCookingResultLayer* mpLayer = nullptr; // a child
     CMainCharacterData chef_;
     CFoodData dish_;
     CComboUnit combo_;
     CFoodData made_;
+    bool recorded_ = false;
 };

@@ -48,6 +48,8 @@ constexpr std::uint32_t kFundsTargetRank = 11;
 constexpr int kFallingLeavesTag = 101;
 constexpr int kEffectTag = 102;
 constexpr int kEffectDragonTag = 100;
+// The frivolous man's spin, on the man himself.
+constexpr int kEffectSpinTag = 103;
 constexpr int kEffectLetterZOrder = 2;
 // Below the reordering of the walkers, which keeps to their screen depth.
 constexpr int kEffectBehindEveryoneZOrder = -2048;
@@ -676,6 +678,12 @@ void CEventScreen::characterAction(const CEventData& row)
     std::string problem;
     if (const std::uint32_t id = walkerOf(row, problem))
     {
+        // A spin turns the figure every 0.15 s, and each turn ends a pose: a counted pose would
+        // never finish and the script would wait for ever. The pose stops the spin.
+        if (e2d::Node* figure = characters_->getCharacter(id))
+        {
+            figure->stopActionByTag(kEffectSpinTag);
+        }
         characters_->action(id, keywordValue(actionTable(), row.param2), string2value<unsigned>(row.param3),
                             !row.param4.empty(), continuation());
         return;
@@ -1043,7 +1051,11 @@ void CEventScreen::special(const CEventData& row)
                 turns.pushBack(e2d::CallFunc::create([man, direction] { man->setDirection(direction, true); }));
                 turns.pushBack(e2d::DelayTime::create(0.15f));
             }
-            man->runAction(e2d::RepeatForever::create(e2d::Sequence::createFromVector(turns)));
+            if (e2d::Action* spin = e2d::RepeatForever::create(e2d::Sequence::createFromVector(turns)))
+            {
+                spin->setTag(kEffectSpinTag);
+                man->runAction(spin);
+            }
         }
     }
     else if (effect == "ごつい男後ずさり")

@@ -68,6 +68,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,14 +84,20 @@ protected:
     }
 };
 
+// Loaded, with a node for every member the class binds: the code guards a null member and would
+// show nothing where a dropped node was.
 template <class T>
 bool loads(const char* name)
 {
     T* root = T::createFromLyt(name);
+    if (root == nullptr)
+        return false;
+    const std::vector<std::string> unbound = root->unboundLytMembers();
+    for (const std::string& member : unbound)
+        ADD_FAILURE() << "no node for the member " << member;
     // As a caller removing it would: a timeline still running keeps the tree otherwise.
-    if (root != nullptr)
-        root->cleanup();
-    return root != nullptr;
+    root->cleanup();
+    return unbound.empty();
 }
 
 TEST_F(LayoutsLoadTest, EveryLayoutLoadsWithItsClass)

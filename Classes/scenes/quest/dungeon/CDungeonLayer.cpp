@@ -747,6 +747,8 @@ void CDungeonLayer::finishAction()
 
 void CDungeonLayer::finishScene()
 {
+    // A key of its own: a finish action without frames calls back at once, from inside the
+    // "finish_action" timer, which would cancel a timer of its key scheduled there.
     scheduleCallbackOnce(
         [this](float) {
             if (scene_ != nullptr)
@@ -754,7 +756,7 @@ void CDungeonLayer::finishScene()
                 scene_->goHome();
             }
         },
-        1.0f, "finish_action");
+        1.0f, "finish_scene");
 }
 
 void CDungeonLayer::tutorialControl(std::uint32_t tutorial)

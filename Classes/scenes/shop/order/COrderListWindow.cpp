@@ -65,7 +65,9 @@ std::int64_t COrderListWindowLayer::numberOfCellsInTableView(e2d::extension::Tab
 void COrderListWindowLayer::tableCellTouched(e2d::extension::TableView*, e2d::extension::TableViewCell* cell)
 {
     auto* row = dynamic_cast<COrderListCell*>(cell);
-    if (row == nullptr)
+    // Not while the list opens or closes: an order opened over a closing list would give its dish
+    // to a list that has gone.
+    if (row == nullptr || !isInputEnabled())
     {
         return;
     }

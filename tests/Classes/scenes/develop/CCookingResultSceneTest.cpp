@@ -141,7 +141,11 @@ TEST_F(CCookingResultSceneTest, TenFailuresCountUpAndTheEleventhTurnsIntoTheRain
     director_->pushScene(scene);
     frames(2);
     scene->challengeLuckyChance();
+    // The reset count and the rainbow dish in the same step: a save during the talk and the
+    // fades that follow keeps both.
     EXPECT_EQ(cookLog()->getCookResultCount(), 0u);
+    EXPECT_EQ(foods()->getStock(1), 1u);
+    EXPECT_EQ(state(1), CSavedataFood::Unit::kBookStateObtained);
     frames(100);
     CTalkWindow* talk = childOf<CTalkWindow>(scene);
     ASSERT_NE(talk, nullptr) << "the player's idea after the dark";
@@ -151,9 +155,10 @@ TEST_F(CCookingResultSceneTest, TenFailuresCountUpAndTheEleventhTurnsIntoTheRain
     EXPECT_TRUE(scene->getMadeFood().isRainbow());
     EXPECT_EQ(scene->getMadeFood().id, CDatabase::getFoodDatabase()->getRainbowFoodData(1).id);
     EXPECT_EQ(scene->getLayer()->getResult(), CCookingResultLayer::kResultSuccess);
+    // The next button's talk records nothing more.
     scene->saveResult();
     EXPECT_EQ(foods()->getStock(1), 1u);
-    EXPECT_EQ(state(1), CSavedataFood::Unit::kBookStateObtained);
+    EXPECT_EQ(foods()->getUnit(1).cookCount, 1u);
     director_->popScene();
     frames(3);
 }

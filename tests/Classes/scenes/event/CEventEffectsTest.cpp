@@ -87,6 +87,24 @@ TEST_F(CEventEffectsTest, EachEffectRunsTheNextRowWhenItsAnimationEnds)
     }
 }
 
+// The spin turns the man every 0.15 s, which would end each pose before its count: a counted
+// pose stops the spin and the script goes on once it is done.
+TEST_F(CEventEffectsTest, ACountedPoseOfTheSpinningManEndsAndStopsTheSpin)
+{
+    CEventScreen* screen = playWithMarker(
+        {put("轻浮的男人", "300", "400"), eventRow(18, "チャラい男回転"), eventRow(8, "轻浮的男人", "決めポーズ", "2")});
+    ASSERT_NE(screen, nullptr);
+    CMovableCharacter* man = screen->getCharacters()->getCharacter(201);
+    ASSERT_NE(man, nullptr);
+    EXPECT_EQ(screen->getProgramCounter(), 3u);
+    advance(5.0f);
+    EXPECT_EQ(screen->getProgramCounter(), 4u) << "the pose never ended";
+    // No longer spinning: his facing holds.
+    const CCharacter::Direction facing = man->getDirection();
+    advance(0.5f);
+    EXPECT_EQ(man->getDirection(), facing);
+}
+
 TEST_F(CEventEffectsTest, RowsThatCannotPlayAreLoggedAndTheScriptGoesOn)
 {
     struct Case

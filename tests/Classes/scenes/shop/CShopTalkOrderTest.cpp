@@ -351,6 +351,47 @@ TEST_F(ShopTalkOrderTest, TheOrderButtonOpensTheOrdersAndATapShowsTheRequest)
     EXPECT_EQ(menu->getKind(), CCookMenu::Kind::Give);
 }
 
+// A row tapped while a tap outside closes the list opens nothing: the order window's give path
+// would set up the list again after it has gone.
+TEST_F(ShopTalkOrderTest, ARowTappedWhileTheOrderListClosesOpensNothing)
+{
+    CShopScene* scene = enterShop();
+    ASSERT_NE(scene, nullptr);
+    rules()->openOrders();
+    orders()->setWaitTime(1, 0);
+    const CFoodData dish = stockedFood(1, 0, 1);
+    scene->onOrderButtonPushed();
+    frames(20);
+    COrderListWindow* list = openWindow<COrderListWindow>(scene);
+    ASSERT_NE(list, nullptr);
+    COrderListWindowLayer* layer = list->getLayer();
+    ASSERT_TRUE(layer->isInputEnabled());
+    auto* cell = dynamic_cast<COrderListCell*>(layer->getTableView()->cellAtIndex(0));
+    ASSERT_NE(cell, nullptr);
+
+    // Outside the panel, below it: the list starts closing.
+    touchAt(Touch::Begin, e2d::Vec2(320.0f, 20.0f));
+    touchAt(Touch::End, e2d::Vec2(320.0f, 20.0f));
+    ASSERT_FALSE(layer->isInputEnabled());
+    frame();
+    // The row, where the shrinking panel shows it now.
+    const e2d::Vec2 row = cell->convertToWorldSpace(e2d::Vec2(300.0f, 50.0f));
+    touchAt(Touch::Begin, row);
+    touchAt(Touch::End, row);
+    COrderWindow* window = openWindow<COrderWindow>(scene);
+    EXPECT_EQ(window, nullptr) << "the order opened over a closing list";
+    frames(20);
+    EXPECT_EQ(openWindow<COrderListWindow>(scene), nullptr);
+    if (window == nullptr)
+        return;
+    // Without the guard: the give path runs on the list that is gone.
+    window->getLayer()->onActionButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    CCookMenu* menu = openWindow<CCookMenu>(scene);
+    ASSERT_NE(menu, nullptr);
+    menu->giveFood(dish, 1);
+    frames(20);
+}
+
 TEST_F(ShopTalkOrderTest, TheShippedOrdersOpenTheSecondAfterTheFirst)
 {
     rules()->openOrders();

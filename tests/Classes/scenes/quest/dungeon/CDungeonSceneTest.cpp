@@ -3,9 +3,12 @@
 #include "Classes/scenes/quest/dungeon/DungeonFixture.h"
 #include "app/CVideoAdManager.h"
 #include "cockpit/CCockpit.h"
+#include "core/FileUtils.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataLog.h"
 #include "data/CSavedataUser.h"
+#include "renderer/TextureCache.h"
+#include "scene/SpriteFrameCache.h"
 #include "scenes/quest/dungeon/CDungeonBackground.h"
 #include "scenes/quest/dungeon/CDungeonPunyon.h"
 #include "scenes/quest/dungeon/CDungeonTable.h"
@@ -14,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -36,6 +41,18 @@ protected:
                 all = all && p->getState() == CDungeonPunyon::State::Released;
             }
             return all;
+        });
+    }
+    // Frames until the first break, with every punyon of the formation ready.
+    bool breakWithAllReady(CDungeonLayer* layer)
+    {
+        return runUntil([layer] {
+            if (!atBreak(layer))
+                return false;
+            for (const CDungeonPunyon* p : layer->getFollowing())
+                if (!p->isReady())
+                    return false;
+            return true;
         });
     }
     // Talks ended as they come, until home.
@@ -123,14 +140,7 @@ TEST_F(CDungeonSceneTest, GoingBackLetsTheWaitersGoAndEndsAfterTheLastRelease)
     CDungeonScene* scene = startRun(1, kLeaf);
     ASSERT_NE(scene, nullptr);
     CDungeonLayer* layer = scene->getLayer();
-    ASSERT_TRUE(runUntil([layer] {
-        if (!atBreak(layer))
-            return false;
-        for (const CDungeonPunyon* p : layer->getFollowing())
-            if (!p->isReady())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(breakWithAllReady(layer));
     // Taps before the end do nothing.
     CDungeonPunyon* first = layer->getFollowing().front();
     first->onTouched();
@@ -155,6 +165,41 @@ TEST_F(CDungeonSceneTest, GoingBackLetsTheWaitersGoAndEndsAfterTheLastRelease)
     EXPECT_EQ(layer->getReleased(), count);
     ASSERT_TRUE(finishToHome());
     EXPECT_EQ(stockOf(dungeon) - stockBefore, joined);
+}
+
+// Figures without action frames: the player's finish action calls back at once, inside the
+// finish timer, and the party still goes home.
+TEST_F(CDungeonSceneTest, APartyWithoutActionFramesStillGoesHome)
+{
+    // The characters' atlas again, without the player's action frames (numbers 4 and on).
+    e2d::SpriteFrameCache::destroyInstance();
+    e2d::SpriteFrameCache* atlases = e2d::SpriteFrameCache::getInstance();
+    for (const char* atlas :
+         {"cockpitAtlas.plist", "questAtlas.plist", "dungeonAtlas.plist", "shopSceneAtlas.plist", "eventAtlas.plist"})
+        atlases->addSpriteFramesWithFile(atlas);
+    e2d::ValueMap characters = e2d::FileUtils::getInstance()->getValueMapFromFile("characterAtlas.plist");
+    e2d::ValueMap& frames = characters["frames"].asValueMap();
+    for (auto it = frames.begin(); it != frames.end();)
+    {
+        const bool action = it->first.rfind("chara_7_", 0) == 0 && std::atoi(it->first.c_str() + 8) >= 4;
+        it = action ? frames.erase(it) : std::next(it);
+    }
+    e2d::Texture2D* texture = director_->getTextureCache()->addImage("characterAtlas.png");
+    ASSERT_NE(texture, nullptr);
+    atlases->addSpriteFramesWithDictionary(characters, texture);
+    ASSERT_NE(atlases->getSpriteFrameByName("chara_7_0_0.png"), nullptr);
+    ASSERT_EQ(atlases->getSpriteFrameByName("chara_7_4_0.png"), nullptr);
+    CDungeonScene* scene = startRun(1, kLeaf);
+    ASSERT_NE(scene, nullptr);
+    CDungeonLayer* layer = scene->getLayer();
+    ASSERT_TRUE(breakWithAllReady(layer));
+    layer->onReturnButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    for (CDungeonPunyon* p : layer->getFollowing())
+        p->onTouched();
+    // The talk ended as it comes, a second at a time: home within a minute.
+    for (int second = 0; second < 60 && !home(); ++second)
+        endScripts();
+    EXPECT_TRUE(home()) << "the party stands at the finish";
 }
 
 TEST_F(CDungeonSceneTest, TheTutorialRunTeachesNextLocksReturnForTheRunAndGivesStaminaAtHome)
