@@ -46,6 +46,16 @@ void CCockpit::placeAtTop()
     }
 }
 
+float CCockpit::getBottom() const
+{
+    e2d::Node* bar = layer_->getStatusBarNode();
+    if (bar == nullptr)
+    {
+        return getScreenHeight() - CSavedataUtility::getTopBarHeight();
+    }
+    return bar->convertToWorldSpace(e2d::Vec2::ZERO).y;
+}
+
 void CCockpit::refreshAll()
 {
     refreshMoney();

@@ -40,6 +40,8 @@ public:
     // The parent of the scene's windows and menus, above the bar.
     e2d::Node* getWindowNode() const;
     CCockpitLayer* getLayer() const { return layer_; }
+    // The world y of the status bar's lower edge, the bottom of the top bar.
+    float getBottom() const;
 
 private:
     CBaseScene* ownerScene_ = nullptr; // not retained: the scene owns the cockpit

@@ -75,6 +75,8 @@ public:
 
     // The tag of the shake action.
     static constexpr int kShakeActionTag = 101;
+    // How far the frame's painted border reaches in from each edge of the screen.
+    static constexpr float kFrameBorder = 15.0f;
 
 protected:
     CBaseScene() = default;

@@ -246,6 +246,20 @@ void EventDispatcher::forceAddEventListener(EventListener* listener)
     }
 }
 
+size_t EventDispatcher::getListenerCountForTarget(const Node* target) const
+{
+    size_t count = 0;
+    const auto found = nodeListenersMap_.find(const_cast<Node*>(target));
+    if (found != nodeListenersMap_.end() && found->second != nullptr)
+        count = found->second->size();
+    for (const EventListener* listener : toAddedListeners_)
+    {
+        if (listener->getFixedPriority() == 0 && listener->getAssociatedNode() == target)
+            ++count;
+    }
+    return count;
+}
+
 void EventDispatcher::associateNodeAndEventListener(Node* node, EventListener* listener)
 {
     auto& listeners = nodeListenersMap_[node];

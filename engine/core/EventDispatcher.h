@@ -55,6 +55,9 @@ public:
 
     void dispatchEvent(Event* event);
 
+    // The listeners bound to the node, those still waiting to be added included.
+    size_t getListenerCountForTarget(const Node* target) const;
+
     // A disabled dispatcher drops every event; nothing is queued.
     void setEnabled(bool isEnabled) { isEnabled_ = isEnabled; }
     bool isEnabled() const { return isEnabled_; }

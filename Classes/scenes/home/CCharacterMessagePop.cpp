@@ -1,5 +1,6 @@
 #include "scenes/home/CCharacterMessagePop.h"
 
+#include "common/CBaseScene.h"
 #include "core/Director.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionEase.h"
@@ -102,10 +103,13 @@ void CCharacterMessagePop::keepPanelOnScreen()
     {
         return;
     }
-    // Measured from where the layout puts the panel (over the tail), as the character walks.
+    // Measured from where the layout puts the panel (over the tail), as the character walks. The
+    // scene's frame, when it has one, covers the screen's edge: the panel stays inside it.
     const e2d::Director* director = e2d::Director::getInstance();
-    const float left = director->getVisibleOrigin().x;
-    const float right = left + director->getVisibleSize().width;
+    const auto* scene = dynamic_cast<const CBaseScene*>(getScene());
+    const float inset = scene != nullptr && scene->getFrame() != nullptr ? CBaseScene::kFrameBorder : 0.0f;
+    const float left = director->getVisibleOrigin().x + inset;
+    const float right = director->getVisibleOrigin().x + director->getVisibleSize().width - inset;
     const float half = panel->getContentSize().width * 0.5f;
     const e2d::Vec2 at = convertToWorldSpace(e2d::Vec2::ZERO);
     float shift = 0.0f;

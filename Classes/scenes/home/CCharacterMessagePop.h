@@ -26,9 +26,10 @@ private:
     e2d::Label* mpMessageLabel = nullptr;
 };
 
-// A speech balloon over a character with one line of text; it pops in, stays 1.5 s and shrinks
-// away (0.1 s). The empty pop stays with the character. Over a character near the screen's edge
-// the panel moves inwards so that its text is whole; the tail still points at the character.
+// A speech balloon over a character with its text, wrapped to the panel's width; it pops in, stays
+// 1.5 s and shrinks away (0.1 s). The empty pop stays with the character. Over a character near
+// the screen's edge the panel moves inwards, inside the scene's frame, so that its text is whole;
+// the tail still points at the character.
 class CCharacterMessagePop : public e2d::Node
 {
 public:

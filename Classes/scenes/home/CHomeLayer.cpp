@@ -402,6 +402,14 @@ void CHomeLayer::updateHungry()
 
 void CHomeLayer::setupBalloons()
 {
+    // The scene is entered again after every scene pushed over it. Its balloons keep their bob and
+    // listener: another bob on top would swing them further at each return.
+    if (balloonsFloating_)
+    {
+        updateBalloons();
+        return;
+    }
+    balloonsFloating_ = true;
     for (std::size_t i = 0; i < balloons_.size(); ++i)
     {
         e2d::Node* balloon = balloons_[i];
@@ -415,11 +423,14 @@ void CHomeLayer::setupBalloons()
             std::snprintf(frame, sizeof frame, "icon_balloon_%u.png", static_cast<unsigned>(i));
             setSpriteFrameWithName(sprite, frame);
         }
+        // The bob starts from a call after the wait: an endless action inside a sequence would end
+        // with the sequence, at once.
         balloon->runAction(e2d::Sequence::createWithTwoActions(
-            e2d::DelayTime::create(static_cast<float>(i) * 0.25f),
-            e2d::RepeatForever::create(e2d::Sequence::createWithTwoActions(
-                e2d::EaseSineInOut::create(e2d::MoveBy::create(2.0f, e2d::Vec2(0.0f, -12.0f))),
-                e2d::EaseSineInOut::create(e2d::MoveBy::create(2.0f, e2d::Vec2(0.0f, 12.0f)))))));
+            e2d::DelayTime::create(static_cast<float>(i) * 0.25f), e2d::CallFunc::create([balloon] {
+                balloon->runAction(e2d::RepeatForever::create(e2d::Sequence::createWithTwoActions(
+                    e2d::EaseSineInOut::create(e2d::MoveBy::create(2.0f, e2d::Vec2(0.0f, -12.0f))),
+                    e2d::EaseSineInOut::create(e2d::MoveBy::create(2.0f, e2d::Vec2(0.0f, 12.0f))))));
+            })));
         if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
         {
             touches->setSwallowTouches(true);
@@ -545,10 +556,11 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     if (tutorial == 1)
     {
         setHomeButtonEnabled(mpDungeonButton, false);
-        e2d::Node* car = mpCarNode != nullptr ? mpCarNode->getChildByTag(1) : nullptr;
-        if (scene != nullptr && car != nullptr)
+        // At the middle of car 1's shop button: the car's own point is the button's lower edge.
+        e2d::Node* button = cars_[0].button;
+        if (scene != nullptr && button != nullptr)
         {
-            scene->showTutorialArrow(car->getParent()->convertToWorldSpace(car->getPosition()));
+            scene->showTutorialArrow(button->convertToWorldSpace(button->getAnchorPointInPoints()));
         }
     }
     else if (tutorial == 14)

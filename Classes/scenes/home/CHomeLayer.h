@@ -120,6 +120,7 @@ private:
     std::array<CShopCar, kShopCount> cars_{};
     CVisitorManager* visitorManager_ = nullptr; // a child
     std::vector<e2d::Node*> balloons_;          // children of mpBalloonNode, by kind - 1; null when missing
+    bool balloonsFloating_ = false;             // their bob and touch listeners are set, once
     bool talkEnabled_ = true;
     bool menuOpen_ = false;
 };

@@ -25,6 +25,7 @@ constexpr int kDishTag = 2;
 constexpr int kPlateTag = 3;
 constexpr int kCountTag = 4;
 constexpr float kDropHeight = 50.0f;
+const e2d::Color3B kCPRingColor(59, 42, 32);
 } // namespace
 
 void CDish::setRootNode(e2d::Node* root)
@@ -182,15 +183,35 @@ void CDish::showCPEffect(unsigned n)
     }
     char text[32];
     std::snprintf(text, sizeof text, "+%uCP", n);
-    e2d::Label* label = createBitmapFontLabel(text, false);
-    if (label == nullptr)
+    // The white letters are ringed in the text brown, two screen points each way (the font is drawn
+    // three times its size), so that they read on the white plates, the counter and each other; the
+    // ring fades with them.
+    e2d::Node* effect = e2d::Node::create();
+    if (effect == nullptr)
     {
         return;
     }
-    label->setPosition(root_->convertToWorldSpace(root_->getAnchorPointInPoints()));
-    label->setScale(3.0f);
-    cockpit->getWindowNode()->addChildAtZOrder(label, -1);
-    label->runAction(e2d::Sequence::createWithTwoActions(
+    effect->setCascadeOpacityEnabled(true);
+    constexpr float kRing = 2.0f / 3.0f;
+    for (const e2d::Vec2& offset : {e2d::Vec2(-kRing, 0.0f), e2d::Vec2(kRing, 0.0f), e2d::Vec2(0.0f, -kRing),
+                                    e2d::Vec2(0.0f, kRing), e2d::Vec2::ZERO})
+    {
+        e2d::Label* label = createBitmapFontLabel(text, false);
+        if (label == nullptr)
+        {
+            return;
+        }
+        label->setPosition(offset);
+        if (offset != e2d::Vec2::ZERO)
+        {
+            label->setColor(kCPRingColor);
+        }
+        effect->addChild(label);
+    }
+    effect->setPosition(root_->convertToWorldSpace(root_->getAnchorPointInPoints()));
+    effect->setScale(3.0f);
+    cockpit->getWindowNode()->addChildAtZOrder(effect, -1);
+    effect->runAction(e2d::Sequence::createWithTwoActions(
         e2d::Spawn::createWithTwoActions(
             e2d::MoveBy::create(1.0f, e2d::Vec2(0.0f, 30.0f)),
             e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(0.8f), e2d::FadeTo::create(0.2f, 0))),

@@ -48,6 +48,7 @@ public:
     }
 
     void showButton() { slideCloseButtonIn(mpCloseButton, closeButtonX_); }
+    void hideButton() { slideCloseButtonOut(mpCloseButton); }
 
     e2d::Node* getWindowLayer() const { return this->mpWindowLayer; }
     e2d::extension::ControlButton* getCloseButton() const { return mpCloseButton; }

@@ -1,7 +1,10 @@
 #include "scenes/quest/dungeon/CDungeonPunyon.h"
 
+#include "cockpit/CCockpit.h"
+#include "common/CBaseScene.h"
 #include "common/sound/CArborSound.h"
 #include "data/CDatabase.h"
+#include "data/CSavedataUtility.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
@@ -24,6 +27,8 @@ constexpr float kRunSpeed = 500.0f;
 constexpr float kHopLength = 80.0f;
 constexpr float kDropHeight = 400.0f;
 constexpr float kPi = 3.14159265358979f;
+// The pile's jump as it shows, in the body sprite's points.
+constexpr float kPopJump = 12.0f;
 } // namespace
 
 CDungeonPunyon* CDungeonPunyon::create()
@@ -158,7 +163,11 @@ void CDungeonPunyon::popStuff()
     }
     item_->stopActionByTag(kItemBobTag);
     item_->setVisible(true);
-    item_->runAction(e2d::Sequence::create(e2d::JumpBy::create(0.3f, e2d::Vec2::ZERO, 12.0f, 1),
+    // A tall pile (a bonus punyon's 30) would rise behind the top bar: it is drawn closer together
+    // below it, with room for its own jump and the body's hops on the way.
+    const float bar = getTopBarBottom() - CPunyon::kHopHeight;
+    item_->keepBelow(item_->convertToNodeSpace(e2d::Vec2(0.0f, bar)).y - kPopJump / item_->getScaleY());
+    item_->runAction(e2d::Sequence::create(e2d::JumpBy::create(0.3f, e2d::Vec2::ZERO, kPopJump, 1),
                                            e2d::CallFunc::create([this] {
                                                if (item_ != nullptr)
                                                {
@@ -166,6 +175,15 @@ void CDungeonPunyon::popStuff()
                                                }
                                            }),
                                            nullptr));
+}
+
+float CDungeonPunyon::getTopBarBottom() const
+{
+    if (scene_ != nullptr && scene_->getCockpit() != nullptr)
+    {
+        return scene_->getCockpit()->getBottom();
+    }
+    return getScreenHeight() - CSavedataUtility::getTopBarHeight();
 }
 
 e2d::Vec2 CDungeonPunyon::getFollowOffset(std::uint32_t serial)

@@ -61,8 +61,10 @@ public:
     // Walks off the nearer side edge.
     void leave();
     void onTouched();
-    // Shows the pile and makes it hop.
+    // Shows the pile and makes it hop, all of it below the top bar.
     void popStuff();
+    // The world y of the top bar's lower edge: the cockpit's, or where it stands in a scene without.
+    float getTopBarBottom() const;
     float getSortY() const;
 
     void setAppearedCallback(std::function<void()> callback) { appearedCallback_ = std::move(callback); }

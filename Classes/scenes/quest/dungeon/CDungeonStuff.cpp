@@ -17,6 +17,12 @@ namespace {
 // An item's size in the pile's own points: the pile hangs on the punyon's sprite, so it shows
 // three times that on screen.
 constexpr float kItemSize = 12.0f;
+
+// The hop of the k-th item above the bottom one when the pile pops.
+float hopHeight(int k, float squeeze)
+{
+    return 4.0f * static_cast<float>(k) * squeeze;
+}
 } // namespace
 
 CDungeonStuff* CDungeonStuff::create()
@@ -76,9 +82,44 @@ void CDungeonStuff::pop()
     {
         if (item->getPositionY() > 0.0f)
         {
-            item->runAction(e2d::JumpBy::create(0.3f, e2d::Vec2::ZERO, 4.0f * static_cast<float>(k), 1));
+            item->runAction(e2d::JumpBy::create(0.3f, e2d::Vec2::ZERO, hopHeight(k, squeeze_), 1));
             ++k;
         }
+    }
+}
+
+float CDungeonStuff::getPopTop() const
+{
+    float top = 0.0f;
+    int k = 0;
+    for (const e2d::Sprite* item : items_)
+    {
+        float reach = item->getPositionY();
+        if (reach > 0.0f)
+        {
+            reach += hopHeight(k, squeeze_);
+            ++k;
+        }
+        top = std::max(top, reach + item->getBoundingBox().size.height / 2.0f);
+    }
+    return top;
+}
+
+void CDungeonStuff::keepBelow(float ceiling)
+{
+    const float top = getPopTop();
+    if (items_.size() < 2 || top <= ceiling)
+    {
+        return;
+    }
+    // Spacing and hops shrink by one factor: the top item's reach is what is over.
+    const float half = items_.back()->getBoundingBox().size.height / 2.0f;
+    const float reach = top - half;
+    const float factor = reach > 0.0f ? std::max(0.0f, (ceiling - half) / reach) : 0.0f;
+    squeeze_ *= factor;
+    for (e2d::Sprite* item : items_)
+    {
+        item->setPositionY(item->getPositionY() * factor);
     }
 }
 

@@ -21,6 +21,11 @@ public:
     void setup(const CNeoStuffData& stuff, std::uint32_t count);
     // The items above the bottom one hop in place, higher the higher they sit.
     void pop();
+    // Draws a pile that would reach above `ceiling` (a y of its own space) while it pops closer
+    // together, its hops lower alike, so that its top stays at or below it.
+    void keepBelow(float ceiling);
+    // The highest y of the pile's items while they pop: the top of the highest hop.
+    float getPopTop() const;
     // The pile collapses into its bottom item (the count label stays).
     void stack();
 
@@ -36,4 +41,5 @@ private:
     e2d::Node* stackNode_ = nullptr;   // a child
     std::vector<e2d::Sprite*> items_;  // children of the stack node; not retained
     e2d::Label* countLabel_ = nullptr; // a child; null below two items
+    float squeeze_ = 1.0f;             // the pile's spacing and hops, against their full size
 };

@@ -13,7 +13,6 @@
 namespace {
 constexpr float kBodyScale = 4.0f;
 constexpr float kShadowScale = 5.0f;
-constexpr float kHopHeight = 15.0f;
 } // namespace
 
 CPunyon* CPunyon::createWithID(unsigned int punyonId)

@@ -13,6 +13,8 @@ class CPunyon : public e2d::Node
 {
 public:
     static constexpr int kAnimationTag = 101;
+    // How high a hop lifts the body, in the punyon's own points.
+    static constexpr float kHopHeight = 15.0f;
 
     // Autoreleased; null when the node cannot be made.
     static CPunyon* createWithID(unsigned int punyonId);

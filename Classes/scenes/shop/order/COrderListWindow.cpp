@@ -112,3 +112,20 @@ void COrderListWindow::onOrderSelected(const COrderData& order)
     }
 }
 
+void COrderListWindow::setCloseButtonShown(bool shown)
+{
+    // A list that is closing has slid its button out already.
+    if (!mpLayer->isInputEnabled())
+    {
+        return;
+    }
+    if (shown)
+    {
+        mpLayer->showButton();
+    }
+    else
+    {
+        mpLayer->hideButton();
+    }
+}
+

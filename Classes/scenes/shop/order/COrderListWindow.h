@@ -52,6 +52,9 @@ public:
     void setup(Kind kind, ShopCategory shop);
     void setCallback(std::function<void(const COrderData&)> callback) { callback_ = std::move(callback); }
     void onOrderSelected(const COrderData& order);
+    // An order window over the open list hides the list's close button, which would sit just
+    // above its own, and shows it again as it goes.
+    void setCloseButtonShown(bool shown);
 
 private:
     COrderListWindow() = default;

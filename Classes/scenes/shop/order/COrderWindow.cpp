@@ -4,6 +4,7 @@
 #include "extension/ControlButton.h"
 #include "library/CCharacter.h"
 #include "scenes/shop/order/COrderListCell.h"
+#include "scenes/shop/order/COrderListWindow.h"
 #include "text/Label.h"
 
 #include <iterator>
@@ -65,6 +66,14 @@ void COrderWindowLayer::onEnter()
 COrderWindow* COrderWindowLayer::getWindow() const
 {
     return dynamic_cast<COrderWindow*>(getOwner());
+}
+
+void COrderWindowLayer::onDismissed()
+{
+    if (COrderWindow* window = getWindow())
+    {
+        window->onDismissed();
+    }
 }
 
 void COrderWindowLayer::setup(const COrderData& order, std::uint32_t kind)
@@ -179,6 +188,34 @@ void COrderWindow::setup(const COrderData& order, Kind kind)
 void COrderWindow::show()
 {
     layer_->show();
+    if (COrderListWindow* list = getListBelow())
+    {
+        list->setCloseButtonShown(false);
+    }
+}
+
+void COrderWindow::onDismissed()
+{
+    if (COrderListWindow* list = getListBelow())
+    {
+        list->setCloseButtonShown(true);
+    }
+}
+
+COrderListWindow* COrderWindow::getListBelow()
+{
+    if (getParent() == nullptr)
+    {
+        return nullptr;
+    }
+    for (e2d::Node* sibling : getParent()->getChildren())
+    {
+        if (auto* list = dynamic_cast<COrderListWindow*>(sibling))
+        {
+            return list;
+        }
+    }
+    return nullptr;
 }
 
 void COrderWindow::onActionButtonPushed()

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+class COrderListWindow;
 class COrderWindow;
 class CCharacter;
 namespace e2d {
@@ -43,6 +44,9 @@ public:
     e2d::Label* getTitleLabel() const { return mpTitleLabel; }
     e2d::Label* getMessageLabel() const { return mpMessageLabel; }
     e2d::extension::ControlButton* getActionButton() const { return mpActionButton; }
+
+protected:
+    void onDismissed() override;
 
 private:
     e2d::Node* mpCharacterNode = nullptr;
@@ -85,8 +89,13 @@ public:
     COrderWindowLayer* getLayer() const { return layer_; }
     const COrderData& getOrder() const { return order_; }
 
+    // The end of the closing: the list below shows its close button again.
+    void onDismissed();
+
 private:
     COrderWindow() = default;
+    // The order list beside this window in its parent (the window opens over it), or null.
+    COrderListWindow* getListBelow();
 
     COrderWindowLayer* layer_ = nullptr; // a child
     COrderData order_;

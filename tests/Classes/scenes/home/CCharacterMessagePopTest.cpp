@@ -1,12 +1,18 @@
 #include "scenes/home/CCharacterMessagePop.h"
 
 #include "Classes/scenes/home/HomeFixture.h"
+#include "common/CBaseScene.h"
 #include "core/Director.h"
+#include "data/CDatabase.h"
+#include "data/CDatabaseVisitorTalk.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 #include "ui/Scale9Sprite.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,17 +41,69 @@ TEST_F(CCharacterMessagePopTest, TheBalloonSpeaksInTheDotFontAndIsGoneAfterOnePo
     EXPECT_EQ(pop->getParent(), scene) << "the empty pop stays with its character";
 }
 
-TEST_F(CCharacterMessagePopTest, OverACharacterAtTheEdgeThePanelMovesInAndTheTailStays)
+TEST_F(CCharacterMessagePopTest, EveryVisitorLineStaysInsideItsPanel)
 {
     ProbeScene* scene = runCockpitScene();
     ASSERT_NE(scene, nullptr);
+    const std::vector<CVisitorTalkData> lines = CDatabase::getVisitorTalkDatabase()->getAllData();
+    ASSERT_FALSE(lines.empty());
+    std::vector<std::string> talks;
+    for (const CVisitorTalkData& line : lines)
+        talks.push_back(line.message);
+    // The line seen running past the screen's edge at rank 9, as it was shown.
+    talks.push_back("年纪大了，也还是爱逛市场呢");
+    int wrapped = 0;
+    for (const std::string& talk : talks)
+    {
+        SCOPED_TRACE(talk);
+        CCharacterMessagePop* pop = CCharacterMessagePop::create();
+        ASSERT_NE(pop, nullptr);
+        pop->setMessage(talk);
+        pop->setPosition(e2d::Vec2(320.0f, 300.0f));
+        scene->addChild(pop);
+        pop->show();
+        frame();
+        e2d::Label* label = pop->getBalloon()->getMessageLabel();
+        ASSERT_EQ(label->getTTFConfig().fontFilePath, CCharacterMessageNode::kFontFile);
+        e2d::Node* panel = nullptr;
+        for (e2d::Node* child : pop->getBalloon()->getLayer()->getChildren())
+        {
+            if (dynamic_cast<e2d::ui::Scale9Sprite*>(child) != nullptr)
+                panel = child;
+        }
+        ASSERT_NE(panel, nullptr);
+        // The text's box (its longest line by its lines) inside the panel's, both in the balloon's
+        // own space.
+        const e2d::Rect box = panel->getBoundingBox();
+        const e2d::Rect text = label->getBoundingBox();
+        EXPECT_GE(text.getMinX(), box.getMinX());
+        EXPECT_LE(text.getMaxX(), box.getMaxX());
+        EXPECT_GE(text.getMinY(), box.getMinY());
+        EXPECT_LE(text.getMaxY(), box.getMaxY());
+        wrapped += label->getStringNumLines() > 1;
+        pop->removeFromParentAndCleanup(true);
+    }
+    EXPECT_GT(wrapped, 0) << "the longest lines take two";
+}
+
+TEST_F(CCharacterMessagePopTest, OverACharacterAtTheEdgeThePanelMovesInsideTheFrameAndTheTailStays)
+{
+    // The square's scene: its frame's border covers the screen's outer points.
+    ProbeScene* scene = ProbeScene::create("framed");
+    ASSERT_NE(scene, nullptr);
+    scene->setCockpitEnabled(true);
+    scene->setFrameEnabled(true);
+    runScene(scene);
+    ASSERT_NE(scene->getFrame(), nullptr);
     const float width = e2d::Director::getInstance()->getVisibleSize().width;
+    const float border = CBaseScene::kFrameBorder;
     struct Case
     {
         float x;
         float panelLeft; // expected world x of the panel's left side, or < 0 when it stays centred
     };
-    for (const Case& c : {Case{width - 10.0f, width - 280.0f}, Case{10.0f, 0.0f}, Case{width / 2, -1.0f}})
+    for (const Case& c :
+         {Case{width - 10.0f, width - border - 280.0f}, Case{10.0f, border}, Case{width / 2, -1.0f}})
     {
         SCOPED_TRACE(c.x);
         e2d::Node* character = e2d::Node::create();

@@ -1,13 +1,18 @@
 #include "Classes/scenes/home/HomeFixture.h"
+#include "common/tutorial/CTutorialArrow.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
 #include "core/Log.h"
 #include "data/CSavedataLog.h"
 #include "extension/ControlButton.h"
+#include "scene/Scene.h"
 #include "scenes/home/CVisitorManager.h"
 #include "scenes/home/CVisitorSelector.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,6 +43,68 @@ TEST_F(CHomeLayerTest, ABoughtBalloonFloatsUpWhenTouchedWithinFiftyPointsOfItsCe
     EXPECT_FALSE(
         layer->touchBalloon(notBought, notBought->convertToWorldSpace(e2d::Vec2(other.width / 2, other.height / 2))))
         << "a balloon not bought takes no touch";
+}
+
+TEST_F(CHomeLayerTest, TheFirstTutorialPointsAtTheMiddleOfTheFirstShopButton)
+{
+    prepareMarket(1);
+    CHomeScene* home = runHome();
+    ASSERT_NE(home, nullptr);
+    CHomeLayer* layer = home->getLayer();
+    e2d::Node* button = layer->getCars()[0].button;
+    ASSERT_NE(button, nullptr);
+    layer->tutorialControl(1);
+    ASSERT_NE(home->getTutorialArrow(), nullptr);
+    const e2d::Vec2 target = home->getTutorialArrow()->getTarget();
+    const e2d::Size size = button->getContentSize();
+    const e2d::Vec2 middle = button->convertToWorldSpace(e2d::Vec2(size.width / 2.0f, size.height / 2.0f));
+    EXPECT_NEAR(target.x, middle.x, 0.5f);
+    EXPECT_NEAR(target.y, middle.y, 0.5f) << "not the button's lower edge, " << middle.y - size.height / 2.0f;
+}
+
+TEST_F(CHomeLayerTest, ReturningHomeTenTimesLeavesTheBalloonsBobbingAsAfterOneReturn)
+{
+    prepareMarket(3);
+    setBalloon(1, 1);
+    CHomeScene* home = runHome();
+    ASSERT_NE(home, nullptr);
+    e2d::Node* balloon = home->getLayer()->getBalloon(0);
+    ASSERT_NE(balloon, nullptr);
+    // A scene pushed over the home and popped again, as the development and talk scenes are.
+    auto returnHome = [this] {
+        director_->pushScene(e2d::Scene::create());
+        frames(2);
+        director_->popScene();
+        frames(2);
+    };
+    // The lowest and highest the balloon stands over a whole bob (4 s), and its touch listeners.
+    struct Float
+    {
+        float low;
+        float high;
+        std::size_t listeners;
+    };
+    auto measure = [&] {
+        Float seen{balloon->getPositionY(), balloon->getPositionY(), 0};
+        for (int step = 0; step < 4 * 15 + 5; ++step)
+        {
+            frame(66667);
+            seen.low = std::min(seen.low, balloon->getPositionY());
+            seen.high = std::max(seen.high, balloon->getPositionY());
+        }
+        seen.listeners = director_->getEventDispatcher()->getListenerCountForTarget(balloon);
+        return seen;
+    };
+    returnHome();
+    const Float once = measure();
+    EXPECT_EQ(once.listeners, 1u);
+    EXPECT_NEAR(once.high - once.low, 12.0f, 0.5f);
+    for (int i = 0; i < 9; ++i)
+        returnHome();
+    const Float tenTimes = measure();
+    EXPECT_NEAR(tenTimes.low, once.low, 0.5f);
+    EXPECT_NEAR(tenTimes.high, once.high, 0.5f);
+    EXPECT_EQ(tenTimes.listeners, once.listeners);
 }
 
 TEST_F(CHomeLayerTest, ThePlayerAndTheAdviserStandOnTheirButtons)

@@ -1,6 +1,7 @@
 #include "scenes/shop/CShopScene.h"
 
 #include "Classes/scenes/shop/ShopSceneFixture.h"
+#include "cockpit/CCockpit.h"
 #include "cockpit/food/CCookMenu.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "core/Log.h"
@@ -297,6 +298,41 @@ TEST_F(ShopSceneTest, ChangingADishPaysItsUncollectedSalesFirst)
     EXPECT_EQ(shop()->getCP(1), 2u);
     EXPECT_EQ(shop()->getFoodSet(1, 0).foodId, second.id);
     EXPECT_EQ(shop()->getFoodSet(1, 0).uncollected, 0u);
+}
+
+TEST_F(ShopSceneTest, TheChefPointsPopUpRingedInBrownAndFadeWithTheirRing)
+{
+    CShopScene* scene = enterShop();
+    ASSERT_NE(scene, nullptr);
+    e2d::Node* windows = scene->getCockpit()->getWindowNode();
+    const auto before = windows->getChildrenCount();
+    scene->getLayer()->getDish(0).showCPEffect(1);
+    ASSERT_EQ(windows->getChildrenCount(), before + 1);
+    e2d::Node* effect = windows->getChildren().back();
+    ASSERT_EQ(effect->getChildrenCount(), 5);
+    std::vector<e2d::Label*> labels;
+    for (e2d::Node* child : effect->getChildren())
+    {
+        auto* label = dynamic_cast<e2d::Label*>(child);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), "+1CP");
+        labels.push_back(label);
+    }
+    // Four brown copies a little way off each side, the white letters last, on top.
+    for (std::size_t i = 0; i + 1 < labels.size(); ++i)
+    {
+        EXPECT_EQ(labels[i]->getColor(), e2d::Color3B(59, 42, 32));
+        EXPECT_GT(labels[i]->getPosition().length(), 0.0f);
+    }
+    EXPECT_EQ(labels.back()->getColor(), e2d::Color3B::WHITE);
+    EXPECT_EQ(labels.back()->getPosition(), e2d::Vec2::ZERO);
+    frames(54); // 0.9 s: the fade's middle
+    const std::uint8_t fading = labels.back()->getDisplayedOpacity();
+    EXPECT_LT(fading, 255);
+    for (e2d::Label* label : labels)
+        EXPECT_EQ(label->getDisplayedOpacity(), fading) << "the ring fades with the letters";
+    frames(12);
+    EXPECT_EQ(windows->getChildrenCount(), before);
 }
 
 TEST_F(ShopSceneTest, AMissingSlotRootDrawsNothingAndBreaksNothing)

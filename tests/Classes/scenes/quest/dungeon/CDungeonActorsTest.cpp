@@ -1,6 +1,8 @@
 #include "scenes/quest/dungeon/CDungeonPunyon.h"
 
 #include "Classes/scenes/quest/dungeon/DungeonFixture.h"
+#include "cockpit/CCockpit.h"
+#include "data/CDatabaseFood.h"
 #include "scenes/quest/dungeon/CDungeonBackground.h"
 #include "scenes/quest/dungeon/CDungeonPlayer.h"
 #include "scenes/quest/dungeon/CDungeonStuff.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -83,6 +86,53 @@ TEST_F(CDungeonActorsTest, APileOfFiftyStandsTwoHundredNinetyFourHigh)
     EXPECT_EQ(pile->getItems().size(), 1u);
     frames(20);
     EXPECT_EQ(pile->getStackNode()->getChildrenCount(), 1u);
+}
+
+TEST_F(CDungeonActorsTest, APoppingPileStaysBelowTheTopBarAndASmallOneKeepsItsSpacing)
+{
+    CDungeonScene* scene = startRun(1, CDatabaseFood::kWorldTreeLeafId);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->getCockpit(), nullptr);
+    const float bar = scene->getCockpit()->getBottom();
+    EXPECT_FLOAT_EQ(bar, 760.0f) << "the status bar's lower edge";
+    struct Case
+    {
+        std::uint32_t count;
+        float y;            // where the punyon stands as the pile pops: the bonus events' meeting point
+        float spacing;      // between items at rest, in the pile's points; 0 when it must shrink
+    };
+    const Case cases[] = {{30, 610.0f, 0.0f}, {30, 300.0f, 0.0f}, {3, 300.0f, 10.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.count) + " at " + std::to_string(c.y));
+        CDungeonPunyon* p = CDungeonPunyon::create();
+        p->setScene(scene);
+        p->setup(1, 1, c.count, CDungeonPunyon::Mode::Bonus);
+        scene->addChild(p);
+        p->setPosition(e2d::Vec2(320.0f, c.y));
+        frames(20); // the hidden pile bobs into its place on the body
+        p->popStuff();
+        CDungeonStuff* pile = p->getItem();
+        ASSERT_NE(pile, nullptr);
+        float top = 0.0f;
+        for (int i = 0; i < 60; ++i)
+        {
+            frame();
+            for (e2d::Sprite* item : pile->getItems())
+            {
+                const e2d::Rect box = item->getBoundingBox();
+                top = std::max(top, item->getParent()->convertToWorldSpace(e2d::Vec2(0.0f, box.getMaxY())).y);
+            }
+        }
+        EXPECT_LE(top, bar);
+        EXPECT_GT(top, c.y) << "the pile shows above the punyon";
+        const float rest = pile->getItems()[1]->getPositionY() - pile->getItems()[0]->getPositionY();
+        if (c.spacing > 0.0f)
+            EXPECT_FLOAT_EQ(rest, c.spacing);
+        else
+            EXPECT_GT(rest, 0.0f) << "drawn closer, still a pile";
+        p->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(CDungeonActorsTest, OnlyReadyReleasablePunyonsTakeATouchAndASwipeReleasesEachOnce)

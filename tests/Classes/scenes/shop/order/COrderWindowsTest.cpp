@@ -193,6 +193,30 @@ TEST_F(COrderWindowsTest, TheReviewTogglesBetweenTheMurmurAndTheReply)
     }
 }
 
+TEST_F(COrderWindowsTest, WhileAnOrderIsOpenTheListBelowHidesItsCloseButton)
+{
+    orders()->setState(1, CSavedataOrder::Unit::kStateOpened);
+    scene_->onOrderButtonPushed();
+    frames(20);
+    COrderListWindow* list = openWindow<COrderListWindow>(scene_);
+    ASSERT_NE(list, nullptr);
+    e2d::Node* listClose = list->getLayer()->getCloseButton();
+    const float shownX = listClose->getPositionX();
+    ASSERT_GT(shownX, 0.0f);
+    e2d::extension::TableView* table = list->getLayer()->getTableView();
+    list->getLayer()->tableCellTouched(table, table->cellAtIndex(0));
+    frames(10);
+    COrderWindow* order = openWindow<COrderWindow>(scene_);
+    ASSERT_NE(order, nullptr);
+    EXPECT_GT(order->getLayer()->getCloseButton()->getPositionX(), 0.0f);
+    // Slid off the screen's left edge, past the panel.
+    EXPECT_LT(listClose->convertToWorldSpace(e2d::Vec2(listClose->getContentSize().width, 0.0f)).x, 0.0f);
+    order->close();
+    frames(20);
+    EXPECT_EQ(openWindow<COrderWindow>(scene_), nullptr);
+    EXPECT_FLOAT_EQ(listClose->getPositionX(), shownX);
+}
+
 TEST_F(COrderWindowsTest, TheOutcomeButtonClosesAndTheRequestButtonRunsTheCallback)
 {
     const COrderData order = CDatabase::getOrderDatabase()->getDataWithID(1);
