@@ -34,7 +34,8 @@ CSavedata::~CSavedata()
 
 std::vector<CSavedataBase*> CSavedata::getParts() const
 {
-    return {user_, story_, shop_, mission_, upgrade_, order_, neoStuff_, food_, talk_, time_, log_, achievement_, config_};
+    return {user_, story_, shop_, mission_, upgrade_, order_,       neoStuff_,
+            food_, talk_,  time_, log_,     achievement_, config_};
 }
 
 template <typename F> void CSavedata::forEachPart(F f) const

@@ -128,7 +128,8 @@ int Application::run()
         if (gTerminationSignal != 0 && !terminating)
         {
             terminating = true;
-            logInfo("Application: signal %d: the game ends as when its window closes", static_cast<int>(gTerminationSignal));
+            logInfo("Application: signal %d: the game ends as when its window closes",
+                    static_cast<int>(gTerminationSignal));
             ApplicationDelegate::get()->applicationWillTerminate();
         }
     }

@@ -146,7 +146,8 @@ size_t removeStaleTemporaryFiles(const std::string& directory)
     if (removed > 0)
     {
         // Expected after a kill, and handled: information, not a problem.
-        e2d::logInfo("removeStaleTemporaryFiles: removed %zu left by interrupted writes in %s", removed, directory.c_str());
+        e2d::logInfo("removeStaleTemporaryFiles: removed %zu left by interrupted writes in %s", removed,
+                     directory.c_str());
         syncDirectory(directory);
     }
     return removed;

@@ -328,7 +328,8 @@ TEST_F(ApplicationRunTest, TerminationSignalsEndTheGameAsAClosedWindowDoes)
         application.launch = [&frames, &c] {
             Director* director = Director::getInstance();
             director->runWithScene(e2d::Scene::create());
-            director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW, [&frames, &c](e2d::EventCustom*) {
+            e2d::EventDispatcher* dispatcher = director->getEventDispatcher();
+            dispatcher->addCustomEventListener(Director::EVENT_AFTER_DRAW, [&frames, &c](e2d::EventCustom*) {
                 ++frames;
                 // Twice: the second arrives while the game is already ending.
                 if (frames == 3)
