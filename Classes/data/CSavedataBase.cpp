@@ -159,22 +159,33 @@ bool CSavedataBase::save(bool force)
 
 bool CSavedataBase::load()
 {
+    textTakenFromFile_.clear();
+    sequenceKnown_ = true;
     JsonObject fromStore;
     const std::string text = storedText(getFileName());
     if (text.empty() || !decodeText(text, fromStore, true))
     {
-        const bool loaded = loadFromFile(getFilePath());
-        sequenceKnown_ = true;
-        return loaded;
+        std::string word;
+        JsonObject fromFile;
+        bool found = false;
+        if (!decodeFile(word, fromFile, true, found))
+        {
+            return !found;
+        }
+        applyObject(fromFile);
+        textTakenFromFile_ = word;
+        return true;
     }
     // The copies differ only when a write failed or a crash fell between them: the file then
     // holds the newer state exactly when its sequence number is higher.
     JsonObject fromFile;
     std::string word;
-    const bool fileWhole = readFileWord(getFilePath(), word) && decodeText(word, fromFile, false);
+    bool found = false;
+    const bool fileWhole = decodeFile(word, fromFile, false, found);
     if (fileWhole && sequenceOf(fromFile) > sequenceOf(fromStore))
     {
         applyObject(fromFile);
+        textTakenFromFile_ = word;
     }
     else
     {
@@ -184,7 +195,54 @@ bool CSavedataBase::load()
             sequence_ = std::max(sequence_, sequenceOf(fromFile));
         }
     }
+    return true;
+}
+
+bool CSavedataBase::loadCommitted(std::uint32_t committed)
+{
+    textTakenFromFile_.clear();
     sequenceKnown_ = true;
+    JsonObject fromStore;
+    const std::string text = storedText(getFileName());
+    const bool storeWhole = !text.empty() && decodeText(text, fromStore, true);
+    // The file is reported only when it is the copy the load needs.
+    JsonObject fromFile;
+    std::string word;
+    bool found = false;
+    const bool fileWhole = decodeFile(word, fromFile, !storeWhole, found);
+    if (fileWhole)
+    {
+        // Also a save that never committed: the next generation must pass it.
+        sequence_ = std::max(sequence_, sequenceOf(fromFile));
+    }
+    if (storeWhole)
+    {
+        applyObject(fromStore);
+        if (!fileWhole || sequenceOf(fromFile) != sequenceOf(fromStore))
+        {
+            markDirty();
+        }
+        return true;
+    }
+    if (!found)
+    {
+        if (!text.empty())
+        {
+            markDirty();
+        }
+        return true;
+    }
+    markDirty();
+    if (!fileWhole)
+    {
+        return false;
+    }
+    // A file ahead of the last commit was written by a save that a kill or a failure stopped.
+    if (sequenceOf(fromFile) <= committed)
+    {
+        applyObject(fromFile);
+        textTakenFromFile_ = word;
+    }
     return true;
 }
 
@@ -194,6 +252,13 @@ std::string CSavedataBase::getFilePath() const
     // beside the working directory.
     e2d::FileUtils* files = e2d::FileUtils::getInstance();
     return files != nullptr ? files->getWritablePath() + getFileName() : std::string();
+}
+
+std::string CSavedataBase::makeSaveText(std::uint32_t sequence)
+{
+    sequence_ = sequence;
+    sequenceKnown_ = true;
+    return makeSaveText();
 }
 
 std::string CSavedataBase::makeSaveText() const
@@ -261,7 +326,8 @@ std::uint32_t CSavedataBase::storedSequence() const
         sequence = sequenceOf(object);
     }
     std::string word;
-    if (readFileWord(getFilePath(), word) && decodeText(word, object, false))
+    bool found = false;
+    if (decodeFile(word, object, false, found))
     {
         sequence = std::max(sequence, sequenceOf(object));
     }
@@ -286,6 +352,12 @@ bool CSavedataBase::loadFromFile(const std::string& path)
         return true;
     }
     return parseText(word);
+}
+
+bool CSavedataBase::decodeFile(std::string& text, JsonObject& object, bool report, bool& found) const
+{
+    found = readFileWord(getFilePath(), text);
+    return found && decodeText(text, object, report);
 }
 
 std::string CSavedataBase::scramble(const std::string& text)

@@ -35,6 +35,13 @@ public:
     // read is reported ("1", or "2" for an empty file) and leaves the part unchanged; a file
     // passed over for a whole store text is not reported.
     virtual bool load();
+    // The load of a part whose save folder ties its parts together: committed is the generation of
+    // the last save the settings store took whole. The store's text, which always belongs to a
+    // whole save; the file's only when the store has none that can be read and the file belongs
+    // to a committed save (a sequence no higher than committed). A file that does not match the
+    // store's text (one written by a save that never committed, or left behind by a failed write)
+    // marks the part dirty, so the next save writes both again. Reports as load does.
+    bool loadCommitted(std::uint32_t committed);
     // Puts every stored value under its key.
     virtual void writeObject(JsonObject& object) const = 0;
     // Takes every value whose key is present; a missing key keeps the value the part holds.
@@ -42,6 +49,16 @@ public:
     virtual std::string getFileName() const = 0;
 
     bool isDirty() const { return dirty_; }
+    // After a save of the whole root: the part is stored.
+    void markSaved() { dirty_ = false; }
+
+    // The highest sequence number this part has written or read.
+    std::uint32_t getSequence() const { return sequence_; }
+    // The stored text of the part's next save, which carries the sequence given (the root's save
+    // generation).
+    std::string makeSaveText(std::uint32_t sequence);
+    // The file's text when the last load took the file over the store's copy; "" otherwise.
+    const std::string& getTextTakenFromFile() const { return textTakenFromFile_; }
 
     // <writable path><file name>; "" when the file utilities cannot start.
     std::string getFilePath() const;
@@ -139,6 +156,8 @@ protected:
     }
 
 private:
+    // The file's text as load reads it, decoded; found is false when there is no file to read.
+    bool decodeFile(std::string& text, JsonObject& object, bool report, bool& found) const;
     // Unscrambles, restores the spaces and parses; text that is not an object is logged, reported
     // when report is set, and gives false.
     bool decodeText(const std::string& raw, JsonObject& object, bool report) const;
@@ -152,4 +171,5 @@ private:
     std::uint32_t sequence_ = 0;
     // False until a load or save has taken the stored copies' sequence numbers into account.
     bool sequenceKnown_ = false;
+    std::string textTakenFromFile_;
 };

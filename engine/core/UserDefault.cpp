@@ -252,9 +252,19 @@ T readNumber(sqlite3* db, const char* key, T defaultValue, FromNumber fromNumber
     return stored.kind == Kind::kText ? fromText(stored.bytes) : defaultValue;
 }
 
-// Whether the value landed in the store.
-bool writeStored(sqlite3* db, const char* key, const Stored& stored)
+// Whether the value landed in the store; a failure is described in *error when error is given,
+// else logged.
+bool writeStored(sqlite3* db, const char* key, const Stored& stored, std::string* error = nullptr)
 {
+    const auto fail = [key, error](const char* why)
+    {
+        const std::string line = std::string("cannot store ") + key + ": " + why;
+        if (error)
+            *error = line;
+        else
+            e2d::log("UserDefault: %s", line.c_str());
+        return false;
+    };
     if (!key)
     {
         e2d::log("UserDefault: a value without a key is not stored");
@@ -262,13 +272,12 @@ bool writeStored(sqlite3* db, const char* key, const Stored& stored)
     }
     if (!db)
         return false;
+    if (const int injected = writeStepError(key))
+        return fail(strerror(injected));
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)", -1, &statement,
                            nullptr) != SQLITE_OK)
-    {
-        e2d::log("UserDefault: cannot store %s: %s", key, sqlite3_errmsg(db));
-        return false;
-    }
+        return fail(sqlite3_errmsg(db));
     sqlite3_bind_text(statement, 1, key, -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(statement, 2, static_cast<int>(stored.kind));
     switch (stored.kind)
@@ -290,7 +299,7 @@ bool writeStored(sqlite3* db, const char* key, const Stored& stored)
     }
     const bool stepped = sqlite3_step(statement) == SQLITE_DONE;
     if (!stepped)
-        e2d::log("UserDefault: cannot store %s: %s", key, sqlite3_errmsg(db));
+        fail(sqlite3_errmsg(db));
     sqlite3_finalize(statement);
     return stepped;
 }
@@ -505,6 +514,52 @@ void UserDefault::setDataForKey(const char* key, const Data& value)
     lastWriteSucceeded_ = writeStored(
         database(), key,
         Stored::ofBytes(Kind::kData, bytes ? std::string(bytes, static_cast<size_t>(value.getSize())) : std::string()));
+}
+
+bool UserDefault::setStringsForKeys(const std::vector<std::pair<std::string, std::string>>& entries,
+                                    std::string* error)
+{
+    std::string failure;
+    for (const auto& entry : entries)
+        removeLegacyKey(entry.first.c_str());
+    sqlite3* db = database();
+    bool stored = db != nullptr;
+    if (!stored)
+        failure = "the settings store cannot be opened";
+    // IMMEDIATE: the write lock is taken now, so the commit cannot meet another writer's.
+    if (stored && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    {
+        failure = std::string("cannot begin a transaction: ") + sqlite3_errmsg(db);
+        stored = false;
+    }
+    const bool begun = stored;
+    for (size_t i = 0; stored && i < entries.size(); ++i)
+        stored = writeStored(db, entries[i].first.c_str(), Stored::ofBytes(Kind::kText, entries[i].second), &failure);
+    if (stored)
+    {
+        if (const int injected = writeStepError(""))
+        {
+            failure = std::string("cannot commit: ") + strerror(injected);
+            stored = false;
+        }
+        else if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        {
+            failure = std::string("cannot commit: ") + sqlite3_errmsg(db);
+            stored = false;
+        }
+    }
+    // A failed COMMIT (a full disk) leaves the transaction open: nothing of it may land later.
+    if (!stored && begun)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    lastWriteSucceeded_ = stored;
+    if (!stored)
+    {
+        if (error)
+            *error = failure;
+        else
+            e2d::log("UserDefault: %s", failure.c_str());
+    }
+    return stored;
 }
 
 void UserDefault::flush()

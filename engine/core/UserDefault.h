@@ -3,6 +3,8 @@
 #include "core/Data.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -37,6 +39,12 @@ public:
     virtual void setDoubleForKey(const char* key, double value);
     virtual void setStringForKey(const char* key, const std::string& value);
     virtual void setDataForKey(const char* key, const Data& value);
+
+    // Stores every text under its key in one transaction: all of them land or, on a failure or a
+    // kill before the end, none. Whether they landed; a failure is described in *error when error
+    // is given, else logged.
+    bool setStringsForKeys(const std::vector<std::pair<std::string, std::string>>& entries,
+                           std::string* error = nullptr);
 
     virtual void flush();
     // Whether the latest setter stored its value: false when the key was null, the store could

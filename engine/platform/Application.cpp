@@ -6,6 +6,7 @@
 #include "core/ScriptEngineManager.h"
 #include "platform/DeviceProfile.h"
 #include "platform/E2DDirectorCaller.h"
+#include "platform/ApplicationDelegate.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/GLView.h"
 
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -24,6 +26,32 @@ namespace e2d {
 namespace {
 
 Application* gSharedApplication = nullptr;
+// The termination signal received, 0 for none; set by the handler, read by the main loop.
+volatile std::sig_atomic_t gTerminationSignal = 0;
+
+void onTerminationSignal(int signal)
+{
+    gTerminationSignal = signal;
+}
+
+// A logout, a shutdown, Ctrl+C or a closed terminal end the game as closing its window does.
+// A signal ignored when the program started (nohup, a background job) stays ignored.
+void catchTerminationSignals()
+{
+    gTerminationSignal = 0;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        // Restarted: a write the save is in the middle of goes on.
+        action.sa_flags = SA_RESTART;
+        sigaction(signal, &action, nullptr);
+    }
+}
 // Long enough for any language subtag (at most 8 letters) and its terminator.
 char gLanguageCode[9] = {};
 
@@ -82,6 +110,7 @@ Application* Application::getInstance()
 
 int Application::run()
 {
+    catchTerminationSignals();
     if (!applicationDidFinishLaunching())
         return 0;
     // The first show lays the view out, which draws a frame.
@@ -91,7 +120,19 @@ int Application::run()
             view->layoutIfNeeded();
     }
     E2DDirectorCaller::sharedDirectorCaller()->startMainLoop();
-    E2DDirectorCaller::runMainLoop();
+    // A tick at a time, so a termination signal is taken between two frames, where a closed
+    // window is; a second one while the game ends changes nothing.
+    bool terminating = false;
+    while (E2DDirectorCaller::runMainLoop(1) == 1)
+    {
+        if (gTerminationSignal != 0 && !terminating)
+        {
+            terminating = true;
+            logInfo("Application: signal %d: the game ends as when its window closes",
+                    static_cast<int>(gTerminationSignal));
+            ApplicationDelegate::get()->applicationWillTerminate();
+        }
+    }
     // A Director ended in the layout's frame leaves that frame's objects autoreleased (the view
     // among them); they go now, while the services they leave on their way out still exist.
     PoolManager::getInstance()->getCurrentPool()->clear();

@@ -68,7 +68,9 @@ public:
     static Application* getInstance();
 
     // The launch handler; when it agrees, a layout pass draws the first frame and the main loop
-    // runs until the Director ends. Always 0.
+    // runs until the Director ends. SIGTERM, SIGINT and SIGHUP (unless ignored at start) end the
+    // game from then on as closing its window does: the delegate's applicationWillTerminate runs
+    // between two frames. Always 0.
     int run();
 
     void setAnimationInterval(double seconds) override;

@@ -10,12 +10,15 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace e2d
 {
 
 namespace
 {
+
+WriteStepHook gWriteStepHook;
 
 std::string directoryOf(const std::string& path)
 {
@@ -142,45 +145,66 @@ size_t removeStaleTemporaryFiles(const std::string& directory)
     closedir(folder);
     if (removed > 0)
     {
-        e2d::log("removeStaleTemporaryFiles: removed %zu left by interrupted writes in %s", removed, directory.c_str());
+        // Expected after a kill, and handled: information, not a problem.
+        e2d::logInfo("removeStaleTemporaryFiles: removed %zu left by interrupted writes in %s", removed,
+                     directory.c_str());
         syncDirectory(directory);
     }
     return removed;
 }
 
+void setWriteStepHookForTest(WriteStepHook hook)
+{
+    gWriteStepHook = std::move(hook);
+}
+
+int writeStepError(const std::string& target)
+{
+    return gWriteStepHook ? gWriteStepHook(target) : 0;
+}
+
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size)
 {
-    if (path.empty())
+    std::string error;
+    if (writeFileAtomically(path, bytes, size, &error))
+        return true;
+    e2d::log("writeFileAtomically: %s", error.c_str());
+    return false;
+}
+
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t size, std::string* failure)
+{
+    const auto fail = [failure](const std::string& what, const std::string& path, int error)
     {
-        e2d::log("writeFileAtomically: empty path");
+        *failure = what + path + (error != 0 ? std::string(": ") + strerror(error) : std::string());
         return false;
-    }
+    };
+    if (path.empty())
+        return fail("empty path", "", 0);
     std::string temporary;
     const int fd = createLockedTemporary(temporary, path);
     if (fd < 0)
-    {
-        e2d::log("writeFileAtomically: cannot create a temporary file for %s: %s", path.c_str(), strerror(errno));
-        return false;
-    }
+        return fail("cannot create a temporary file for ", path, errno);
     // NOTE: the new file keeps mkstemp's mode 0600: settings and saves are private to the player.
-    int error = 0;
-    if (size > 0 && !writeAll(fd, bytes, size))
+    int error = writeStepError(path);
+    if (error == 0 && size > 0 && !writeAll(fd, bytes, size))
         error = errno;
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (error != 0)
     {
-        e2d::log("writeFileAtomically: cannot write %s: %s", path.c_str(), strerror(error));
         unlink(temporary.c_str());
         close(fd);
-        return false;
+        return fail("cannot write ", path, error);
     }
-    if (rename(temporary.c_str(), path.c_str()) != 0)
+    error = writeStepError(path);
+    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
     {
-        e2d::log("writeFileAtomically: cannot replace %s: %s", path.c_str(), strerror(errno));
         unlink(temporary.c_str());
         close(fd);
-        return false;
+        return fail("cannot replace ", path, error);
     }
     // Closed only now, so the lock lasts as long as the temporary name. The bytes were synced
     // before the rename: a close error can no longer change what is on disk.

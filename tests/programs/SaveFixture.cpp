@@ -1,6 +1,8 @@
 // Writes a prepared save into a folder, exactly as the game's "--writable DIR" reads it: the save
 // is made through the rules (CSavedataUtility) and the save parts, never written as JSON by hand.
 // Usage: arbor_save_fixture DIR PRESET   (arbor_save_fixture --list names the presets)
+//        arbor_save_fixture DIR --show   prints the values the game loads from DIR, a line per save
+//                                        part: its file name and its values as one JSON object
 //
 // Each preset is one entry of kPresets: a name, one line on what the save holds, and a function
 // that changes a new game set up by CSavedataUtility::setupNewGame. Other screens add their own
@@ -15,12 +17,14 @@
 #include "data/CSavedataAchievement.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataFood.h"
+#include "data/CSavedataLog.h"
 #include "data/CSavedataMission.h"
 #include "data/CSavedataNeoStuff.h"
 #include "data/CSavedataOrder.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataStory.h"
 #include "data/CSavedataTalk.h"
+#include "data/CSavedataTime.h"
 #include "data/CSavedataUpgrade.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
@@ -31,6 +35,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -392,6 +397,23 @@ void listPresets(FILE* out)
     }
 }
 
+// Loads the save in folder as the game does and prints every part.
+int showSave(const std::string& folder)
+{
+    e2d::FileUtils::getInstance()->setWritablePath(folder.back() == '/' ? folder : folder + "/");
+    CDatabase::initialize();
+    CSavedataUtility* rules = CSavedataUtility::getInstance();
+    const bool loaded = rules->load();
+    for (const CSavedataBase* part : rules->getParts())
+    {
+        JsonObject values;
+        part->writeObject(values);
+        std::printf("%s %s\n", part->getFileName().c_str(), nlohmann::json(values).dump().c_str());
+    }
+    e2d::UserDefault::destroyInstance();
+    return loaded ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -401,9 +423,13 @@ int main(int argc, char** argv)
         listPresets(stdout);
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[2], "--show") == 0 && argv[1][0] != '\0')
+    {
+        return showSave(argv[1]);
+    }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: %s DIR PRESET\npresets:\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIR PRESET | DIR --show\npresets:\n", argv[0]);
         listPresets(stderr);
         return 2;
     }

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "core/AutoreleasePool.h"
+#include "platform/ApplicationDelegate.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "platform/DeviceProfile.h"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +288,70 @@ TEST_F(ApplicationRunTest, AnEndInTheFirstFrameLeavesNothingAutoreleased)
     };
     EXPECT_EQ(application.run(), 0);
     EXPECT_TRUE(gone);
+}
+
+// The window-close path, counted; it ends the Director as the game's does.
+class ClosingDelegate : public e2d::ApplicationDelegate
+{
+public:
+    int closes = 0;
+    void applicationWillTerminate() override
+    {
+        ++closes;
+        Director::getInstance()->end();
+    }
+};
+
+// A termination signal ends the game through the window-close path, once however many follow; a
+// signal ignored before the start stays ignored.
+TEST_F(ApplicationRunTest, TerminationSignalsEndTheGameAsAClosedWindowDoes)
+{
+    struct Case
+    {
+        int signal;
+        bool ignoredAtStart;
+        int closes;
+    };
+    const Case kCases[] = {
+        {SIGTERM, false, 1}, {SIGINT, false, 1}, {SIGHUP, false, 1}, {SIGHUP, true, 0}, {SIGINT, true, 0}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(::testing::Message() << "signal " << c.signal << (c.ignoredAtStart ? ", ignored" : ""));
+        struct sigaction before = {};
+        ASSERT_EQ(sigaction(c.signal, nullptr, &before), 0);
+        if (c.ignoredAtStart)
+            std::signal(c.signal, SIG_IGN);
+        ClosingDelegate delegate;
+        e2d::ApplicationDelegate::set(&delegate);
+        ProbeApplication application;
+        unsigned frames = 0;
+        application.launch = [&frames, &c] {
+            Director* director = Director::getInstance();
+            director->runWithScene(e2d::Scene::create());
+            e2d::EventDispatcher* dispatcher = director->getEventDispatcher();
+            dispatcher->addCustomEventListener(Director::EVENT_AFTER_DRAW, [&frames, &c](e2d::EventCustom*) {
+                ++frames;
+                // Twice: the second arrives while the game is already ending.
+                if (frames == 3)
+                {
+                    raise(c.signal);
+                    raise(c.signal);
+                }
+                if (frames == 10)
+                    Director::getInstance()->end();
+            });
+            return true;
+        };
+        EXPECT_EQ(application.run(), 0);
+        e2d::ApplicationDelegate::set(nullptr);
+        sigaction(c.signal, &before, nullptr);
+        EXPECT_EQ(delegate.closes, c.closes);
+        // Taken between two frames: the frame after the signal's ends the game.
+        EXPECT_EQ(frames, c.closes > 0 ? 3u : 10u);
+        E2DDirectorCaller::destroy();
+        if (Director::getInstance()->getOpenGLView() == nullptr)
+            Director::getInstance()->setOpenGLView(e2d::GLViewImpl::createWithContext(context()));
+    }
 }
 
 } // namespace

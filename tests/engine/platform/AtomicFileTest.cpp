@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "core/Log.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,11 @@ TEST(AtomicFile, SweepRemovesOnlyTheTemporaryFilesOfDeadWrites)
     ASSERT_EQ(flock(live, LOCK_EX), 0);
 
     ::testing::internal::CaptureStdout();
+    const unsigned long problems = e2d::logProblemCount();
     EXPECT_EQ(e2d::removeStaleTemporaryFiles(folder.path()), stale.size());
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("removed 2 left by interrupted writes"), std::string::npos);
+    // A scripted start after a kill must not fail on it.
+    EXPECT_EQ(e2d::logProblemCount(), problems);
     EXPECT_EQ(namesIn(folder.path()), kept);
     EXPECT_EQ(folder.read("user.dat"), "half a save");
 
