@@ -131,6 +131,9 @@ int Application::run()
             logInfo("Application: signal %d: the game ends as when its window closes",
                     static_cast<int>(gTerminationSignal));
             ApplicationDelegate::get()->applicationWillTerminate();
+            // The player's wait ends here: the save is written and the loop stops at its next
+            // tick; what follows is the process's own teardown.
+            logInfo("Application: signal %d: the game's closing work is done", static_cast<int>(gTerminationSignal));
         }
     }
     // A Director ended in the layout's frame leaves that frame's objects autoreleased (the view

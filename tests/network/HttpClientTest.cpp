@@ -314,7 +314,10 @@ TEST_F(HttpClientTest, TimeoutIsAnIdleLimitNotATotalOne)
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_FALSE(silent.succeed);
     EXPECT_EQ(silent.code, -1);
-    EXPECT_LT(seconds, 3.0);
+    // The client's own idle limit ended it, not the server, which holds the line for 30 s; the
+    // wall-clock bound sits between the two so a busy machine passes.
+    EXPECT_TRUE(contains(silent.error, "no byte received or sent for 1 seconds")) << silent.error;
+    EXPECT_LT(seconds, 20.0);
 
     // A byte every half second takes three seconds in all, longer than the limit, and completes.
     client_->setConnectTimeout(2);

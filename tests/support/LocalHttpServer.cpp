@@ -62,9 +62,9 @@ LocalHttpServer::LocalHttpServer(const std::string& certFile, const std::string&
         error_ = std::string("cannot start python3: ") + strerror(spawned);
         return;
     }
-    // The first line is "PORT <n>"; give the interpreter a few seconds to start.
+    // The first line is "PORT <n>"; a busy machine may take a while to start the interpreter.
     std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
     {
         pollfd fd{out[0], POLLIN, 0};

@@ -18,7 +18,8 @@
 
 namespace {
 
-// At most 200 kills, and no more than 20 s of them; a slow (sanitised) build still makes 20.
+// At least 20 kills however long they take (a sanitised build on a busy machine is slow); past
+// them, more until 200 or 20 s.
 constexpr int kMaxKills = 200;
 constexpr int kMinKills = 20;
 constexpr std::chrono::seconds kTimeBudget{20};
@@ -105,7 +106,7 @@ TEST_F(CSavedataKillTest, KilledSaverLeavesThePreviousOrTheNewState)
     int mostTemporaryFiles = 0;
     const auto started = std::chrono::steady_clock::now();
     const auto elapsed = [&started] { return std::chrono::steady_clock::now() - started; };
-    for (; kills < kMaxKills && elapsed() < kTimeBudget; ++kills)
+    for (; kills < kMinKills || (kills < kMaxKills && elapsed() < kTimeBudget); ++kills)
     {
         SCOPED_TRACE(kills);
         // The child opens its own store connection; none may cross the fork.
@@ -167,7 +168,6 @@ TEST_F(CSavedataKillTest, KilledSaverLeavesThePreviousOrTheNewState)
                 "(one save %lld us), at most %d temporary file(s)\n",
                 kills, killsAfterASave, inFlightSavesKept, committed, seconds, static_cast<long long>(saveMicros),
                 mostTemporaryFiles);
-    EXPECT_GE(kills, kMinKills);
     // The next start leaves none.
     e2d::FileUtils::destroyInstance();
     e2d::FileUtils::getInstance()->setWritablePath(writable_.path());

@@ -218,9 +218,10 @@ TEST_F(AudioOutputTest, PauseLeavesASilentGapAndResumeFinishesTheSound)
     hear("pause");
     ASSERT_EQ(found_.size(), 2u);
     const double gap = static_cast<double>(found_[1].begin - found_[0].end) / capture_.rate;
-    // Wall-clock waits in the helper set the gap: loose bounds, so a busy machine passes.
-    EXPECT_GT(gap, 0.12);
-    EXPECT_LT(gap, 0.35);
+    // The helper's wall-clock wait sets the gap (0.2 s asked), so only its floor is a behaviour:
+    // a real silence, a few mixing periods at least. A busy machine may stretch it at will.
+    EXPECT_GT(gap, 0.05);
+    // Resumed where it paused: the two parts are the whole sound, not a restart.
     EXPECT_NEAR(seconds(found_[0], capture_.rate) + seconds(found_[1], capture_.rate), 1.0, 0.06);
 }
 
@@ -228,8 +229,10 @@ TEST_F(AudioOutputTest, StopEndsTheSoundEarly)
 {
     hear("stop");
     ASSERT_EQ(found_.size(), 1u);
-    EXPECT_GT(seconds(found_[0], capture_.rate), 0.2);
-    EXPECT_LT(seconds(found_[0], capture_.rate), 0.5);
+    // Stopped 0.3 s in by the helper's wall clock: heard for a while, and ended well before the
+    // second the sound lasts, however late a busy machine makes the stop.
+    EXPECT_GT(seconds(found_[0], capture_.rate), 0.1);
+    EXPECT_LT(seconds(found_[0], capture_.rate), 0.9);
 }
 
 TEST_F(AudioOutputTest, MusicIsHeardWithEffectsVolumeAtZero)

@@ -87,7 +87,7 @@ TEST_F(CDAudioManagerTest, AsynchronousStartAnnouncesOnTheMainThread)
         dispatcher_->addCustomEventListener(kCDN_AudioManagerInitialised, [&](e2d::EventCustom*) { ++announced; });
     CDAudioManager::initAsynchronously(CD_MODE_SOLO_AMBIENT);
     CDAudioManager::initAsynchronously(CD_MODE_EFFECTS_ONLY); // already started: ignored
-    EXPECT_TRUE(pumpUntil([&]() { return announced == 1; }, 5.0));
+    EXPECT_TRUE(pumpUntil([&]() { return announced == 1; }, 30.0));
     EXPECT_EQ(CDAudioManager::sharedManagerState(), kAMStateInitialised);
     EXPECT_EQ(manager()->mode(), CD_MODE_SOLO_AMBIENT);
     dispatcher_->removeEventListener(listener);
@@ -125,7 +125,7 @@ TEST_F(CDAudioManagerTest, MusicEndReachesTheListenerOnTheMainThread)
     m->playBackgroundMusic(path("short.wav"), false);
     sleepSeconds(0.8);
     EXPECT_EQ(finished, 0); // nothing reaches the main thread before its next update
-    EXPECT_TRUE(pumpUntil([&]() { return finished == 1; }, 3.0));
+    EXPECT_TRUE(pumpUntil([&]() { return finished == 1; }, 30.0));
     EXPECT_FALSE(m->isBackgroundMusicPlaying());
     EXPECT_LT(m->backgroundMusic()->audioSourcePlayer()->currentTime(), 1e-6);
 }

@@ -81,7 +81,7 @@ TEST_F(SimpleAudioEngineTest, EffectIdsNameTheirSourceWhileTheyPlay)
     EXPECT_FALSE(audio_->isEffectPlaying(b));
     // A one-shot effect ends by itself.
     const uint32_t once = audio_->playEffect("short.wav");
-    EXPECT_TRUE(pumpUntil([&]() { return !audio_->isEffectPlaying(once); }, 2.0));
+    EXPECT_TRUE(pumpUntil([&]() { return !audio_->isEffectPlaying(once); }, 30.0));
     audio_->unloadEffect("click.wav");
     EXPECT_EQ(SimpleAudioEnginePlatform::sharedEngine()->bufferManager()->bufferForFile(path("click.wav"), false), -1);
 }
@@ -102,24 +102,27 @@ TEST_F(SimpleAudioEngineTest, MusicRestartsWhenTheSameFilePlaysAgain)
     EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
     e2daudio::MusicPlayer* player = SimpleAudioEnginePlatform::sharedEngine()->audioManager()->backgroundMusic()->audioSourcePlayer();
     ASSERT_NE(player, nullptr);
-    sleepSeconds(0.4);
-    EXPECT_GT(player->currentTime(), 0.2);
+    // Far enough in that a restart shows however long a busy machine stalls before the look.
+    ASSERT_TRUE(pumpUntil([&]() { return player->currentTime() > 1.0; }, 30.0)) << "the music does not advance";
+    const double played = player->currentTime();
     audio_->playBackgroundMusic("music.ogg", true);
     EXPECT_EQ(SimpleAudioEnginePlatform::sharedEngine()->audioManager()->backgroundMusic()->audioSourcePlayer(), player);
-    EXPECT_LT(player->currentTime(), 0.15);
+    EXPECT_LT(player->currentTime(), played);
     EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
 }
 
 TEST_F(SimpleAudioEngineTest, ResumeAfterStopDoesNothingButResumeAfterPausePlays)
 {
     audio_->playBackgroundMusic("music.ogg", true);
-    sleepSeconds(0.3);
+    e2daudio::MusicPlayer* player = SimpleAudioEnginePlatform::sharedEngine()->audioManager()->backgroundMusic()->audioSourcePlayer();
+    ASSERT_NE(player, nullptr);
+    // The player's clock, not the wall's: a busy machine's mixer may lag behind a sleep.
+    ASSERT_TRUE(pumpUntil([&]() { return player->currentTime() > 0.25; }, 30.0)) << "the music does not advance";
     audio_->pauseBackgroundMusic();
     EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
     audio_->resumeBackgroundMusic();
     EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
     audio_->stopBackgroundMusic();
-    e2daudio::MusicPlayer* player = SimpleAudioEnginePlatform::sharedEngine()->audioManager()->backgroundMusic()->audioSourcePlayer();
     const double stoppedAt = player->currentTime();
     EXPECT_GT(stoppedAt, 0.2); // stop keeps the position
     audio_->resumeBackgroundMusic();

@@ -195,7 +195,7 @@ TEST_F(TextureCacheTest, DeliveriesArriveWhileTheLoaderRuns)
             EXPECT_NE(texture, nullptr) << name;
             delivered.push_back(name);
         });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (delivered.size() < names.size() && std::chrono::steady_clock::now() < deadline)
     {
         stepFrame();

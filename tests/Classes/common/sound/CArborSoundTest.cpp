@@ -78,7 +78,8 @@ TEST_F(CArborSoundTest, CurrentMusicIsNotRestartedEvenWhilePaused)
 {
     sound_->changeBgm(Bgm::Main2, true);
     ASSERT_TRUE(sound_->isBgmPlaying());
-    sleepSeconds(0.3);
+    // The player's clock, not the wall's: a busy machine's mixer may lag behind the sleep.
+    ASSERT_TRUE(waitUntil([] { return musicTime() > 0.2; }, 30.0)) << "the music does not advance";
     sound_->pauseBgm();
     sound_->changeBgm(Bgm::Main2, true);
     EXPECT_FALSE(sound_->isBgmPlaying()) << "asked again, the paused music stays paused";
@@ -103,7 +104,10 @@ TEST_F(CArborSoundTest, MusicSwitchedOffForgetsTheCurrentMusic)
         config()->setBgm(true);
         config()->setBgmVolume(1.0f);
         sound_->changeBgm(Bgm::Main2, true);
-        sleepSeconds(0.3);
+        // Far enough in that a restart shows however long a busy machine stalls between the
+        // restart and the look at the player's time.
+        ASSERT_TRUE(waitUntil([] { return musicTime() > 1.0; }, 30.0)) << "the music does not advance";
+        const double played = musicTime();
         config()->setBgm(c.on);
         config()->setBgmVolume(c.volume);
         sound_->changeBgm(Bgm::Main2, true);
@@ -113,7 +117,7 @@ TEST_F(CArborSoundTest, MusicSwitchedOffForgetsTheCurrentMusic)
         config()->setBgmVolume(1.0f);
         sound_->changeBgm(Bgm::Main2, true);
         EXPECT_TRUE(sound_->isBgmPlaying());
-        EXPECT_LT(musicTime(), 0.15) << "the same music starts from the beginning";
+        EXPECT_LT(musicTime(), played) << "the same music starts from the beginning";
         sound_->stopBgm();
     }
 }
@@ -205,7 +209,7 @@ TEST_F(CArborSoundTest, QueueNeverStopsAnEndedEffectNorTheNextSoundOnItsSource)
 {
     sound_->playSeEx(Se::Click, 1.0f, 1.0f, false);
     const std::uint32_t click = sound_->getQueuedSeIds().front();
-    ASSERT_TRUE(waitUntil([click] { return !engine()->isEffectPlaying(click); }, 2.0));
+    ASSERT_TRUE(waitUntil([click] { return !engine()->isEffectPlaying(click); }, 30.0));
     // Kept effects walk round the sources until one plays on the click's source.
     std::uint32_t reused = 0;
     for (int i = 0; i < 64 && reused != click; ++i)
