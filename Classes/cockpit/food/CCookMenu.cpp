@@ -51,7 +51,9 @@ constexpr float kToastSeconds = 2.0f;
 // points up the layer), in every kind: the strip below the border is the sort row's, or empty.
 constexpr float kScrollViewY = 180.0f;
 constexpr float kScrollViewHeight = 508.0f;
-constexpr float kDragSquared = 100.0f;
+// A drag of 10 points scrolls; the slack keeps exactly 10 at 10 after the touch's trip through
+// the view's pixels.
+constexpr float kDragSquared = 100.0f - 0.01f;
 const e2d::Color3B kLitBackground(255, 255, 255);
 const e2d::Color3B kDimBackground(180, 180, 180);
 
