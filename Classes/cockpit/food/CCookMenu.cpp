@@ -47,11 +47,13 @@ constexpr std::uint32_t kManpukuFull = 12;
 constexpr std::uint32_t kAchievementBonus = 10;
 constexpr float kSlideSeconds = 0.2f;
 constexpr float kToastSeconds = 2.0f;
-constexpr float kScrollViewY = 174.0f;
-constexpr float kScrollViewHeight = 520.0f;
-// The sort row's height, which the list takes over in the kinds without one.
-constexpr float kSortRowHeight = 70.0f;
-constexpr float kDragSquared = 100.0f;
+// The list shows inside the panel's framed window only (its 3-point border runs 178 and 690
+// points up the layer), in every kind: the strip below the border is the sort row's, or empty.
+constexpr float kScrollViewY = 180.0f;
+constexpr float kScrollViewHeight = 508.0f;
+// A drag of 10 points scrolls; the slack keeps exactly 10 at 10 after the touch's trip through
+// the view's pixels.
+constexpr float kDragSquared = 100.0f - 0.01f;
 const e2d::Color3B kLitBackground(255, 255, 255);
 const e2d::Color3B kDimBackground(180, 180, 180);
 
@@ -314,12 +316,6 @@ void CCookMenuLayer::setup(CookKind kind, CookSort sort)
     if (mpCpNode != nullptr)
     {
         mpCpNode->setVisible(kind == CookKind::Develop);
-    }
-    if (!hasSortRow(kind) && mpScrollView != nullptr)
-    {
-        mpScrollView->setPositionY(mpScrollView->getPositionY() - kSortRowHeight);
-        const e2d::Size view = mpScrollView->getViewSize();
-        mpScrollView->setViewSize(e2d::Size(view.width, view.height + kSortRowHeight));
     }
 }
 

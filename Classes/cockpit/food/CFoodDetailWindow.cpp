@@ -19,14 +19,17 @@
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
 namespace {
 constexpr std::uint32_t kTutorialSell = 12;
 constexpr std::uint32_t kTutorialTake = 19;
-constexpr float kStuffScale = 3.0f;
-constexpr float kQuestionScale = 0.75f;
+// The largest side of an ingredient's picture in its panel: the panel's round window is 104
+// points across, and the pictures come in more than one size (32 and 64 pixels).
+constexpr float kStuffSide = 96.0f;
+constexpr float kQuestionSide = 48.0f;
 
 e2d::Label* labelOf(e2d::Node* parent, int tag)
 {
@@ -41,8 +44,9 @@ void setText(e2d::Label* label, const std::string& text)
     }
 }
 
-// One ingredient panel of the recipe page: picture (tag 2), name (3) and count (4).
-void fillStuffPanel(e2d::Node* panel, const std::string& frame, float scale, const std::string& name,
+// One ingredient panel of the recipe page: picture (tag 2) scaled to side points at its largest,
+// name (3) and count (4).
+void fillStuffPanel(e2d::Node* panel, const std::string& frame, float side, const std::string& name,
                     const std::string& count)
 {
     if (panel == nullptr)
@@ -51,9 +55,11 @@ void fillStuffPanel(e2d::Node* panel, const std::string& frame, float scale, con
     }
     if (auto* sprite = dynamic_cast<e2d::Sprite*>(panel->getChildByTag(2)))
     {
-        sprite->setScale(scale);
         // A picture not drawn yet shows nothing rather than the previous one.
         sprite->setVisible(setSpriteImage(sprite, frame));
+        const e2d::Size size = sprite->getContentSize();
+        const float largest = std::max(size.width, size.height);
+        sprite->setScale(largest > 0.0f ? side / largest : 1.0f);
     }
     setText(labelOf(panel, 3), name);
     setText(labelOf(panel, 4), count);
@@ -269,11 +275,11 @@ void CFoodDetailWindowLayer::setupRecipe(e2d::Node* page)
     const CBasicStuffData base = CDatabase::getBasicStuffDatabase()->getDataWithID(dish_.baseStuffId);
     if (rainbow)
     {
-        fillStuffPanel(page->getChildByTag(1), "icon_question.png", kQuestionScale, "?????", "");
+        fillStuffPanel(page->getChildByTag(1), "icon_question.png", kQuestionSide, "?????", "");
     }
     else
     {
-        fillStuffPanel(page->getChildByTag(1), base.getImageFileName(), kStuffScale, base.name, base.getPriceText());
+        fillStuffPanel(page->getChildByTag(1), base.getImageFileName(), kStuffSide, base.name, base.getPriceText());
     }
     const std::uint32_t stuffIds[] = {dish_.stuffIds.first, dish_.stuffIds.second};
     const CSavedataNeoStuff* stock = CSavedataUtility::getSavedataNeoStuff();
@@ -287,7 +293,7 @@ void CFoodDetailWindowLayer::setupRecipe(e2d::Node* page)
         if (rainbow)
         {
             panel->setVisible(true);
-            fillStuffPanel(panel, "icon_question.png", kQuestionScale, "?????", "");
+            fillStuffPanel(panel, "icon_question.png", kQuestionSide, "?????", "");
             continue;
         }
         panel->setVisible(stuffIds[slot] != 0);
@@ -297,7 +303,7 @@ void CFoodDetailWindowLayer::setupRecipe(e2d::Node* page)
         }
         const CNeoStuffData stuff = CDatabase::getNeoStuffDatabase()->getDataWithID(stuffIds[slot]);
         const std::uint32_t have = stock->getStock(stuffIds[slot]);
-        fillStuffPanel(panel, stuff.getImageFileName(), kStuffScale, stuff.name, std::to_string(have));
+        fillStuffPanel(panel, stuff.getImageFileName(), kStuffSide, stuff.name, std::to_string(have));
         if (have == 0)
         {
             if (e2d::Label* count = labelOf(panel, 4))

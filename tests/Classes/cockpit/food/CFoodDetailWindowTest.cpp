@@ -3,17 +3,22 @@
 #include "Classes/cockpit/food/CookMenuFixture.h"
 #include "app/PlatformBridge.h"
 #include "core/FileUtils.h"
+#include "data/CDatabaseBasicStuff.h"
 #include "data/CDatabaseNeoStuff.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataShop.h"
 #include "extension/ControlButton.h"
 #include "library/ScreenUtility.h"
+#include "renderer/Texture2D.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -122,6 +127,68 @@ TEST_F(CFoodDetailWindowTest, AnIngredientPictureNotDrawnIsLoggedAndHidden)
     EXPECT_FALSE(panel->getChildByTag(2)->isVisible()) << "no stale picture in its place";
     EXPECT_EQ(dynamic_cast<e2d::Label*>(panel->getChildByTag(3))->getString(), stuff.name);
     EXPECT_NE(log.find("no frame or image named " + name), std::string::npos) << log;
+}
+
+// The pictures come in more than one size (a basic ingredient 32 points, a gathered one and the
+// question mark 64): each sits in its panel's round window, 104 points across, never over the
+// panel's edge or its name.
+TEST_F(CFoodDetailWindowTest, EveryIngredientPictureSitsInsideItsPanel)
+{
+    e2d::SpriteFrameCache* cache = e2d::SpriteFrameCache::getInstance();
+    for (const auto& [name, side] : {std::pair<const char*, int>{"basic_stuff_9.png", 32}, {"neo_stuff_12.png", 64},
+                                     {"icon_question.png", 64}})
+    {
+        const std::vector<unsigned char> pixels(static_cast<std::size_t>(side * side * 4), 255);
+        auto* texture = new e2d::Texture2D();
+        texture->autorelease();
+        ASSERT_TRUE(texture->initWithData(pixels.data(), static_cast<std::int64_t>(pixels.size()),
+                                          e2d::Texture2D::PixelFormat::RGBA8888, side, side,
+                                          e2d::Size(static_cast<float>(side), static_cast<float>(side))));
+        cache->addSpriteFrame(e2d::SpriteFrame::createWithTexture(
+                                  texture, e2d::Rect(0.0f, 0.0f, static_cast<float>(side), static_cast<float>(side))),
+                              name);
+    }
+    const std::uint32_t rainbow = CDatabase::getFoodDatabase()->getDataWithShopCategory(3).front().id;
+    ASSERT_TRUE(dish(rainbow).isRainbow());
+    struct Case
+    {
+        const char* name;
+        std::uint32_t dish;
+        float side; // the picture's largest side on screen
+    };
+    // 岩盐烤鸡: chicken with rock salt, and the meat shop's rainbow dish.
+    const Case cases[] = {{"rock-salt chicken", 301, 96.0f}, {"rainbow", rainbow, 48.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        obtain(c.dish);
+        CFoodDetailWindow* window = openDetail(dish(c.dish), DetailKind::Book);
+        ASSERT_NE(window, nullptr);
+        e2d::Node* recipe = window->getLayer()->getPageNode()->getChildByTag(1);
+        for (int tag = 1; tag <= 2; ++tag)
+        {
+            SCOPED_TRACE(tag);
+            e2d::Node* panel = recipe->getChildByTag(tag);
+            ASSERT_TRUE(panel->isVisible());
+            e2d::Node* picture = panel->getChildByTag(2);
+            ASSERT_TRUE(picture->isVisible());
+            // The window's centre is 28 points above the panel's.
+            const e2d::Rect window_(-52.0f, 28.0f - 52.0f, 104.0f, 104.0f);
+            const e2d::Rect box = picture->getBoundingBox();
+            EXPECT_FLOAT_EQ(std::max(box.size.width, box.size.height), c.side);
+            EXPECT_TRUE(window_.containsPoint(box.origin) &&
+                        window_.containsPoint(e2d::Vec2(box.getMaxX(), box.getMaxY())))
+                << box.origin.x << "," << box.origin.y << " " << box.size.width << "x" << box.size.height;
+        }
+        window->removeFromParent();
+    }
+    // The chicken is priced as the table has it (nothing: the meat shop's first basic ingredient).
+    CFoodDetailWindow* window = openDetail(dish(301), DetailKind::Book);
+    ASSERT_NE(window, nullptr);
+    const CBasicStuffData chicken = CDatabase::getBasicStuffDatabase()->getDataWithID(dish(301).baseStuffId);
+    EXPECT_EQ(chicken.name, "鸡腿肉");
+    e2d::Node* base = window->getLayer()->getPageNode()->getChildByTag(1)->getChildByTag(1);
+    EXPECT_EQ(dynamic_cast<e2d::Label*>(base->getChildByTag(4))->getString(), std::to_string(chicken.price) + "G");
 }
 
 TEST_F(CFoodDetailWindowTest, TheBonusGaugeNeverShowsTheFullTargetBeforeTheBonus)
