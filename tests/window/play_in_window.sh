@@ -86,19 +86,35 @@ shot() {
     import -window root -crop "${w}x${h}+${left}+${top}" +repage -resize '640x960!' "$1"
 }
 
-# Waits until the screen shows the pixels given, doing STEP (a command) between looks.
-wait_for() {
+# Waits until CHECK passes on a fresh shot (look.png), with its arguments, doing STEP (a command)
+# between looks.
+wait_until() {
     local what=$1 seconds=$2 step=$3
     shift 3
     local end=$((SECONDS + seconds))
     while [ "$SECONDS" -lt "$end" ]; do
         kill -0 "$arbor_pid" 2>/dev/null || fail "the game ended while waiting for $what"
         shot look.png
-        "$pixels" look.png "$@" >/dev/null 2>&1 && return 0
+        "$@" && return 0
         $step
         sleep 0.3
     done
     fail "no $what within $seconds s"
+}
+
+# The shot shows the pixels given.
+shows() { "$pixels" look.png "$@" >/dev/null 2>&1; }
+
+# Waits until the screen shows the pixels given, doing STEP between looks.
+wait_for() {
+    local what=$1 seconds=$2 step=$3
+    shift 3
+    wait_until "$what" "$seconds" "$step" shows "$@"
+}
+
+# The count of dark pixels in a part (WxH+X+Y) of a shot, dark being under the threshold given.
+dark_pixels() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -threshold "$3" -negate -format '%[fx:round(mean*w*h)]' info:
 }
 
 # The title: the start button and the ribbon.
@@ -111,7 +127,7 @@ if [ -n "$resize" ]; then
     echo "play_in_window: resized to ${WIDTH}x${HEIGHT}"
     [ "$WIDTH" -eq "$rw" ] && [ "$HEIGHT" -eq "$rh" ] || fail "the window did not take the size $resize"
     # The picture follows the window: the same title, letterboxed.
-    wait_for "title after the resize" 10 true 320,700=f5943a 150,415=e4553f
+    wait_for "title after the resize" 60 true 320,700=f5943a 150,415=e4553f
 fi
 click 320 700
 
@@ -125,26 +141,24 @@ sleep 0.5
 xdotool type --delay 150 "小明"
 xdotool type --delay 150 "x"
 xdotool key --delay 150 BackSpace Return
-sleep 0.5
-shot name_entry.png
-"$pixels" name_entry.png 380,530=7cc35a 210,370=f28a2e 120,470=fff6e3 || fail "the name entry is not as it should be"
 # The typed name stands in the field: dark strokes on its white.
-strokes=$(convert name_entry.png -crop 200x50+270+320 +repage -colorspace Gray -threshold 30% -negate \
-    -format '%[fx:round(mean*w*h)]' info:)
-echo "play_in_window: the name field shows $strokes dark pixels"
-[ "$strokes" -ge 40 ] || fail "the name field shows no typed text"
+name_typed() {
+    shows 380,530=7cc35a 210,370=f28a2e 120,470=fff6e3 && [ "$(dark_pixels look.png 200x50+270+320 30%)" -ge 40 ]
+}
+wait_until "the typed name in the name entry" 60 true name_typed
+cp look.png name_entry.png
+echo "play_in_window: the name field shows $(dark_pixels name_entry.png 200x50+270+320 30%) dark pixels"
 
-# OK, then the confirmation's OK; the story goes on to the square.
+# OK, then the confirmation's OK (its buttons: cancel and OK); the story goes on to the square.
 click 320 524
-sleep 1
+wait_for "confirmation" 60 true 210,636=f5943a 430,636=7cc35a
 click 430 640
-# The letter signed with the name (dark strokes after "签名：").
-sleep 1.5
-shot signed.png
-signature=$(convert signed.png -crop 140x50+360+680 +repage -colorspace Gray -threshold 50% -negate \
-    -format '%[fx:round(mean*w*h)]' info:)
-echo "play_in_window: the signature shows $signature dark pixels"
-[ "$signature" -ge 40 ] || fail "the letter is not signed"
+# The letter signed with the name: the confirmation gone (the letter's paper where its buttons
+# were, whose frame would pass for strokes) and dark strokes after "签名：".
+signed() { shows 210,636=fdf3dc 430,636=fdf3dc && [ "$(dark_pixels look.png 140x50+360+680 50%)" -ge 40 ]; }
+wait_until "the letter signed" 60 true signed
+cp look.png signed.png
+echo "play_in_window: the signature shows $(dark_pixels signed.png 140x50+360+680 50%) dark pixels"
 end=$((SECONDS + 120))
 until grep -q "Analytics: screen 市场画面" arbor.log; do
     [ "$SECONDS" -lt "$end" ] || fail "the square did not come"
@@ -152,14 +166,13 @@ until grep -q "Analytics: screen 市场画面" arbor.log; do
     click 320 480
     sleep 0.4
 done
-sleep 2
-shot home.png
 # The square under the adviser's first words: her name plate, the message panel, the menu button.
-"$pixels" home.png 150,636=f38d33 320,800=fffdf5 560,880=fffdf5 574,274=4496a8 || fail "the square is not as it should be"
+wait_for "the square under the adviser's first words" 60 true 150,636=f38d33 320,800=fffdf5 560,880=fffdf5 574,274=4496a8
+cp look.png home.png
 
 # The first dish, as the adviser's hints lead: the bread car, its chef, development with milk,
 # the cooking, the tasting, and home again; then the save holds the game.
-talking() { "$pixels" look.png 60,625=f28a2e 320,800=fffdf5 560,880=fffdf5 >/dev/null 2>&1; }
+talking() { shows 60,625=f28a2e 320,800=fffdf5 560,880=fffdf5; }
 # Clicks through the talk windows that show within a few seconds, until none has shown for a
 # moment (one talk often leads into the next).
 messages() {
