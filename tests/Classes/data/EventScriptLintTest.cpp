@@ -506,13 +506,15 @@ bool saysWords(const std::string& text)
     return false;
 }
 
-// The messages of a script as a player hears them in one branch, by row.
+// The messages of a script that say something, as a player hears them in one branch (branch 0
+// plays every row), by row.
 std::vector<size_t> playedMessages(const Script& s, std::uint32_t branch)
 {
     std::vector<size_t> rows;
     for (size_t i = 0; i < s.rows.size(); ++i)
     {
-        if (s.rows[i].code == 13 && (s.rows[i].id == 0 || s.rows[i].id == branch) && saysWords(s.rows[i].param4))
+        const bool played = branch == 0 || s.rows[i].id == 0 || s.rows[i].id == branch;
+        if (s.rows[i].code == 13 && played && saysWords(s.rows[i].param4))
         {
             rows.push_back(i);
         }
@@ -525,7 +527,7 @@ std::vector<size_t> playedMessages(const Script& s, std::uint32_t branch)
 TEST(EventScriptLint, AQuestionWithAFullStopIsFound)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"请。<br>魔王大人，不怕甜吗。", "魔王大人，不怕甜吗。"},
+        {"请。<br>魔王大人，不怕甜吗。", "不怕甜吗。"},
         {"……她说了什么吗。", "她说了什么吗。"},
         {"不怕甜吗？", ""},
         {"要喝吗？本魔王请客的说。", ""},
