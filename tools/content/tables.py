@@ -35,12 +35,38 @@ def dungeon():
     return titles, rows
 
 
+# The punyons of each dungeon kind, in the book's order: the common one, the crowned one (rare: it
+# carries several of an ingredient) and the starred one (the bonus: a pile of the one the player
+# holds least of). Each text is one or two lines of the book's cell, 20 full-width characters at
+# most (the lint lays them out in the cell).
+PUNYONS = [
+    ("面团噗哟哟", "平原上最常见的噗哟哟。<br>圆滚滚的，像刚揉好的面团。"),
+    ("蜜罐噗哟哟", "戴着小王冠，身上甜甜的。<br>常把蜂蜜和牛奶一次抱来好几份。"),
+    ("幸运噗哟哟", "额头上有颗星星，很少露面。<br>你缺什么食材，它就搬来一大堆。"),
+    ("草莓噗哟哟", "森林里最常见的噗哟哟。<br>偷吃了草莓，身体就会变成粉红色。"),
+    ("枫糖噗哟哟", "戴着小王冠，闻起来像枫糖浆。<br>会把栗子一次抱来好几颗。"),
+    ("星光噗哟哟", "额头上的星星，在树荫下也会发亮。<br>缺的食材，它整筐整筐地送来。"),
+    ("岩石噗哟哟", "峡谷里最常见的噗哟哟。<br>太热的时候，会瘫在石头上不动。"),
+    ("辣椒噗哟哟", "戴着小王冠，吃辣椒也面不改色。<br>一次能扛来好几份岩盐和辣椒。"),
+    ("熔岩噗哟哟", "额头上有颗星星，从熔岩边滚来。<br>缺的食材，它热乎乎地搬来一大堆。"),
+    ("贝壳噗哟哟", "海滩上最常见的噗哟哟。<br>最喜欢在沙子里挖蛤蜊。"),
+    ("海带噗哟哟", "戴着小王冠，头上总挂着海带。<br>退潮时会一次抱来好几条鱼。"),
+    ("浪花噗哟哟", "额头上有颗星星，乘着浪花出现。<br>缺的食材，它从海里捞来一大堆。"),
+    ("莲叶噗哟哟", "湿原上最常见的噗哟哟。<br>下雨天，会顶着莲叶走来走去。"),
+    ("香菇噗哟哟", "戴着小王冠，躲在雾里不出声。<br>会把香菇一次抱来好几朵。"),
+    ("月光噗哟哟", "额头上有颗星星，只在月夜出来。<br>缺的食材，它悄悄地搬来一大堆。"),
+    ("团子噗哟哟", "山上最常见的噗哟哟，爱吃甜的。<br>闻到点心的香味，就抱着红豆来。"),
+    ("抹茶噗哟哟", "戴着小王冠，身上有淡淡的茶香。<br>会把抹茶一次抱来好几份。"),
+    ("星屑噗哟哟", "额头上有颗星星，住在最高的山顶。<br>缺的食材，它一口气全部搬来。"),
+]
+
+
 def punyon():
     titles = ["ID", "No.", "名前", "ダンジョン", "", "テキスト"]
     rows = []
-    for i in range(1, 19):
+    for i, (name, text) in enumerate(PUNYONS, start=1):
         k = (i - 1) // 3 + 1
-        rows.append([i, i, "噗哟哟%d" % i, "迷宫%d" % k, k, "１２３４５６７８９０"])
+        rows.append([i, i, name, "迷宫%d" % k, k, text])
     return titles, rows
 
 
@@ -103,7 +129,7 @@ def mission():
             if t == 1:
                 text = "%s的店<br>开发%d种新料理" % (name, v)
             elif t == 2:
-                text = "%s的店<br>开放%d个贩卖窗" % (name, v)
+                text = "%s的店<br>开放%d个售卖位" % (name, v)
             elif t == 3:
                 text = "%s的店<br>品尝料理%d次" % (name, v)
             else:

@@ -61,7 +61,7 @@ TEST_F(CDatabaseDungeonTest, PunyonsOfAKindInFileOrder)
 {
     CDatabasePunyon* table = CDatabase::getPunyonDatabase();
     EXPECT_EQ(idsOf(table->getDataWithDungeonKind(4)), (Ids{10, 11, 12}));
-    EXPECT_EQ(table->getDataWithID(18).name, "噗哟哟18");
+    EXPECT_EQ(table->getDataWithID(18).name, "星屑噗哟哟");
     FixtureTable<CDatabasePunyon> fixture(csvText({"1,1,p,x,1,a<br>b"}));
     EXPECT_EQ(fixture.getDataWithID(1).text, "a\nb");
     EXPECT_EQ(fixture.getDataWithID(2).name, "invalid");

@@ -15,6 +15,7 @@
 #include "data/CDatabaseEvent.h"
 #include "data/CDatabaseMainCharacter.h"
 #include "data/CDatabaseOrder.h"
+#include "data/CDatabasePunyon.h"
 #include "data/CDatabaseStory.h"
 #include "data/CDatabaseTalk.h"
 #include "library/StringUtility.h"
@@ -315,6 +316,11 @@ std::string placeholderIn(const std::string& written)
     {
         return "the template line （台词）";
     }
+    // The sample a layout writer types to see how wide a label is.
+    if (text.find("１２３４５") != std::string::npos)
+    {
+        return "the width-guide sample";
+    }
     static const std::regex latinWord("[A-Za-z]+");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), latinWord); it != std::sregex_iterator(); ++it)
     {
@@ -339,12 +345,46 @@ std::string placeholderIn(const std::string& written)
     return "";
 }
 
+// The same for a name, which a table may also number in place of writing it ("噗哟哟18").
+std::string placeholderInName(const std::string& name)
+{
+    const std::string found = placeholderIn(name);
+    if (!found.empty())
+    {
+        return found;
+    }
+    std::u16string text;
+    if (!e2d::StringUtils::UTF8ToUTF16(name, text) || text.empty())
+    {
+        return "no name";
+    }
+    const char16_t last = text.back();
+    if ((last >= u'0' && last <= u'9') || (last >= u'０' && last <= u'９'))
+    {
+        return "a numbered name stand-in";
+    }
+    return "";
+}
+
 } // namespace
 
 TEST(EventScriptLint, APlaceholderIsFoundWhereverItStands)
 {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"噗哟哟18", "a numbered name stand-in"},
+        {"噗哟哟１", "a numbered name stand-in"},
+        {"１２３４５６７８９０", "the width-guide sample"},
+        {"", "no name"},
+        {"星屑噗哟哟", ""},
+    };
+    for (const auto& [name, found] : names)
+    {
+        EXPECT_EQ(placeholderInName(name), found) << name;
+    }
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"标题12", "a numbered title stand-in"},
+        {"戴着小王冠。<br>１２３４５６７８９０", "the width-guide sample"},
+        {"第1天，12颗果实", ""},
         {"尤卡丽：（台词）", "the template line （台词）"},
         {"TODO：写完这一段", "a TODO mark"},
         {"今天的todo", "a TODO mark"},
@@ -409,6 +449,155 @@ TEST(EventScriptLint, NoPlayedMessageOrShownTitleHoldsAPlaceholder)
     {
         expectNone(a.title, "achievement_list achievement " + std::to_string(a.id));
         expectNone(a.description, "achievement_list achievement " + std::to_string(a.id));
+    }
+    // The book's punyon list shows each punyon's name and text.
+    for (const CPunyonData& p : CDatabase::getPunyonDatabase()->getAllData())
+    {
+        const std::string at = "punyon_list punyon " + std::to_string(p.id);
+        const std::string found = placeholderInName(p.name);
+        EXPECT_TRUE(found.empty()) << at << ": " << found << " in the name " << p.name;
+        expectNone(p.text, at);
+    }
+}
+
+namespace {
+
+// A yes-or-no question ("……吗") closed with a full stop, or empty when none is. The flat "是吗。"
+// ("I see") is an answer, not a question, and stays.
+std::string questionWithAFullStopIn(const std::string& written)
+{
+    const std::string text = replaceAll(written, "<br>", "\n");
+    const std::string mark = "吗。";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + mark.size()))
+    {
+        size_t start = 0;
+        for (const char* stop : {"。", "！", "？", "，", "\n", "…", "～"})
+        {
+            const size_t found = text.rfind(stop, at);
+            if (found != std::string::npos && found + std::string(stop).size() > start)
+            {
+                start = found + std::string(stop).size();
+            }
+        }
+        const std::string question = text.substr(start, at + mark.size() - start);
+        if (question != "是" + mark)
+        {
+            return question;
+        }
+    }
+    return "";
+}
+
+// Whether a message says anything: a silent beat ("……", "！？") may come back in a scene.
+bool saysWords(const std::string& text)
+{
+    std::u16string wide;
+    if (!e2d::StringUtils::UTF8ToUTF16(replaceAll(text, "<br>", ""), wide))
+    {
+        return true;
+    }
+    for (const char16_t c : wide)
+    {
+        if (std::u16string(u"…，。、！？～☆♪—").find(c) == std::u16string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The messages of a script that say something, as a player hears them in one branch (branch 0
+// plays every row), by row.
+std::vector<size_t> playedMessages(const Script& s, std::uint32_t branch)
+{
+    std::vector<size_t> rows;
+    for (size_t i = 0; i < s.rows.size(); ++i)
+    {
+        const bool played = branch == 0 || s.rows[i].id == 0 || s.rows[i].id == branch;
+        if (s.rows[i].code == 13 && played && saysWords(s.rows[i].param4))
+        {
+            rows.push_back(i);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(EventScriptLint, AQuestionWithAFullStopIsFound)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"请。<br>魔王大人，不怕甜吗。", "不怕甜吗。"},
+        {"……她说了什么吗。", "她说了什么吗。"},
+        {"不怕甜吗？", ""},
+        {"要喝吗？本魔王请客的说。", ""},
+        {"……是吗。", ""},
+        {"是吗。<br>那就这个了。", ""},
+        {"真的是吗。", "真的是吗。"},
+    };
+    for (const auto& [text, found] : cases)
+    {
+        EXPECT_EQ(questionWithAFullStopIn(text), found) << text;
+    }
+}
+
+TEST(EventScriptLint, NoPlayedQuestionClosesWithAFullStop)
+{
+    for (const Script& s : allScripts())
+    {
+        for (size_t i = 0; i < s.rows.size(); ++i)
+        {
+            if (s.rows[i].code == 13)
+            {
+                const std::string found = questionWithAFullStopIn(s.rows[i].param4);
+                EXPECT_TRUE(found.empty()) << where(s, i) << ": a question closed with 。: " << found;
+            }
+        }
+    }
+}
+
+// A line heard twice word for word reads as a slip: within one scene, and across a partner's
+// epilogue and the ending that follows it in the same partner's branch.
+TEST(EventScriptLint, NoPlayedLineRepeatsAnotherWordForWord)
+{
+    const Script* ending = nullptr;
+    std::map<std::uint32_t, const Script*> epilogues; // partner -> story
+    for (const Script& s : allScripts())
+    {
+        if (s.kind == Kind::Story && s.branches.size() == kPartners)
+        {
+            ending = &s;
+        }
+        else if (s.kind == Kind::Story && s.branches.size() == 1 && s.branches[0] != 0)
+        {
+            epilogues[s.branches[0]] = &s;
+        }
+        for (const std::uint32_t branch : s.branches)
+        {
+            std::map<std::string, size_t> heard;
+            for (const size_t i : playedMessages(s, branch))
+            {
+                const auto [first, isNew] = heard.emplace(s.rows[i].param4, i);
+                EXPECT_TRUE(isNew) << where(s, i) << " repeats row " << first->second + 1 << " of its event: "
+                                   << s.rows[i].param4;
+            }
+        }
+    }
+    ASSERT_NE(ending, nullptr) << "no ending played in every partner's branch";
+    ASSERT_EQ(epilogues.size(), kPartners);
+    for (const auto& [partner, epilogue] : epilogues)
+    {
+        std::map<std::string, size_t> heard;
+        for (const size_t i : playedMessages(*epilogue, partner))
+        {
+            heard.emplace(epilogue->rows[i].param4, i);
+        }
+        for (const size_t i : playedMessages(*ending, partner))
+        {
+            const auto found = heard.find(ending->rows[i].param4);
+            EXPECT_TRUE(found == heard.end()) << where(*ending, i) << " repeats " << where(*epilogue, found->second)
+                                              << ", heard just before it: " << ending->rows[i].param4;
+        }
     }
 }
 
@@ -744,6 +933,65 @@ TEST_F(EventScriptLintLayout, AWrappedLineOrAPunctuationLineFails)
             all += p + "\n";
         }
         EXPECT_NE(all.find(c.problem), std::string::npos) << "no problem names \"" << c.problem << "\":\n" << all;
+    }
+}
+
+// The properties of a bound member of a layout, by name.
+std::map<std::string, nlohmann::json> memberProperties(const std::string& layoutName, const std::string& member)
+{
+    const nlohmann::json layout = nlohmann::json::parse(
+        arbor::test::readFile(sourceRoot() / "resources" / "layouts" / (layoutName + ".json")));
+    std::map<std::string, nlohmann::json> found;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+        if (node.is_object() && node.value("member", "") == member && node.contains("properties"))
+        {
+            for (const auto& p : node["properties"])
+            {
+                found[p.value("name", "")] = p["value"];
+            }
+        }
+        if (node.is_structured())
+        {
+            for (const auto& child : node)
+            {
+                walk(child);
+            }
+        }
+    };
+    walk(layout);
+    return found;
+}
+
+// The book's punyon cell shows the name above the text, each left-aligned at its label's position
+// and unwrapped; both stay inside the shaded frame of the cell (its cover), the name above the text.
+TEST_F(EventScriptLintLayout, EveryPunyonFitsTheBookCell)
+{
+    auto cover = memberProperties("CPunyonListCell", "mpCover");
+    auto name = memberProperties("CPunyonListCell", "mpNameLabel");
+    auto text = memberProperties("CPunyonListCell", "mpTextLabel");
+    ASSERT_TRUE(cover.count("contentSize") && name.count("fontName") && text.count("fontName"));
+    // A few points of the frame's edge stay clear.
+    const float margin = 6;
+    const float right = cover["position"][0].get<float>() + cover["contentSize"][0].get<float>() - margin;
+    const float bottom = cover["position"][1].get<float>() + margin;
+    auto laidOut = [](std::map<std::string, nlohmann::json>& label, const std::string& utf8) {
+        return e2d::Label::createWithTTF(utf8, label["fontName"].get<std::string>(), label["fontSize"].get<float>());
+    };
+    for (const CPunyonData& p : CDatabase::getPunyonDatabase()->getAllData())
+    {
+        const std::string at = "punyon_list punyon " + std::to_string(p.id);
+        e2d::Label* nameLabel = laidOut(name, p.name);
+        e2d::Label* textLabel = laidOut(text, p.text);
+        ASSERT_TRUE(nameLabel != nullptr && textLabel != nullptr) << "a font of the cell is missing";
+        const e2d::Size nameSize = nameLabel->getContentSize();
+        const e2d::Size textSize = textLabel->getContentSize();
+        EXPECT_LE(name["position"][0].get<float>() + nameSize.width, right) << at << ": the name runs out: " << p.name;
+        EXPECT_LE(text["position"][0].get<float>() + textSize.width, right) << at << ": the text runs out: " << p.text;
+        const float textTop = text["position"][1].get<float>() + textSize.height / 2;
+        const float nameBottom = name["position"][1].get<float>() - nameSize.height / 2;
+        EXPECT_LE(textTop, nameBottom) << at << ": the text reaches into the name: " << p.text;
+        EXPECT_GE(text["position"][1].get<float>() - textSize.height / 2, bottom)
+            << at << ": the text runs below the frame: " << p.text;
     }
 }
 

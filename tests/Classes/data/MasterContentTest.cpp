@@ -160,8 +160,9 @@ TEST(MasterContent, QuotedRowsAreAsFixed)
     for (const auto& p : CDatabase::getPunyonDatabase()->getAllData())
     {
         EXPECT_EQ(p.no, p.id);
-        EXPECT_EQ(p.name, "噗哟哟" + std::to_string(p.id));
-        EXPECT_EQ(p.text, "１２３４５６７８９０");
+        // Written names and texts (the event script lint fails a placeholder in either).
+        EXPECT_FALSE(p.name.empty());
+        EXPECT_FALSE(p.text.empty());
     }
 
     const std::vector<std::uint32_t> preceding = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6};
