@@ -15,7 +15,10 @@ add_test(NAME arbor_route
          COMMAND sh -c "rm -rf save checkpoints route_*.png route*.log && mkdir save && \"$0\" \"$@\" > route.log 2>&1; status=$?; cat route.log; exit $status"
                  $<TARGET_FILE:arbor> ${route_play} --to ${route_first_split} --script "${route_script}"
          WORKING_DIRECTORY "${route_dir}")
-set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360 FIXTURES_SETUP arbor_route_run)
+# A part takes about 200 s on two quiet cores; the limit only catches a hang, so it leaves a busy
+# machine room (the script's own waits stop a stuck run long before).
+set(route_part_timeout 900)
+set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${route_part_timeout} FIXTURES_SETUP arbor_route_run)
 set(route_logs "${route_dir}/route.log")
 set(route_fixtures arbor_route_run)
 string(JOIN " " route_play_text ${route_play})
@@ -33,7 +36,7 @@ while(route_rest)
              COMMAND sh -c "\"$0\" \"$@\" > route_from_${split}.log 2>&1; status=$?; cat route_from_${split}.log; exit $status"
                      $<TARGET_FILE:arbor> ${route_play} --from ${split} ${until} --script "${route_script}"
              WORKING_DIRECTORY "${route_dir}")
-    set_tests_properties(arbor_route_from_${split} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 360
+    set_tests_properties(arbor_route_from_${split} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${route_part_timeout}
                          FIXTURES_REQUIRED ${route_previous} FIXTURES_SETUP arbor_route_from_${split}_run)
     set(route_previous arbor_route_from_${split}_run)
     list(APPEND route_logs "${route_dir}/route_from_${split}.log")

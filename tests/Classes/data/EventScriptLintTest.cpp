@@ -936,65 +936,6 @@ TEST_F(EventScriptLintLayout, AWrappedLineOrAPunctuationLineFails)
     }
 }
 
-// The properties of a bound member of a layout, by name.
-std::map<std::string, nlohmann::json> memberProperties(const std::string& layoutName, const std::string& member)
-{
-    const nlohmann::json layout = nlohmann::json::parse(
-        arbor::test::readFile(sourceRoot() / "resources" / "layouts" / (layoutName + ".json")));
-    std::map<std::string, nlohmann::json> found;
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
-        if (node.is_object() && node.value("member", "") == member && node.contains("properties"))
-        {
-            for (const auto& p : node["properties"])
-            {
-                found[p.value("name", "")] = p["value"];
-            }
-        }
-        if (node.is_structured())
-        {
-            for (const auto& child : node)
-            {
-                walk(child);
-            }
-        }
-    };
-    walk(layout);
-    return found;
-}
-
-// The book's punyon cell shows the name above the text, each left-aligned at its label's position
-// and unwrapped; both stay inside the shaded frame of the cell (its cover), the name above the text.
-TEST_F(EventScriptLintLayout, EveryPunyonFitsTheBookCell)
-{
-    auto cover = memberProperties("CPunyonListCell", "mpCover");
-    auto name = memberProperties("CPunyonListCell", "mpNameLabel");
-    auto text = memberProperties("CPunyonListCell", "mpTextLabel");
-    ASSERT_TRUE(cover.count("contentSize") && name.count("fontName") && text.count("fontName"));
-    // A few points of the frame's edge stay clear.
-    const float margin = 6;
-    const float right = cover["position"][0].get<float>() + cover["contentSize"][0].get<float>() - margin;
-    const float bottom = cover["position"][1].get<float>() + margin;
-    auto laidOut = [](std::map<std::string, nlohmann::json>& label, const std::string& utf8) {
-        return e2d::Label::createWithTTF(utf8, label["fontName"].get<std::string>(), label["fontSize"].get<float>());
-    };
-    for (const CPunyonData& p : CDatabase::getPunyonDatabase()->getAllData())
-    {
-        const std::string at = "punyon_list punyon " + std::to_string(p.id);
-        e2d::Label* nameLabel = laidOut(name, p.name);
-        e2d::Label* textLabel = laidOut(text, p.text);
-        ASSERT_TRUE(nameLabel != nullptr && textLabel != nullptr) << "a font of the cell is missing";
-        const e2d::Size nameSize = nameLabel->getContentSize();
-        const e2d::Size textSize = textLabel->getContentSize();
-        EXPECT_LE(name["position"][0].get<float>() + nameSize.width, right) << at << ": the name runs out: " << p.name;
-        EXPECT_LE(text["position"][0].get<float>() + textSize.width, right) << at << ": the text runs out: " << p.text;
-        const float textTop = text["position"][1].get<float>() + textSize.height / 2;
-        const float nameBottom = name["position"][1].get<float>() - nameSize.height / 2;
-        EXPECT_LE(textTop, nameBottom) << at << ": the text reaches into the name: " << p.text;
-        EXPECT_GE(text["position"][1].get<float>() - textSize.height / 2, bottom)
-            << at << ": the text runs below the frame: " << p.text;
-    }
-}
-
 namespace {
 
 // The atlases the game puts in the frame cache at start, which any script may draw from.

@@ -44,28 +44,39 @@ TEST_F(CPunyonListWindowTest, ListsTheKindsPunyonsAndCellsHoldTheirRow)
     EXPECT_EQ(layer->numberOfCellsInTableView(table), 0);
 }
 
-// A name and a description of two lines stay inside the cell's card, the text below the name.
-TEST_F(CPunyonListWindowTest, ACellsNameAndTwoLinesOfTextFitItsCard)
+// Every punyon's name and description stay inside its cell's card, the text below the name; so does
+// a longer name over a description of two full lines.
+TEST_F(CPunyonListWindowTest, EveryCellsNameAndTextFitItsCard)
 {
-    CPunyonListCell* cell = CPunyonListCell::create();
-    ASSERT_NE(cell, nullptr);
-    CPunyonData punyon = CDatabase::getPunyonDatabase()->getDataWithDungeonKind(1).at(0);
-    punyon.name = "森林深处的大个子噗哟哟";
-    punyon.text = "在平原的草丛里蹦蹦跳跳，闻到面包的香味\n就会凑过来。据说吃饱了会变成粉红色。";
-    cell->setPunyon(punyon);
-    CPunyonListNode* node = cell->getNode();
-    const e2d::Rect card = node->getBackground()->getBoundingBox();
-    const e2d::Rect name = node->getNameLabel()->getBoundingBox();
-    const e2d::Rect text = node->getTextLabel()->getBoundingBox();
-    for (const e2d::Rect& box : {name, text})
+    std::vector<CPunyonData> punyons = CDatabase::getPunyonDatabase()->getAllData();
+    ASSERT_FALSE(punyons.empty());
+    CPunyonData longest = punyons.front();
+    longest.name = "森林深处的大个子噗哟哟";
+    longest.text = "在平原的草丛里蹦蹦跳跳，闻到面包的香味\n就会凑过来。据说吃饱了会变成粉红色。";
+    punyons.push_back(longest);
+    for (const CPunyonData& punyon : punyons)
     {
-        EXPECT_GE(box.getMinX(), card.getMinX());
-        EXPECT_LE(box.getMaxX(), card.getMaxX()) << box.size.width;
-        EXPECT_GE(box.getMinY(), card.getMinY()) << box.size.height;
-        EXPECT_LE(box.getMaxY(), card.getMaxY());
+        SCOPED_TRACE(punyon.name + " / " + punyon.text);
+        CPunyonListCell* cell = CPunyonListCell::create();
+        ASSERT_NE(cell, nullptr);
+        cell->setPunyon(punyon);
+        CPunyonListNode* node = cell->getNode();
+        const e2d::Rect card = node->getBackground()->getBoundingBox();
+        const e2d::Rect name = node->getNameLabel()->getBoundingBox();
+        const e2d::Rect text = node->getTextLabel()->getBoundingBox();
+        for (const e2d::Rect& box : {name, text})
+        {
+            EXPECT_GE(box.getMinX(), card.getMinX());
+            EXPECT_LE(box.getMaxX(), card.getMaxX()) << box.size.width;
+            EXPECT_GE(box.getMinY(), card.getMinY()) << box.size.height;
+            EXPECT_LE(box.getMaxY(), card.getMaxY());
+        }
+        EXPECT_LE(text.getMaxY(), name.getMinY());
+        if (&punyon == &punyons.back())
+        {
+            EXPECT_GT(text.size.height, node->getTextLabel()->getLineHeight() * 1.5f) << "two lines";
+        }
     }
-    EXPECT_LE(text.getMaxY(), name.getMinY());
-    EXPECT_GT(text.size.height, node->getTextLabel()->getLineHeight() * 1.5f) << "two lines";
 }
 
 } // namespace
