@@ -179,7 +179,13 @@ TEST_F(CInformationWindowTest, TheRightsWindowOpensAboveAndOutsideTapsCloseTheTo
     e2d::extension::ScrollView* scroll = rights->getLayer()->getScroll();
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->getContentOffset(), scroll->minContainerOffset()) << "the text shows from its start";
-    EXPECT_GT(scroll->getContentSize().height, scroll->getViewSize().height) << "the text scrolls";
+    // Its first line right under the view's top edge (no blank band under the title), and all of
+    // it within reach.
+    ASSERT_EQ(scroll->getContainer()->getChildrenCount(), 1);
+    e2d::Node* text = scroll->getContainer()->getChildren().at(0);
+    const float viewTop = scroll->convertToWorldSpace(e2d::Vec2(0, scroll->getViewSize().height)).y;
+    EXPECT_NEAR(text->convertToWorldSpace(e2d::Vec2(0, text->getContentSize().height)).y, viewTop, 1.0f);
+    EXPECT_GE(scroll->getContentSize().height, text->getContentSize().height);
 
     tap(10, 10);
     settle();
