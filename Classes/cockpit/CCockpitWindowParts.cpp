@@ -1,7 +1,10 @@
 #include "cockpit/CCockpitWindowParts.h"
 
+#include "app/PlatformBridge.h"
+#include "common/window/CMessageWindow.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
+#include "core/Log.h"
 #include "core/Touch.h"
 #include "scene/ActionIntervals.h"
 #include "scene/Node.h"
@@ -44,4 +47,15 @@ void slideCloseButtonOut(e2d::Node* button)
     button->stopAllActions();
     button->runAction(
         e2d::MoveTo::create(0.1f, e2d::Vec2(-button->getContentSize().width, button->getPositionY())));
+}
+
+void openPageOrSayUnavailable(const std::string& url, const char* page)
+{
+    if (!url.empty())
+    {
+        openUrl(url);
+        return;
+    }
+    e2d::logInfo("%s: no address in the services settings; said the page is not available", page);
+    CMessageWindow::showMessage("通知", "此页面目前无法显示。");
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace e2d {
 class Node;
 class Touch;
 } // namespace e2d
 
-// What the cockpit's windows (configuration, information, rights) share beside the window base.
+// What the cockpit's windows (main menu, configuration, information, rights) share beside the
+// window base.
 
 // A swallowing touch listener for layer that claims a touch exactly when inside says so; the
 // touches it leaves go on to the window below, which closes.
@@ -18,3 +20,8 @@ bool isTouchOnPanel(e2d::Node* panel, e2d::Touch* touch);
 void slideCloseButtonIn(e2d::Node* button, float x);
 // And back out in 0.1 s.
 void slideCloseButtonOut(e2d::Node* button);
+
+// Opens the web page at url. Without one (no services settings, the default) the button must
+// still answer: a message says the page is not available, and the log notes it as information,
+// never as a problem. page names the page in that line.
+void openPageOrSayUnavailable(const std::string& url, const char* page);

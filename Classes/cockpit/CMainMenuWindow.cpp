@@ -2,8 +2,8 @@
 
 #include "app/CRankingManager.h"
 #include "app/CServiceSettings.h"
-#include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
+#include "cockpit/CCockpitWindowParts.h"
 #include "cockpit/CMainMenuWindowLayer.h"
 #include "cockpit/achievement/CAchievementWindow.h"
 #include "cockpit/book/CBookWindow.h"
@@ -107,15 +107,8 @@ void openHelpConfirmation(CMainMenuWindow&)
         return;
     }
     window->setupPages("确认", {"请问您要启动浏览器，\n前往帮助网页吗？"}, "取消", nullptr);
-    window->addActionButton("观看帮助", [] {
-        const std::string address = CMainMenuWindow::getHelpPageAddress();
-        if (address.empty())
-        {
-            e2d::log("CMainMenuWindow: no help site is configured");
-            return;
-        }
-        openUrl(address);
-    });
+    window->addActionButton(
+        "观看帮助", [] { openPageOrSayUnavailable(CMainMenuWindow::getHelpPageAddress(), "the help page"); });
     window->show(true);
 }
 

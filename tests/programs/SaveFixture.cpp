@@ -323,6 +323,25 @@ void presetChef(CSavedataUtility& rules)
     }
 }
 
+// The market late in the game, at rank 12: every shop stocked, the first chef's first order
+// completed and talk 200 played (the notebook lists them), its friendship at 5; no achievement
+// earned yet, so the home's entry and the achievement window earn several at once.
+void presetLate(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 12);
+    rules.getUser()->setMoney(500000);
+    for (std::uint32_t shopId = 1; shopId <= 6; ++shopId)
+    {
+        stockShop(rules, shopId, 99);
+    }
+    rules.getTalk()->setEnabled(200, true);
+    rules.getTalk()->setPlayed(200, true);
+    rules.getShop()->addFriendship(1, 5);
+    rules.getOrder()->setState(1, CSavedataOrder::Unit::kStateCompleted);
+    rules.getOrder()->setNew(1, false);
+}
+
 // A bonus scene's walk at rank 6 (every chef on the road): the opening tutorial done, the shop's
 // rainbow dish in stock (taken along, it makes the bonus certain at the first wave's end), full
 // stamina and no achievement left to announce.
@@ -372,6 +391,7 @@ const Preset kPresets[] = {
     {"bonus_6", "rank 6, tutorials done, shop 6's rainbow dish in stock, full stamina", presetBonus<6>},
     {"shop", "rank 1, shop 1 with one selling dish, slot 3 to unlock for 300 CP, 1990 fever points, two targets",
      presetShop},
+    {"late", "rank 12, every shop stocked, order 1 completed, talk 200 played, no achievement earned", presetLate},
     {"chef", "rank 3, shop 1 with a talk to hold and one played, friendship points at the threshold, order 1 "
              "completed, order 2 open",
      presetChef},

@@ -1,8 +1,14 @@
-// Checks screenshots at chosen pixels: each "x,y=rrggbb" names a pixel (origin at the top left)
-// and the colour it must have, within 24 per channel (the art is drawn smoothly).
-// Usage: arbor_shot_pixels FILE.png x,y=rrggbb...
+// Checks screenshots at chosen pixels (origin at the top left). Each "x,y=rrggbb" names a pixel
+// and the colour it must have, within 24 per channel (the art is drawn smoothly). Each
+// "x1,y1:x2,y2>=R" names a box around a label on its face: the lightest and darkest pixels in it
+// must differ by a contrast ratio of at least R (relative luminance, as for text legibility), so
+// the label reads whatever its exact glyph pixels. "x1,y1:x2,y2<=R" asks the opposite, a box with
+// nothing drawn on its face (at most R).
+// Usage: arbor_shot_pixels FILE.png CHECK...
 #include "renderer/Image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,9 +26,96 @@ struct Expected
     unsigned rgb = 0;
 };
 
+struct ContrastBox
+{
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    double ratio = 0.0;
+    bool atLeast = true;
+};
+
 bool parse(const char* text, Expected& out)
 {
-    return std::sscanf(text, "%d,%d=%6x", &out.x, &out.y, &out.rgb) == 3;
+    int end = 0;
+    return std::sscanf(text, "%d,%d=%6x%n", &out.x, &out.y, &out.rgb, &end) == 3 && text[end] == '\0';
+}
+
+bool parse(const char* text, ContrastBox& out)
+{
+    int end = 0;
+    char relation = 0;
+    if (std::sscanf(text, "%d,%d:%d,%d%c=%lf%n", &out.x1, &out.y1, &out.x2, &out.y2, &relation, &out.ratio, &end) !=
+            6 ||
+        (relation != '>' && relation != '<'))
+    {
+        return false;
+    }
+    out.atLeast = relation == '>';
+    return text[end] == '\0' && out.x1 <= out.x2 && out.y1 <= out.y2;
+}
+
+double channelLuminance(unsigned char value)
+{
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const unsigned char* p)
+{
+    return 0.2126 * channelLuminance(p[0]) + 0.7152 * channelLuminance(p[1]) + 0.0722 * channelLuminance(p[2]);
+}
+
+class Shot
+{
+public:
+    explicit Shot(e2d::Image* image) : image_(image), channels_(image->hasAlpha() ? 4 : 3) {}
+
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < image_->getWidth() && y < image_->getHeight(); }
+
+    const unsigned char* at(int x, int y) const
+    {
+        return image_->getData() + (static_cast<size_t>(y) * image_->getWidth() + x) * channels_;
+    }
+
+private:
+    e2d::Image* image_;
+    int channels_;
+};
+
+bool checkPixel(const char* file, const Shot& shot, const Expected& expected)
+{
+    const unsigned char* p = shot.at(expected.x, expected.y);
+    const int want[3] = {int(expected.rgb >> 16) & 0xFF, int(expected.rgb >> 8) & 0xFF, int(expected.rgb) & 0xFF};
+    const bool near = std::abs(p[0] - want[0]) <= kTolerance && std::abs(p[1] - want[1]) <= kTolerance &&
+                      std::abs(p[2] - want[2]) <= kTolerance;
+    std::printf("%s (%d, %d): %02x%02x%02x, want %06x%s\n", file, expected.x, expected.y, p[0], p[1], p[2],
+                expected.rgb, near ? "" : "  FAILED");
+    return near;
+}
+
+bool checkContrast(const char* file, const Shot& shot, const ContrastBox& box)
+{
+    const unsigned char* darkest = shot.at(box.x1, box.y1);
+    const unsigned char* lightest = darkest;
+    for (int y = box.y1; y <= box.y2; ++y)
+    {
+        for (int x = box.x1; x <= box.x2; ++x)
+        {
+            const unsigned char* p = shot.at(x, y);
+            if (luminance(p) < luminance(darkest))
+                darkest = p;
+            if (luminance(p) > luminance(lightest))
+                lightest = p;
+        }
+    }
+    const double ratio = (luminance(lightest) + 0.05) / (luminance(darkest) + 0.05);
+    const bool passed = box.atLeast ? ratio >= box.ratio : ratio <= box.ratio;
+    std::printf("%s (%d, %d)-(%d, %d): %02x%02x%02x on %02x%02x%02x, contrast %.2f, want %s %.2f%s\n", file,
+                box.x1, box.y1, box.x2, box.y2, darkest[0], darkest[1], darkest[2], lightest[0], lightest[1],
+                lightest[2], ratio, box.atLeast ? "at least" : "at most", box.ratio, passed ? "" : "  FAILED");
+    return passed;
 }
 
 } // namespace
@@ -31,7 +124,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s FILE.png x,y=rrggbb...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE.png x,y=rrggbb|x1,y1:x2,y2>=RATIO|x1,y1:x2,y2<=RATIO...\n", argv[0]);
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -43,26 +136,26 @@ int main(int argc, char** argv)
         image->release();
         return 1;
     }
-    const int channels = image->hasAlpha() ? 4 : 3;
+    const Shot shot(image);
     int failures = 0;
     for (int i = 2; i < argc; ++i)
     {
         Expected expected;
-        if (!parse(argv[i], expected) || expected.x < 0 || expected.y < 0 || expected.x >= image->getWidth() ||
-            expected.y >= image->getHeight())
+        ContrastBox box;
+        bool passed = false;
+        if (parse(argv[i], expected) && shot.contains(expected.x, expected.y))
         {
-            std::fprintf(stderr, "%s: bad pixel \"%s\"\n", argv[1], argv[i]);
-            ++failures;
-            continue;
+            passed = checkPixel(argv[1], shot, expected);
         }
-        const unsigned char* p =
-            image->getData() + (static_cast<size_t>(expected.y) * image->getWidth() + expected.x) * channels;
-        const int want[3] = {int(expected.rgb >> 16) & 0xFF, int(expected.rgb >> 8) & 0xFF, int(expected.rgb) & 0xFF};
-        const bool near = std::abs(p[0] - want[0]) <= kTolerance && std::abs(p[1] - want[1]) <= kTolerance &&
-                          std::abs(p[2] - want[2]) <= kTolerance;
-        std::printf("%s (%d, %d): %02x%02x%02x, want %06x%s\n", argv[1], expected.x, expected.y, p[0], p[1], p[2],
-                    expected.rgb, near ? "" : "  FAILED");
-        failures += near ? 0 : 1;
+        else if (parse(argv[i], box) && shot.contains(box.x1, box.y1) && shot.contains(box.x2, box.y2))
+        {
+            passed = checkContrast(argv[1], shot, box);
+        }
+        else
+        {
+            std::fprintf(stderr, "%s: bad check \"%s\"\n", argv[1], argv[i]);
+        }
+        failures += passed ? 0 : 1;
     }
     image->release();
     return failures == 0 ? 0 : 1;

@@ -8,7 +8,6 @@
 #include "cockpit/information/CHomeAdView.h"
 #include "cockpit/information/CRightsWindow.h"
 #include "common/sound/CArborSound.h"
-#include "core/Log.h"
 #include "core/Touch.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
@@ -152,10 +151,7 @@ void CInformationWindow::onButtonPushed(InformationButton button)
     switch (button)
     {
     case kNewsPage:
-        if (settings->getNewsUrl().empty())
-            e2d::logInfo("CInformationWindow: no news page in the settings");
-        else
-            openUrl(settings->getNewsUrl());
+        openPageOrSayUnavailable(settings->getNewsUrl(), "the news page");
         break;
     case kSupportMail:
         openSupportMail(settings->getMailAddress(), CSupportServerManager::kApplication,
@@ -171,7 +167,8 @@ void CInformationWindow::onButtonPushed(InformationButton button)
         break;
     case kReviewPage:
         trackEvent("评论", "情报画面的评论按钮", "", 0);
-        openReviewPage();
+        // The store's review page, as openReviewPage opens it.
+        openPageOrSayUnavailable(settings->getReviewUrl(), "the review page");
         break;
     }
 }

@@ -20,6 +20,38 @@ const CLytBindings<CRightsWindowLayer>& CRightsWindowLayer::lytBindings()
     return bindings;
 }
 
+namespace {
+// The top of what node draws, in container's space. Measured through the world: a text's box
+// (from its font's line metrics) can be taller than the lines it draws, and the box would leave a
+// blank band above the text.
+float drawnTop(e2d::Node* node, e2d::Node* container)
+{
+    const e2d::Vec2 top = node->convertToWorldSpace(e2d::Vec2(0.0f, node->getContentSize().height));
+    return container->convertToNodeSpace(top).y;
+}
+
+// The text's container as tall as the text, so that the whole of it can be scrolled to, and the
+// text from its start under the view's top edge, also when it is shorter than the view.
+void fitScrollToText(e2d::extension::ScrollView* scroll)
+{
+    e2d::Node* container = scroll->getContainer();
+    const float view = scroll->getViewSize().height;
+    float text = 0.0f;
+    if (container != nullptr)
+    {
+        for (e2d::Node* child : container->getChildren())
+            text = std::max(text, drawnTop(child, container));
+        if (text < view)
+        {
+            for (e2d::Node* child : container->getChildren())
+                child->setPositionY(child->getPositionY() + view - text);
+        }
+    }
+    scroll->setContentSize(e2d::Size(scroll->getViewSize().width, std::max(text, view)));
+    scroll->setContentOffset(scroll->minContainerOffset(), false);
+}
+} // namespace
+
 void CRightsWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
 {
     claimTouchesOn(this, [this](e2d::Touch* touch) {
@@ -30,19 +62,6 @@ void CRightsWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
             box.origin += window->getPosition();
         return box.containsPoint(touch->getLocation());
     });
-    if (mpScroll != nullptr)
-    {
-        // The text's container is as tall as the text, so the whole of it can be scrolled to.
-        e2d::Node* container = mpScroll->getContainer();
-        float height = mpScroll->getViewSize().height;
-        if (container != nullptr)
-        {
-            for (e2d::Node* child : container->getChildren())
-                height = std::max(height, child->getBoundingBox().getMaxY());
-        }
-        mpScroll->setContentSize(e2d::Size(mpScroll->getViewSize().width, height));
-        mpScroll->setContentOffset(mpScroll->minContainerOffset(), false);
-    }
     if (mpCloseButton != nullptr)
     {
         closeButtonX_ = mpCloseButton->getPositionX();
@@ -93,6 +112,15 @@ void CRightsWindow::show()
 {
     if (layer_ != nullptr)
         layer_->show();
+}
+
+void CRightsWindowLayer::show()
+{
+    // Measured once the window is on the stage: the text's font is settled only then, and with it
+    // the height of its lines.
+    if (mpScroll != nullptr)
+        fitScrollToText(mpScroll);
+    CWindowLayer<CRightsWindowLayer>::show();
 }
 
 void CRightsWindow::close()

@@ -22,6 +22,8 @@ public:
 
     void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
+    // The text fitted to its scroll view, then the panel pops in.
+    void show();
     void dismiss();
     void showButton();
     void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);

@@ -7,19 +7,26 @@
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
 namespace {
 constexpr float kHoldSeconds = 1.5f;
 constexpr float kLeaveSeconds = 0.3f;
-// Below the status bar, 100 points under the top of the screen.
-constexpr float kTopMargin = 100.0f;
+// The screen's frame, which no element crosses.
+constexpr float kFrame = 15.0f;
+// While others wait, each banner plays at this share of its times: a row of them earned together
+// goes by quickly.
+constexpr float kBusyPace = 0.5f;
 
-// The banner's height, fixed for the run at its first use.
-float bannerY()
+// The banner's height for a panel of the given height, fixed for the run at its first use: in the
+// status bar's band at the top of the screen, inside the frame. Under the status bar it would lie
+// over the windows' title rows (their headers), and a row of banners would hide them for long.
+float bannerY(float panelHeight)
 {
-    static const float y = getScreenHeight() - kTopMargin - CSavedataUtility::getTopBarHeight();
+    static const float y = getScreenHeight() - std::max(kFrame + panelHeight / 2.0f,
+                                                        CSavedataUtility::getTopBarHeight() - panelHeight / 2.0f);
     return y;
 }
 
@@ -102,13 +109,18 @@ void CAchievementNotification::setState(int state, float duration)
     mTimer.elapsed = 0.0f;
 }
 
+float CAchievementNotification::pace() const
+{
+    return manager_ != nullptr && manager_->getQueuedCount() > 0 ? kBusyPace : 1.0f;
+}
+
 void CAchievementNotification::update(float dt)
 {
-    const float y = bannerY();
+    e2d::Node* panel = mpNode != nullptr ? mpNode->getLayer() : nullptr;
+    const float w = panel != nullptr ? panel->getContentSize().width : 0.0f;
+    const float y = bannerY(panel != nullptr ? panel->getContentSize().height : 0.0f);
     const float screenWidth = getScreenWidth();
     const float cx = screenWidth / 2.0f;
-    const float w =
-        (mpNode != nullptr && mpNode->getLayer() != nullptr) ? mpNode->getLayer()->getContentSize().width : 0.0f;
     mTimer.update(dt);
     const float t = mTimer.duration > 0.0f ? mTimer.elapsed / mTimer.duration : 1.0f;
     switch (mState)
@@ -122,13 +134,13 @@ void CAchievementNotification::update(float dt)
         else
         {
             setPosition(e2d::Vec2(cx, y));
-            setState(kStateHolding, kHoldSeconds);
+            setState(kStateHolding, kHoldSeconds * pace());
         }
         break;
     case kStateHolding:
         if (t >= 1.0f)
         {
-            setState(kStateLeaving, kLeaveSeconds);
+            setState(kStateLeaving, kLeaveSeconds * pace());
         }
         break;
     case kStateLeaving:

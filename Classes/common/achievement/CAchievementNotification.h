@@ -32,9 +32,10 @@ private:
     e2d::Label* mpTextLabel = nullptr;
 };
 
-// One achievement's banner: it slides in from the left to the centre of the upper screen
-// (0.5 s, easing out), holds (1.5 s) and slides out to the right (0.3 s), then tells its manager.
-// Driven by the manager's update, not by actions, so that it carries on wherever it is put.
+// One achievement's banner: it slides in from the left to the centre of the screen's top, in the
+// status bar's band (0.5 s, easing out), holds (1.5 s) and slides out to the right (0.3 s), then
+// tells its manager; each time is halved while other banners wait. Driven by the manager's
+// update, not by actions, so that it carries on wherever it is put.
 class CAchievementNotification : public e2d::Node
 {
 public:
@@ -57,6 +58,9 @@ public:
     const CTimer& getTimer() const { return mTimer; }
     const CAchievementData& getData() const { return mData; }
     CAchievementNotificationNode* getNode() const { return mpNode; }
+
+    // The share of its times the banner plays at: 1, or less while others wait behind it.
+    float pace() const;
 
 private:
     CAchievementNotificationNode* mpNode = nullptr; // a child

@@ -67,10 +67,10 @@ void CAchievementNotificationManager::update(float dt)
     }
     notification->setup(next);
     notification->setManager(this);
-    notification->setState(CAchievementNotification::kStateEntering, kEnterSeconds);
+    mQueue.pop_front();
+    notification->setState(CAchievementNotification::kStateEntering, kEnterSeconds * notification->pace());
     notification->retain();
     mpCurrent = notification;
-    mQueue.pop_front();
 }
 
 void CAchievementNotificationManager::onNotificationFinished()

@@ -350,11 +350,13 @@ void CChefScene::onOrderButtonPushed()
         if (COrderWindow* window = COrderWindow::create())
         {
             window->setup(order, COrderWindow::Kind::Review);
-            addChild(window);
+            addWindow(window);
             window->show();
         }
     });
-    addChild(list);
+    // Above the cockpit, as the shop's list is: its title and close button lie where the status bar
+    // would cover them.
+    addWindow(list);
     list->show();
 }
 

@@ -17,7 +17,9 @@ template <class T> class CShopWindowLayer : public CWindowLayer<T>
 public:
     void onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*) override
     {
-        claimTouchesOn(this, [this](e2d::Touch* touch) { return isTouchOnPanel(this->mpWindowLayer, touch); });
+        claimTouchesOn(this, [this](e2d::Touch* touch) {
+            return !closing_ && isTouchOnPanel(this->mpWindowLayer, touch);
+        });
         if (mpCloseButton != nullptr)
         {
             closeButtonX_ = mpCloseButton->getPositionX();
@@ -43,9 +45,12 @@ public:
         {
             return;
         }
+        closing_ = true;
         slideCloseButtonOut(mpCloseButton);
         CWindowLayer<T>::dismiss();
     }
+    // From the dismissal on: the window is going and takes no more touches.
+    bool isClosing() const { return closing_; }
 
     void showButton() { slideCloseButtonIn(mpCloseButton, closeButtonX_); }
     void hideButton() { slideCloseButtonOut(mpCloseButton); }
@@ -69,6 +74,7 @@ protected:
 private:
     float closeButtonX_ = 0.0f;
     bool opening_ = false;
+    bool closing_ = false;
 };
 
 // The layer of the list windows (talks, orders, ingredients): the standard window with a table of
@@ -175,8 +181,14 @@ public:
         mpLayer->dismiss();
     }
 
+    // A touch outside the panel closes the window and goes no further; once the window is closing
+    // touches pass to what lies under it, so a quick second tap on a button there is not lost.
     bool onTouchBegan(e2d::Touch*, e2d::Event*) override
     {
+        if (mpLayer->isClosing())
+        {
+            return false;
+        }
         close();
         return true;
     }

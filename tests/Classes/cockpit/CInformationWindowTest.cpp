@@ -5,6 +5,7 @@
 #include "app/PlatformBridge.h"
 #include "cockpit/information/CHomeAdView.h"
 #include "cockpit/information/CRightsWindow.h"
+#include "common/window/CMessageWindow.h"
 #include "core/Log.h"
 #include "extension/ScrollView.h"
 #include "support/MathPrinters.h"
@@ -27,12 +28,19 @@ protected:
         if (HasFatalFailure())
             return;
         clearTrackedEvents();
+        CMessageWindow::setShowObserver([this](CMessageWindow* shown) { messages_.push_back(shown); });
         ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(R"({
             "news_url": "https://news.example.org/",
             "review_url": "https://store.example.org/review",
             "mail_address": "help@example.org",
             "house_ad_urls": ["https://s.example.org/0", "https://s.example.org/1", "https://s.example.org/2",
                               "https://s.example.org/3", "https://s.example.org/4"]})"));
+    }
+
+    void TearDown() override
+    {
+        CMessageWindow::setShowObserver(nullptr);
+        CockpitWindowTest::TearDown();
     }
 
     CInformationWindow* open()
@@ -45,6 +53,8 @@ protected:
         window->show();
         return window;
     }
+
+    std::vector<CMessageWindow*> messages_;
 };
 
 TEST_F(CInformationWindowTest, ShowsTheVersionAndTheSupportIdAndItsButtonsReachThePlatform)
@@ -89,7 +99,7 @@ TEST_F(CInformationWindowTest, TheReviewButtonTracksItsEventEvenWhenTheStoreCann
         EXPECT_EQ(getTrackedEvents()[0].value, 0);
         EXPECT_EQ(getOpenedUrls().size(), withStore ? 1u : 0u);
         const size_t event = log.find("Analytics: event");
-        const size_t store = log.find(withStore ? "openUrl" : "openReviewPage");
+        const size_t store = log.find(withStore ? "openUrl" : "the review page");
         ASSERT_NE(event, std::string::npos) << log;
         ASSERT_NE(store, std::string::npos) << log;
         EXPECT_LT(event, store) << "the event goes before the store";
@@ -119,14 +129,35 @@ TEST_F(CInformationWindowTest, TheStripShowsFourIconsThatOpenTheirStorePages)
     strip->onIconTapped(menu->getChildren().at(2));
     EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://s.example.org/3"});
 
-    // Without the settings' links (services not configured) a tap on an icon or on the news
-    // button opens nothing, and that is a notice, not a problem.
+    // Without the settings' links (services not configured) a tap on an icon opens nothing, and
+    // that is a notice, not a problem.
     ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
     const unsigned long problems = e2d::logProblemCount();
     strip->onIconTapped(menu->getChildren().at(1));
-    window->onButtonPushed(CInformationWindow::kNewsPage);
     EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://s.example.org/3"});
     EXPECT_EQ(e2d::logProblemCount(), problems);
+}
+
+TEST_F(CInformationWindowTest, WithoutTheirPagesTheNewsAndReviewButtonsSayTheyAreNotAvailable)
+{
+    CInformationWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
+    for (const CInformationWindow::InformationButton button :
+         {CInformationWindow::kNewsPage, CInformationWindow::kReviewPage})
+    {
+        SCOPED_TRACE(button);
+        messages_.clear();
+        clearAdRecord();
+        const unsigned long problems = e2d::logProblemCount();
+        window->onButtonPushed(button);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0]->getTitle(), "通知");
+        EXPECT_EQ(messages_[0]->getPages(), std::vector<std::string>{"此页面目前无法显示。"});
+        EXPECT_TRUE(getOpenedUrls().empty());
+        EXPECT_EQ(e2d::logProblemCount(), problems) << "information, not a problem";
+        messages_[0]->removeFromParent();
+    }
 }
 
 TEST_F(CInformationWindowTest, TheRightsWindowOpensAboveAndOutsideTapsCloseTheTopWindowFirst)
@@ -148,7 +179,13 @@ TEST_F(CInformationWindowTest, TheRightsWindowOpensAboveAndOutsideTapsCloseTheTo
     e2d::extension::ScrollView* scroll = rights->getLayer()->getScroll();
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->getContentOffset(), scroll->minContainerOffset()) << "the text shows from its start";
-    EXPECT_GT(scroll->getContentSize().height, scroll->getViewSize().height) << "the text scrolls";
+    // Its first line right under the view's top edge (no blank band under the title), and all of
+    // it within reach.
+    ASSERT_EQ(scroll->getContainer()->getChildrenCount(), 1);
+    e2d::Node* text = scroll->getContainer()->getChildren().at(0);
+    const float viewTop = scroll->convertToWorldSpace(e2d::Vec2(0, scroll->getViewSize().height)).y;
+    EXPECT_NEAR(text->convertToWorldSpace(e2d::Vec2(0, text->getContentSize().height)).y, viewTop, 1.0f);
+    EXPECT_GE(scroll->getContentSize().height, text->getContentSize().height);
 
     tap(10, 10);
     settle();

@@ -5,6 +5,7 @@
 #include "cockpit/CMainMenuWindowLayer.h"
 #include "cockpit/food/CCookMenu.h"
 #include "common/window/CMessageWindow.h"
+#include "core/Log.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataUser.h"
 #include "extension/ControlButton.h"
@@ -130,7 +131,7 @@ TEST_F(CMainMenuWindowTest, InsideIsSwallowedOutsideCloses)
     recordEveryOpener();
     e2d::Layer* panel = menu->getLayer()->getPanel();
     // An empty spot of the panel, below the buttons.
-    tap(panel->convertToWorldSpace(e2d::Vec2(280, 60)));
+    tap(panel->convertToWorldSpace(e2d::Vec2(280, 20)));
     frames(12);
     EXPECT_TRUE(isOpen(menu));
     EXPECT_TRUE(opened_.empty());
@@ -281,6 +282,21 @@ TEST_F(CMainMenuWindowTest, WithoutAHelpSiteThePageIsNotOpened)
     EXPECT_EQ(CMainMenuWindow::getHelpPageAddress(), "https://h.example/entry/arbor_help");
     CMainMenuWindow::setHelpSiteProvider([] { return std::string(); });
     EXPECT_EQ(CMainMenuWindow::getHelpPageAddress(), "");
+
+    // The default (no services settings): the help button still answers, on screen, and a
+    // scripted run that pushes it goes on (information, no problem line).
+    CMainMenuWindow* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    tap(buttonAt(menu, Kind::Help));
+    ASSERT_EQ(messages_.size(), 1u);
+    clearAdRecord();
+    const unsigned long problems = e2d::logProblemCount();
+    messages_[0]->onActionButtonPushed();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1]->getTitle(), "通知");
+    EXPECT_EQ(messages_[1]->getPages(), std::vector<std::string>{"此页面目前无法显示。"});
+    EXPECT_TRUE(getOpenedUrls().empty());
+    EXPECT_EQ(e2d::logProblemCount(), problems);
 }
 
 TEST_F(CMainMenuWindowTest, StatusSceneReplacesTheOwner)

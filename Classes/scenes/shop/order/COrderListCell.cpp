@@ -52,6 +52,12 @@ void COrderListNode::setup(const COrderData& order)
     const e2d::Vec2 at = mpCharacterNode != nullptr ? mpCharacterNode->getPosition() : e2d::Vec2::ZERO;
     if (CCharacter* character = createOrderCharacter(order, at))
     {
+        // The layout's marker gives its size too: a whole character is taller than the row.
+        if (mpCharacterNode != nullptr)
+        {
+            character->setScaleX(mpCharacterNode->getScaleX());
+            character->setScaleY(mpCharacterNode->getScaleY());
+        }
         character->setTag(kCharacterTag);
         addChild(character);
     }

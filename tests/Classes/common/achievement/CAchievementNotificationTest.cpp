@@ -68,8 +68,9 @@ TEST_F(CAchievementNotificationTest, ThreeClearedAtOnceShowOneAfterAnother)
     {
         SCOPED_TRACE(i);
         EXPECT_EQ(runs[i].first, order[i]);
-        // 0.5 s in, 1.5 s held, 0.3 s out: 2.3 s at 60 frames a second.
-        EXPECT_NEAR(runs[i].second, 138, 2);
+        // 0.5 s in, 1.5 s held, 0.3 s out: 2.3 s at 60 frames a second; half that while another
+        // waits behind it.
+        EXPECT_NEAR(runs[i].second, i < 2 ? 69 : 138, 2);
     }
     EXPECT_EQ(manager()->getCurrent(), nullptr);
     EXPECT_FALSE(manager()->isScheduled());
@@ -95,7 +96,11 @@ TEST_F(CAchievementNotificationTest, TheBannerSlidesInHoldsAtTheCentreAndSlidesO
     EXPECT_EQ(banner->getState(), CAchievementNotification::kStateEntering);
     EXPECT_GT(banner->getPositionX(), -w / 2);
     EXPECT_LT(banner->getPositionX(), 320.0f);
-    EXPECT_FLOAT_EQ(banner->getPositionY(), 760.0f);
+    // In the status bar's band, inside the screen's 15-point frame: below it lie the windows'
+    // title rows.
+    const float h = node->getLayer()->getContentSize().height;
+    EXPECT_GE(banner->getPositionY() - h / 2, 960.0f - 100.0f);
+    EXPECT_LE(banner->getPositionY() + h / 2, 960.0f - 15.0f);
 
     frames(30);
     EXPECT_EQ(banner->getState(), CAchievementNotification::kStateHolding);
@@ -129,7 +134,7 @@ TEST_F(CAchievementNotificationTest, ABannerGoesOnInTheSceneThatReplacesItsOwn)
     EXPECT_EQ(banner->getState(), CAchievementNotification::kStateHolding);
     EXPECT_GT(banner->getTimer().elapsed, heldFor);
     EXPECT_FLOAT_EQ(banner->getPositionX(), 320.0f);
-    EXPECT_FLOAT_EQ(banner->getPositionY(), 760.0f);
+    EXPECT_GT(banner->getPositionY(), 860.0f);
 }
 
 } // namespace

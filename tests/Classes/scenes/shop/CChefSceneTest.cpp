@@ -223,8 +223,10 @@ TEST_F(CChefSceneTest, TheOrderButtonListsCompletedOrdersForReview)
     ASSERT_NE(scene, nullptr);
     scene->onOrderButtonPushed();
     frames(10);
+    // Both above the cockpit, whose status bar would cover the list's title and close button.
+    e2d::Node* windows = scene->getCockpit()->getWindowNode();
     COrderListWindow* list = nullptr;
-    for (e2d::Node* child : scene->getChildren())
+    for (e2d::Node* child : windows->getChildren())
         if (auto* window = dynamic_cast<COrderListWindow*>(child))
             list = window;
     ASSERT_NE(list, nullptr);
@@ -232,12 +234,52 @@ TEST_F(CChefSceneTest, TheOrderButtonListsCompletedOrdersForReview)
     EXPECT_EQ(list->getLayer()->getOrders()[0].id, 1u);
     list->onOrderSelected(list->getLayer()->getOrders()[0]);
     COrderWindow* review = nullptr;
-    for (e2d::Node* child : scene->getChildren())
+    for (e2d::Node* child : windows->getChildren())
         if (auto* window = dynamic_cast<COrderWindow*>(child))
             review = window;
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->getLayer()->getKind(), 3u);
     EXPECT_EQ(orders->getState(2), CSavedataOrder::Unit::kStateOpened) << "the review writes nothing";
+}
+
+TEST_F(CChefSceneTest, TwoQuickTapsOnTheTalkButtonOverTheOrderListOpenTheTalks)
+{
+    CSavedataUtility::getSavedataOrder()->setState(1, CSavedataOrder::Unit::kStateCompleted);
+    CSavedataUtility::getSavedataTalk()->setEnabled(200, true);
+    CSavedataUtility::getSavedataTalk()->setPlayed(200, true);
+    CChefScene* scene = enterChef(1, CChefScene::Kind::Chef);
+    ASSERT_NE(scene, nullptr);
+    scene->onOrderButtonPushed();
+    frames(10);
+    e2d::Node* talkButton = nullptr;
+    for (e2d::Node* child : scene->getLayer()->getChildren())
+    {
+        auto* button = dynamic_cast<e2d::extension::ControlButton*>(child);
+        if (button != nullptr && button->getTitleForState(e2d::extension::Control::State::NORMAL) == "回忆")
+            talkButton = button;
+    }
+    ASSERT_NE(talkButton, nullptr);
+    const e2d::Vec2 at = talkButton->getParent()->convertToWorldSpace(talkButton->getPosition());
+    // The first tap closes the list; the second, while it still shrinks, reaches the button.
+    for (int tap = 0; tap < 2; ++tap)
+    {
+        touchAt(Touch::Begin, at);
+        touchAt(Touch::End, at);
+        frames(3);
+    }
+    frames(30);
+    CTalkListWindow* talks = nullptr;
+    COrderListWindow* orders = nullptr;
+    for (e2d::Node* child : scene->getCockpit()->getWindowNode()->getChildren())
+    {
+        if (auto* window = dynamic_cast<CTalkListWindow*>(child))
+            talks = window;
+        if (auto* window = dynamic_cast<COrderListWindow*>(child))
+            orders = window;
+    }
+    EXPECT_EQ(orders, nullptr);
+    ASSERT_NE(talks, nullptr);
+    EXPECT_TRUE(talks->getLayer()->isInputEnabled()) << "open, not closed again";
 }
 
 } // namespace
