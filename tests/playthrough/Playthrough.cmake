@@ -90,7 +90,7 @@ set(route_pixels
     "route_present.png 160,310=ecd8a0 15,300=8cc665"
     "route_home_after_run.png 160,425=fffdf5 20,50=97683d"
     "route_notification.png 160,150=f28a2e 160,250=fff6e3 105,320=f5943a"
-    "route_cook_menu.png 70,175=f4dfbc 280,455=7cc35a 150,455=ad6a2c"
+    "route_cook_menu.png 58,182=eee3cc 280,455=7cc35a 150,455=ad6a2c"
     "route_shop_hint.png 160,320=f5943a 160,250=fff6e3 15,299=483325"
     "route_talk_list.png 160,80=f28a2e 150,125=fff6e3 285,80=ffffff 160,300=fff6e3"
     "route_talk.png 150,210=784c2b 50,100=6dae4f"
