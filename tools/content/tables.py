@@ -147,16 +147,21 @@ ACH_TYPE_NAMES = {1: "故事", 3: "品尝料理数", 4: "购入气球", 5: "气�
 BALLOONS = ["来客速度", "食材获得数", "迷宫探索费用", "菜单复活速度", "FEVER时间", "体力恢复速度"]
 
 
+# The chapters an achievement marks, each named for what happens in it.
+STORY_ACHIEVEMENTS = {1: "市场的新面孔", 4: "希望的萌芽", 7: "不速之客", 10: "记忆的碎片", 14: "丰收的喜悦",
+                      16: "三颗希望", 18: "远方来的旅人", 21: "萤火下的夜市", 22: "风雨欲来",
+                      25: "被带走的果实", 28: "归来的光", 38: "世界树的守护者"}
+
+
 def achievement(story_titles):
     titles = ["ID", "項目名", "ランク", "表示", "条件", "", "条件値1", "条件値2", "説明"]
     a = []  # (title, rank, type, v1, v2, description)
     story_ranks = {1: 1, 4: 1, 7: 1, 10: 2, 14: 2, 16: 2, 18: 3, 21: 3, 22: 3, 25: 3, 28: 3, 38: 4}
     for ch, rk in story_ranks.items():
         desc = "来到了世界树的市场" if ch == 1 else "看完了故事「%s」" % story_titles[ch]
-        title = "市场的新面孔" if ch == 1 else "第%d章完成" % ch
         if ch == 38:
-            title = "世界树的守护者"
-        a.append((title, rk, 1, ch, 0, desc))
+            desc = "看完了整个故事"
+        a.append((STORY_ACHIEVEMENTS[ch], rk, 1, ch, 0, desc))
     for v, rk, t in ((10, 1, "小小美食家"), (100, 2, "美食家"), (500, 3, "大胃王")):
         a.append((t, rk, 3, v, 0, "累计品尝料理%d次" % v))
     for b in range(1, 7):
@@ -170,7 +175,7 @@ def achievement(story_titles):
                      (180, 4, "料理图鉴完成")):
         a.append((t, rk, 7, v, 0, "料理图鉴收集了%d种料理" % v))
     for c in range(1, 7):
-        a.append(("%s料理大全" % category_text(c), 3, 8, c, 30,
+        a.append(("%s大全" % category_text(c), 3, 8, c, 30,
                   "%s的店的料理全部收集完毕" % chef_name(c)))
     for v, rk, t in ((10, 1, "食材入门"), (30, 2, "食材收藏家"), (60, 3, "食材博士")):
         a.append((t, rk, 9, v, 0, "收集了%d种新食材" % v))
@@ -197,12 +202,13 @@ def achievement(story_titles):
     for v, rk, t in ((1, 1, "目标达成！"), (30, 2, "目标达人"), (100, 3, "目标大师")):
         a.append((t, rk, 18, v, 0, "达成了%d次店铺目标" % v))
     for v, rk, t in ((1, 1, "第一次FEVER"), (50, 2, "FEVER达人"), (300, 3, "FEVER之王")):
-        a.append((t, rk, 19, v, 0, "FEVER了%d次" % v))
-    for c, talk in zip(range(1, 7), (229, 328, 429, 531, 629, 731)):
-        a.append(("%s的心里话" % chef_name(c), 2, 20, talk, 0, "听了%s的心里话" % chef_name(c)))
+        a.append((t, rk, 19, v, 0, "进入了%d次FEVER" % v))
+    # Earned on each chef's last talk, whose title the achievement bears.
+    for c, talk in zip(range(1, 7), (237, 333, 438, 533, 631, 733)):
+        a.append(("%s的心愿" % chef_name(c), 2, 20, talk, 0, "听了%s的心愿" % chef_name(c)))
     for c in range(1, 7):
-        a.append(("%s通" % chef_name(c), 3, 21, c, 0, "和%s的谈话全部完成" % chef_name(c)))
-    a.append(("话题之王", 4, 21, 0, 0, "所有的谈话全部完成"))
+        a.append(("%s通" % chef_name(c), 3, 21, c, 0, "完成了和%s的所有谈话" % chef_name(c)))
+    a.append(("话题之王", 4, 21, 0, 0, "完成了所有谈话"))
     for c in range(1, 7):
         a.append(("%s的挚友" % chef_name(c), 3, 22, c, 10, "和%s的亲密度达到10" % chef_name(c)))
     a.append(("七色的奇迹", 2, 23, 1, 0, "做出了虹色料理"))
@@ -221,19 +227,19 @@ STORY = [
     (0, "开始游戏", "0.0", 0),
     (1, "朱莉和世界树的市场", "0.1", 5),
     (2, "芬涅尔来了", "0.0", 0),
-    (2, "朱莉和希望的果实１", "0.3", 0),
+    (2, "朱莉和希望的果实（一）", "0.3", 0),
     (2, "芬涅尔和秘密的果实", "0.8", 5),
     (3, "玛裘拉姆来了", "0.0", 0),
     (3, "轻浮的男人", "0.5", 0),
     (3, "玛裘拉姆和火焰的果实", "0.6", 5),
     (4, "布凯贾尔尼来了", "0.0", 0),
-    (4, "朱莉和希望的果实２", "0.3", 0),
+    (4, "朱莉和希望的果实（二）", "0.3", 0),
     (4, "布凯贾尔尼和潮汐的果实", "0.8", 5),
     (5, "三叶来了", "0.0", 0),
     (5, "健壮的人", "0.5", 0),
     (5, "三叶和丰收的果实", "0.6", 5),
     (6, "龙胆来了", "0.0", 0),
-    (6, "朱莉和希望的果实３", "0.3", 0),
+    (6, "朱莉和希望的果实（三）", "0.3", 0),
     (6, "龙胆和月光的果实", "0.8", 5),
     (7, "奥利昂的来访", "0.0", 0),
     (7, "深处的进货地点", "0.5", 0),

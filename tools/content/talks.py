@@ -99,13 +99,32 @@ def talk_table():
 
 
 # The chefs' voices for the shop lines.
+# Each chef's way of speaking: how they name themself, the tic that closes their lines and the
+# rule a writer keeps for it. A tic closes a line where the chef would say it; a line without it is
+# fine where a person would drop it (a cry, a stammer, a line cut short, a question). The content
+# lint checks what a program can tell: 布凯贾尔尼's "本魔王", 三叶's "三叶", a question's "？".
 VOICE = {
-    1: dict(hi="欢迎光临～", end="～", joy="太好啦～", me="我"),
-    2: dict(hi="欢迎来到星星糖果屋！", end="哦☆", joy="好开心☆", me="我"),
-    3: dict(hi="哟，来了啊。", end="！", joy="哈哈，痛快！", me="我"),
-    4: dict(hi="哼哼哼，欢迎来到魔王的餐桌。", end="……的说。", joy="魔王很满意！", me="本魔王"),
-    5: dict(hi="欢迎欢迎～", end="呢。", joy="嘿嘿，好开心呢。", me="三叶"),
-    6: dict(hi="欢迎光临。", end="。", joy="真是令人欣慰。", me="我"),
+    1: dict(hi="欢迎光临～", end="～", joy="太好啦～", me="我",
+            rules="尤卡丽：温柔、慢悠悠。句末常带「～」，问句写「～？」（「要尝尝吗～？」）；"
+                  "害怕、着急、说不下去时不带。笑是「嘿嘿」。"),
+    2: dict(hi="欢迎来到星星糖果屋！", end="哦☆", joy="好开心☆", me="我",
+            rules="芬涅尔：轻快，兴奋。开心的句子以「☆」收尾，问句写「？☆」；"
+                  "难过、生气、后悔的话不带「☆」（配哀、怒的表情）。笑是「嘿嘿」。"),
+    3: dict(hi="哟，来了啊。", end="！", joy="哈哈，痛快！", me="我",
+            rules="玛裘拉姆：直爽，嗓门大。多用「！」，笑是「哈哈」；害羞时会结巴（「才、才没有！」）。"
+                  "「哈哈，痛快！」一个场景最多一次。"),
+    4: dict(hi="哼哼哼，欢迎来到魔王的餐桌。", end="的说。", joy="本魔王很满意的说！", me="本魔王",
+            rules="布凯贾尔尼：自称「本魔王」，从不单说「魔王」指自己（「魔王的餐桌」「魔王城」是名字，"
+                  "「鱼料理的魔王」是说明）。陈述句以「的说」收尾，直接接在句子后面（「好吃的说。」），"
+                  "不写「……的说」，也不接在「吗」后面（「要喝吗？本魔王请客的说。」）；"
+                  "惊叫、结巴、只说半句时可以不带。笑是「哼哼哼」。"),
+    5: dict(hi="欢迎欢迎～", end="呢。", joy="嘿嘿，好开心呢。", me="三叶",
+            rules="三叶：自称「三叶」，不说「我」（「我们」可以）。陈述句常以「呢」收尾，"
+                  "是非问句用「吗？」，提议、请求用「吧」；打招呼、叫名字、命令不加「呢」"
+                  "（「大家好～」「快来吧～」，不写「大家好呢～」）。"),
+    6: dict(hi="欢迎光临。", end="。", joy="真是令人欣慰。", me="我",
+            rules="龙胆：安静，话少，用「你」称呼主人公，句子短，以「。」收尾；"
+                  "「真是令人欣慰。」一个场景最多一次。"),
 }
 
 RANGES = [(1, 3), (4, 6), (7, 9), (10, 10)]
@@ -136,8 +155,9 @@ def shop_talk_table():
             for r, (lo, hi) in enumerate(RANGES):
                 for j, line in enumerate(pool[r]):
                     add(shop, kind, lo, hi, 3 if j % 2 else (6 if r >= 2 else 1), line)
-        for line in own["soldout"]:
-            add(shop, 3, 0, 0, 5, line)
+        # Sold out: the last line asks the player along to stock up, with a smile.
+        for j, line in enumerate(own["soldout"]):
+            add(shop, 3, 0, 0, 3 if j == len(own["soldout"]) - 1 else 5, line)
         for line in own["fever"]:
             add(shop, 4, 0, 0, 2, line)
         for v, line in zip(range(2, 7), own["shelf"]):
