@@ -1,5 +1,5 @@
 """Talk topics and the random talk lines of the chefs and the visitors."""
-from world import CHEFS, chef_name, shop_name, category_text, area_name
+from world import CHEFS, FOOD_WORD, chef_name, shop_name, category_text, area_name
 from tables import STORY
 from shoplines import LINES
 
@@ -31,6 +31,13 @@ SHARED_TOPICS = ["今天的天气", "市场的客人", "进货的回忆", "噗�
                  "旅行的回忆", "夜晚的市场", "小小的愿望", "你的事", "季节的变化", "招牌菜的秘密",
                  "偷偷告诉你", "市场的未来", "感谢的话", "一起做料理", "节日的计划", "心里话",
                  "宝物", "难忘的味道", "明天的事", "谢谢你"]
+
+# The shared titles that say "dish" where a chef makes bread, sweets or wagashi.
+OWN_WORDS = {
+    1: {"拿手菜": "拿手面包", "失败的料理": "失败的面包"},
+    2: {"拿手菜": "拿手甜点", "失败的料理": "失败的甜点"},
+    6: {"拿手菜": "拿手点心", "失败的料理": "失败的点心"},
+}
 
 
 def talk_rows():
@@ -79,6 +86,7 @@ def talk_rows():
             title = topics[i % len(topics)] if i < len(topics) else topics[i - len(topics)]
             if i == n - 1:
                 title = "%s的心愿" % chef_name(shop)
+            title = OWN_WORDS.get(shop, {}).get(title, title)
             ev = EVENT_SWAP.get(tid, tid)
             note = ""
             if story:
@@ -200,16 +208,16 @@ def visitor_talk_table():
     gender_names = {0: "男女", 1: "男", 2: "女"}
     timing_names = {0: "任意时刻", 1: "来店时", 2: "购入时"}
     shop_pools = {
-        1: [(1, "我想吃{cat}！"), (2, "{dish}好好吃！"), (1, "{chef}，你好！"), (2, "还要一个！"),
-            (1, "闻到{cat}的香味了！"), (2, "我最喜欢{shop}了！"), (1, "妈妈说可以买{cat}！"),
+        1: [(1, "我想吃{food}！"), (2, "{dish}好好吃！"), (1, "{chef}，你好！"), (2, "再来一份{food}！"),
+            (1, "闻到{food}的香味了！"), (2, "我最喜欢{shop}了！"), (1, "妈妈说可以买{food}！"),
             (2, "{dish}，明天还要吃！")],
-        2: [(1, "来买{cat}了。"), (2, "{dish}真好吃。"), (1, "听说{shop}有新菜单。"), (2, "{chef}的手艺真好。"),
-            (1, "闻到{cat}的香味就过来了。"), (2, "今天的{cat}也很棒。"), (1, "{shop}今天也开着呢。"),
+        2: [(1, "来买{food}了。"), (2, "{dish}真好吃。"), (1, "听说{shop}有新菜单。"), (2, "{chef}的手艺真好。"),
+            (1, "闻到{food}的香味就过来了。"), (2, "今天的{food}也很棒。"), (1, "{shop}今天也开着呢。"),
             (2, "下次带朋友来{shop}。"), (1, "看看{chef}今天做了什么。"), (2, "这就是{area}的味道啊。"),
-            (1, "午饭就决定是{cat}了。"), (2, "{dish}，再来一份。"), (1, "同事推荐了{shop}。"),
-            (2, "吃了{cat}，下午也有精神了。"), (1, "{chef}，今天推荐什么？"), (2, "给家里也带一份{dish}吧。")],
-        3: [(1, "来看看{chef}。"), (2, "{dish}，软硬刚刚好啊。"), (1, "{shop}的{cat}，我这把老骨头也爱吃啊。"),
-            (2, "好吃，好吃。"), (1, "慢慢走到{shop}来了。"), (2, "让我想起年轻时去{area}的事啊。"),
+            (1, "午饭就吃{food}吧。"), (2, "{dish}，再来一份。"), (1, "同事推荐了{shop}。"),
+            (2, "吃了{food}，下午也有精神了。"), (1, "{chef}，今天推荐什么？"), (2, "给家里也带一份{dish}吧。")],
+        3: [(1, "来看看{chef}。"), (2, "{dish}，味道刚刚好啊。"), (1, "{shop}的{food}，我这把老骨头也爱吃啊。"),
+            (2, "{food}好吃，好吃。"), (1, "慢慢走到{shop}来了。"), (2, "让我想起年轻时去{area}的事啊。"),
             (2, "{chef}真是个好孩子啊。")],
     }
     out = []
@@ -221,7 +229,7 @@ def visitor_talk_table():
         for shop in range(1, 7):
             for j, (t, msg) in enumerate(shop_pools[kind]):
                 g = (j + shop) % 3
-                text = msg.format(cat=category_text(shop), dish=first_dish[shop], chef=chef_name(shop),
+                text = msg.format(food=FOOD_WORD[shop], dish=first_dish[shop], chef=chef_name(shop),
                                   shop=shop_name(shop), area=area_name(shop))
                 lines.append((g, shop, t, text))
         for (g, shop, t, msg) in lines:
