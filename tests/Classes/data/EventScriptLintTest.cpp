@@ -497,6 +497,21 @@ std::string withoutQuotes(const std::string& text)
     return out;
 }
 
+// Where the clause that ends at `end` begins: just after the last of the stops before it.
+size_t clauseStart(const std::string& text, size_t end, std::initializer_list<const char*> stops)
+{
+    size_t start = 0;
+    for (const char* stop : stops)
+    {
+        const size_t found = text.rfind(stop, end);
+        if (found != std::string::npos && found + std::string(stop).size() > start && found < end)
+        {
+            start = found + std::string(stop).size();
+        }
+    }
+    return start;
+}
+
 // A question closed with a full stop, or empty when none is. Two kinds are questions whatever the
 // speaker's tone: a yes-or-no question ("……吗。"; the flat "是吗。", "I see", is an answer and
 // stays) and one asked with a question word and "呢" ("……是谁呢。"). A question word is no question
@@ -505,54 +520,30 @@ std::string withoutQuotes(const std::string& text)
 std::string questionWithAFullStopIn(const std::string& written)
 {
     const std::string text = replaceAll(written, "<br>", "\n");
-    auto clauseBefore = [&](size_t at, std::initializer_list<const char*> stops) {
-        size_t start = 0;
-        for (const char* stop : stops)
-        {
-            const size_t found = text.rfind(stop, at);
-            if (found != std::string::npos && found + std::string(stop).size() > start)
-            {
-                start = found + std::string(stop).size();
-            }
-        }
-        return start;
-    };
     const std::string yesNo = "吗。";
     for (size_t at = text.find(yesNo); at != std::string::npos; at = text.find(yesNo, at + yesNo.size()))
     {
-        const size_t start = clauseBefore(at, {"。", "！", "？", "，", "\n", "…", "～"});
+        const size_t start = clauseStart(text, at, {"。", "！", "？", "，", "\n", "…", "～"});
         const std::string question = text.substr(start, at + yesNo.size() - start);
         if (question != "是" + yesNo)
         {
             return question;
         }
     }
-    static const std::regex notAsked("(谁|什么|哪里|哪儿|哪).*(都|也)|(好|只有|有|这|那|没)几|[没不]怎么");
-    static const std::regex asked("谁|什么|哪|怎么|为什么|几|多少|怎样|如何");
+    static const std::regex notAsked("(谁|什么|哪里|哪儿|哪).*(都|也)|(好|只有|有|这|那|没)几|(没|不)怎么");
+    static const std::regex questionWord("谁|什么|哪|怎么|为什么|几|多少|怎样|如何");
     static const std::regex reported("不知道|想知道|分不清|不清楚|想看看|想起|在想|就会想");
     const std::string unquoted = withoutQuotes(text);
     const std::string wh = "呢。";
     for (size_t at = unquoted.find(wh); at != std::string::npos; at = unquoted.find(wh, at + wh.size()))
     {
-        const std::string before = unquoted.substr(0, at);
-        auto startOf = [&](std::initializer_list<const char*> stops) {
-            size_t start = 0;
-            for (const char* stop : stops)
-            {
-                const size_t found = before.rfind(stop);
-                if (found != std::string::npos && found + std::string(stop).size() > start)
-                {
-                    start = found + std::string(stop).size();
-                }
-            }
-            return start;
-        };
-        const std::string clause = before.substr(startOf({"。", "！", "？", "，", "\n", "…", "～", "」"}));
-        const std::string sentence = before.substr(startOf({"。", "！", "？"}));
-        if (std::regex_search(clause, asked) && !std::regex_search(clause, notAsked) &&
-            !std::regex_search(sentence, reported))
+        const size_t clause = clauseStart(unquoted, at, {"。", "！", "？", "，", "\n", "…", "～", "」"});
+        const size_t sentence = clauseStart(unquoted, at, {"。", "！", "？"});
+        const std::string asked = unquoted.substr(clause, at - clause);
+        if (std::regex_search(asked, questionWord) && !std::regex_search(asked, notAsked) &&
+            !std::regex_search(unquoted.substr(sentence, at - sentence), reported))
         {
-            return clause + wh;
+            return asked + wh;
         }
     }
     return "";
@@ -683,8 +674,9 @@ namespace {
 
 // How a chef names themself, where a program can tell a slip (the rest of each voice is a writer's
 // judgement; see VOICE in tools/content/talks.py). 布凯贾尔尼 is "本魔王" to himself: a bare "魔王" is
-// a slip unless it describes ("鱼料理的魔王", "本魔王可是魔王", "不像魔王", "最有魔王的气势") or begins a
-// name ("魔王的餐桌", "魔王城", "魔王之舞", "魔王叔叔"). 三叶 is "三叶" to herself: "我" slips,
+// a slip unless it describes ("鱼料理的魔王", "本魔王可是魔王", "不像魔王", "最有魔王气势") or begins a
+// name ("魔王的餐桌", "魔王城", "魔王之舞", "魔王叔叔"); what 魔王 owns ("魔王的宝物") is his own and
+// takes 本魔王. 三叶 is "三叶" to herself: "我" slips,
 // "我们" does not. What a line quotes is another's words and is not read. Empty when nothing slips.
 std::string selfReferenceSlipIn(const std::string& speaker, const std::string& written)
 {
@@ -692,13 +684,17 @@ std::string selfReferenceSlipIn(const std::string& speaker, const std::string& w
     if (speaker == "布凯贾尔尼")
     {
         static const std::regex bare("魔王");
-        static const std::regex describes("(本|的|像|是|个|有)$");
+        static const std::regex self("本$");
+        static const std::regex describes("(的|像|是|个|有)$");
         static const std::regex names("^(的餐桌|城|之舞|叔叔)");
         for (auto it = std::sregex_iterator(text.begin(), text.end(), bare); it != std::sregex_iterator(); ++it)
         {
             const std::string before = text.substr(0, static_cast<size_t>(it->position()));
             const std::string after = text.substr(static_cast<size_t>(it->position() + it->length()));
-            if (!std::regex_search(before, describes) && !std::regex_search(after, names))
+            // "魔王的X" is his own X unless a name: only 本魔王 may own it.
+            const bool owns = after.rfind("的", 0) == 0 && after.rfind("的说", 0) != 0;
+            const bool describing = !owns && std::regex_search(before, describes);
+            if (!std::regex_search(before, self) && !describing && !std::regex_search(after, names))
             {
                 return "布凯贾尔尼 calls himself a bare 魔王 (he says 本魔王)";
             }
@@ -746,6 +742,8 @@ TEST(EventScriptLint, ASelfReferenceSlipIsFound)
     const std::vector<std::tuple<std::string, std::string, bool>> cases = {
         {"布凯贾尔尼", "魔王不怕水的说。", true},
         {"布凯贾尔尼", "金蛋的说！<br>这是魔王的宝物！", true},
+        {"布凯贾尔尼", "这一张最有魔王的气势的说。", true},
+        {"布凯贾尔尼", "这一张最有魔王气势的说。", false},
         {"布凯贾尔尼", "本魔王不怕水的说。", false},
         {"布凯贾尔尼", "……本魔王可是魔王的说。", false},
         {"布凯贾尔尼", "可是本魔王要是好人，<br>就不像魔王了的说。", false},
