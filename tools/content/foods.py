@@ -1,6 +1,6 @@
 """Dish table: recipes from world.py, numbers from the economy curve below."""
 from world import (FOODS, RAINBOWS, BASIC_STUFF, TASTES, TASTE_ORDER, TASTE_DISPLAY,
-                   stuff_rank, neo_by_id, chef_name, category_text)
+                   stuff_rank, neo_by_id, chef_name, category_text, FOOD_WORD)
 
 # Base sale price of a dish that unlocks at rank r (index r). Each rank's market
 # target needs a few hundred sales at the prices of that rank.
@@ -15,6 +15,9 @@ TASTING = {
     "苦": ["微微的苦味之后，是回甘……", "带一点苦的大人味道，好有深度。"],
     "果": ["果香一下子在嘴里散开了！", "酸酸甜甜的，好清新！"],
 }
+
+# The tasting line's second half (chef, the shop's food), varied so the book does not read as one template.
+PRAISE = ["%s的%s果然名不虚传！", "不愧是%s的%s！", "%s的%s，让人还想再来！"]
 
 
 RAINBOW_UNLOCK_RANK = 100
@@ -67,12 +70,12 @@ def build_foods():
             b_name = neo[b][3] if b else ""
             base_name = basics[base][1]
             if b:
-                hint = "在%s里加入%s和%s。" % (base_name, a_name, b_name)
+                hint = "用%s，配上%s和%s。" % (base_name, a_name, b_name)
             else:
-                hint = "在%s里加入%s。" % (base_name, a_name)
+                hint = "用%s，配上%s。" % (base_name, a_name)
             first = tastes[0]
             tasting = "%s<br>%s" % (TASTING[first][n % 2],
-                                    "%s的%s果然名不虚传！" % (chef_name(shop), category_text(shop)))
+                                    PRAISE[n % len(PRAISE)] % (chef_name(shop), FOOD_WORD[shop]))
             taste_names = [TASTE_DISPLAY[t] for t in tastes]
             rows.append(dict(id=fid, no=no, rarity=rarity, name=name, shop=shop,
                              tastes=taste_names, bits=bits, base=base, base_name=base_name,

@@ -1,5 +1,5 @@
 """Talk topics and the random talk lines of the chefs and the visitors."""
-from world import CHEFS, chef_name, shop_name, category_text, area_name
+from world import CHEFS, FOOD_WORD, chef_name, shop_name, category_text, area_name
 from tables import STORY
 from shoplines import LINES
 
@@ -31,6 +31,13 @@ SHARED_TOPICS = ["今天的天气", "市场的客人", "进货的回忆", "噗�
                  "旅行的回忆", "夜晚的市场", "小小的愿望", "你的事", "季节的变化", "招牌菜的秘密",
                  "偷偷告诉你", "市场的未来", "感谢的话", "一起做料理", "节日的计划", "心里话",
                  "宝物", "难忘的味道", "明天的事", "谢谢你"]
+
+# The shared titles that say "dish" where a chef makes bread, sweets or wagashi.
+OWN_WORDS = {
+    1: {"拿手菜": "拿手面包", "失败的料理": "失败的面包"},
+    2: {"拿手菜": "拿手甜点", "失败的料理": "失败的甜点"},
+    6: {"拿手菜": "拿手点心", "失败的料理": "失败的点心"},
+}
 
 
 def talk_rows():
@@ -79,6 +86,7 @@ def talk_rows():
             title = topics[i % len(topics)] if i < len(topics) else topics[i - len(topics)]
             if i == n - 1:
                 title = "%s的心愿" % chef_name(shop)
+            title = OWN_WORDS.get(shop, {}).get(title, title)
             ev = EVENT_SWAP.get(tid, tid)
             note = ""
             if story:
@@ -99,13 +107,32 @@ def talk_table():
 
 
 # The chefs' voices for the shop lines.
+# Each chef's way of speaking: how they name themself, the tic that closes their lines and the
+# rule a writer keeps for it. A tic closes a line where the chef would say it; a line without it is
+# fine where a person would drop it (a cry, a stammer, a line cut short, a question). The content
+# lint checks what a program can tell: 布凯贾尔尼's "本魔王", 三叶's "三叶", a question's "？".
 VOICE = {
-    1: dict(hi="欢迎光临～", end="～", joy="太好啦～", me="我"),
-    2: dict(hi="欢迎来到星星糖果屋！", end="哦☆", joy="好开心☆", me="我"),
-    3: dict(hi="哟，来了啊。", end="！", joy="哈哈，痛快！", me="我"),
-    4: dict(hi="哼哼哼，欢迎来到魔王的餐桌。", end="……的说。", joy="魔王很满意！", me="本魔王"),
-    5: dict(hi="欢迎欢迎～", end="呢。", joy="嘿嘿，好开心呢。", me="三叶"),
-    6: dict(hi="欢迎光临。", end="。", joy="真是令人欣慰。", me="我"),
+    1: dict(hi="欢迎光临～", end="～", joy="太好啦～", me="我",
+            rules="尤卡丽：温柔、慢悠悠。句末常带「～」，问句写「～？」（「要尝尝吗～？」）；"
+                  "害怕、着急、说不下去时不带。笑是「嘿嘿」。"),
+    2: dict(hi="欢迎来到星星糖果屋！", end="哦☆", joy="好开心☆", me="我",
+            rules="芬涅尔：轻快，兴奋。开心的句子以「☆」收尾，问句写「？☆」；"
+                  "难过、生气、后悔的话不带「☆」（配哀、怒的表情）。笑是「嘿嘿」。"),
+    3: dict(hi="哟，来了啊。", end="！", joy="哈哈，痛快！", me="我",
+            rules="玛裘拉姆：直爽，嗓门大。多用「！」，笑是「哈哈」；害羞时会结巴（「才、才没有！」）。"
+                  "「哈哈，痛快！」一个场景最多一次。"),
+    4: dict(hi="哼哼哼，欢迎来到魔王的餐桌。", end="的说。", joy="本魔王很满意的说！", me="本魔王",
+            rules="布凯贾尔尼：自称「本魔王」，从不单说「魔王」指自己（「魔王的餐桌」「魔王城」是名字，"
+                  "「鱼料理的魔王」是说明）。陈述句以「的说」收尾，直接接在句子后面（「好吃的说。」），"
+                  "不写「……的说」，也不接在「吗」后面（「要喝吗？本魔王请客的说。」）；"
+                  "惊叫、结巴、只说半句时可以不带。笑是「哼哼哼」。"),
+    5: dict(hi="欢迎欢迎～", end="呢。", joy="嘿嘿，好开心呢。", me="三叶",
+            rules="三叶：自称「三叶」，不说「我」（「我们」可以）。陈述句常以「呢」收尾，"
+                  "是非问句用「吗？」，提议、请求用「吧」；打招呼、叫名字、命令不加「呢」"
+                  "（「大家好～」「快来吧～」，不写「大家好呢～」）。"),
+    6: dict(hi="欢迎光临。", end="。", joy="真是令人欣慰。", me="我",
+            rules="龙胆：安静，话少，用「你」称呼主人公，句子短，以「。」收尾；"
+                  "「真是令人欣慰。」一个场景最多一次。"),
 }
 
 RANGES = [(1, 3), (4, 6), (7, 9), (10, 10)]
@@ -136,8 +163,9 @@ def shop_talk_table():
             for r, (lo, hi) in enumerate(RANGES):
                 for j, line in enumerate(pool[r]):
                     add(shop, kind, lo, hi, 3 if j % 2 else (6 if r >= 2 else 1), line)
-        for line in own["soldout"]:
-            add(shop, 3, 0, 0, 5, line)
+        # Sold out: the last line asks the player along to stock up, with a smile.
+        for j, line in enumerate(own["soldout"]):
+            add(shop, 3, 0, 0, 3 if j == len(own["soldout"]) - 1 else 5, line)
         for line in own["fever"]:
             add(shop, 4, 0, 0, 2, line)
         for v, line in zip(range(2, 7), own["shelf"]):
@@ -159,7 +187,7 @@ GENERIC = {
         (2, 2, "这个价格很划算。"), (0, 2, "果然是这个味道。"), (0, 0, "今天天气真好。"),
         (0, 1, "朋友推荐我来的。"), (1, 2, "买一份当伴手礼。"), (2, 1, "好久没来了。"),
         (0, 0, "每个摊位都想逛逛。"), (0, 2, "吃了就有精神了。"), (1, 0, "下班路上顺便来看看。"),
-        (2, 0, "厨师的手艺真好。"), (0, 1, "闻到香味就过来了。"), (0, 2, "明天还要来。"),
+        (2, 0, "主厨的手艺真好。"), (0, 1, "闻到香味就过来了。"), (0, 2, "明天还要来。"),
         (0, 0, "市场的气氛真好。"), (1, 1, "旅途中的小小奖励。"), (2, 2, "这个要打包。"),
         (0, 0, "听说这里以前很冷清呢。"), (0, 1, "有什么推荐的吗？"), (0, 2, "满足了。"),
         (1, 0, "跟冒险者公会的伙伴一起来的。"), (2, 0, "这个市场让人安心。")],
@@ -180,16 +208,16 @@ def visitor_talk_table():
     gender_names = {0: "男女", 1: "男", 2: "女"}
     timing_names = {0: "任意时刻", 1: "来店时", 2: "购入时"}
     shop_pools = {
-        1: [(1, "我想吃{cat}！"), (2, "{dish}好好吃！"), (1, "{chef}，你好！"), (2, "还要一个！"),
-            (1, "闻到{cat}的香味了！"), (2, "我最喜欢{shop}了！"), (1, "妈妈说可以买{cat}！"),
+        1: [(1, "我想吃{food}！"), (2, "{dish}好好吃！"), (1, "{chef}，你好！"), (2, "再来一份{food}！"),
+            (1, "闻到{food}的香味了！"), (2, "我最喜欢{shop}了！"), (1, "妈妈说可以买{food}！"),
             (2, "{dish}，明天还要吃！")],
-        2: [(1, "来买{cat}了。"), (2, "{dish}真好吃。"), (1, "听说{shop}有新菜单。"), (2, "{chef}的手艺真好。"),
-            (1, "闻到{cat}的香味就过来了。"), (2, "今天的{cat}也很棒。"), (1, "{shop}今天也开着呢。"),
+        2: [(1, "来买{food}了。"), (2, "{dish}真好吃。"), (1, "听说{shop}有新菜单。"), (2, "{chef}的手艺真好。"),
+            (1, "闻到{food}的香味就过来了。"), (2, "今天的{food}也很棒。"), (1, "{shop}今天也开着呢。"),
             (2, "下次带朋友来{shop}。"), (1, "看看{chef}今天做了什么。"), (2, "这就是{area}的味道啊。"),
-            (1, "午饭就决定是{cat}了。"), (2, "{dish}，再来一份。"), (1, "同事推荐了{shop}。"),
-            (2, "吃了{cat}，下午也有精神了。"), (1, "{chef}，今天推荐什么？"), (2, "给家里也带一份{dish}吧。")],
-        3: [(1, "来看看{chef}。"), (2, "{dish}，软硬刚刚好啊。"), (1, "{shop}的{cat}，我这把老骨头也爱吃啊。"),
-            (2, "好吃，好吃。"), (1, "慢慢走到{shop}来了。"), (2, "让我想起年轻时去{area}的事啊。"),
+            (1, "午饭就吃{food}吧。"), (2, "{dish}，再来一份。"), (1, "同事推荐了{shop}。"),
+            (2, "吃了{food}，下午也有精神了。"), (1, "{chef}，今天推荐什么？"), (2, "给家里也带一份{dish}吧。")],
+        3: [(1, "来看看{chef}。"), (2, "{dish}，味道刚刚好啊。"), (1, "{shop}的{food}，我这把老骨头也爱吃啊。"),
+            (2, "{food}好吃，好吃。"), (1, "慢慢走到{shop}来了。"), (2, "让我想起年轻时去{area}的事啊。"),
             (2, "{chef}真是个好孩子啊。")],
     }
     out = []
@@ -201,7 +229,7 @@ def visitor_talk_table():
         for shop in range(1, 7):
             for j, (t, msg) in enumerate(shop_pools[kind]):
                 g = (j + shop) % 3
-                text = msg.format(cat=category_text(shop), dish=first_dish[shop], chef=chef_name(shop),
+                text = msg.format(food=FOOD_WORD[shop], dish=first_dish[shop], chef=chef_name(shop),
                                   shop=shop_name(shop), area=area_name(shop))
                 lines.append((g, shop, t, text))
         for (g, shop, t, msg) in lines:

@@ -11,11 +11,15 @@
 #include "extension/ControlButton.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseAchievement.h"
+#include "data/CDatabaseBasicStuff.h"
 #include "data/CDatabaseDungeonTalk.h"
 #include "data/CDatabaseEvent.h"
+#include "data/CDatabaseFood.h"
 #include "data/CDatabaseMainCharacter.h"
+#include "data/CDatabaseNeoStuff.h"
 #include "data/CDatabaseOrder.h"
 #include "data/CDatabasePunyon.h"
+#include "data/CDatabaseShopTalk.h"
 #include "data/CDatabaseStory.h"
 #include "data/CDatabaseTalk.h"
 #include "library/StringUtility.h"
@@ -37,6 +41,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -462,27 +467,83 @@ TEST(EventScriptLint, NoPlayedMessageOrShownTitleHoldsAPlaceholder)
 
 namespace {
 
-// A yes-or-no question ("……吗") closed with a full stop, or empty when none is. The flat "是吗。"
-// ("I see") is an answer, not a question, and stays.
+// Cuts out what a line quotes (「…」): words another said, or a name, follow their own rules.
+std::string withoutQuotes(const std::string& text)
+{
+    std::string out;
+    int depth = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (text.compare(i, 3, "「") == 0)
+        {
+            ++depth;
+            i += 3;
+        }
+        else if (text.compare(i, 3, "」") == 0)
+        {
+            depth = depth > 0 ? depth - 1 : 0;
+            out += "」";
+            i += 3;
+        }
+        else
+        {
+            if (depth == 0)
+            {
+                out += text[i];
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Where the clause that ends at `end` begins: just after the last of the stops before it.
+size_t clauseStart(const std::string& text, size_t end, std::initializer_list<const char*> stops)
+{
+    size_t start = 0;
+    for (const char* stop : stops)
+    {
+        const size_t found = text.rfind(stop, end);
+        if (found != std::string::npos && found + std::string(stop).size() > start && found < end)
+        {
+            start = found + std::string(stop).size();
+        }
+    }
+    return start;
+}
+
+// A question closed with a full stop, or empty when none is. Two kinds are questions whatever the
+// speaker's tone: a yes-or-no question ("……吗。"; the flat "是吗。", "I see", is an answer and
+// stays) and one asked with a question word and "呢" ("……是谁呢。"). A question word is no question
+// where it means "any" ("什么都", "谁也"), "a few" ("好几片") or "hardly" ("没怎么"), or where the
+// sentence only reports a question ("不知道……", "分不清……"): those keep their full stop.
 std::string questionWithAFullStopIn(const std::string& written)
 {
     const std::string text = replaceAll(written, "<br>", "\n");
-    const std::string mark = "吗。";
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + mark.size()))
+    const std::string yesNo = "吗。";
+    for (size_t at = text.find(yesNo); at != std::string::npos; at = text.find(yesNo, at + yesNo.size()))
     {
-        size_t start = 0;
-        for (const char* stop : {"。", "！", "？", "，", "\n", "…", "～"})
-        {
-            const size_t found = text.rfind(stop, at);
-            if (found != std::string::npos && found + std::string(stop).size() > start)
-            {
-                start = found + std::string(stop).size();
-            }
-        }
-        const std::string question = text.substr(start, at + mark.size() - start);
-        if (question != "是" + mark)
+        const size_t start = clauseStart(text, at, {"。", "！", "？", "，", "\n", "…", "～"});
+        const std::string question = text.substr(start, at + yesNo.size() - start);
+        if (question != "是" + yesNo)
         {
             return question;
+        }
+    }
+    static const std::regex notAsked("(谁|什么|哪里|哪儿|哪).*(都|也)|(好|只有|有|这|那|没)几|(没|不)怎么");
+    static const std::regex questionWord("谁|什么|哪|怎么|为什么|几|多少|怎样|如何");
+    static const std::regex reported("不知道|想知道|分不清|不清楚|想看看|想起|在想|就会想");
+    const std::string unquoted = withoutQuotes(text);
+    const std::string wh = "呢。";
+    for (size_t at = unquoted.find(wh); at != std::string::npos; at = unquoted.find(wh, at + wh.size()))
+    {
+        const size_t clause = clauseStart(unquoted, at, {"。", "！", "？", "，", "\n", "…", "～", "」"});
+        const size_t sentence = clauseStart(unquoted, at, {"。", "！", "？"});
+        const std::string asked = unquoted.substr(clause, at - clause);
+        if (std::regex_search(asked, questionWord) && !std::regex_search(asked, notAsked) &&
+            !std::regex_search(unquoted.substr(sentence, at - sentence), reported))
+        {
+            return asked + wh;
         }
     }
     return "";
@@ -534,6 +595,14 @@ TEST(EventScriptLint, AQuestionWithAFullStopIsFound)
         {"……是吗。", ""},
         {"是吗。<br>那就这个了。", ""},
         {"真的是吗。", "真的是吗。"},
+        {"……那个人说的「老大」，是谁呢。", "是谁呢。"},
+        {"新的饭团，包什么好呢。<br>三叶已经在想了呢。", "包什么好呢。"},
+        {"那我，去见谁呢？", ""},
+        {"包什么都好吃，和谁一起吃都好吃呢。", ""},
+        {"世界树的叶子也多了好几片呢。", ""},
+        {"大家好像都没怎么睡呢。", ""},
+        {"分不清哪个是星星，<br>哪个是萤火虫呢。", ""},
+        {"她说「这是什么呢。」", ""},
     };
     for (const auto& [text, found] : cases)
     {
@@ -599,6 +668,208 @@ TEST(EventScriptLint, NoPlayedLineRepeatsAnotherWordForWord)
                                               << ", heard just before it: " << ending->rows[i].param4;
         }
     }
+}
+
+namespace {
+
+// How a chef names themself, where a program can tell a slip (the rest of each voice is a writer's
+// judgement; see VOICE in tools/content/talks.py). 布凯贾尔尼 is "本魔王" to himself: a bare "魔王" is
+// a slip unless it describes ("鱼料理的魔王", "本魔王可是魔王", "不像魔王", "最有魔王气势") or begins a
+// name ("魔王的餐桌", "魔王城", "魔王之舞", "魔王叔叔"); what 魔王 owns ("魔王的宝物") is his own and
+// takes 本魔王. 三叶 is "三叶" to herself: "我" slips,
+// "我们" does not. What a line quotes is another's words and is not read. Empty when nothing slips.
+std::string selfReferenceSlipIn(const std::string& speaker, const std::string& written)
+{
+    const std::string text = withoutQuotes(replaceAll(written, "<br>", "\n"));
+    if (speaker == "布凯贾尔尼")
+    {
+        static const std::regex bare("魔王");
+        static const std::regex self("本$");
+        static const std::regex describes("(的|像|是|个|有)$");
+        static const std::regex names("^(的餐桌|城|之舞|叔叔)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), bare); it != std::sregex_iterator(); ++it)
+        {
+            const std::string before = text.substr(0, static_cast<size_t>(it->position()));
+            const std::string after = text.substr(static_cast<size_t>(it->position() + it->length()));
+            // "魔王的X" is his own X unless a name: only 本魔王 may own it.
+            const bool owns = after.rfind("的", 0) == 0 && after.rfind("的说", 0) != 0;
+            const bool describing = !owns && std::regex_search(before, describes);
+            if (!std::regex_search(before, self) && !describing && !std::regex_search(after, names))
+            {
+                return "布凯贾尔尼 calls himself a bare 魔王 (he says 本魔王)";
+            }
+        }
+    }
+    if (speaker == "三叶")
+    {
+        static const std::regex me("我(?!们)");
+        if (std::regex_search(text, me))
+        {
+            return "三叶 says 我 (she calls herself 三叶)";
+        }
+    }
+    return "";
+}
+
+// A word a table built twice over ("肉料理" + "料理大全" = "肉料理料理大全"): any run of two or more
+// characters followed at once by itself. Names and titles, never messages, where a run may repeat
+// on purpose ("一蹦一蹦"). Empty when there is none.
+std::string doubledWordIn(const std::string& name)
+{
+    std::u16string text;
+    if (!e2d::StringUtils::UTF8ToUTF16(name, text))
+    {
+        return "";
+    }
+    for (size_t at = 0; at < text.size(); ++at)
+    {
+        for (size_t length = 2; at + 2 * length <= text.size(); ++length)
+        {
+            if (text.compare(at, length, text, at + length, length) == 0)
+            {
+                std::string word;
+                return e2d::StringUtils::UTF16ToUTF8(text.substr(at, length), word) ? word + word : "a doubled word";
+            }
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(EventScriptLint, ASelfReferenceSlipIsFound)
+{
+    const std::vector<std::tuple<std::string, std::string, bool>> cases = {
+        {"布凯贾尔尼", "魔王不怕水的说。", true},
+        {"布凯贾尔尼", "金蛋的说！<br>这是魔王的宝物！", true},
+        {"布凯贾尔尼", "这一张最有魔王的气势的说。", true},
+        {"布凯贾尔尼", "这一张最有魔王气势的说。", false},
+        {"布凯贾尔尼", "本魔王不怕水的说。", false},
+        {"布凯贾尔尼", "……本魔王可是魔王的说。", false},
+        {"布凯贾尔尼", "可是本魔王要是好人，<br>就不像魔王了的说。", false},
+        {"布凯贾尔尼", "店名叫「魔王的餐桌」。", false},
+        {"布凯贾尔尼", "「魔王叔叔的鱼最好吃」。", false},
+        {"布凯贾尔尼", "4个售卖位，有魔王城的气势了的说。", false},
+        {"布凯贾尔尼", "……鱼料理的魔王的说。", false},
+        {"三叶", "那我们是同路的人呢。", false},
+        {"三叶", "然后说，「我也想开饭团屋」呢。", false},
+        {"三叶", "我也想去呢。", true},
+        {"朱莉", "魔王不怕水吗？", false},
+    };
+    for (const auto& [speaker, text, slips] : cases)
+    {
+        EXPECT_EQ(!selfReferenceSlipIn(speaker, text).empty(), slips) << speaker << "：" << text;
+    }
+}
+
+TEST(EventScriptLint, NoChefNamesThemselfOutOfVoice)
+{
+    for (const Script& s : allScripts())
+    {
+        for (size_t i = 0; i < s.rows.size(); ++i)
+        {
+            if (s.rows[i].code == 13)
+            {
+                const std::string found = selfReferenceSlipIn(s.rows[i].param1, s.rows[i].param4);
+                EXPECT_TRUE(found.empty()) << where(s, i) << ": " << found << ": " << s.rows[i].param4;
+            }
+        }
+    }
+    // The shop lines: the chef of each shop speaks them.
+    for (const CShopTalkData& line : CDatabase::getShopTalkDatabase()->getAllData())
+    {
+        const std::string speaker = CDatabase::getMainCharacterDatabase()->getDataWithShopCategory(line.shopCategory).name;
+        const std::string found = selfReferenceSlipIn(speaker, line.message);
+        EXPECT_TRUE(found.empty()) << "shop_talk_list line " << line.id << ": " << found << ": " << line.message;
+    }
+}
+
+TEST(EventScriptLint, ADoubledWordIsFound)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"肉料理料理大全", "料理料理"},
+        {"面包面包", "面包面包"},
+        {"肉料理大全", ""},
+        {"轻飘飘～", ""},
+        {"噗哟哟", ""},
+        {"哈哈哈", ""},
+    };
+    for (const auto& [name, found] : cases)
+    {
+        EXPECT_EQ(doubledWordIn(name), found) << name;
+    }
+}
+
+// The names and titles the tables build from parts: achievements, dishes, ingredients, talk topics,
+// chapters, punyons.
+TEST(EventScriptLint, NoShownNameDoublesAWord)
+{
+    auto expectNone = [](const std::string& name, const std::string& at) {
+        const std::string found = doubledWordIn(name);
+        EXPECT_TRUE(found.empty()) << at << ": the word doubled in " << found << ": " << name;
+    };
+    for (const CAchievementData& a : CDatabase::getAchievementDatabase()->getAllData())
+    {
+        expectNone(a.title, "achievement_list achievement " + std::to_string(a.id));
+    }
+    for (const CFoodData& f : CDatabase::getFoodDatabase()->getAllData())
+    {
+        expectNone(f.name, "food_list dish " + std::to_string(f.id));
+    }
+    for (const CNeoStuffData& n : CDatabase::getNeoStuffDatabase()->getAllData())
+    {
+        expectNone(n.name, "neo_stuff_list ingredient " + std::to_string(n.id));
+    }
+    for (const CBasicStuffData& b : CDatabase::getBasicStuffDatabase()->getAllData())
+    {
+        expectNone(b.name, "basic_stuff_list ingredient " + std::to_string(b.id));
+    }
+    for (const CTalkData& t : CDatabase::getTalkDatabase()->getAllData())
+    {
+        expectNone(t.title, "talk_list talk " + std::to_string(t.id));
+    }
+    for (const CStoryData& st : CDatabase::getStoryDatabase()->getAllData())
+    {
+        expectNone(st.title, "story_list story " + std::to_string(st.id));
+    }
+    for (const CPunyonData& p : CDatabase::getPunyonDatabase()->getAllData())
+    {
+        expectNone(p.name, "punyon_list punyon " + std::to_string(p.id));
+    }
+}
+
+// An achievement earned on one talk topic (kind 20, the topic in value 1) may name a topic only by
+// the title of the one it is earned on: "尤卡丽的心里话" earned on "市场的未来" promises a talk the
+// player never hears for it.
+TEST(EventScriptLint, NoAchievementNamesATalkItIsNotEarnedOn)
+{
+    constexpr std::uint32_t kEarnedOnATalk = 20;
+    const std::vector<CTalkData> talks = CDatabase::getTalkDatabase()->getAllData();
+    std::map<std::uint32_t, const CTalkData*> byId;
+    for (const CTalkData& t : talks)
+    {
+        byId[t.id] = &t;
+    }
+    size_t earnedOnTalks = 0;
+    for (const CAchievementData& a : CDatabase::getAchievementDatabase()->getAllData())
+    {
+        if (a.type != kEarnedOnATalk)
+        {
+            continue;
+        }
+        ++earnedOnTalks;
+        const auto earnedOn = byId.find(static_cast<std::uint32_t>(a.value1));
+        ASSERT_NE(earnedOn, byId.end()) << "achievement_list achievement " << a.id << ": no talk " << a.value1;
+        for (const CTalkData& t : talks)
+        {
+            const bool named = a.title.find(t.title) != std::string::npos || a.description.find(t.title) != std::string::npos;
+            EXPECT_FALSE(named && t.title != earnedOn->second->title)
+                << "achievement_list achievement " << a.id << " " << a.title << " names the talk 「" << t.title
+                << "」 (talk " << t.id << ") but is earned on talk " << a.value1 << " 「" << earnedOn->second->title
+                << "」";
+        }
+    }
+    EXPECT_GT(earnedOnTalks, 0u) << "no achievement is earned on a talk";
 }
 
 TEST(EventScriptLint, TheScriptsUseEveryCommandKeywordAndEffect)

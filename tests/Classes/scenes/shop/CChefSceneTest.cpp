@@ -255,7 +255,7 @@ TEST_F(CChefSceneTest, TwoQuickTapsOnTheTalkButtonOverTheOrderListOpenTheTalks)
     for (e2d::Node* child : scene->getLayer()->getChildren())
     {
         auto* button = dynamic_cast<e2d::extension::ControlButton*>(child);
-        if (button != nullptr && button->getTitleForState(e2d::extension::Control::State::NORMAL) == "回忆")
+        if (button != nullptr && button->getTitleForState(e2d::extension::Control::State::NORMAL) == "对话")
             talkButton = button;
     }
     ASSERT_NE(talkButton, nullptr);
