@@ -156,7 +156,7 @@ set(route_pixels
     "route_rank_up_12.png 66,230=e4553f 54,240=b23a2a 60,432=7cc35a"
     "route_partner.png 100,250=fff6e3 163,183=373531 40,155=fff6e3"
     "route_partner_confirm.png 190,318=7cc35a 100,317=f5943a 100,160=f28a2e"
-    "route_epilogue.png 250,95=bedcf0 40,400=fffdf5 40,312=f28a2e"
+    "route_epilogue.png 250,95=bedcf0 40,400=fffdf5 40,365=f28a2e"
     "route_congrats.png 100,60=fff6e3 60,378=f5943a 130,432=7cc35a"
     "route_replay.png 20,100=6dae4f 110,432=7cc35a 40,320=fff6e3"
     "route_home_end.png 60,432=7cc35a 280,432=f5943a 276,300=7d5ab5")

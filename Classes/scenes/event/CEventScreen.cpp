@@ -20,6 +20,7 @@
 #include "scene/ActionEase.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
+#include "scene/ClippingRectangleNode.h"
 #include "scene/ParticleSystemQuad.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
@@ -307,7 +308,18 @@ bool CEventScreen::init()
     addChild(stage_);
     stage_->addChild(characters_);
     stage_->addChild(sprites_);
-    addChild(pictures_);
+    // The pictures stand lifted on the talk window's lower edge, so a face clears the window's top,
+    // and draw only inside the screen's frame, so nothing of them shows beside or below the window.
+    const float frame = CBaseScene::kFrameBorder;
+    auto* pictureFrame = e2d::ClippingRectangleNode::create(
+        e2d::Rect(frame, frame, getScreenWidth() - 2.0f * frame, getScreenHeight() - 2.0f * frame));
+    if (pictureFrame == nullptr)
+    {
+        return false;
+    }
+    pictures_->setPositionY(kPictureLift);
+    pictureFrame->addChild(pictures_);
+    addChild(pictureFrame);
     backgroundUnchanged_ = true;
     return true;
 }

@@ -28,6 +28,9 @@ class CEventScreen : public e2d::Node
 {
 public:
     static constexpr int kTalkWindowZOrder = 1;
+    // How far the pictures' layer stands above the screen's origin: a picture's lower edge behind
+    // the talk window, its face above the window's name plate.
+    static constexpr float kPictureLift = 75.0f;
     static constexpr unsigned char kDimOpacity = 64;
 
     // Autoreleased; null on failure.

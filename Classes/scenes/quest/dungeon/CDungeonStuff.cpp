@@ -69,6 +69,9 @@ void CDungeonStuff::setup(const CNeoStuffData& stuff, std::uint32_t count)
         countLabel_ = createBitmapFontLabel(std::to_string(count), false);
         if (countLabel_ != nullptr)
         {
+            // The digits are white: they start right of the items (12 points wide, centred), never
+            // over their white rims.
+            countLabel_->setAnchorPoint(e2d::Vec2(0.0f, 0.5f));
             countLabel_->setPosition(e2d::Vec2(8.0f, -8.0f));
             addChild(countLabel_);
         }
