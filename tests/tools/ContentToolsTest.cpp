@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -132,6 +133,27 @@ TEST(Artgen, TrimOffsetsAndPlacesMatchTheDrawing)
     }
 }
 
+TEST(Artgen, PixelRowsFillWholePixelsOnly)
+{
+    TempFolder scratch;
+    const std::string manifest = scratch.write(
+        "pixels.json", R"({"atlas": {"name": "pixels"}, "frames": [{"name": "p.png", "size": [4, 4], "trim": false,
+            "draw": [{"pixels": [".#", "##"], "at": [1, 1], "fill": "#ff8000"}]}]})");
+    const ToolRun run = runTool(ARBOR_ARTGEN_PATH, {manifest, scratch.path() + "out", scratch.path() + "review"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const Atlas atlas = readAtlas(scratch.path() + "out/pixels.plist");
+    ASSERT_TRUE(atlas.ok);
+    ImageHolder page;
+    ASSERT_TRUE(page.image->initWithImageFileAsGiven(scratch.path() + "out/pixels.png"));
+    const AtlasFrame& f = atlas.frames.at("p.png");
+    const std::array<int, 4> set{255, 128, 0, 255};
+    const std::array<int, 4> clear{0, 0, 0, 0};
+    EXPECT_EQ(arbor::test::pixelAt(*page.image, f.x + 2, f.y + 1), set);
+    EXPECT_EQ(arbor::test::pixelAt(*page.image, f.x + 1, f.y + 2), set);
+    EXPECT_EQ(arbor::test::pixelAt(*page.image, f.x + 1, f.y + 1), clear);
+    EXPECT_EQ(arbor::test::pixelAt(*page.image, f.x + 3, f.y + 1), clear);
+}
+
 TEST(Artgen, PacksManyFramesApartInsideOnePage)
 {
     TempFolder scratch;
@@ -183,6 +205,9 @@ TEST(Artgen, BadManifestsFailNamingWhatIsWrong)
         {"bad colour", R"({"atlas": {"name": "t"}, "frames": [
             {"name": "c.png", "size": [8, 8], "draw": [{"circle": [4, 4, 3], "fill": "red"}]}]})",
          "c.png: bad colour \"red\""},
+        {"unknown ingredient family", R"({"atlas": {"name": "t"}, "frames": [
+            {"name": "e.png", "size": [8, 8], "draw": [{"pantry": {"family": "soup"}}]}]})",
+         "e.png: pantry: no family \"soup\""},
         {"name twice", R"({"atlas": {"name": "t"}, "frames": [
             {"name": "d.png", "size": [8, 8], "draw": [{"circle": [4, 4, 3], "fill": "#f00"}]},
             {"name": "d.png", "size": [8, 8], "draw": [{"circle": [4, 4, 3], "fill": "#f00"}]}]})",

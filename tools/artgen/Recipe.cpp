@@ -1,5 +1,6 @@
 #include "Recipe.h"
 
+#include "Pantry.h"
 #include "Walker.h"
 
 #include <pango/pangocairo.h>
@@ -134,21 +135,6 @@ bool isOn(const json& when)
     return !(when == false || when == "" || when == 0 || when == "none");
 }
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    r = std::min(r, std::min(w, h) / 2);
-    if (r <= 0)
-    {
-        cairo_rectangle(cr, x, y, w, h);
-        return;
-    }
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 // A small absolute-coordinate path language: M x y, L x y, H x, V y, Q cx cy x y,
 // C c1x c1y c2x c2y x y, Z.
@@ -275,6 +261,31 @@ void drawText(cairo_t* cr, const json& op)
     g_object_unref(layout);
 }
 
+// "pixels": rows of a small bitmap, "#" set and anything else clear, each set pixel a whole
+// square of "fill" at "at" (the top left). Lettering too small for a font stays crisp this way.
+void drawPixels(cairo_t* cr, const json& op)
+{
+    const json& rows = op["pixels"];
+    if (!rows.is_array())
+    {
+        throw RecipeError{"pixels are a list of rows: " + rows.dump()};
+    }
+    const auto at = nums(op.value("at", json::array({0, 0})), 2, "pixels at");
+    for (size_t y = 0; y < rows.size(); ++y)
+    {
+        const std::string row = rows[y].is_string() ? rows[y].get<std::string>() : "";
+        for (size_t x = 0; x < row.size(); ++x)
+        {
+            if (row[x] == '#')
+            {
+                cairo_rectangle(cr, at[0] + static_cast<double>(x), at[1] + static_cast<double>(y), 1, 1);
+            }
+        }
+    }
+    applyPaint(cr, op.value("fill", json("#000000")));
+    cairo_fill(cr);
+}
+
 } // namespace
 
 Rgba parseColor(const std::string& text)
@@ -298,6 +309,22 @@ Rgba parseColor(const std::string& text)
     default:
         throw RecipeError{"bad colour \"" + text + "\""};
     }
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    r = std::min(r, std::min(w, h) / 2);
+    if (r <= 0)
+    {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
 }
 
 Recipe::Recipe(json templates, json vars) : templates_(std::move(templates)), vars_(std::move(vars))
@@ -553,6 +580,14 @@ void Recipe::drawOp(cairo_t* cr, const json& rawOp, const json& vars, int depth)
     else if (op.contains("walker"))
     {
         drawWalker(cr, op["walker"], vars);
+    }
+    else if (op.contains("pantry"))
+    {
+        drawPantry(cr, op["pantry"]);
+    }
+    else if (op.contains("pixels"))
+    {
+        drawPixels(cr, op);
     }
     else
     {

@@ -43,4 +43,7 @@ struct Rgba
 };
 Rgba parseColor(const std::string& text);
 
+// Adds a rectangle with corners rounded by r (at most half its shorter side) to the path.
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+
 } // namespace artgen

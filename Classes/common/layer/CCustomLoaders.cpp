@@ -3,6 +3,8 @@
 #include "common/CommonDefines.h"
 #include "extension/ControlButton.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "scene/SpriteFrameCache.h"
 #include "ui/Scale9Sprite.h"
 #include "layout-reader/NodeLoaderLibrary.h"
 #include "text/Label.h"
@@ -33,7 +35,67 @@ void turnIntoGameFontOnEnter(e2d::Label* label, const std::string& fontFile)
     });
 }
 
+const char* const kGreyFaceFrame = "button_gray.png";
+const char* const kDisabledFaceFrame = "button_disabled.png";
+// Dark grey on the pale disabled face: muted, yet above 4:1.
+const e2d::Color3B kDisabledTitleColour(107, 102, 95);
+
+// The same picture: the same frame, or one read again from the same texture and rectangle.
+bool isSameFrame(e2d::SpriteFrame* a, e2d::SpriteFrame* b)
+{
+    return a != nullptr && b != nullptr &&
+           (a == b || (a->getTexture() == b->getTexture() && a->getRect().equals(b->getRect())));
+}
+
+bool hasDisabledFace(e2d::extension::ControlButton* button)
+{
+    using State = e2d::extension::Control::State;
+    e2d::ui::Scale9Sprite* look = button->getBackgroundSpriteForState(State::DISABLED);
+    e2d::SpriteFrame* face = e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(kDisabledFaceFrame);
+    return face != nullptr && look != nullptr && look != button->getBackgroundSpriteForState(State::NORMAL) &&
+           look->getSprite() != nullptr && isSameFrame(look->getSprite()->getSpriteFrame(), face);
+}
+
 } // namespace
+
+void keepLookWhenDisabled(e2d::extension::ControlButton* button)
+{
+    using State = e2d::extension::Control::State;
+    if (button == nullptr)
+    {
+        return;
+    }
+    e2d::ui::Scale9Sprite* normal = button->getBackgroundSpriteForState(State::NORMAL);
+    e2d::ui::Scale9Sprite* disabled = button->getBackgroundSpriteForState(State::DISABLED);
+    if (disabled == nullptr || disabled == normal)
+    {
+        return;
+    }
+    if (hasDisabledFace(button) && normal != nullptr && normal->getSprite() != nullptr &&
+        normal->getSprite()->getSpriteFrame() != nullptr)
+    {
+        button->setBackgroundSpriteFrameForState(normal->getSprite()->getSpriteFrame(), State::DISABLED);
+        button->setTitleColorForState(button->getTitleColorForState(State::NORMAL), State::DISABLED);
+        disabled = button->getBackgroundSpriteForState(State::DISABLED);
+    }
+    disabled->setColor(e2d::Color3B(255, 255, 255));
+}
+
+void matchLabelsToButton(e2d::extension::ControlButton* button, std::initializer_list<e2d::Node*> labels)
+{
+    if (button == nullptr)
+    {
+        return;
+    }
+    const bool dimmed = !button->isEnabled() && hasDisabledFace(button);
+    for (e2d::Node* label : labels)
+    {
+        if (label != nullptr)
+        {
+            label->setColor(dimmed ? kDisabledTitleColour : e2d::Color3B::WHITE);
+        }
+    }
+}
 
 CCustomLabelTTFLoader* CCustomLabelTTFLoader::loader()
 {
@@ -126,8 +188,33 @@ void CCustomControlButtonLoader::onHandlePropTypeSpriteFrame(e2d::Node* node, e2
         return;
     }
     const State state = name.back() == '2' ? State::HIGH_LIGHTED : State::DISABLED;
+    // Where a layout asks the grey frame for the disabled state, the button gets the one disabled
+    // face: pale, flat and with a grey title, so it reads as out of use and never as a live grey
+    // button (返回 and the menu's entries are grey and live). Other buttons keep their normal
+    // frame darkened.
+    e2d::SpriteFrameCache* frames = e2d::SpriteFrameCache::getInstance();
+    e2d::SpriteFrame* disabledFace = frames->getSpriteFrameByName(kDisabledFaceFrame);
+    if (state == State::DISABLED && disabledFace != nullptr &&
+        isSameFrame(spriteFrame, frames->getSpriteFrameByName(kGreyFaceFrame)))
+    {
+        button->setBackgroundSpriteFrameForState(disabledFace, state);
+        button->setTitleColorForState(kDisabledTitleColour, state);
+        return;
+    }
     button->setBackgroundSpriteFrameForState(normalFrame, state);
     button->getBackgroundSpriteForState(state)->setColor(e2d::Color3B(180, 180, 180));
+}
+
+void CCustomControlButtonLoader::onHandlePropTypeColor3(e2d::Node* node, e2d::Node* parent, const std::string& name,
+                                                        const e2d::Color3B& color, layoutreader::LytReader* reader)
+{
+    // The disabled face's title colour is part of that face: a layout's white would vanish on it.
+    auto* button = static_cast<e2d::extension::ControlButton*>(node);
+    if (name == "titleColor|3" && hasDisabledFace(button))
+    {
+        return;
+    }
+    ControlButtonLoader::onHandlePropTypeColor3(node, parent, name, color, reader);
 }
 
 CCustomScale9SpriteLoader* CCustomScale9SpriteLoader::loader()

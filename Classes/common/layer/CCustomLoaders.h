@@ -1,8 +1,14 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "layout-reader/ControlButtonLoader.h"
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/Scale9SpriteLoader.h"
+
+namespace e2d::extension {
+class ControlButton;
+}
 
 // The game's two font files: display text and button titles, and body text.
 extern const char* const kDisplayFontFile; // "AokaneStd-EB.otf"
@@ -28,7 +34,8 @@ protected:
 };
 
 // Button titles always use the display font, and the highlighted and disabled states reuse the
-// normal background frame, darkened, whatever frames the layout gives them.
+// normal background frame, darkened, whatever frames the layout gives them; except that a
+// disabled state the layout draws grey gets the pale disabled face with a grey title.
 class CCustomControlButtonLoader : public layoutreader::ControlButtonLoader
 {
 public:
@@ -39,7 +46,17 @@ protected:
                                  const std::string& fontTTF, layoutreader::LytReader* reader) override;
     void onHandlePropTypeSpriteFrame(e2d::Node* node, e2d::Node* parent, const std::string& name,
                                      e2d::SpriteFrame* spriteFrame, layoutreader::LytReader* reader) override;
+    void onHandlePropTypeColor3(e2d::Node* node, e2d::Node* parent, const std::string& name,
+                                const e2d::Color3B& color, layoutreader::LytReader* reader) override;
 };
+
+// The disabled button keeps its normal look (face, tint and title colour): a tutorial disables
+// it without greying it.
+void keepLookWhenDisabled(e2d::extension::ControlButton* button);
+
+// Labels laid over a button in place of its title follow its look: the disabled title colour
+// while it shows the disabled face, white otherwise.
+void matchLabelsToButton(e2d::extension::ControlButton* button, std::initializer_list<e2d::Node*> labels);
 
 // A nine-slice inset of exactly 0 in a layout leaves the inset as it was; others apply.
 class CCustomScale9SpriteLoader : public layoutreader::Scale9SpriteLoader

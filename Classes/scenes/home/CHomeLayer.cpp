@@ -1,6 +1,7 @@
 #include "scenes/home/CHomeLayer.h"
 
 #include "common/CBaseScene.h"
+#include "common/layer/CCustomLoaders.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "core/EventDispatcher.h"
@@ -30,7 +31,6 @@
 #include "scenes/home/CVisitorManager.h"
 #include "scenes/home/CVisitorSelector.h"
 #include "scenes/home/HomeMarks.h"
-#include "ui/Scale9Sprite.h"
 
 #include <cstdio>
 
@@ -43,19 +43,6 @@ constexpr float kHomeBalloonTouchRadius = 50.0f;
 constexpr float kHomeBalloonFloatTop = 180.0f;
 constexpr std::uint32_t kHomeAchievementBalloon = 25;
 constexpr float kHomeLeafY = 170.0f;
-
-// The disabled look of a button made its normal look.
-void whitenDisabledBackground(e2d::extension::ControlButton* button)
-{
-    if (button == nullptr)
-    {
-        return;
-    }
-    if (e2d::ui::Scale9Sprite* disabled = button->getBackgroundSpriteForState(e2d::extension::Control::State::DISABLED))
-    {
-        disabled->setColor(e2d::Color3B(255, 255, 255));
-    }
-}
 
 void setHomeButtonEnabled(e2d::extension::ControlButton* button, bool enabled)
 {
@@ -547,8 +534,8 @@ void CHomeLayer::playNewAnimation(e2d::Node* node)
 
 void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
 {
-    whitenDisabledBackground(mpMenuButton);
-    whitenDisabledBackground(mpDungeonButton);
+    keepLookWhenDisabled(mpMenuButton);
+    keepLookWhenDisabled(mpDungeonButton);
     setHomeButtonEnabled(mpAdviserButton, false);
     setHomeButtonEnabled(mpPlayerButton, false);
     setHomeButtonEnabled(mpMenuButton, false);
@@ -565,7 +552,7 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     }
     else if (tutorial == 14)
     {
-        whitenDisabledBackground(dynamic_cast<e2d::extension::ControlButton*>(cars_[0].button));
+        keepLookWhenDisabled(dynamic_cast<e2d::extension::ControlButton*>(cars_[0].button));
         setHomeButtonEnabled(dynamic_cast<e2d::extension::ControlButton*>(cars_[0].button), false);
         if (scene != nullptr && mpDungeonButton != nullptr)
         {

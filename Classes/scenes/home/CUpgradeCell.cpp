@@ -3,6 +3,7 @@
 #include "cockpit/CCockpit.h"
 #include "common/CBaseScene.h"
 #include "common/achievement/AchievementChecker.h"
+#include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "data/CSavedataUpgrade.h"
 #include "data/CSavedataUser.h"
@@ -92,6 +93,7 @@ void CUpgradeNode::setup(const CUpgradeData& data)
         if (rules->getUser()->getMoney() >= cost)
         {
             mpLevelUpButton->setEnabled(true);
+            matchLabelsToButton(mpLevelUpButton, {mpUpgradeLabel});
             setCostFont(kUpgradeCellCostFont);
             return;
         }
@@ -101,6 +103,7 @@ void CUpgradeNode::setup(const CUpgradeData& data)
         mpCostLabel->setString("");
     }
     mpLevelUpButton->setEnabled(false);
+    matchLabelsToButton(mpLevelUpButton, {mpUpgradeLabel});
     setCostFont(kUpgradeCellShortCostFont);
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/shop/CShopLayer.h"
 
 #include "common/CBaseScene.h"
+#include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
@@ -22,7 +23,6 @@
 #include "scene/Sprite.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/shop/CShopScene.h"
-#include "ui/Scale9Sprite.h"
 
 #include <cstdio>
 
@@ -68,19 +68,6 @@ void runShopArrows(e2d::Node* right, e2d::Node* left)
 }
 
 namespace {
-void colourDisabledWhite(e2d::extension::ControlButton* button)
-{
-    if (button == nullptr)
-    {
-        return;
-    }
-    if (e2d::ui::Scale9Sprite* background =
-            button->getBackgroundSpriteForState(e2d::extension::Control::State::DISABLED))
-    {
-        background->setColor(e2d::Color3B::WHITE);
-    }
-}
-
 void setEnabled(e2d::extension::ControlButton* button, bool enabled)
 {
     if (button != nullptr)
@@ -330,7 +317,7 @@ void CShopLayer::tutorialControl(CTutorialText::Tutorial tutorial)
 {
     for (e2d::extension::ControlButton* button : {mpBackButton, mpTalkButton, mpDevelopmentButton, mpFeverButton})
     {
-        colourDisabledWhite(button);
+        keepLookWhenDisabled(button);
     }
     for (e2d::extension::ControlButton* button :
          {mpFeverButton, mpDevelopmentButton, mpTalkButton, mpMissionButton, mpBackButton})

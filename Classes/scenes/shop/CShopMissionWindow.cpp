@@ -3,6 +3,7 @@
 #include "cockpit/CCockpit.h"
 #include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
+#include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "data/CDatabase.h"
@@ -80,6 +81,7 @@ void CShopMissionWindowLayer::setup(ShopCategory shop)
             mpGetLabel->setString("明天见");
             mpGetLabel->setPositionX(0.0f);
         }
+        matchLabelsToButton(mpGetButton, {mpGetLabel});
         for (e2d::Node* node : {static_cast<e2d::Node*>(mpBonusLabel), mpBonusIcon})
         {
             if (node != nullptr)
@@ -97,6 +99,7 @@ void CShopMissionWindowLayer::setup(ShopCategory shop)
     {
         mpGetButton->setEnabled(allReached);
     }
+    matchLabelsToButton(mpGetButton, {mpGetLabel, mpBonusLabel});
     if (mpBonusLabel != nullptr)
     {
         mpBonusLabel->setString("+" + std::to_string(shops->getMissionBonus(shop)));

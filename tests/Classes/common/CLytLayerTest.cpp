@@ -12,7 +12,11 @@
 #include "layout-reader/Scale9SpriteLoader.h"
 #include "ui/Scale9Sprite.h"
 #include "scene/Scene.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "scene/SpriteFrameCache.h"
 #include "support/BundleContent.h"
 #include "support/LytReaderFixture.h"
 #include "text/Label.h"
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <string>
 
 namespace {
@@ -329,4 +334,62 @@ TEST_F(CLytLayerTest, ButtonsTakeTheDisplayFontAndTintTheNormalFrameForTheOtherS
     EXPECT_EQ(label->getTTFConfig().fontFilePath, "AokaneStd-EB.otf");
     EXPECT_EQ(label->getLabelType(), e2d::Label::LabelType::TTF);
     EXPECT_EQ(label->getString(), "OK");
+}
+
+TEST_F(CLytLayerTest, ADisabledStateTheLayoutDrawsGreyShowsThePaleDisabledFaceUntilKeptNormal)
+{
+    registerCustomLytLoaders();
+    writePng("button.png", 40, 20);
+    writePng("grey.png", 40, 20);
+    writePng("off.png", 40, 20);
+    // The atlas's grey and disabled faces, as the splash scene's atlases name them.
+    e2d::SpriteFrameCache* frames = e2d::SpriteFrameCache::getInstance();
+    for (auto [file, name] : {std::pair{"grey.png", "button_gray.png"}, std::pair{"off.png", "button_disabled.png"}})
+    {
+        e2d::Texture2D* texture = director_->getTextureCache()->addImage(file);
+        ASSERT_NE(texture, nullptr);
+        frames->addSpriteFrame(e2d::SpriteFrame::createWithTexture(texture, e2d::Rect(0, 0, 40, 20)), name);
+    }
+    using State = e2d::extension::Control::State;
+    const auto frame = [](const char* name, const char* file) {
+        return prop(name, P::SpriteFrame, layoutreader::LytNamePair{"", file});
+    };
+    const auto white = prop("titleColor|3", P::Color3, layoutreader::LytColor3{255, 255, 255});
+    // Grey asked for the disabled state (the layout's white title after it is ignored); a frame of
+    // its own asked; nothing asked.
+    writeProbe({member(node("ControlButton", {prop("title|1", P::String, std::string("GET")),
+                                              frame("backgroundSpriteFrame|1", "button.png"),
+                                              frame("backgroundSpriteFrame|3", "grey.png"), white}),
+                       "mpAnyNode"),
+                node("ControlButton", {frame("backgroundSpriteFrame|1", "button.png"),
+                                       frame("backgroundSpriteFrame|3", "off.png"), white}),
+                node("ControlButton", {frame("backgroundSpriteFrame|1", "button.png")})});
+    CProbeLytLayer* layer = CProbeLytLayer::createFromLyt("CProbeLytLayer");
+    ASSERT_NE(layer, nullptr);
+    auto* greyed = dynamic_cast<e2d::extension::ControlButton*>(layer->mpAnyNode);
+    auto* tinted = dynamic_cast<e2d::extension::ControlButton*>(layer->getChildren().at(1));
+    auto* plain = dynamic_cast<e2d::extension::ControlButton*>(layer->getChildren().at(2));
+    ASSERT_TRUE(greyed != nullptr && tinted != nullptr && plain != nullptr);
+    const auto faceOf = [](e2d::extension::ControlButton* button, State state) {
+        return button->getBackgroundSpriteForState(state)->getSprite()->getSpriteFrame();
+    };
+
+    greyed->setEnabled(false);
+    EXPECT_EQ(faceOf(greyed, State::DISABLED), frames->getSpriteFrameByName("button_disabled.png"));
+    EXPECT_EQ(greyed->getBackgroundSpriteForState(State::DISABLED)->getColor(), e2d::Color3B::WHITE);
+    EXPECT_EQ(greyed->getCurrentTitleColor(), e2d::Color3B(107, 102, 95));
+    EXPECT_EQ(faceOf(tinted, State::DISABLED), faceOf(tinted, State::NORMAL));
+    EXPECT_EQ(tinted->getBackgroundSpriteForState(State::DISABLED)->getColor(), e2d::Color3B(180, 180, 180));
+    EXPECT_EQ(tinted->getTitleColorForState(State::DISABLED), e2d::Color3B::WHITE);
+    EXPECT_EQ(plain->getBackgroundSpriteForState(State::DISABLED), plain->getBackgroundSpriteForState(State::NORMAL));
+
+    // A tutorial keeps each one's normal look while it is disabled.
+    for (e2d::extension::ControlButton* button : {greyed, tinted, plain})
+    {
+        keepLookWhenDisabled(button);
+        button->setEnabled(false);
+        EXPECT_EQ(faceOf(button, State::DISABLED), faceOf(button, State::NORMAL));
+        EXPECT_EQ(button->getBackgroundSpriteForState(State::DISABLED)->getColor(), e2d::Color3B::WHITE);
+        EXPECT_EQ(button->getCurrentTitleColor(), button->getTitleColorForState(State::NORMAL));
+    }
 }

@@ -7,7 +7,6 @@
 #include "core/Touch.h"
 #include "extension/ControlButton.h"
 #include "scene/ActionIntervals.h"
-#include "ui/Scale9Sprite.h"
 
 namespace {
 constexpr float kButtonSeconds = 0.1f;
@@ -52,18 +51,6 @@ void slideOutButton(e2d::extension::ControlButton* button)
     button->stopAllActions();
     button->runAction(
         e2d::MoveTo::create(kButtonSeconds, e2d::Vec2(-button->getContentSize().width, button->getPositionY())));
-}
-
-void keepLookWhenDisabled(e2d::extension::ControlButton* button)
-{
-    if (button == nullptr)
-    {
-        return;
-    }
-    if (e2d::ui::Scale9Sprite* look = button->getBackgroundSpriteForState(e2d::extension::Control::State::DISABLED))
-    {
-        look->setColor(e2d::Color3B(255, 255, 255));
-    }
 }
 
 e2d::Node* runningWindowParent()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/layer/CCustomLoaders.h"
+
 namespace e2d {
 class Node;
 namespace extension {
@@ -16,8 +18,6 @@ void takePanelTouches(e2d::Node* layer, e2d::Node* panel);
 // The close button slides in from the left edge (and back out when the window closes).
 void slideInButton(e2d::extension::ControlButton* button);
 void slideOutButton(e2d::extension::ControlButton* button);
-// The disabled button keeps its normal look: a tutorial disables it without greying it.
-void keepLookWhenDisabled(e2d::extension::ControlButton* button);
 // The node a scene's windows go under: its cockpit's window node, else the scene itself.
 e2d::Node* windowParentOf(CBaseScene* scene);
 // The same for the running scene; null when no game scene runs.

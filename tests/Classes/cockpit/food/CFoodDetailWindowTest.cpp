@@ -129,13 +129,13 @@ TEST_F(CFoodDetailWindowTest, AnIngredientPictureNotDrawnIsLoggedAndHidden)
     EXPECT_NE(log.find("no frame or image named " + name), std::string::npos) << log;
 }
 
-// The pictures come in more than one size (a basic ingredient 32 points, a gathered one and the
-// question mark 64): each sits in its panel's round window, 104 points across, never over the
-// panel's edge or its name.
+// The pictures come in more than one size (the ingredients 128 points, the question mark 64):
+// each sits in its panel's round window, 104 points across, never over the panel's edge or its
+// name.
 TEST_F(CFoodDetailWindowTest, EveryIngredientPictureSitsInsideItsPanel)
 {
     e2d::SpriteFrameCache* cache = e2d::SpriteFrameCache::getInstance();
-    for (const auto& [name, side] : {std::pair<const char*, int>{"basic_stuff_9.png", 32}, {"neo_stuff_12.png", 64},
+    for (const auto& [name, side] : {std::pair<const char*, int>{"basic_stuff_9.png", 128}, {"neo_stuff_12.png", 128},
                                      {"icon_question.png", 64}})
     {
         const std::vector<unsigned char> pixels(static_cast<std::size_t>(side * side * 4), 255);
