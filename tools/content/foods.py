@@ -40,9 +40,9 @@ def build_foods():
         rows.append(dict(id=shop, no=999, rarity=5, name=name, shop=shop, tastes=[], bits=64,
                          base=base, a=0, b=0, price=0, pop=100, mp=12, rank=RAINBOW_UNLOCK_RANK, cost=0,
                          quota=1, bonus=10,
-                         hint="只有传说中的果实才能做出来。",
+                         hint="只有世界树眷顾的时候才做得出来。",
                          text=text,
-                         tasting="七种味道同时涌了上来！<br>这就是传说中的果实的力量……！",
+                         tasting="七种颜色一起闪了起来！<br>这就是世界树的祝福……！",
                          design=[]))
     for shop in range(1, 7):
         dishes = []
