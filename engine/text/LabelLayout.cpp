@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace e2d {
@@ -20,6 +22,46 @@ void trimTrailingSpaces(std::u16string& text)
     text.assign(units.begin(), units.end());
 }
 
+// Marks that never start a line (closing punctuation, trailing marks and the small kana, full-
+// and half-width): each stays with the character before it.
+bool isClosingMark(char16_t unit)
+{
+    static constexpr std::u16string_view kClosing = u"，。、！？；：」』）】〕］｝〉》〗〙”’～〜…‥・☆★♪♡♥％℃°‰"
+                                                    u"｡､｣,.!?;:)]}~%"
+                                                    u"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+    return kClosing.find(unit) != std::u16string_view::npos;
+}
+
+// Marks that never end a line: each stays with the character after it.
+bool isOpeningMark(char16_t unit)
+{
+    static constexpr std::u16string_view kOpening = u"「『（【〔［｛〈《〖〘“‘｢([{";
+    return kOpening.find(unit) != std::u16string_view::npos;
+}
+
+// Whether a line may break between two neighbouring letters (neither a space nor a line feed):
+// beside an ideograph it may, inside a run of other letters (a word) it may not, and never before
+// a closing mark or after an opening one.
+bool canBreakBetween(char16_t before, char16_t after)
+{
+    if (isClosingMark(after) || isOpeningMark(before))
+        return false;
+    return StringUtils::isCJKUnicode(before) || StringUtils::isCJKUnicode(after);
+}
+
+// The pixels between the tops of two lines: the height the label was given, widened for a text
+// of several lines to the font's own line height (its ascent, descent and gap), as far as a box
+// of height boxPixels (0: none) still holds every line.
+float lineSpacing(float given, float fontLineHeight, float boxPixels, int lines)
+{
+    if (lines < 2 || fontLineHeight <= given)
+        return given;
+    float spacing = fontLineHeight;
+    if (boxPixels > 0)
+        spacing = std::min(spacing, std::floor(boxPixels / static_cast<float>(lines)));
+    return std::max(given, spacing);
+}
+
 } // namespace
 
 bool LabelLayout::placeLetters(Label* label)
@@ -31,14 +73,15 @@ bool LabelLayout::placeLetters(Label* label)
         return false;
 
     const float scale = contentScale();
-    const float lineHeight = label->commonLineHeight_;
+    const float boxHeight = label->labelDimensions_.height;
+    const float H = boxHeight > 0 ? boxHeight * scale : 0.0f;
+    FontAtlas* atlas = label->fontAtlas_;
+    const float lineHeight = lineSpacing(label->commonLineHeight_, atlas->getLineHeight(), H, label->currNumLines_);
     const float totalHeight = lineHeight * static_cast<float>(label->currNumLines_);
     float contentHeight = totalHeight;
     float penY = totalHeight;
-    const float boxHeight = label->labelDimensions_.height;
     if (boxHeight > 0)
     {
-        const float H = boxHeight * scale;
         if (totalHeight > H && lineHeight > 0)
             contentHeight = lineHeight * static_cast<float>(static_cast<int>(H / lineHeight));
         switch (label->vAlignment_)
@@ -57,7 +100,6 @@ bool LabelLayout::placeLetters(Label* label)
 
     float penX = 0;
     float longestLine = 0;
-    FontAtlas* atlas = label->fontAtlas_;
     for (int i = 0; i < n; ++i)
     {
         const char16_t unit = text[i];
@@ -165,18 +207,23 @@ bool LabelLayout::wrapLines(Label* label)
             atLineStart = true;
         }
 
-        std::u16string next;
-        int length = 0;
-        for (int m = k; m < n; ++m)
+        // The next piece the line may not break inside: a space, or letters from k up to the first
+        // break opportunity (an ideograph alone, a word, either with the marks that cling to it).
+        const char16_t first = text[k];
+        int length = 1;
+        if (!StringUtils::isUnicodeSpace(first))
         {
-            const char16_t unit = text[m];
-            if (unit == u'\n' || StringUtils::isUnicodeSpace(unit) || StringUtils::isCJKUnicode(unit))
-                break;
-            next += unit;
-            ++length;
+            while (k + length < n)
+            {
+                const char16_t unit = text[k + length];
+                if (unit == u'\n' || StringUtils::isUnicodeSpace(unit) || canBreakBetween(text[k + length - 1], unit))
+                    break;
+                ++length;
+            }
         }
+        const bool single = length == 1 && (StringUtils::isUnicodeSpace(first) || StringUtils::isCJKUnicode(first));
 
-        if (length == 0)
+        if (single)
         {
             const auto& letter = letters[k];
             if (letter.position.x + letter.contentSize.width - lineStart <= maxWidth)
@@ -198,6 +245,7 @@ bool LabelLayout::wrapLines(Label* label)
         }
         else
         {
+            const std::u16string next = text.substr(static_cast<size_t>(k), static_cast<size_t>(length));
             const auto& last = letters[k + length - 1];
             const float right = last.position.x + last.contentSize.width;
             if (right - lineStart <= maxWidth)
@@ -208,28 +256,29 @@ bool LabelLayout::wrapLines(Label* label)
                 recomputeLineStart = false;
                 atLineStart = false;
             }
-            else if (word.empty())
+            else if (word.empty() && atLineStart)
             {
-                next += u'\n';
+                // Too wide for any line: it stands alone on this one.
                 output += next;
+                output += u'\n';
                 recomputeLineStart = true;
             }
             else
             {
+                // The line ends before the piece (after what it already holds).
                 word += u'\n';
                 output += word;
                 word.clear();
                 lineStart = lineStartAt(k);
+                output += next;
                 if (right - lineStart <= maxWidth)
                 {
-                    output += next;
                     recomputeLineStart = false;
                     atLineStart = false;
                 }
                 else
                 {
-                    next += u'\n';
-                    output += next;
+                    output += u'\n';
                     recomputeLineStart = true;
                 }
             }

@@ -17,6 +17,9 @@ class CWindowBase : public e2d::Node
 {
 public:
     bool init() override { return e2d::Node::init(); }
+    // Names the window in the log as it opens ("arbor: opened CLASS"), for the scripted runs'
+    // coverage of windows.
+    void onEnter() override;
 
     // The window's touch-began handler; the window's listener swallows every touch it claims.
     virtual bool onTouchBegan(e2d::Touch*, e2d::Event*) { return true; }

@@ -63,7 +63,7 @@ std::vector<std::u16string> lines(const std::u16string& text)
     return out;
 }
 
-TEST_F(LabelTest, WrapsBetweenIdeographsAndAfterSpacedWords)
+TEST_F(LabelTest, WrapsBetweenIdeographsAndAfterSpacedWordsKeepingMarksWithTheirCharacter)
 {
     struct Case
     {
@@ -77,6 +77,23 @@ TEST_F(LabelTest, WrapsBetweenIdeographsAndAfterSpacedWords)
         {"three words in 60", "abc def ghi", 60, {u"abc ", u"def ", u"ghi"}},
         // The space opens the next line: it is that line's first unit.
         {"a word wider than the line stays whole", "abcdefghijkl x", 40, {u"abcdefghijkl", u" x"}},
+        // Chinese typesetting: a closing mark never starts a line and an opening one never ends it;
+        // the character before a closing mark goes down with it (100 holds four ideographs).
+        {"a question mark", "一二三四？", 100, {u"一二三", u"四？"}},
+        {"a full stop", "一二三四。", 100, {u"一二三", u"四。"}},
+        {"a wave", "一二三四～", 100, {u"一二三", u"四～"}},
+        {"a star", "一二三四☆", 100, {u"一二三", u"四☆"}},
+        {"a closing quote", "一二三四」", 100, {u"一二三", u"四」"}},
+        {"a half-width mark", "一二三四!", 100, {u"一二三", u"四!"}},
+        {"a run of closing marks", "一二三四？！」五", 100, {u"一二三", u"四？！」", u"五"}},
+        {"an opening quote", "一二三「四五」", 100, {u"一二三", u"「四五」"}},
+        {"a bracket and a comma",
+         "一起去【进货】，增进彼此的关系吧！",
+         120,
+         {u"一起去【进", u"货】，增进", u"彼此的关系", u"吧！"}},
+        {"an opening quote after a word", "abcdef「中」", 100, {u"abcdef", u"「中」"}},
+        {"a mark after the only character a line holds", "一？二", 30, {u"一？", u"二"}},
+        {"Latin words with their marks", "Hi, you (all). Go!", 90, {u"Hi, you ", u"(all). Go!"}},
     };
     for (const Case& c : cases)
     {
@@ -88,6 +105,50 @@ TEST_F(LabelTest, WrapsBetweenIdeographsAndAfterSpacedWords)
         EXPECT_EQ(lines(label->laidOutText()), c.expected);
         EXPECT_EQ(label->getStringNumLines(), static_cast<int>(c.expected.size()));
     }
+}
+
+// A text of several lines spreads its lines to the font's own line height when it was given less,
+// as far as its box holds them all; one line, or a larger given height, keeps what was given.
+TEST_F(LabelTest, LinesStandTheFontsLineHeightApartWhereTheBoxAllows)
+{
+    ProbeLabel* probe = ProbeLabel::create("a", kMicroHei, 24);
+    ASSERT_NE(probe, nullptr);
+    const float font = probe->lineHeight();
+    ASSERT_GT(font, 24.0f);
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        float given;
+        float boxHeight;
+        float spacing; // between the tops of the first two lines; for one line, the content height
+    };
+    const Case cases[] = {
+        {"two lines given the font size", "中\n中", 24, 0, font},
+        {"one line keeps the given height", "中", 24, 0, 24},
+        {"a larger given height stays", "中\n中", font + 10, 0, font + 10},
+        {"a box roomy enough", "中\n中", 24, 3 * font, font},
+        {"a box just holding two given lines", "中\n中", 24, 50, 25},
+        {"a box too small even for the given height", "中\n中\n中", 24, 60, 24},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProbeLabel* label = ProbeLabel::create(c.text, kMicroHei, 24, Size(200, c.boxHeight));
+        ASSERT_NE(label, nullptr);
+        label->setLineHeight(c.given);
+        label->layout();
+        if (label->getStringNumLines() == 1)
+            EXPECT_EQ(label->getContentSize().height, c.spacing);
+        else
+            EXPECT_NEAR(label->letter(0).position.y - label->letter(2).position.y, c.spacing, 0.01f);
+    }
+    // The box of three given lines still shows two of them, as without the wider spacing.
+    ProbeLabel* cut = ProbeLabel::create("中\n中\n中", kMicroHei, 24, Size(200, 60));
+    ASSERT_NE(cut, nullptr);
+    cut->setLineHeight(24);
+    cut->layout();
+    EXPECT_EQ(cut->letterCount(), 4);
 }
 
 TEST_F(LabelTest, ABoxOfThreeLinesStopsAtTheThirdLineFeedAndCentresTheBlock)
