@@ -42,6 +42,8 @@ constexpr int kMargin = 4;
 constexpr int kFewest = 4;
 // A node under a translucent cover: this share of its shown pixels is not as it drew them.
 constexpr double kCoveredAll = 0.9;
+// A node hidden but for this share of it is behind what hides it, not on the screen.
+constexpr double kBehind = 0.05;
 
 bool within(const e2d::Rect& inner, const e2d::Rect& outer, float slack)
 {
@@ -91,6 +93,27 @@ std::string textOf(const e2d::Node* node)
     if (const auto* button = dynamic_cast<const e2d::extension::ControlButton*>(node))
         return textOf(button->getTitleLabel());
     return "";
+}
+
+// A copy of a label drawn under it a point or two aside (a ring of them makes an outline): a part
+// of the label drawn last, not a label of its own.
+bool ringCopy(e2d::Node* node)
+{
+    e2d::Node* parent = node->getParent();
+    if (parent == nullptr)
+        return false;
+    const std::string text = textOf(node);
+    auto& siblings = parent->getChildren();
+    bool after = false;
+    for (e2d::Node* sibling : siblings)
+    {
+        if (sibling == node)
+            after = true;
+        else if (after && sibling->isVisible() && dynamic_cast<e2d::LabelProtocol*>(sibling) != nullptr &&
+                 textOf(sibling) == text && sibling->getPosition().distance(node->getPosition()) <= 4.0f)
+            return true;
+    }
+    return false;
 }
 
 bool blank(const std::string& text)
@@ -155,7 +178,11 @@ struct ScreenCheck::Pixels
 
 std::string ScreenCheck::Fault::line() const
 {
-    return kind + ": " + path + " \"" + text + "\": " + figures;
+    // One line, whatever the text's breaks.
+    std::string shown;
+    for (const char c : text)
+        shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return kind + ": " + path + " \"" + shown + "\": " + figures;
 }
 
 ScreenCheck::ScreenCheck()
@@ -244,16 +271,21 @@ std::string ScreenCheck::nodePath(const e2d::Node* node)
 
 void ScreenCheck::collect(e2d::Node* node, const Clip& outer, std::vector<Target>* out) const
 {
-    if (node == nullptr || !node->isVisible() || node->getDisplayedOpacity() == 0)
+    // Wholly transparent: drawn as nothing, and so are its children when it passes its opacity on.
+    if (node == nullptr || !node->isVisible() ||
+        (node->getDisplayedOpacity() == 0 && node->isCascadeOpacityEnabled()))
         return;
     Target target;
     target.node = node;
     target.clip = outer;
-    if (dynamic_cast<e2d::Label*>(node) != nullptr || dynamic_cast<e2d::LabelAtlas*>(node) != nullptr)
+    if (node->getDisplayedOpacity() == 0)
+    {
+    }
+    else if (dynamic_cast<e2d::Label*>(node) != nullptr || dynamic_cast<e2d::LabelAtlas*>(node) != nullptr)
     {
         target.label = true;
         target.text = textOf(node);
-        if (!blank(target.text))
+        if (!blank(target.text) && !ringCopy(node))
             out->push_back(target);
     }
     else if (dynamic_cast<e2d::extension::ControlButton*>(node) != nullptr)
@@ -460,6 +492,8 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
         }
     }
     if (drawn < kFewest)
+        return;
+    if (shown + hidden >= kFewest && shown < kBehind * (shown + hidden))
         return;
 
     const e2d::Rect inside(kFrame, kFrame, static_cast<float>(width_) - 2 * kFrame,

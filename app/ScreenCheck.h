@@ -22,7 +22,9 @@ class RenderTexture;
 //            (a list's window or a clipping box); a row half scrolled into a list that scrolls
 //            that way is not checked, the next scroll shows it whole;
 //   shown    at least 90 % of the pixels it changes when drawn alone over what lies under it
-//            still changed in the frame (else something is drawn over it or cuts it);
+//            still changed in the frame (else something is drawn over it or cuts it); one hidden
+//            but for a sliver (5 %: a tab's page behind another, a screen under a window) is
+//            not on the screen and not checked;
 //   readable its glyph pixels against what lies under them at a contrast of 3:1 or more, the
 //            ratio three quarters of its pixels reach (an outlined or shadowed label: a quarter,
 //            its outline's ring); a label under a translucent cover (the shade of a window

@@ -96,11 +96,11 @@ TEST_F(ScreenCheckTest, EachFaultIsNamedWithItsFigures)
         {"white on cream",
          [](Scene* s) { label(s, "cost", "- 1", Vec2(300, 500), Color4B(255, 255, 255, 255), 32); },
          {"readable Label:cost"}, "contrast 1.0"},
-        {"under a panel drawn after it",
+        {"half under a panel drawn after it",
          [](Scene* s) {
              label(s, "sign", "肉料理", Vec2(300, 500));
              auto* panel = LayerColor::createWithColorAndSize(Color4B(0x30, 0x80, 0x30, 255), 200, 60);
-             panel->setPosition(Vec2(280, 490));
+             panel->setPosition(Vec2(336, 490));
              s->addChild(panel);
          },
          {"shown Label:sign"}, "% of it shows"},
@@ -144,6 +144,23 @@ TEST_F(ScreenCheckTest, ClipsCutOrHideTheirLabels)
     scene->addChild(list);
     label(list->getContainer(), "row", "半行", Vec2(20, 85));
     EXPECT_EQ(faults(scene), Faults({"inside Label:cut"}));
+}
+
+TEST_F(ScreenCheckTest, WhatIsHiddenWhollyIsBehindWhatIsHiddenInPartIsAFault)
+{
+    Scene* scene = screen();
+    label(scene, "behind", "进货", Vec2(300, 500));
+    label(scene, "peeking", "进货", Vec2(100, 300));
+    Node* window = Node::create();
+    window->setName("window");
+    scene->addChild(window);
+    auto* panel = LayerColor::createWithColorAndSize(Color4B(0xf2, 0x8a, 0x2e, 255), 200, 100);
+    panel->setPosition(Vec2(280, 470));
+    window->addChild(panel);
+    auto* close = LayerColor::createWithColorAndSize(Color4B(0xea, 0x6a, 0x55, 255), 30, 60);
+    close->setPosition(Vec2(110, 290));
+    window->addChild(close);
+    EXPECT_EQ(faults(scene), Faults({"shown Label:peeking"}));
 }
 
 TEST_F(ScreenCheckTest, ExceptionsExcuseTheirKindAndPathOnly)
