@@ -614,7 +614,7 @@ bool ScriptRunner::runSteps(e2d::Director* director)
                              (done == "end" && steps_[steps_[at].partner].command == "resume");
         if (soak_ != nullptr && reached && !resuming_ && soak_->arrived())
             return false;
-        if (pendingShot_ != nullptr)
+        if (pendingShot_ != nullptr || pendingCheck_ != nullptr)
             return false;
     }
     if (e2d::logProblemCount() > 0 && !steps_.empty())
@@ -808,15 +808,28 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         if (!image || !image->saveToFile(step.text, false))
             return fail(step, "could not save the screenshot to " + step.text);
         printf("arbor: saved %s\n", step.text.c_str());
-        return checkScreen(director, step);
+        // Checked after the frame's drawing, as a shot of its own size is drawn: the check draws
+        // the scene again, which it cannot inside the frame's.
+        if (screenCheck_)
+            pendingCheck_ = &step;
     }
     return false;
 }
 
 bool ScriptRunner::drawPendingShot(e2d::Director* director)
 {
-    while (pendingShot_ != nullptr)
+    while (pendingShot_ != nullptr || pendingCheck_ != nullptr)
     {
+        if (pendingCheck_ != nullptr)
+        {
+            const Step& step = *pendingCheck_;
+            pendingCheck_ = nullptr;
+            if (checkScreen(director, step))
+                return true;
+            if (runSteps(director))
+                return true;
+            continue;
+        }
         const Step& step = *pendingShot_;
         pendingShot_ = nullptr;
         e2d::Image* image = drawShot(director);

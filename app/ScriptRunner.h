@@ -116,9 +116,10 @@ public:
     }
     // Every shot's screen checked (the default), or none.
     void setScreenCheck(bool on) { screenCheck_ = on; }
-    // Such a shot is drawn after the frame's own drawing, before the next frame's updates (the
-    // steps run inside the drawing); the frame's steps after it wait for it, so it shows the frame
-    // as the steps before it left it and the steps keep their frames. True when the run is over.
+    // Such a shot, and the screen check of every shot, is drawn after the frame's own drawing,
+    // before the next frame's updates (the steps run inside the drawing); the frame's steps after
+    // it wait for it, so it shows the frame as the steps before it left it and the steps keep
+    // their frames. True when the run is over.
     bool drawPendingShot(e2d::Director* director);
 
     // Saves every part by force, then reads each file back into a fresh part: present, parsed and
@@ -177,6 +178,8 @@ private:
     int shotHeight_ = 0;
     bool screenCheck_ = true;
     const Step* pendingShot_ = nullptr;
+    // A shot of the frame itself, saved, its screen check still to come.
+    const Step* pendingCheck_ = nullptr;
     // Frames the current step has taken, for the soak's bound.
     long stepFrames_ = 0;
     // The step the soak left the route at; its events go on from there.
