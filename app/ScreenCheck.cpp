@@ -40,8 +40,6 @@ constexpr int kCore = 192;
 constexpr int kMargin = 4;
 // Fewer pixels than this tell nothing.
 constexpr int kFewest = 4;
-// A node under a translucent cover: this share of its shown pixels is not as it drew them.
-constexpr double kCoveredAll = 0.9;
 // A node hidden but for this share of it is behind what hides it, not on the screen.
 constexpr double kBehind = 0.05;
 
@@ -456,7 +454,6 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
     int maxY = -1;
     int shown = 0;
     int hidden = 0;
-    int shaded = 0;
     // Per core pixel: the contrast shown, and where (for the colours named).
     std::vector<std::pair<double, std::pair<int, int>>> contrasts;
     for (int y = area.y; y < area.y + area.h; ++y)
@@ -482,11 +479,7 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
                 continue;
             }
             if (changes)
-            {
                 ++shown;
-                if (differ(frame.at(x, y), over.at(x, y)))
-                    ++shaded;
-            }
             if (alpha >= kCore)
                 contrasts.push_back({e2d::contrastRatio(luminance(frame.at(x, y)), luminance(without.at(x, y))), {x, y}});
         }
@@ -515,8 +508,7 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
     }
     if (!target.label)
         return;
-    const bool covered = shown >= kFewest && static_cast<double>(shaded) / shown >= kCoveredAll;
-    if (!covered && static_cast<int>(contrasts.size()) >= kFewest)
+    if (static_cast<int>(contrasts.size()) >= kFewest)
     {
         std::sort(contrasts.begin(), contrasts.end());
         const auto* label = dynamic_cast<e2d::Label*>(node);

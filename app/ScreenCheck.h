@@ -25,10 +25,10 @@ class RenderTexture;
 //            still changed in the frame (else something is drawn over it or cuts it); one hidden
 //            but for a sliver (5 %: a tab's page behind another, a screen under a window) is
 //            not on the screen and not checked;
-//   readable its glyph pixels against what lies under them at a contrast of 3:1 or more, the
-//            ratio three quarters of its pixels reach (an outlined or shadowed label: a quarter,
-//            its outline's ring); a label under a translucent cover (the shade of a window
-//            above) is not held to it;
+//   readable its glyph pixels as the frame shows them against the frame without it (a
+//            translucent cover over it, such as a locked card's, counted in both) at a contrast of
+//            3:1 or more, the ratio three quarters of its pixels reach (an outlined or shadowed
+//            label: a quarter, its outline's ring);
 //   not small its font size times its scale at least 16 points, or at least what the label asks
 //            (the size the layout gave it, kept as its system size when the code sets a font
 //            file; else its font's size) when that is smaller.
