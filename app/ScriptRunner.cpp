@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "ScreenCheck.h"
 #include "Soak.h"
 
 #include "app/AppController.h"
@@ -47,7 +48,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cxxabi.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -94,17 +94,6 @@ bool readWallClock(e2d::Director::WallTime& out)
     return true;
 }
 
-// The class name of an object as source code writes it, namespaces dropped.
-std::string className(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    const std::size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
-
 // A touch at a design point, as the window's would come through the view.
 void touch(e2d::Director* director, int phase, float x, float y)
 {
@@ -136,9 +125,7 @@ void tapCentre(e2d::Director* director, const e2d::Rect& box)
 
 e2d::Rect ScriptRunner::worldBox(const e2d::Node* node)
 {
-    const e2d::Size& size = node->getContentSize();
-    return e2d::RectApplyAffineTransform(e2d::Rect(0, 0, size.width, size.height),
-                                         node->getNodeToWorldAffineTransform());
+    return ScreenCheck::worldBox(node);
 }
 
 namespace {
@@ -432,7 +419,7 @@ std::string ScriptRunner::runningSceneName()
     e2d::Scene* scene = e2d::Director::getInstance()->getRunningScene();
     if (scene == nullptr || dynamic_cast<e2d::TransitionScene*>(scene) != nullptr)
         return "";
-    return className(typeid(*scene));
+    return ScreenCheck::className(typeid(*scene));
 }
 
 bool ScriptRunner::loopGoesOn(const Step& opening)
@@ -627,7 +614,7 @@ bool ScriptRunner::runSteps(e2d::Director* director)
                              (done == "end" && steps_[steps_[at].partner].command == "resume");
         if (soak_ != nullptr && reached && !resuming_ && soak_->arrived())
             return false;
-        if (pendingShot_ != nullptr)
+        if (pendingShot_ != nullptr || pendingCheck_ != nullptr)
             return false;
     }
     if (e2d::logProblemCount() > 0 && !steps_.empty())
@@ -821,14 +808,28 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         if (!image || !image->saveToFile(step.text, false))
             return fail(step, "could not save the screenshot to " + step.text);
         printf("arbor: saved %s\n", step.text.c_str());
+        // Checked after the frame's drawing, as a shot of its own size is drawn: the check draws
+        // the scene again, which it cannot inside the frame's.
+        if (screenCheck_)
+            pendingCheck_ = &step;
     }
     return false;
 }
 
 bool ScriptRunner::drawPendingShot(e2d::Director* director)
 {
-    while (pendingShot_ != nullptr)
+    while (pendingShot_ != nullptr || pendingCheck_ != nullptr)
     {
+        if (pendingCheck_ != nullptr)
+        {
+            const Step& step = *pendingCheck_;
+            pendingCheck_ = nullptr;
+            if (checkScreen(director, step))
+                return true;
+            if (runSteps(director))
+                return true;
+            continue;
+        }
         const Step& step = *pendingShot_;
         pendingShot_ = nullptr;
         e2d::Image* image = drawShot(director);
@@ -838,6 +839,8 @@ bool ScriptRunner::drawPendingShot(e2d::Director* director)
         if (!saved)
             return fail(step, "could not save the screenshot to " + step.text);
         printf("arbor: saved %s\n", step.text.c_str());
+        if (checkScreen(director, step))
+            return true;
         // The frame's steps after the shot, as if it had been taken at once.
         if (runSteps(director))
             return true;
@@ -878,6 +881,23 @@ e2d::Image* ScriptRunner::drawShot(e2d::Director* director) const
             image->getData()[i] = 255;
     }
     return image;
+}
+
+bool ScriptRunner::checkScreen(e2d::Director* director, const Step& step)
+{
+    if (!screenCheck_)
+        return false;
+    ScreenCheck check;
+    std::string problem;
+    if (!check.setExceptions(ScreenCheck::builtInExceptions(), &problem))
+        return fail(step, "the screen check's exceptions: " + problem);
+    const std::vector<ScreenCheck::Fault> faults = check.check(director);
+    for (const ScreenCheck::Fault& fault : faults)
+        fprintf(stderr, "arbor: screen check: %s: %s\n", step.text.c_str(), fault.line().c_str());
+    if (faults.empty())
+        return false;
+    return fail(step, std::to_string(faults.size()) + " screen check fault" + (faults.size() == 1 ? "" : "s") +
+                          " on " + step.text + " (above; --no-screen-check takes shots without the check)");
 }
 
 bool ScriptRunner::waitNode(const Step& step, bool* advance)

@@ -40,7 +40,8 @@ class SoakPlayer;
 //   resume ... end           steps only a run from a checkpoint takes first (from the title to the
 //                            scene the checkpoint was taken in), before the steps after it
 //   check-save               save by force and read every part back: present, parsed, equal
-//   shot FILE                save the frame as a PNG
+//   shot FILE                save the frame as a PNG, then hold it to the screen check
+//                            (app/ScreenCheck.h): a fault stops the run, naming each node
 // A problem (an unknown step, a wait past its time, a missing node, a loop past its bound)
 // stops the run with the script's file and line. Under a soak (app/Soak.h) the random events play
 // first at each scene entered; a wait or a tap that then finds nothing leaves the route there, and
@@ -113,9 +114,12 @@ public:
         shotWidth_ = width;
         shotHeight_ = height;
     }
-    // Such a shot is drawn after the frame's own drawing, before the next frame's updates (the
-    // steps run inside the drawing); the frame's steps after it wait for it, so it shows the frame
-    // as the steps before it left it and the steps keep their frames. True when the run is over.
+    // Every shot's screen checked (the default), or none.
+    void setScreenCheck(bool on) { screenCheck_ = on; }
+    // Such a shot, and the screen check of every shot, is drawn after the frame's own drawing,
+    // before the next frame's updates (the steps run inside the drawing); the frame's steps after
+    // it wait for it, so it shows the frame as the steps before it left it and the steps keep
+    // their frames. True when the run is over.
     bool drawPendingShot(e2d::Director* director);
 
     // Saves every part by force, then reads each file back into a fresh part: present, parsed and
@@ -143,6 +147,8 @@ private:
     // The running scene drawn again as it stands into a texture of the shot size; null when it
     // cannot be. The caller releases the image.
     e2d::Image* drawShot(e2d::Director* director) const;
+    // The screen check of the shot just saved; true (the run failed) when it found a fault.
+    bool checkScreen(e2d::Director* director, const Step& step);
 
     std::string path_;
     std::vector<Step> steps_;
@@ -170,7 +176,10 @@ private:
     SoakPlayer* soak_ = nullptr;
     int shotWidth_ = 0;
     int shotHeight_ = 0;
+    bool screenCheck_ = true;
     const Step* pendingShot_ = nullptr;
+    // A shot of the frame itself, saved, its screen check still to come.
+    const Step* pendingCheck_ = nullptr;
     // Frames the current step has taken, for the soak's bound.
     long stepFrames_ = 0;
     // The step the soak left the route at; its events go on from there.

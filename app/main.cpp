@@ -60,6 +60,7 @@ struct Options
     int frameHeight = 0;
     int shotWidth = 0;
     int shotHeight = 0;
+    bool screenCheck = true;
 };
 
 void printHelp(const char* program)
@@ -82,7 +83,9 @@ void printHelp(const char* program)
            "  --seed N            draw every random choice from seed N instead of the clock\n"
            "  --frame-size WxH    the surface (or window) in pixels; the game keeps its 640 x 960 points\n"
            "  --shot-size WxH     a script's shots in pixels, drawn apart from the frame (default: the frame)\n"
+           "  --no-screen-check   take a script's shots without the screen check (see app/ScreenCheck.h)\n"
            "\n"
+           "ARBOR_SCREEN_CHECK=off in the environment is --no-screen-check (a test's runs still pending).\n"
            "With ARBOR_SOAK_TAPS=N in the environment, --script plays the script's segments again with\n"
            "N random events among them (see app/Soak.h).\n",
            program, static_cast<long long>(kScriptClockStart));
@@ -320,6 +323,11 @@ int main(int argc, char** argv)
             options.segment = true;
             continue;
         }
+        if (strcmp(argv[i], "--no-screen-check") == 0)
+        {
+            options.screenCheck = false;
+            continue;
+        }
         if (strcmp(argv[i], "--from") == 0)
         {
             if (i + 1 >= argc || !ScriptRunner::isCheckpointName(argv[i + 1]))
@@ -491,6 +499,8 @@ int main(int argc, char** argv)
         ScriptRunner::startClock(options.clock);
         runner.setCheckpointFolder(kCheckpointFolder);
         runner.setShotSize(options.shotWidth, options.shotHeight);
+        const char* screenCheck = getenv("ARBOR_SCREEN_CHECK");
+        runner.setScreenCheck(options.screenCheck && (screenCheck == nullptr || strcmp(screenCheck, "off") != 0));
         runner.setWritableFolder(e2d::FileUtils::getInstance()->getWritablePath());
         // The scripted clock paces the game, 1/60 s a frame; with nobody watching, waiting for
         // the real one would only make a long route take its full playing time.

@@ -5,10 +5,10 @@
 // the label reads whatever its exact glyph pixels. "x1,y1:x2,y2<=R" asks the opposite, a box with
 // nothing drawn on its face (at most R).
 // Usage: arbor_shot_pixels FILE.png CHECK...
+#include "core/Contrast.h"
 #include "renderer/Image.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -56,15 +56,9 @@ bool parse(const char* text, ContrastBox& out)
     return text[end] == '\0' && out.x1 <= out.x2 && out.y1 <= out.y2;
 }
 
-double channelLuminance(unsigned char value)
-{
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 double luminance(const unsigned char* p)
 {
-    return 0.2126 * channelLuminance(p[0]) + 0.7152 * channelLuminance(p[1]) + 0.0722 * channelLuminance(p[2]);
+    return e2d::relativeLuminance(p[0], p[1], p[2]);
 }
 
 class Shot
@@ -110,7 +104,7 @@ bool checkContrast(const char* file, const Shot& shot, const ContrastBox& box)
                 lightest = p;
         }
     }
-    const double ratio = (luminance(lightest) + 0.05) / (luminance(darkest) + 0.05);
+    const double ratio = e2d::contrastRatio(luminance(lightest), luminance(darkest));
     const bool passed = box.atLeast ? ratio >= box.ratio : ratio <= box.ratio;
     std::printf("%s (%d, %d)-(%d, %d): %02x%02x%02x on %02x%02x%02x, contrast %.2f, want %s %.2f%s\n", file,
                 box.x1, box.y1, box.x2, box.y2, darkest[0], darkest[1], darkest[2], lightest[0], lightest[1],

@@ -1,0 +1,560 @@
+#include "ScreenCheck.h"
+
+#include "core/Contrast.h"
+#include "core/Director.h"
+#include "extension/ControlButton.h"
+#include "extension/ScrollView.h"
+#include "math/AffineTransform.h"
+#include "platform/E2DES2Renderer.h"
+#include "platform/GLView.h"
+#include "renderer/GLFunctions.h"
+#include "renderer/Renderer.h"
+#include "scene/ClippingRectangleNode.h"
+#include "scene/ProtectedNode.h"
+#include "scene/RenderTexture.h"
+#include "scene/Scene.h"
+#include "text/Label.h"
+#include "text/LabelAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <fnmatch.h>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+
+namespace {
+
+// Two draws of a pixel differ when a channel differs by more than this (the same drawing gives
+// the same bytes; this leaves room for rounding only).
+constexpr int kSameColour = 6;
+// A pixel belongs to the node where its drawing alone covers it at least this much (of 255);
+// the glyph pixels measured for contrast, at least kCore.
+constexpr int kDrawn = 64;
+constexpr int kCore = 192;
+// The box drawn around a node: its content box and this many points on each side (an outline,
+// a glyph past its line).
+constexpr int kMargin = 4;
+// Fewer pixels than this tell nothing.
+constexpr int kFewest = 4;
+// A node hidden but for this share of it is behind what hides it, not on the screen.
+constexpr double kBehind = 0.05;
+
+bool within(const e2d::Rect& inner, const e2d::Rect& outer, float slack)
+{
+    return inner.getMinX() >= outer.getMinX() - slack && inner.getMinY() >= outer.getMinY() - slack &&
+           inner.getMaxX() <= outer.getMaxX() + slack && inner.getMaxY() <= outer.getMaxY() + slack;
+}
+
+e2d::Rect intersection(const e2d::Rect& a, const e2d::Rect& b)
+{
+    const float left = std::max(a.getMinX(), b.getMinX());
+    const float bottom = std::max(a.getMinY(), b.getMinY());
+    const float right = std::min(a.getMaxX(), b.getMaxX());
+    const float top = std::min(a.getMaxY(), b.getMaxY());
+    return e2d::Rect(left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom));
+}
+
+std::string figure(const char* format, double a, double b = 0, double c = 0, double d = 0, double e = 0)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, format, a, b, c, d, e);
+    return text;
+}
+
+bool differ(const unsigned char* p, const unsigned char* q)
+{
+    return std::abs(p[0] - q[0]) > kSameColour || std::abs(p[1] - q[1]) > kSameColour ||
+           std::abs(p[2] - q[2]) > kSameColour;
+}
+
+double luminance(const unsigned char* p)
+{
+    return e2d::relativeLuminance(p[0], p[1], p[2]);
+}
+
+std::string hex(const unsigned char* p)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", p[0], p[1], p[2]);
+    return text;
+}
+
+// The text a label or a button shows; "" for none.
+std::string textOf(const e2d::Node* node)
+{
+    if (const auto* label = dynamic_cast<const e2d::LabelProtocol*>(node))
+        return label->getString();
+    if (const auto* button = dynamic_cast<const e2d::extension::ControlButton*>(node))
+        return textOf(button->getTitleLabel());
+    return "";
+}
+
+// A copy of a label drawn under it a point or two aside (a ring of them makes an outline): a part
+// of the label drawn last, not a label of its own.
+bool ringCopy(e2d::Node* node)
+{
+    e2d::Node* parent = node->getParent();
+    if (parent == nullptr)
+        return false;
+    const std::string text = textOf(node);
+    auto& siblings = parent->getChildren();
+    bool after = false;
+    for (e2d::Node* sibling : siblings)
+    {
+        if (sibling == node)
+            after = true;
+        else if (after && sibling->isVisible() && dynamic_cast<e2d::LabelProtocol*>(sibling) != nullptr &&
+                 textOf(sibling) == text && sibling->getPosition().distance(node->getPosition()) <= 4.0f)
+            return true;
+    }
+    return false;
+}
+
+bool blank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+} // namespace
+
+#include "screen_check_exceptions.inc"
+
+std::string ScreenCheck::className(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const std::size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+e2d::Rect ScreenCheck::worldBox(const e2d::Node* node)
+{
+    const e2d::Size& size = node->getContentSize();
+    return e2d::RectApplyAffineTransform(e2d::Rect(0, 0, size.width, size.height),
+                                         node->getNodeToWorldAffineTransform());
+}
+
+// The window clipping what is drawn under a node: none, a list's window or a clipping box.
+struct ScreenCheck::Clip
+{
+    bool any = false;
+    e2d::Rect rect;
+    // The window scrolls its content that way (rows cut at its edges are the list's own).
+    bool scrollsX = false;
+    bool scrollsY = false;
+};
+
+struct ScreenCheck::Target
+{
+    e2d::Node* node = nullptr;
+    bool label = false;
+    std::string text;
+    e2d::Rect box;
+    Clip clip;
+};
+
+// A box of pixels in design points (one pixel a point, y up), four bytes each, rows from the bottom.
+struct ScreenCheck::Pixels
+{
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> rgba;
+
+    const unsigned char* at(int px, int py) const
+    {
+        return rgba.data() + (static_cast<std::size_t>(py - y) * static_cast<std::size_t>(w) + (px - x)) * 4;
+    }
+};
+
+std::string ScreenCheck::Fault::line() const
+{
+    // One line, whatever the text's breaks.
+    std::string shown;
+    for (const char c : text)
+        shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return kind + ": " + path + " \"" + shown + "\": " + figures;
+}
+
+ScreenCheck::ScreenCheck()
+{
+    scissorOn_.func = [this] {
+        e2d::gl::Enable(GL_SCISSOR_TEST);
+        e2d::gl::Scissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
+        if (clear_)
+        {
+            // Inside the scissor: the box alone is cleared.
+            GLfloat old[4] = {0, 0, 0, 0};
+            e2d::gl::GetFloatv(GL_COLOR_CLEAR_VALUE, old);
+            e2d::gl::ClearColor(clearColour_[0], clearColour_[1], clearColour_[2], clearColour_[3]);
+            e2d::gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            e2d::gl::ClearColor(old[0], old[1], old[2], old[3]);
+        }
+    };
+    scissorOff_.func = [] { e2d::gl::Disable(GL_SCISSOR_TEST); };
+}
+
+ScreenCheck::~ScreenCheck()
+{
+    if (texture_ != nullptr)
+        texture_->release();
+}
+
+const std::string& ScreenCheck::builtInExceptions()
+{
+    static const std::string text = kScreenCheckExceptions;
+    return text;
+}
+
+bool ScreenCheck::setExceptions(const std::string& text, std::string* error)
+{
+    std::vector<Exception> read;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        std::istringstream words(line);
+        Exception exception;
+        std::string dashes;
+        std::string reason;
+        if (!(words >> exception.kind) || exception.kind[0] == '#')
+            continue;
+        const bool kind = exception.kind == "*" || exception.kind == "inside" || exception.kind == "shown" ||
+                          exception.kind == "readable" || exception.kind == "small";
+        if (!kind || !(words >> exception.pattern >> dashes) || dashes != "--" || !(words >> reason))
+        {
+            *error = "line " + std::to_string(number) + ": \"" + line + "\" is not KIND PATTERN -- REASON";
+            return false;
+        }
+        read.push_back(exception);
+    }
+    exceptions_ = read;
+    return true;
+}
+
+bool ScreenCheck::excused(const Fault& fault) const
+{
+    for (const Exception& exception : exceptions_)
+    {
+        if ((exception.kind == "*" || exception.kind == fault.kind) &&
+            fnmatch(exception.pattern.c_str(), fault.path.c_str(), 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::string ScreenCheck::nodePath(const e2d::Node* node)
+{
+    std::string path;
+    for (; node != nullptr; node = const_cast<e2d::Node*>(node)->getParent())
+    {
+        std::string step = className(typeid(*node));
+        if (!node->getName().empty())
+            step += ":" + node->getName();
+        if (node->getTag() != -1)
+            step += "#" + std::to_string(node->getTag());
+        path = path.empty() ? step : step + "/" + path;
+    }
+    return path;
+}
+
+void ScreenCheck::collect(e2d::Node* node, const Clip& outer, std::vector<Target>* out) const
+{
+    // Wholly transparent: drawn as nothing, and so are its children when it passes its opacity on.
+    if (node == nullptr || !node->isVisible() ||
+        (node->getDisplayedOpacity() == 0 && node->isCascadeOpacityEnabled()))
+        return;
+    Target target;
+    target.node = node;
+    target.clip = outer;
+    if (node->getDisplayedOpacity() == 0)
+    {
+    }
+    else if (dynamic_cast<e2d::Label*>(node) != nullptr || dynamic_cast<e2d::LabelAtlas*>(node) != nullptr)
+    {
+        target.label = true;
+        target.text = textOf(node);
+        if (!blank(target.text) && !ringCopy(node))
+            out->push_back(target);
+    }
+    else if (dynamic_cast<e2d::extension::ControlButton*>(node) != nullptr)
+    {
+        target.text = textOf(node);
+        out->push_back(target);
+    }
+    // What the node clips its children to.
+    Clip clip = outer;
+    auto narrow = [&clip](const e2d::Rect& rect) {
+        clip.rect = clip.any ? intersection(clip.rect, rect) : rect;
+        clip.any = true;
+    };
+    if (auto* scroll = dynamic_cast<e2d::extension::ScrollView*>(node); scroll != nullptr && scroll->isClippingToBounds())
+    {
+        narrow(scroll->getViewRectInWorld());
+        const e2d::Size view = scroll->getViewSize();
+        const e2d::Size content = scroll->getContainer() != nullptr ? scroll->getContainer()->getContentSize() : view;
+        const auto direction = scroll->getDirection();
+        using Direction = e2d::extension::ScrollView::Direction;
+        clip.scrollsX = clip.scrollsX || (direction != Direction::VERTICAL && content.width > view.width);
+        clip.scrollsY = clip.scrollsY || (direction != Direction::HORIZONTAL && content.height > view.height);
+    }
+    else if (auto* box = dynamic_cast<e2d::ClippingRectangleNode*>(node); box != nullptr && box->isClippingEnabled())
+    {
+        narrow(box->getWorldClippingBox());
+    }
+    if (auto* protectedNode = dynamic_cast<e2d::ProtectedNode*>(node))
+    {
+        for (e2d::Node* child : protectedNode->getProtectedChildren())
+            collect(child, clip, out);
+    }
+    for (e2d::Node* child : node->getChildren())
+        collect(child, clip, out);
+}
+
+template <class Draw>
+void ScreenCheck::drawBox(e2d::Director* director, const Pixels& box, bool clear, const float* colour, Draw draw,
+                          Pixels* out)
+{
+    e2d::Renderer* renderer = director->getRenderer();
+    scissor_[0] = box.x;
+    scissor_[1] = box.y;
+    scissor_[2] = box.w;
+    scissor_[3] = box.h;
+    clear_ = clear;
+    if (clear)
+        std::copy(colour, colour + 4, clearColour_);
+    texture_->begin();
+    renderer->addCommand(&scissorOn_);
+    draw();
+    renderer->addCommand(&scissorOff_);
+    texture_->end();
+    renderer->render();
+    out->x = box.x;
+    out->y = box.y;
+    out->w = box.w;
+    out->h = box.h;
+    out->rgba.resize(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h) * 4);
+    GLint oldFramebuffer = 0;
+    e2d::gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFramebuffer);
+    e2d::gl::BindFramebuffer(GL_FRAMEBUFFER, texture_->getFramebuffer());
+    e2d::gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    e2d::gl::ReadPixels(box.x, box.y, box.w, box.h, GL_RGBA, GL_UNSIGNED_BYTE, out->rgba.data());
+    e2d::gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
+}
+
+std::vector<ScreenCheck::Fault> ScreenCheck::check(e2d::Director* director)
+{
+    std::vector<Fault> faults;
+    e2d::Scene* scene = director->getRunningScene();
+    e2d::GLView* view = director->getOpenGLView();
+    if (scene == nullptr || view == nullptr)
+        return faults;
+    // Drawn at the design size, one pixel a point, as a shot is drawn at its own size.
+    const e2d::Size frameSize = view->getFrameSize();
+    const e2d::Size design = view->getDesignResolutionSize();
+    const auto policy = view->getResolutionPolicy();
+    const int width = static_cast<int>(std::lround(design.width));
+    const int height = static_cast<int>(std::lround(design.height));
+    // Made for each check and let go after it: the check outlives no GL context.
+    texture_ = e2d::RenderTexture::create(width, height, e2d::Texture2D::PixelFormat::RGBA8888,
+                                          e2d::E2DES2Renderer::kDepth24Stencil8);
+    if (texture_ == nullptr)
+        return faults;
+    texture_->retain();
+    texture_->setKeepMatrix(true);
+    width_ = width;
+    height_ = height;
+    view->setFrameSize(design.width, design.height);
+    view->setDesignResolutionSize(design.width, design.height, policy);
+
+    const e2d::Color4F& clear = director->getRenderer()->getClearColor();
+    const float clearColour[4] = {clear.r, clear.g, clear.b, 1.0f};
+    Pixels frame;
+    frame.w = width;
+    frame.h = height;
+    drawBox(director, frame, true, clearColour, [scene] { scene->visitDefault(); }, &frame);
+
+    std::vector<Target> targets;
+    collect(scene, Clip(), &targets);
+    for (const Target& target : targets)
+        checkTarget(director, target, frame, &faults);
+
+    view->setFrameSize(frameSize.width, frameSize.height);
+    view->setDesignResolutionSize(design.width, design.height, policy);
+    texture_->release();
+    texture_ = nullptr;
+    faults.erase(std::remove_if(faults.begin(), faults.end(), [this](const Fault& fault) { return excused(fault); }),
+                 faults.end());
+    return faults;
+}
+
+void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, const Pixels& frame,
+                              std::vector<Fault>* faults)
+{
+    e2d::Node* node = target.node;
+    const e2d::Rect box = worldBox(node);
+    const e2d::Rect screen(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+    // Scrolled out of its window or off the screen: not drawn.
+    if (!box.intersectsRect(screen) || (target.clip.any && !box.intersectsRect(target.clip.rect)))
+        return;
+    auto fault = [&](const char* kind, const std::string& figures) {
+        faults->push_back(Fault{kind, nodePath(node), target.text, figures});
+    };
+    if (target.clip.any && !within(box, target.clip.rect, 1.0f))
+    {
+        // Half scrolled into a list's window: the list's own cut, whole after the next scroll.
+        const bool cutX = box.getMinX() < target.clip.rect.getMinX() - 1 || box.getMaxX() > target.clip.rect.getMaxX() + 1;
+        const bool cutY = box.getMinY() < target.clip.rect.getMinY() - 1 || box.getMaxY() > target.clip.rect.getMaxY() + 1;
+        if ((cutX && target.clip.scrollsX) || (cutY && target.clip.scrollsY))
+            return;
+        const e2d::Rect& c = target.clip.rect;
+        fault("inside", figure("its box x %.0f..%.0f, y %.0f..%.0f is cut by its clip", box.getMinX(), box.getMaxX(),
+                               box.getMinY(), box.getMaxY()) +
+                            figure(" x %.0f..%.0f, y %.0f..%.0f", c.getMinX(), c.getMaxX(), c.getMinY(), c.getMaxY()));
+    }
+
+    // The pixels drawn: the box and a margin, on the screen.
+    Pixels area;
+    area.x = std::max(0, static_cast<int>(std::floor(box.getMinX())) - kMargin);
+    area.y = std::max(0, static_cast<int>(std::floor(box.getMinY())) - kMargin);
+    area.w = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())) + kMargin) - area.x;
+    area.h = std::min(height_, static_cast<int>(std::ceil(box.getMaxY())) + kMargin) - area.y;
+    if (area.w <= 0 || area.h <= 0)
+        return;
+    e2d::Scene* scene = director->getRunningScene();
+    e2d::Renderer* renderer = director->getRenderer();
+    const e2d::Mat4 parent = node->getParent() != nullptr ? node->getParent()->getNodeToWorldTransform() : e2d::Mat4();
+    auto alone = [node, renderer, &parent] { node->visit(renderer, parent, e2d::FLAGS_TRANSFORM_DIRTY); };
+    const e2d::Color4F& clear = renderer->getClearColor();
+    const float clearColour[4] = {clear.r, clear.g, clear.b, 1.0f};
+    const float transparent[4] = {0, 0, 0, 0};
+    Pixels without;
+    Pixels over;
+    Pixels only;
+    // The base class's flag alone: a class's own setVisible may do more than hide it.
+    node->e2d::Node::setVisible(false);
+    drawBox(director, area, true, clearColour, [scene] { scene->visitDefault(); }, &without);
+    node->e2d::Node::setVisible(true);
+    drawBox(director, area, false, nullptr, alone, &over);
+    drawBox(director, area, true, transparent, alone, &only);
+
+    int drawn = 0;
+    int minX = width_;
+    int minY = height_;
+    int maxX = -1;
+    int maxY = -1;
+    int shown = 0;
+    int hidden = 0;
+    // Per core pixel: the contrast shown, and where (for the colours named).
+    std::vector<std::pair<double, std::pair<int, int>>> contrasts;
+    for (int y = area.y; y < area.y + area.h; ++y)
+    {
+        for (int x = area.x; x < area.x + area.w; ++x)
+        {
+            const int alpha = only.at(x, y)[3];
+            if (alpha < kDrawn)
+                continue;
+            ++drawn;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+            // What its clip cuts is the inside fault above, not something over it.
+            if (target.clip.any && !target.clip.rect.containsPoint(e2d::Vec2(x + 0.5f, y + 0.5f)))
+                continue;
+            const bool changes = differ(over.at(x, y), without.at(x, y));
+            const bool shows = differ(frame.at(x, y), without.at(x, y));
+            if (changes && !shows)
+            {
+                ++hidden;
+                continue;
+            }
+            if (changes)
+                ++shown;
+            if (alpha >= kCore)
+                contrasts.push_back({e2d::contrastRatio(luminance(frame.at(x, y)), luminance(without.at(x, y))), {x, y}});
+        }
+    }
+    if (drawn < kFewest)
+        return;
+    if (shown + hidden >= kFewest && shown < kBehind * (shown + hidden))
+        return;
+
+    const e2d::Rect inside(kFrame, kFrame, static_cast<float>(width_) - 2 * kFrame,
+                           static_cast<float>(height_) - 2 * kFrame);
+    const e2d::Rect drawnBox(static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX - minX + 1),
+                             static_cast<float>(maxY - minY + 1));
+    if (!within(drawnBox, inside, 0.0f))
+    {
+        fault("inside", figure("drawn at x %.0f..%.0f, y %.0f..%.0f, past the frame x %.0f..", drawnBox.getMinX(),
+                               drawnBox.getMaxX(), drawnBox.getMinY(), drawnBox.getMaxY(), inside.getMinX()) +
+                            figure("%.0f, y %.0f..%.0f", inside.getMaxX(), inside.getMinY(), inside.getMaxY()));
+    }
+    if (shown + hidden >= kFewest)
+    {
+        const double share = static_cast<double>(shown) / (shown + hidden);
+        if (share < kShownShare)
+            fault("shown", figure("%.0f %% of it shows (%.0f of %.0f pixels), want %.0f %%", share * 100, shown,
+                                  shown + hidden, kShownShare * 100));
+    }
+    if (!target.label)
+        return;
+    if (static_cast<int>(contrasts.size()) >= kFewest)
+    {
+        std::sort(contrasts.begin(), contrasts.end());
+        const auto* label = dynamic_cast<e2d::Label*>(node);
+        const bool outlined = label != nullptr && (label->getLabelEffectType() != e2d::LabelEffect::NORMAL ||
+                                                   label->getShadowSprite() != nullptr);
+        // Three quarters of the text reach the figure; with an outline, its quarter.
+        const std::size_t at = (contrasts.size() - 1) * (outlined ? 3 : 1) / 4;
+        const double ratio = contrasts[at].first;
+        if (ratio < kContrast)
+        {
+            const auto [x, y] = contrasts[at].second;
+            fault("readable", figure("contrast %.2f:1", ratio) + " (" + hex(frame.at(x, y)) + " on " +
+                                  hex(without.at(x, y)) + ")" + figure(", want %.0f:1", kContrast) +
+                                  (outlined ? " (outlined)" : ""));
+        }
+    }
+    // Its size on screen: the font's size (a bitmap font's line) times its scale.
+    const e2d::AffineTransform world = node->getNodeToWorldAffineTransform();
+    const float scale = std::sqrt(world.c * world.c + world.d * world.d);
+    float size = 0.0f;
+    float asked = 0.0f;
+    if (const auto* label = dynamic_cast<e2d::Label*>(node))
+    {
+        switch (label->getLabelType())
+        {
+            case e2d::Label::LabelType::TTF:
+                size = static_cast<float>(label->getTTFConfig().fontSize);
+                asked = std::max(size, label->getSystemFontSize());
+                break;
+            case e2d::Label::LabelType::STRING_TEXTURE:
+                size = label->getSystemFontSize();
+                asked = size;
+                break;
+            default:
+                size = label->getLineHeight();
+                asked = size;
+                break;
+        }
+    }
+    else if (const auto* atlas = dynamic_cast<e2d::LabelAtlas*>(node))
+    {
+        size = static_cast<float>(atlas->getItemHeight());
+        asked = size;
+    }
+    const float floor = std::min(kSmallest, asked);
+    if (size > 0.0f && size * scale < floor - 0.5f)
+        fault("small", figure("%.1f points high (font size %.0f at scale %.2f), want %.0f", size * scale, size, scale,
+                              floor));
+}

@@ -1,0 +1,196 @@
+#include "ScreenCheck.h"
+
+#include "engine/text/TextFixture.h"
+#include "extension/ScrollView.h"
+#include "scene/ClippingRectangleNode.h"
+#include "scene/LayerColor.h"
+#include "scene/Scene.h"
+#include "text/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2d::test {
+namespace {
+
+constexpr Color4B kCream(0xff, 0xf6, 0xe3, 0xff);
+constexpr Color4B kBrown(0x5a, 0x3a, 0x20, 0xff);
+
+class ScreenCheckTest : public TextFixture
+{
+protected:
+    // A cream screen; its labels are added by each test.
+    Scene* screen()
+    {
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::createWithColor(kCream));
+        return scene;
+    }
+
+    static Label* label(Node* parent, const std::string& name, const std::string& text, Vec2 at, Color4B colour = kBrown,
+                        int size = 24)
+    {
+        Label* label = Label::createWithTTF(text, kMicroHei, size);
+        label->setName(name);
+        label->setTextColor(colour);
+        label->setAnchorPoint(Vec2());
+        label->setPosition(at);
+        parent->addChild(label);
+        return label;
+    }
+
+    // The faults of the scene once drawn, as "KIND NAME" (the path's last step).
+    std::vector<std::string> faults(Scene* scene, ScreenCheck& check)
+    {
+        if (director_->getRunningScene() == nullptr)
+            director_->runWithScene(scene);
+        else if (director_->getRunningScene() != scene)
+            director_->replaceScene(scene);
+        director_->mainLoop();
+        std::vector<std::string> found;
+        for (const ScreenCheck::Fault& fault : check.check(director_))
+        {
+            found.push_back(fault.kind + " " + fault.path.substr(fault.path.rfind('/') + 1));
+            lines_.push_back(fault.line());
+        }
+        return found;
+    }
+
+    std::vector<std::string> faults(Scene* scene)
+    {
+        ScreenCheck check;
+        return faults(scene, check);
+    }
+
+    std::vector<std::string> lines_;
+};
+
+using Faults = std::vector<std::string>;
+
+TEST_F(ScreenCheckTest, ReadableLabelsInsideTheFramePass)
+{
+    Scene* scene = screen();
+    label(scene, "title", "料理 No.12", Vec2(40, 800));
+    // A label the layout makes smaller than the floor keeps to its own size.
+    label(scene, "note", "小字", Vec2(40, 700), kBrown, 12);
+    EXPECT_EQ(faults(scene), Faults());
+}
+
+TEST_F(ScreenCheckTest, EachFaultIsNamedWithItsFigures)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Scene*)> build;
+        Faults expected;
+        const char* figures;
+    };
+    const Case cases[] = {
+        {"past the left frame", [](Scene* s) { label(s, "back", "返回", Vec2(5, 100)); }, {"inside Label:back"},
+         "drawn at x "},
+        {"past the top of the screen", [](Scene* s) { label(s, "top", "标题", Vec2(300, 950)); }, {"inside Label:top"},
+         "past the frame"},
+        {"white on cream",
+         [](Scene* s) { label(s, "cost", "- 1", Vec2(300, 500), Color4B(255, 255, 255, 255), 32); },
+         {"readable Label:cost"}, "contrast 1.0"},
+        {"half under a panel drawn after it",
+         [](Scene* s) {
+             label(s, "sign", "肉料理", Vec2(300, 500));
+             auto* panel = LayerColor::createWithColorAndSize(Color4B(0x30, 0x80, 0x30, 255), 200, 60);
+             panel->setPosition(Vec2(336, 490));
+             s->addChild(panel);
+         },
+         {"shown Label:sign"}, "% of it shows"},
+        {"scaled down from 22 points",
+         [](Scene* s) { label(s, "text", "这道料理的介绍", Vec2(100, 500), kBrown, 22)->setScale(0.6f); },
+         {"small Label:text"}, "13.2 points high"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        lines_.clear();
+        Scene* scene = screen();
+        c.build(scene);
+        EXPECT_EQ(faults(scene), c.expected);
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_NE(lines_[0].find(c.figures), std::string::npos) << lines_[0];
+    }
+}
+
+TEST_F(ScreenCheckTest, OutlinedTextReadsByItsOutline)
+{
+    Scene* scene = screen();
+    Label* outlined = label(scene, "count", "104", Vec2(300, 500), Color4B(255, 255, 255, 255), 32);
+    outlined->enableOutline(Color4B(0x40, 0x20, 0x10, 255), 3);
+    EXPECT_EQ(faults(scene), Faults());
+}
+
+TEST_F(ScreenCheckTest, ClipsCutOrHideTheirLabels)
+{
+    Scene* scene = screen();
+    // A fixed box that cuts a label: a fault; one its label lies wholly outside: not drawn.
+    auto* box = ClippingRectangleNode::create(Rect(100, 100, 200, 100));
+    scene->addChild(box);
+    label(box, "cut", "被切掉的字", Vec2(250, 150));
+    label(box, "away", "看不见", Vec2(400, 400));
+    // A list's window that scrolls: a row half scrolled in is the list's own cut.
+    auto* list = extension::ScrollView::create(Size(300, 100));
+    list->setPosition(Vec2(100, 600));
+    list->setDirection(extension::ScrollView::Direction::VERTICAL);
+    list->setContentSize(Size(300, 400));
+    scene->addChild(list);
+    label(list->getContainer(), "row", "半行", Vec2(20, 85));
+    EXPECT_EQ(faults(scene), Faults({"inside Label:cut"}));
+}
+
+TEST_F(ScreenCheckTest, WhatIsHiddenWhollyIsBehindWhatIsHiddenInPartIsAFault)
+{
+    Scene* scene = screen();
+    label(scene, "behind", "进货", Vec2(300, 500));
+    label(scene, "peeking", "进货", Vec2(100, 300));
+    Node* window = Node::create();
+    window->setName("window");
+    scene->addChild(window);
+    auto* panel = LayerColor::createWithColorAndSize(Color4B(0xf2, 0x8a, 0x2e, 255), 200, 100);
+    panel->setPosition(Vec2(280, 470));
+    window->addChild(panel);
+    auto* close = LayerColor::createWithColorAndSize(Color4B(0xea, 0x6a, 0x55, 255), 30, 60);
+    close->setPosition(Vec2(110, 290));
+    window->addChild(close);
+    EXPECT_EQ(faults(scene), Faults({"shown Label:peeking"}));
+}
+
+TEST_F(ScreenCheckTest, ExceptionsExcuseTheirKindAndPathOnly)
+{
+    ScreenCheck check;
+    std::string error;
+    ASSERT_TRUE(check.setExceptions("# faded on purpose\n"
+                                    "readable */Label:disabled -- a disabled button's label, faded on purpose\n",
+                                    &error))
+        << error;
+    Scene* scene = screen();
+    label(scene, "disabled", "开放", Vec2(300, 500), Color4B(0xf0, 0xe8, 0xd8, 255));
+    label(scene, "other", "开放", Vec2(300, 300), Color4B(0xf0, 0xe8, 0xd8, 255));
+    label(scene, "disabled", "开放", Vec2(2, 100));
+    EXPECT_EQ(faults(scene, check), Faults({"readable Label:other", "inside Label:disabled"}));
+
+    for (const char* bad : {"readable */Label:x", "readable */Label:x --", "faint */Label:x -- why",
+                            "readable */Label:x because"})
+    {
+        EXPECT_FALSE(check.setExceptions(std::string("# a comment\n") + bad + "\n", &error)) << bad;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    }
+}
+
+TEST_F(ScreenCheckTest, BuiltInExceptionsRead)
+{
+    ScreenCheck check;
+    std::string error;
+    EXPECT_TRUE(check.setExceptions(ScreenCheck::builtInExceptions(), &error)) << error;
+}
+
+} // namespace
+} // namespace e2d::test
