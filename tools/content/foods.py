@@ -18,6 +18,9 @@ TASTING = {
 
 # The tasting line's second half (chef, the shop's food), varied so the book does not read as one template.
 PRAISE = ["%s的%s果然名不虚传！", "不愧是%s的%s！", "%s的%s，让人还想再来！"]
+# The praise names the whole kind where a shop's word fits only some dishes: 玛裘拉姆 stews and
+# 三叶 makes curry and sushi too.
+PRAISE_WORD = {**FOOD_WORD, 3: "肉料理", 5: "米饭料理"}
 
 
 RAINBOW_UNLOCK_RANK = 100
@@ -75,7 +78,7 @@ def build_foods():
                 hint = "用%s，配上%s。" % (base_name, a_name)
             first = tastes[0]
             tasting = "%s<br>%s" % (TASTING[first][n % 2],
-                                    PRAISE[n % len(PRAISE)] % (chef_name(shop), FOOD_WORD[shop]))
+                                    PRAISE[n % len(PRAISE)] % (chef_name(shop), PRAISE_WORD[shop]))
             taste_names = [TASTE_DISPLAY[t] for t in tastes]
             rows.append(dict(id=fid, no=no, rarity=rarity, name=name, shop=shop,
                              tastes=taste_names, bits=bits, base=base, base_name=base_name,
