@@ -907,6 +907,7 @@ void CCookMenu::onDevelopmentButtonPushed()
         return;
     }
     addChild(shops);
+    hideUnderWindow(mpLayer->getCloseButton(), this, shops);
     shops->setup();
     shops->setSelectCallback([this](ShopCategory shop) { pushDevelopment(shop, CFoodData()); });
     shops->show();

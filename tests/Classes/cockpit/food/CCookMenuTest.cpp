@@ -198,6 +198,11 @@ TEST_F(CCookMenuTest, ADragSelectsNothingATapOpensTheDetail)
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->getFoodData().id, 102u);
     EXPECT_EQ(detail->getLayer()->getShownPage(), CFoodDetailWindowLayer::Page::Recipe);
+    // One close button at a time: the detail's stands where the menu's does.
+    EXPECT_FALSE(menu->getLayer()->getCloseButton()->isVisible());
+    detail->removeFromParent();
+    settle();
+    EXPECT_TRUE(menu->getLayer()->getCloseButton()->isVisible());
 }
 
 TEST_F(CCookMenuTest, TasteFiltersInTakeAndASecondTapClears)
