@@ -9,6 +9,8 @@
 #include "scene/ActionIntervals.h"
 #include "scene/Node.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 void claimTouchesOn(e2d::Node* layer, std::function<bool(e2d::Touch*)> inside)
@@ -47,6 +49,25 @@ void slideCloseButtonOut(e2d::Node* button)
     button->stopAllActions();
     button->runAction(
         e2d::MoveTo::create(0.1f, e2d::Vec2(-button->getContentSize().width, button->getPositionY())));
+}
+
+void hideUnderWindow(e2d::Node* under, e2d::Node* parent, e2d::Node* window)
+{
+    if (under == nullptr || parent == nullptr || window == nullptr)
+        return;
+    under->setVisible(false);
+    // A key of its own: a new window may take the address of one that has gone.
+    static unsigned long count = 0;
+    const std::string key = "hideUnderWindow." + std::to_string(++count);
+    under->scheduleCallback(
+        [under, parent, window, key](float) {
+            const auto& children = parent->getChildren();
+            if (std::find(children.begin(), children.end(), window) != children.end())
+                return;
+            under->setVisible(true);
+            under->unscheduleCallback(key);
+        },
+        0.0f, key);
 }
 
 void openPageOrSayUnavailable(const std::string& url, const char* page)

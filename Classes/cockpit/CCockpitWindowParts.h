@@ -21,6 +21,11 @@ void slideCloseButtonIn(e2d::Node* button, float x);
 // And back out in 0.1 s.
 void slideCloseButtonOut(e2d::Node* button);
 
+// Hides under while window stands over it: under shows again on the first frame window is no
+// longer among parent's children. window is only compared, never touched, so it may be gone;
+// parent must outlive under.
+void hideUnderWindow(e2d::Node* under, e2d::Node* parent, e2d::Node* window);
+
 // Opens the web page at url. Without one (no services settings, the default) the button must
 // still answer: a message says the page is not available, and the log notes it as information,
 // never as a problem. page names the page in that line.

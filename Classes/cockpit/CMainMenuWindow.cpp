@@ -22,17 +22,24 @@
 
 #include <map>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace {
 using Kind = CMainMenuWindow::ButtonKind;
 
+// The window over the menu, which stays open under it but out of sight: its title and close
+// button would show round the window's edges. The menu shows again once the window has left
+// (a scene pushed over both takes neither away).
 void addToWindowNode(CMainMenuWindow& menu, e2d::Node* window)
 {
-    if (e2d::Node* parent = menu.getWindowNode())
+    e2d::Node* parent = menu.getWindowNode();
+    if (parent == nullptr)
     {
-        parent->addChild(window);
+        return;
     }
+    parent->addChild(window);
+    hideUnderWindow(&menu, parent, window);
 }
 
 // A one-page message with a closing button in the running scene.

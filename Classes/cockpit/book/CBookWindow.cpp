@@ -104,6 +104,7 @@ CBookWindow* CBookWindowLayer::ownerWindow() const
     return dynamic_cast<CBookWindow*>(getOwner());
 }
 
+// The book waits under each collection out of sight, so its panel's edges do not show round it.
 e2d::Node* CBookWindowLayer::collectionParent() const
 {
     CBookWindow* window = ownerWindow();
@@ -121,6 +122,7 @@ void CBookWindowLayer::onFoodButtonPushed(e2d::Ref*, e2d::extension::Control::Ev
     if (CCookMenu* menu = CCookMenu::create())
     {
         parent->addChild(menu);
+        hideUnderWindow(ownerWindow(), parent, menu);
         menu->setOwnerScene(CBaseScene::getRunningBaseScene());
         menu->setup(CCookMenu::Kind::Book, 0);
         menu->show();
@@ -138,6 +140,7 @@ void CBookWindowLayer::onStuffButtonPushed(e2d::Ref*, e2d::extension::Control::E
     if (CNeoStuffWindow* stuffs = CNeoStuffWindow::create())
     {
         parent->addChild(stuffs);
+        hideUnderWindow(ownerWindow(), parent, stuffs);
         stuffs->setup(CNeoStuffWindow::Kind::Browse);
         stuffs->show();
     }
@@ -154,6 +157,7 @@ void CBookWindowLayer::onPunyonButtonPushed(e2d::Ref*, e2d::extension::Control::
     if (CPunyonListWindow* punyons = CPunyonListWindow::create())
     {
         parent->addChild(punyons);
+        hideUnderWindow(ownerWindow(), parent, punyons);
         punyons->setup();
         punyons->show();
     }

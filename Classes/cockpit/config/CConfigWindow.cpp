@@ -9,6 +9,7 @@
 #include "extension/ControlButton.h"
 #include "extension/ControlSlider.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 
 #include <new>
 
@@ -72,12 +73,20 @@ e2d::extension::ControlSlider* CConfigWindowLayer::makeSlider(e2d::Node* marker,
 void CConfigWindowLayer::setupButtons()
 {
     CSavedataConfig* config = CSavedataUtility::getSavedataConfig();
-    if (mpSellButton != nullptr)
-        mpSellButton->setTitleForState(config->isSellsNotification() ? "ON" : "OFF",
-                                       e2d::extension::Control::State::NORMAL);
-    if (mpStaminaButton != nullptr)
-        mpStaminaButton->setTitleForState(config->isStaminaNotification() ? "ON" : "OFF",
-                                          e2d::extension::Control::State::NORMAL);
+    showSwitch(mpSellButton, config->isSellsNotification());
+    showSwitch(mpStaminaButton, config->isStaminaNotification());
+}
+
+void CConfigWindowLayer::showSwitch(e2d::extension::ControlButton* button, bool on)
+{
+    if (button == nullptr)
+        return;
+    button->setTitleForState(on ? "ON" : "OFF", e2d::extension::Control::State::NORMAL);
+    // The word alone is easy to miss: an OFF switch is grey, an ON one orange.
+    e2d::SpriteFrame* face =
+        e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(on ? "button_orange.png" : "button_gray.png");
+    if (face != nullptr)
+        button->setBackgroundSpriteFrameForState(face, e2d::extension::Control::State::NORMAL);
 }
 
 void CConfigWindowLayer::showButton()

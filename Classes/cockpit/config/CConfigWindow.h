@@ -29,7 +29,7 @@ public:
     void dismiss();
     // The close button slides in from the left edge.
     void showButton();
-    // The switches' titles from the stored settings.
+    // The switches' titles and faces from the stored settings.
     void setupButtons();
 
     void onBgmValueChanged(e2d::Ref* sender, e2d::extension::Control::EventType event);
@@ -51,6 +51,7 @@ protected:
 private:
     e2d::extension::ControlSlider* makeSlider(e2d::Node* marker, float value,
                                               e2d::extension::Control::Handler handler);
+    static void showSwitch(e2d::extension::ControlButton* button, bool on);
 
     e2d::Node* mpBgmNode = nullptr;
     e2d::Node* mpSeNode = nullptr;

@@ -1,6 +1,7 @@
 #include "cockpit/food/CCookMenu.h"
 
 #include "cockpit/CCockpit.h"
+#include "cockpit/CCockpitWindowParts.h"
 #include "cockpit/food/CFoodButton.h"
 #include "cockpit/food/CFoodDetailWindow.h"
 #include "cockpit/food/CHintOpenWindow.h"
@@ -887,6 +888,8 @@ void CCookMenu::onAllOpenFoodSelected(const CFoodData& dish)
         return;
     }
     addChild(detail);
+    // The detail's own close button stands where the menu's does: one at a time.
+    hideUnderWindow(mpLayer->getCloseButton(), this, detail);
     detail->show();
 }
 
@@ -904,6 +907,7 @@ void CCookMenu::onDevelopmentButtonPushed()
         return;
     }
     addChild(shops);
+    hideUnderWindow(mpLayer->getCloseButton(), this, shops);
     shops->setup();
     shops->setSelectCallback([this](ShopCategory shop) { pushDevelopment(shop, CFoodData()); });
     shops->show();

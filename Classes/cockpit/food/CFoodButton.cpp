@@ -57,6 +57,14 @@ const CLytBindings<CFoodButtonNode>& CFoodButtonNode::lytBindings()
 
 void CFoodButtonNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
 {
+    if (mpNameLabel != nullptr)
+    {
+        nameColour_ = mpNameLabel->getColor();
+    }
+    if (mpPriceLabel != nullptr)
+    {
+        priceColour_ = mpPriceLabel->getColor();
+    }
     if (mpNewNode != nullptr)
     {
         mpNewNode->runAction(e2d::RepeatForever::create(
@@ -200,6 +208,19 @@ void CFoodButtonNode::setup(const CFoodData& dish, CCookMenu::Kind kind)
     mpActionLabelNode->setVisible(!action.empty() && CSavedataUtility::getInstance()->isTutorialCompleted());
 }
 
+void CFoodButtonNode::setTextsOnCover(bool covered)
+{
+    const e2d::Color3B light(244, 240, 232);
+    if (mpNameLabel != nullptr)
+    {
+        mpNameLabel->setColor(covered ? light : nameColour_);
+    }
+    if (mpPriceLabel != nullptr)
+    {
+        mpPriceLabel->setColor(covered ? light : priceColour_);
+    }
+}
+
 int CFoodButtonNode::hitTest(e2d::Touch* touch) const
 {
     if (mpActionLabelNode != nullptr && mpActionLabelNode->isVisible() && touchInside(mpActionCover, touch))
@@ -253,6 +274,7 @@ void CFoodButton::setSelectable(bool selectable)
     {
         mpNode->mpCover->setVisible(!selectable);
     }
+    mpNode->setTextsOnCover(!selectable);
 }
 
 void CFoodButton::setPressed(bool pressed)

@@ -2,6 +2,7 @@
 
 #include "cockpit/food/CCookMenu.h"
 #include "common/layer/CLytLayer.h"
+#include "core/Color.h"
 #include "data/CDatabaseFood.h"
 #include "scene/Node.h"
 
@@ -33,6 +34,9 @@ public:
 
     void setup(const CFoodData& dish, CCookMenu::Kind kind);
     int hitTest(e2d::Touch* touch) const;
+    // The name and the information line in a light colour over the standing cover (which darkens
+    // the card under them), else in their layout colours.
+    void setTextsOnCover(bool covered);
 
     e2d::Sprite* getBackground() const { return mpBackground; }
     e2d::Node* getCover() const { return mpCover; }
@@ -65,6 +69,8 @@ private:
     e2d::Node* mpActionCover = nullptr;
     e2d::Node* mpUnMakableNode = nullptr;
     e2d::Label* mpUnMakableLabel = nullptr;
+    e2d::Color3B nameColour_;
+    e2d::Color3B priceColour_;
 };
 
 // One dish of the cook menu's grid: holds its node and a copy of the dish, which the menu hands

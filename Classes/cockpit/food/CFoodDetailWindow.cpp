@@ -17,6 +17,7 @@
 #include "extension/ControlButton.h"
 #include "library/ScreenUtility.h"
 #include "scene/Sprite.h"
+#include "scenes/develop/DevelopParts.h"
 #include "text/Label.h"
 
 #include <algorithm>
@@ -94,18 +95,7 @@ void CFoodDetailWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     }
     // The dish text reads better in the body font with a roomier line.
     e2d::Node* textPage = mpPageNode != nullptr ? mpPageNode->getChildByTag(static_cast<int>(Page::Text)) : nullptr;
-    if (e2d::Label* text = labelOf(textPage, 1))
-    {
-        text->setOnEnterCallback([text] {
-            e2d::TTFConfig config = text->getTTFConfig();
-            config.fontFilePath = "TsukuBRdGothicStd-D.otf";
-            if (!text->setTTFConfig(config))
-            {
-                e2d::log("CFoodDetailWindowLayer: the text font could not be loaded");
-            }
-            text->setLineHeight(35.0f);
-        });
-    }
+    useBodyFontOnEnter(labelOf(textPage, 1));
 }
 
 std::string CFoodDetailWindowLayer::getButtonTitle(ButtonKind kind)

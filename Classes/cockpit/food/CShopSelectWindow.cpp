@@ -6,6 +6,7 @@
 #include "data/CSavedataUtility.h"
 #include "extension/ControlButton.h"
 
+#include <algorithm>
 #include <new>
 
 // ---- CShopSelectWindowLayer ----
@@ -38,10 +39,50 @@ void CShopSelectWindowLayer::setup()
         return;
     }
     const std::uint32_t open = CSavedataUtility::getInstance()->getOpenShopCount();
+    std::vector<e2d::Node*> shown;
     for (e2d::Node* button : mpButtonNode->getChildren())
     {
         const int tag = button->getTag();
         button->setVisible(tag >= 1 && static_cast<std::uint32_t>(tag) <= open);
+        if (button->isVisible())
+        {
+            shown.push_back(button);
+        }
+    }
+    std::sort(shown.begin(), shown.end(), [](e2d::Node* a, e2d::Node* b) { return a->getTag() < b->getTag(); });
+    arrangeButtons(shown);
+}
+
+void CShopSelectWindowLayer::arrangeButtons(const std::vector<e2d::Node*>& buttons)
+{
+    // The layout's grid, read once: shops 1 to 3 on the first row, 4 to 6 under them.
+    e2d::Node* first = mpButtonNode->getChildByTag(1);
+    e2d::Node* second = mpButtonNode->getChildByTag(2);
+    e2d::Node* below = mpButtonNode->getChildByTag(1 + kShopsPerRow);
+    if (first == nullptr || second == nullptr || below == nullptr || mpWindowLayer == nullptr || buttons.empty())
+    {
+        return;
+    }
+    if (!gridKnown_)
+    {
+        gridX_ = first->getPositionX();
+        gridY_ = first->getPositionY();
+        columnStep_ = second->getPositionX() - gridX_;
+        rowStep_ = gridY_ - below->getPositionY();
+        gridKnown_ = true;
+    }
+    // Each row centred in the panel, the rows centred on the grid's own middle.
+    const std::size_t count = buttons.size();
+    const std::size_t rows = (count + kShopsPerRow - 1) / kShopsPerRow;
+    const float middleX = mpWindowLayer->getContentSize().width * 0.5f;
+    const float middleY = gridY_ - rowStep_ * 0.5f;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::size_t row = i / kShopsPerRow;
+        const std::size_t inRow = std::min<std::size_t>(kShopsPerRow, count - row * kShopsPerRow);
+        const float column = static_cast<float>(i % kShopsPerRow) - static_cast<float>(inRow - 1) * 0.5f;
+        const float line = static_cast<float>(row) - static_cast<float>(rows - 1) * 0.5f;
+        buttons[i]->setPosition(e2d::Vec2(middleX + column * columnStep_, middleY - line * rowStep_));
     }
 }
 

@@ -5,7 +5,9 @@
 #include "common/window/CWindowLayer.h"
 #include "extension/Control.h"
 
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 class CShopSelectWindow;
 namespace e2d::extension {
@@ -20,7 +22,9 @@ public:
     static const CLytBindings<CShopSelectWindowLayer>& lytBindings();
     void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
-    // Hides the buttons of the shops that are not open yet.
+    static constexpr std::size_t kShopsPerRow = 3;
+
+    // Hides the buttons of the shops that are not open yet and centres the others, three to a row.
     void setup();
     void show();
     void dismiss();
@@ -29,6 +33,7 @@ public:
     void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
 
     e2d::Node* getButtonNode() const { return mpButtonNode; }
+    e2d::Node* getWindowLayer() const { return mpWindowLayer; }
     e2d::extension::ControlButton* getCloseButton() const { return mpCloseButton; }
 
 protected:
@@ -36,10 +41,17 @@ protected:
 
 private:
     CShopSelectWindow* ownerWindow() const;
+    void arrangeButtons(const std::vector<e2d::Node*>& buttons);
 
     e2d::Node* mpButtonNode = nullptr;
     e2d::extension::ControlButton* mpCloseButton = nullptr;
     float closeButtonX_ = 0.0f;
+    // The layout's grid: the first button's place and the steps between columns and rows.
+    float gridX_ = 0.0f;
+    float gridY_ = 0.0f;
+    float columnStep_ = 0.0f;
+    float rowStep_ = 0.0f;
+    bool gridKnown_ = false;
     bool opening_ = false;
     bool opened_ = false;
 };

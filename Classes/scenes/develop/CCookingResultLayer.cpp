@@ -109,6 +109,10 @@ void CCookingResultLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         }
     }
     useBodyFontOnEnter(mpTextLabel);
+    if (mpNextButton != nullptr)
+    {
+        nextButtonX_ = mpNextButton->getPositionX();
+    }
 }
 
 e2d::Node* CCookingResultLayer::getSmokeNode() const
@@ -167,6 +171,11 @@ void CCookingResultLayer::setup(Result result, const CFoodData& food, const CMai
     {
         mpTwitterButton->setVisible(share);
     }
+    // Alone, the next button stands in the middle of the screen, not beside the missing share.
+    if (mpNextButton != nullptr)
+    {
+        mpNextButton->setPositionX(share ? nextButtonX_ : getScreenHalfWidth());
+    }
     if (mpFoodNode != nullptr)
     {
         mpFoodNode->setPositionY(kFoodY);
@@ -189,6 +198,8 @@ void CCookingResultLayer::setup(Result result, const CFoodData& food, const CMai
     if (mpNoLabel != nullptr)
     {
         mpNoLabel->setString(food.getNumberText());
+        // The failed dish is no dish of the book: it has no number to show.
+        mpNoLabel->setVisible(result != kResultFailure);
     }
     if (mpNameLabel != nullptr)
     {

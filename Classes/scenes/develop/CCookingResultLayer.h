@@ -101,4 +101,5 @@ private:
     e2d::Sprite* foodEffect_ = nullptr; // a child of mpFoodImage; forgotten by setup
     float characterY_ = 0.0f;
     bool characterYKnown_ = false;
+    float nextButtonX_ = 0.0f; // the layout's, beside the share button
 };

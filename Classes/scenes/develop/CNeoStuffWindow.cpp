@@ -18,6 +18,7 @@ constexpr CTutorialText::Tutorial kNeoTutorial = 7;
 const e2d::Vec2 kNeoArrowOffset(288.0f, 80.0f);
 constexpr int kFirstTab = 1;
 constexpr int kLastTab = 4;
+constexpr const char* kNoneFoundText = "这一类的食材还没有找到。\n去【进货】收集吧！";
 
 void tintBackground(e2d::extension::ControlButton* button, e2d::extension::Control::State state,
                     const e2d::Color3B& colour)
@@ -36,7 +37,7 @@ const CLytBindings<CNeoStuffWindowLayer>& CNeoStuffWindowLayer::lytBindings()
     static const CLytBindings<CNeoStuffWindowLayer> bindings{
         "Classes/scenes/develop/CNeoStuffWindow",
         {LYT_MEMBER(CNeoStuffWindowLayer, mpWindowLayer), LYT_MEMBER(CNeoStuffWindowLayer, mpCategoryNode),
-         LYT_MEMBER(CNeoStuffWindowLayer, mpCloseButton)},
+         LYT_MEMBER(CNeoStuffWindowLayer, mpStatusLabel), LYT_MEMBER(CNeoStuffWindowLayer, mpCloseButton)},
         {LYT_CONTROL_HANDLER(CNeoStuffWindowLayer, onCategoryButtonPushed),
          LYT_CONTROL_HANDLER(CNeoStuffWindowLayer, onCloseButtonPushed)},
         {}};
@@ -59,6 +60,8 @@ void CNeoStuffWindowLayer::setup(std::uint32_t kind, CNeoStuffData::Category cat
               [](const CNeoStuffData& a, const CNeoStuffData& b) { return a.no < b.no; });
     kind_ = kind;
     reloadTable();
+    // Only the choosing list can be empty: the book lists every ingredient.
+    showStatus(stuffs_.empty() ? kNoneFoundText : "");
     setupButtons(category);
 }
 

@@ -18,6 +18,7 @@
 #include "scenes/shop/order/COrderWindow.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -122,15 +123,7 @@ void CChefLayer::setup(const CMainCharacterData& chef, std::uint32_t kind)
     chefWindow_.setup(chef);
     chef_ = chef;
 
-    const std::uint32_t open = CSavedataUtility::getSavedataShop()->getUnit(chef.shopCategory).getOpenSlotCount();
-    for (int i = 0; i < kDishCount; ++i)
-    {
-        auto* icon = mpDishNode != nullptr ? dynamic_cast<e2d::Sprite*>(mpDishNode->getChildByTag(i)) : nullptr;
-        if (icon != nullptr)
-        {
-            setSpriteFrameWithName(icon, static_cast<std::uint32_t>(i) < open ? "icon_dish_1.png" : "icon_dish_2.png");
-        }
-    }
+    setupDishes(CSavedataUtility::getSavedataShop()->getUnit(chef.shopCategory));
 
     if (mpCarNode != nullptr)
     {
@@ -148,6 +141,40 @@ void CChefLayer::setup(const CMainCharacterData& chef, std::uint32_t kind)
     }
     runShopArrows(mpRightNode, mpLeftNode);
     changeKind(kind);
+}
+
+void CChefLayer::setupDishes(const CSavedataShop::Unit& shop)
+{
+    const std::uint32_t open = shop.getOpenSlotCount();
+    for (int i = 0; i < kDishCount; ++i)
+    {
+        auto* icon = mpDishNode != nullptr ? dynamic_cast<e2d::Sprite*>(mpDishNode->getChildByTag(i)) : nullptr;
+        if (icon == nullptr)
+        {
+            continue;
+        }
+        const bool opened = static_cast<std::uint32_t>(i) < open;
+        setSpriteFrameWithName(icon, opened ? "icon_dish_1.png" : "icon_dish_2.png");
+        icon->setScale(1.0f);
+        const std::uint32_t foodId = shop.foodSets[static_cast<std::size_t>(i)].foodId;
+        if (!opened || foodId == 0)
+        {
+            continue;
+        }
+        // An open slot holding a dish shows that dish in the slot's place: the page is this
+        // chef's car, not any car.
+        const e2d::Size slot = icon->getContentSize();
+        const CFoodData food = CDatabase::getFoodDatabase()->getDataWithID(foodId);
+        if (!setSpriteImage(icon, food.getSmallImageFileName()))
+        {
+            continue;
+        }
+        const e2d::Size picture = icon->getContentSize();
+        if (picture.width > 0.0f && picture.height > 0.0f)
+        {
+            icon->setScale(std::min(slot.width / picture.width, slot.height / picture.height));
+        }
+    }
 }
 
 void CChefLayer::changeKind(std::uint32_t kind)
@@ -344,8 +371,8 @@ void CChefScene::onOrderButtonPushed()
     {
         return;
     }
-    // Every order of the table belongs to the first shop.
-    list->setup(COrderListWindow::Kind::Completed, 1);
+    // The page's own chef: a chef with no order of their own gets the list's line saying so.
+    list->setup(COrderListWindow::Kind::Completed, chef_.shopCategory);
     list->setCallback([this](const COrderData& order) {
         if (COrderWindow* window = COrderWindow::create())
         {

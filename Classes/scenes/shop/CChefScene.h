@@ -4,6 +4,7 @@
 #include "common/CommonDefines.h"
 #include "common/layer/CLytLayer.h"
 #include "data/CDatabaseMainCharacter.h"
+#include "data/CSavedataShop.h"
 #include "extension/Control.h"
 
 #include <cstdint>
@@ -102,6 +103,9 @@ public:
     void setScene(CChefScene* scene) { scene_ = scene; }
 
     void setup(const CMainCharacterData& chef, std::uint32_t kind);
+    // The six slot icons: an open slot shows the dish it holds, else the open-slot picture; the
+    // others the closed-slot picture.
+    void setupDishes(const CSavedataShop::Unit& shop);
     // Kind 1 the car view, 0 the chef view; other values change nothing.
     void changeKind(std::uint32_t kind);
 

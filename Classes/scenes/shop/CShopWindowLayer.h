@@ -6,8 +6,10 @@
 #include "common/window/CWindowLayer.h"
 #include "extension/ControlButton.h"
 #include "extension/TableView.h"
+#include "text/Label.h"
 
 #include <cstdint>
+#include <string>
 
 // The standard window layer of the shop's windows: taps on the panel stay on it, the close
 // button slides in once the panel has popped in and out as it pops out, and the panel opens once
@@ -81,7 +83,8 @@ private:
 // Cell rows of the panel's width, T::kCellHeight high (100 unless T says), in a view
 // T::kTableHeight high (580 unless T says) at (0, 30) of the panel, filled from the top, above the
 // panel's own children; a pressed row is marked by T::highlightRow (the row's node highlighted
-// unless T says) and the close button closes the owning Window. T supplies the rows.
+// unless T says) and the close button closes the owning Window. T supplies the rows, and binds
+// `mpStatusLabel` where an empty list says why.
 template <class T, class Window, class Cell>
 class CShopListWindowLayer : public CShopWindowLayer<T>,
                              public e2d::extension::TableViewDataSource,
@@ -138,9 +141,26 @@ public:
 
     Window* getWindow() const { return dynamic_cast<Window*>(this->getOwner()); }
     e2d::extension::TableView* getTableView() const { return tableView_; }
+    e2d::Label* getStatusLabel() const { return mpStatusLabel; }
 
 protected:
     CShopListWindowLayer() = default;
+
+    // The status line in place of the list: shown with the text, hidden by an empty one.
+    void showStatus(const std::string& text)
+    {
+        if (mpStatusLabel == nullptr)
+        {
+            return;
+        }
+        mpStatusLabel->setVisible(!text.empty());
+        if (!text.empty())
+        {
+            mpStatusLabel->setString(text);
+        }
+    }
+
+    e2d::Label* mpStatusLabel = nullptr;
 
     void reloadTable()
     {

@@ -80,19 +80,6 @@ void CTalkListWindowLayer::setupChefNote(ShopCategory shop)
     showStatus(talks_.empty() ? kNoMemoryText : "");
 }
 
-void CTalkListWindowLayer::showStatus(const std::string& text)
-{
-    if (mpStatusLabel == nullptr)
-    {
-        return;
-    }
-    mpStatusLabel->setVisible(!text.empty());
-    if (!text.empty())
-    {
-        mpStatusLabel->setString(text);
-    }
-}
-
 void CTalkListWindowLayer::onDismissed()
 {
     if (CTalkListWindow* window = getWindow())

@@ -9,14 +9,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 class CTalkListCell;
 class CTalkListWindow;
-namespace e2d {
-class Label;
-}
 
 // The talk list window's layer, from the layout "CTalkListWindow": the talks of one shop in a
 // table, and a status text in place of an empty list.
@@ -35,15 +31,11 @@ public:
     void tableCellTouched(e2d::extension::TableView* table, e2d::extension::TableViewCell* cell) override;
 
     const std::vector<CTalkData>& getTalks() const { return talks_; }
-    e2d::Label* getStatusLabel() const { return mpStatusLabel; }
 
 protected:
     void onDismissed() override;
 
 private:
-    void showStatus(const std::string& text);
-
-    e2d::Label* mpStatusLabel = nullptr;
     std::vector<CTalkData> talks_;
     std::uint32_t kind_ = 0;
 };

@@ -7,6 +7,8 @@
 #include "extension/ControlButton.h"
 #include "extension/ControlSlider.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
+#include "ui/Scale9Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -83,16 +85,25 @@ TEST_F(CConfigWindowTest, SwitchesFlipTheirSettingAndTitleAndRegisterForNotifica
         e2d::extension::ControlButton* button = c.button(layer);
         ASSERT_NE(button, nullptr);
         const auto title = [button] { return button->getTitleForState(e2d::extension::Control::State::NORMAL); };
+        // OFF and ON differ in their face too, not in the word alone.
+        const auto face = [button](const char* frame) {
+            e2d::ui::Scale9Sprite* look = button->getBackgroundSpriteForState(e2d::extension::Control::State::NORMAL);
+            return look != nullptr &&
+                   look->getSprite()->isFrameDisplayed(e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));
+        };
         ASSERT_TRUE(c.setting());
         EXPECT_EQ(title(), "ON");
+        EXPECT_TRUE(face("button_orange.png"));
         const int registrations = getNotificationRegistrationCount();
         // Even while the window opens.
         c.push(layer);
         EXPECT_FALSE(c.setting());
         EXPECT_EQ(title(), "OFF");
+        EXPECT_TRUE(face("button_gray.png"));
         c.push(layer);
         EXPECT_TRUE(c.setting());
         EXPECT_EQ(title(), "ON");
+        EXPECT_TRUE(face("button_orange.png"));
         EXPECT_EQ(getNotificationRegistrationCount(), registrations + 2);
     }
 }

@@ -236,8 +236,15 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     EXPECT_EQ(cookMenu->getCategory(), 1u) << "no category stands for the first shop";
     EXPECT_EQ(cookMenu->getOwnerScene(), scene_);
     EXPECT_TRUE(cookMenu->getLayer()->isVisible()) << "sliding in";
+    // The main menu stays under it, out of sight, and shows again once it has gone.
+    EXPECT_EQ(menu->getParent(), windows);
+    EXPECT_FALSE(menu->isVisible());
+    frames(2);
+    EXPECT_FALSE(menu->isVisible());
     // The menu covers the screen; it goes so the main menu can be tapped again.
     cookMenu->removeFromParent();
+    frames(2);
+    EXPECT_TRUE(menu->isVisible());
     tap(buttonAt(menu, Kind::Upgrade));
     for (e2d::Node* child : windows->getChildren())
     {
@@ -247,6 +254,7 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     ASSERT_NE(upgrades, nullptr);
     EXPECT_TRUE(upgrades->isShown());
     upgrades->removeFromParent(); // the upgrade window takes every touch while open
+    frames(2);
 
     // Not signed in to the leaderboard: a notice.
     tap(buttonAt(menu, Kind::Ranking));

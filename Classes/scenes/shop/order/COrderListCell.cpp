@@ -8,7 +8,7 @@
 
 #include <new>
 
-CCharacter* createOrderCharacter(const COrderData& order, const e2d::Vec2& position)
+CCharacter* createOrderCharacter(const COrderData& order, const e2d::Node* marker)
 {
     CCharacter* character = CCharacter::createWithID(order.characterId);
     if (character == nullptr)
@@ -16,7 +16,13 @@ CCharacter* createOrderCharacter(const COrderData& order, const e2d::Vec2& posit
         e2d::log("COrder: order %u: character %u cannot be made; shown without one", order.id, order.characterId);
         return nullptr;
     }
-    character->setPosition(position);
+    if (marker != nullptr)
+    {
+        character->setPosition(marker->getPosition());
+        // The marker gives the size too: a whole character is taller than a row or a title band.
+        character->setScaleX(marker->getScaleX());
+        character->setScaleY(marker->getScaleY());
+    }
     return character;
 }
 
@@ -26,7 +32,7 @@ const CLytBindings<COrderListNode>& COrderListNode::lytBindings()
         "Classes/scenes/shop/order/COrderListCell",
         {LYT_MEMBER(COrderListNode, mpBackground), LYT_MEMBER(COrderListNode, mpCharacterNode),
          LYT_MEMBER(COrderListNode, mpCover), LYT_MEMBER(COrderListNode, mpTitleLabel),
-         LYT_MEMBER(COrderListNode, mpNew)},
+         LYT_MEMBER(COrderListNode, mpNew), LYT_MEMBER(COrderListNode, mpDone)},
         {},
         {}};
     return bindings;
@@ -49,15 +55,8 @@ void COrderListNode::setup(const COrderData& order)
 {
     // A recycled cell still holds the previous order's character.
     removeChildByTag(kCharacterTag, true);
-    const e2d::Vec2 at = mpCharacterNode != nullptr ? mpCharacterNode->getPosition() : e2d::Vec2::ZERO;
-    if (CCharacter* character = createOrderCharacter(order, at))
+    if (CCharacter* character = createOrderCharacter(order, mpCharacterNode))
     {
-        // The layout's marker gives its size too: a whole character is taller than the row.
-        if (mpCharacterNode != nullptr)
-        {
-            character->setScaleX(mpCharacterNode->getScaleX());
-            character->setScaleY(mpCharacterNode->getScaleY());
-        }
         character->setTag(kCharacterTag);
         addChild(character);
     }
@@ -65,9 +64,14 @@ void COrderListNode::setup(const COrderData& order)
     {
         mpTitleLabel->setString(order.title);
     }
+    const CSavedataOrder* save = CSavedataUtility::getSavedataOrder();
     if (mpNew != nullptr)
     {
-        mpNew->setVisible(CSavedataUtility::getSavedataOrder()->isNew(order.id));
+        mpNew->setVisible(save->isNew(order.id));
+    }
+    if (mpDone != nullptr)
+    {
+        mpDone->setVisible(save->isCompleted(order.id));
     }
 }
 

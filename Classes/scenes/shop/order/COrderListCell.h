@@ -11,9 +11,9 @@ class Label;
 class CCharacter;
 class COrderListCell;
 
-// The ordering character of an order at the position, autoreleased; null (logged) when that
-// character cannot be made, so the row or window shows none.
-CCharacter* createOrderCharacter(const COrderData& order, const e2d::Vec2& position);
+// The ordering character of an order at the place and scale of the layout's marker node,
+// autoreleased; null (logged) when that character cannot be made, so the row or window shows none.
+CCharacter* createOrderCharacter(const COrderData& order, const e2d::Node* marker);
 
 // One order of the list, from the layout "COrderListCell": the ordering character (child tag 1,
 // standing at the placeholder), the order's title and its new mark.
@@ -37,6 +37,8 @@ public:
     e2d::Node* getCover() const { return mpCover; }
     e2d::Label* getTitleLabel() const { return mpTitleLabel; }
     e2d::Node* getNew() const { return mpNew; }
+    // The mark of a completed order.
+    e2d::Node* getDone() const { return mpDone; }
 
 private:
     e2d::Node* mpBackground = nullptr;
@@ -44,6 +46,7 @@ private:
     e2d::Node* mpCover = nullptr;
     e2d::Label* mpTitleLabel = nullptr;
     e2d::Node* mpNew = nullptr;
+    e2d::Node* mpDone = nullptr;
 };
 
 // A table cell holding one COrderListNode and a copy of its order.

@@ -8,13 +8,19 @@
 
 #include <new>
 
+namespace {
+constexpr const char* kNoOpenOrderText = "现在没有订单。\n过一会儿再来看看吧！";
+constexpr const char* kNoCompletedOrderText = "还没有完成的订单。";
+} // namespace
+
 // ---- COrderListWindowLayer ----
 
 const CLytBindings<COrderListWindowLayer>& COrderListWindowLayer::lytBindings()
 {
     static const CLytBindings<COrderListWindowLayer> bindings{
         "Classes/scenes/shop/order/COrderListWindow",
-        {LYT_MEMBER(COrderListWindowLayer, mpWindowLayer), LYT_MEMBER(COrderListWindowLayer, mpCloseButton)},
+        {LYT_MEMBER(COrderListWindowLayer, mpWindowLayer), LYT_MEMBER(COrderListWindowLayer, mpStatusLabel),
+         LYT_MEMBER(COrderListWindowLayer, mpCloseButton)},
         {LYT_CONTROL_HANDLER(COrderListWindowLayer, onCloseButtonPushed)},
         {}};
     return bindings;
@@ -40,6 +46,19 @@ void COrderListWindowLayer::setup(std::uint32_t kind, ShopCategory shop)
         }
     }
     reloadTable();
+    if (!orders_.empty())
+    {
+        showStatus("");
+        return;
+    }
+    if (kind == static_cast<std::uint32_t>(COrderListWindow::Kind::Open))
+    {
+        showStatus(kNoOpenOrderText);
+    }
+    else
+    {
+        showStatus(kNoCompletedOrderText);
+    }
 }
 
 e2d::extension::TableViewCell* COrderListWindowLayer::tableCellAtIndex(e2d::extension::TableView* table,

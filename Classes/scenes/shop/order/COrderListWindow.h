@@ -15,7 +15,7 @@ class COrderListCell;
 class COrderListWindow;
 
 // The order list window's layer, from the layout "COrderListWindow": one shop's open or
-// completed orders in a table.
+// completed orders in a table, and a line saying there are none in place of an empty one.
 class COrderListWindowLayer : public CShopListWindowLayer<COrderListWindowLayer, COrderListWindow, COrderListCell>
 {
 public:

@@ -83,9 +83,8 @@ void COrderWindowLayer::setup(const COrderData& order, std::uint32_t kind)
         character_->removeFromParentAndCleanup(true);
         character_ = nullptr;
     }
-    const e2d::Vec2 at = mpCharacterNode != nullptr ? mpCharacterNode->getPosition() : e2d::Vec2::ZERO;
     e2d::Node* panel = mpWindowLayer != nullptr ? mpWindowLayer : this;
-    character_ = createOrderCharacter(order, at);
+    character_ = createOrderCharacter(order, mpCharacterNode);
     if (character_ != nullptr)
     {
         panel->addChild(character_);

@@ -198,6 +198,11 @@ TEST_F(CCookMenuTest, ADragSelectsNothingATapOpensTheDetail)
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->getFoodData().id, 102u);
     EXPECT_EQ(detail->getLayer()->getShownPage(), CFoodDetailWindowLayer::Page::Recipe);
+    // One close button at a time: the detail's stands where the menu's does.
+    EXPECT_FALSE(menu->getLayer()->getCloseButton()->isVisible());
+    detail->removeFromParent();
+    settle();
+    EXPECT_TRUE(menu->getLayer()->getCloseButton()->isVisible());
 }
 
 TEST_F(CCookMenuTest, TasteFiltersInTakeAndASecondTapClears)
@@ -259,8 +264,16 @@ TEST_F(CCookMenuTest, ShopsNotOpenYetAreHidden)
     menu->onDevelopmentButtonPushed();
     CShopSelectWindow* select = childOf<CShopSelectWindow>(menu);
     ASSERT_NE(select, nullptr);
+    e2d::Node* shops = select->getLayer()->getButtonNode();
     for (int tag = 1; tag <= 6; ++tag)
-        EXPECT_EQ(select->getLayer()->getButtonNode()->getChildByTag(tag)->isVisible(), tag <= 2) << tag;
+        EXPECT_EQ(shops->getChildByTag(tag)->isVisible(), tag <= 2) << tag;
+    // The two shown stand side by side in the middle of the panel, not in the grid's first slots.
+    const float middle = select->getLayer()->getWindowLayer()->getContentSize().width * 0.5f;
+    const e2d::Vec2 bread = shops->getChildByTag(1)->getPosition();
+    const e2d::Vec2 cake = shops->getChildByTag(2)->getPosition();
+    EXPECT_FLOAT_EQ(bread.y, cake.y);
+    EXPECT_FLOAT_EQ((bread.x + cake.x) * 0.5f, middle);
+    EXPECT_LT(bread.x, cake.x);
 }
 
 TEST_F(CCookMenuTest, EatingAtFullIsRefusedOtherwiseTheToastSaysHowFull)

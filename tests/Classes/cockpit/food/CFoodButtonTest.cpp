@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Kind = CCookMenu::Kind;
@@ -134,6 +136,19 @@ TEST_F(CFoodButtonTest, ALockedDishInTheBookIsCoveredWithItsNumber)
     EXPECT_EQ(price(locked), "No.5");
     EXPECT_FALSE(locked->isSelectable());
     EXPECT_TRUE(locked->getNode()->getCover()->isVisible());
+    // The number is all a locked card tells: drawn over the cover, light on the darkened card.
+    CFoodButtonNode* node = locked->getNode();
+    const auto& children = node->getChildren();
+    const auto order = [&](e2d::Node* child) { return std::find(children.begin(), children.end(), child) - children.begin(); };
+    for (e2d::Label* label : {node->getNameLabel(), node->getPriceLabel()})
+    {
+        EXPECT_GT(order(label), order(node->getCover()));
+        const e2d::Color3B colour = label->getColor();
+        EXPECT_GE(std::min({colour.r, colour.g, colour.b}), 220) << label->getString();
+    }
+    const e2d::Color3B onCover = node->getPriceLabel()->getColor();
+    locked->setSelectable(true);
+    EXPECT_NE(node->getPriceLabel()->getColor(), onCover) << "back to the layout's colour";
 }
 
 } // namespace

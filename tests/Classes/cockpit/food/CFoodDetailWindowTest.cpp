@@ -88,6 +88,20 @@ TEST_F(CFoodDetailWindowTest, EachKindOpensItsFirstPageAndActionTitle)
     }
 }
 
+// The dish text takes the body font at the layout's size (22, as the other pages' lines), not the
+// font's default size.
+TEST_F(CFoodDetailWindowTest, TheTextPageDrawsAtItsLayoutSize)
+{
+    obtain(102);
+    CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Give);
+    ASSERT_NE(window, nullptr);
+    auto* text = dynamic_cast<e2d::Label*>(window->getLayer()->getPageNode()->getChildByTag(2)->getChildByTag(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getTTFConfig().fontFilePath, "TsukuBRdGothicStd-D.otf");
+    EXPECT_EQ(text->getTTFConfig().fontSize, 22);
+    EXPECT_FALSE(text->getString().empty());
+}
+
 TEST_F(CFoodDetailWindowTest, PagesAreFilledOncePerSetup)
 {
     obtain(102);

@@ -194,6 +194,10 @@ TEST_F(CCookingResultSceneTest, AFailureShowsSmokeAndThePlayerAndASecondSetupCle
     CCookingResultLayer* layer = scene->getLayer();
     EXPECT_FALSE(layer->getTwitterButton()->isVisible());
     EXPECT_EQ(layer->getNextButton()->getTitleForState(e2d::extension::Control::State::NORMAL), "继续");
+    // Alone, 继续 stands in the middle; the failed dish shows no book number.
+    const float shareX = layer->getTwitterButton()->getPositionX();
+    EXPECT_FLOAT_EQ(layer->getNextButton()->getPositionX(), 320.0f);
+    EXPECT_FALSE(layer->getNoLabel()->isVisible());
     layer->showFood();
     EXPECT_FALSE(layer->getSuccessEffectImage()->isVisible());
     EXPECT_EQ(layer->getSmokeNode()->getChildrenCount(), static_cast<std::size_t>(CCookingResultLayer::kSmokeCount));
@@ -205,6 +209,8 @@ TEST_F(CCookingResultSceneTest, AFailureShowsSmokeAndThePlayerAndASecondSetupCle
     EXPECT_EQ(layer->getSmokeNode()->getChildrenCount(), 0u);
     EXPECT_TRUE(layer->getTwitterButton()->isVisible());
     EXPECT_EQ(layer->getNoLabel()->getString(), "No.???");
+    EXPECT_TRUE(layer->getNoLabel()->isVisible());
+    EXPECT_GT(layer->getNextButton()->getPositionX(), shareX + 200.0f) << "beside the share button again";
     layer->showFood();
     EXPECT_TRUE(layer->getSuccessEffectImage()->isVisible());
     EXPECT_NE(layer->getFoodEffect(), nullptr);

@@ -131,6 +131,8 @@ TEST_F(CStuffWindowsTest, ChoosingListsObtainedIngredientsAndBrowsingListsAllInN
         settle();
         CNeoStuffWindowLayer* layer = window->getLayer();
         ASSERT_EQ(layer->getStuffs().size(), c.rows);
+        ASSERT_NE(layer->getStatusLabel(), nullptr);
+        EXPECT_FALSE(layer->getStatusLabel()->isVisible());
         for (std::size_t i = 1; i < c.rows; ++i)
             EXPECT_LT(layer->getStuffs()[i - 1].no, layer->getStuffs()[i].no);
         // The rows in view (the table makes cells for those only).
@@ -165,6 +167,15 @@ TEST_F(CStuffWindowsTest, ChoosingListsObtainedIngredientsAndBrowsingListsAllInN
         EXPECT_TRUE(tab(1)->isEnabled());
         EXPECT_FALSE(tab(4)->isEnabled());
         EXPECT_EQ(layer->getKind(), static_cast<std::uint32_t>(c.kind));
+        // Nothing of the last category was ever found: the choosing list says so, the book lists
+        // every ingredient of it.
+        const bool choosing = c.kind == CNeoStuffWindow::Kind::Choose;
+        EXPECT_EQ(layer->getStuffs().empty(), choosing);
+        EXPECT_EQ(layer->getStatusLabel()->isVisible(), choosing);
+        if (choosing)
+        {
+            EXPECT_EQ(layer->getStatusLabel()->getString(), "这一类的食材还没有找到。\n去【进货】收集吧！");
+        }
         window->close();
         settle();
     }

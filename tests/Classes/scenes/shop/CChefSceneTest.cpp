@@ -7,18 +7,31 @@
 #include "extension/ControlButton.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
+#include "renderer/TextureCache.h"
 #include "scenes/shop/CTalkListWindow.h"
+#include "scenes/shop/order/COrderListCell.h"
 #include "scenes/shop/order/COrderListWindow.h"
 #include "scenes/shop/order/COrderWindow.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The last child of that class, or null.
+template <class T> T* findChild(e2d::Node* parent)
+{
+    T* found = nullptr;
+    for (e2d::Node* child : parent->getChildren())
+        if (auto* window = dynamic_cast<T*>(child))
+            found = window;
+    return found;
+}
 
 class CChefSceneTest : public ShopSceneTest
 {
@@ -41,7 +54,11 @@ protected:
         if (scene == nullptr)
             return nullptr;
         scene->setup(shop, kind);
-        runScene(scene);
+        // A second page replaces the first, as the arrows do.
+        if (director_->getRunningScene() != nullptr)
+            director_->replaceScene(scene);
+        else
+            runScene(scene);
         frames(2);
         return scene;
     }
@@ -197,10 +214,7 @@ TEST_F(CChefSceneTest, AReplayedTalkWritesNothing)
     ASSERT_NE(scene, nullptr);
     scene->onTalkButtonPushed();
     frames(10);
-    CTalkListWindow* list = nullptr;
-    for (e2d::Node* child : scene->getCockpit()->getWindowNode()->getChildren())
-        if (auto* window = dynamic_cast<CTalkListWindow*>(child))
-            list = window;
+    CTalkListWindow* list = findChild<CTalkListWindow>(scene->getCockpit()->getWindowNode());
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getLayer()->getTalks().size(), 1u);
     EXPECT_FALSE(list->getLayer()->getStatusLabel()->isVisible());
@@ -213,33 +227,114 @@ TEST_F(CChefSceneTest, AReplayedTalkWritesNothing)
     EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(CChefSceneTest, TheOrderButtonListsCompletedOrdersForReview)
+// Every order of the table is the bread shop's: its chef's page lists the completed one, any
+// other chef's page none, with the line saying so.
+TEST_F(CChefSceneTest, TheOrderListFollowsThePagesChef)
+{
+    struct Case
+    {
+        ShopCategory shop;
+        std::vector<std::uint32_t> orders;
+    };
+    const Case cases[] = {{1, {1}}, {2, {}}};
+    CSavedataOrder* orders = CSavedataUtility::getSavedataOrder();
+    orders->setState(1, CSavedataOrder::Unit::kStateCompleted);
+    orders->setState(2, CSavedataOrder::Unit::kStateOpened);
+    orders->setWaitTime(2, 0);
+    user()->setRank(3);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shop);
+        CChefScene* scene = enterChef(c.shop, CChefScene::Kind::Chef);
+        ASSERT_NE(scene, nullptr);
+        scene->onOrderButtonPushed();
+        frames(10);
+        // Above the cockpit, whose status bar would cover the list's title and close button.
+        COrderListWindow* list = findChild<COrderListWindow>(scene->getCockpit()->getWindowNode());
+        ASSERT_NE(list, nullptr);
+        std::vector<std::uint32_t> listed;
+        for (const COrderData& order : list->getLayer()->getOrders())
+            listed.push_back(order.id);
+        EXPECT_EQ(listed, c.orders);
+        e2d::Label* status = list->getLayer()->getStatusLabel();
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->isVisible(), c.orders.empty());
+        if (c.orders.empty())
+        {
+            EXPECT_EQ(status->getString(), "还没有完成的订单。");
+            continue;
+        }
+        auto* row = dynamic_cast<COrderListCell*>(list->getLayer()->getTableView()->cellAtIndex(0));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->getNode()->getDone()->isVisible()) << "a completed order carries its mark";
+    }
+}
+
+TEST_F(CChefSceneTest, AChosenCompletedOrderOpensForReviewAndWritesNothing)
 {
     CSavedataOrder* orders = CSavedataUtility::getSavedataOrder();
     orders->setState(1, CSavedataOrder::Unit::kStateCompleted);
     orders->setState(2, CSavedataOrder::Unit::kStateOpened);
     orders->setWaitTime(2, 0);
-    CChefScene* scene = enterChef(2, CChefScene::Kind::Chef);
+    CChefScene* scene = enterChef(1, CChefScene::Kind::Chef);
     ASSERT_NE(scene, nullptr);
     scene->onOrderButtonPushed();
     frames(10);
-    // Both above the cockpit, whose status bar would cover the list's title and close button.
     e2d::Node* windows = scene->getCockpit()->getWindowNode();
-    COrderListWindow* list = nullptr;
-    for (e2d::Node* child : windows->getChildren())
-        if (auto* window = dynamic_cast<COrderListWindow*>(child))
-            list = window;
+    COrderListWindow* list = findChild<COrderListWindow>(windows);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getLayer()->getOrders().size(), 1u);
-    EXPECT_EQ(list->getLayer()->getOrders()[0].id, 1u);
     list->onOrderSelected(list->getLayer()->getOrders()[0]);
-    COrderWindow* review = nullptr;
-    for (e2d::Node* child : windows->getChildren())
-        if (auto* window = dynamic_cast<COrderWindow*>(child))
-            review = window;
+    COrderWindow* review = findChild<COrderWindow>(windows);
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->getLayer()->getKind(), 3u);
     EXPECT_EQ(orders->getState(2), CSavedataOrder::Unit::kStateOpened) << "the review writes nothing";
+}
+
+// The car view's slots show the dishes on that chef's own plates: the cake shop's cake, never the
+// bread shop's bread.
+TEST_F(CChefSceneTest, TheCarViewShowsThePagesChefsOwnDishes)
+{
+    user()->setRank(3);
+    CSavedataShop::Unit::FoodSet bread = shop()->getFoodSet(1, 0);
+    bread.foodId = 101;
+    shop()->setFoodSet(1, 0, bread);
+    for (std::size_t slot = 0; slot < 2; ++slot)
+    {
+        CSavedataShop::Unit::FoodSet set = shop()->getFoodSet(2, slot);
+        set.opened = true;
+        set.foodId = slot == 0 ? 201 : 0;
+        shop()->setFoodSet(2, slot, set);
+    }
+    e2d::TextureCache* textures = director_->getTextureCache();
+    e2d::SpriteFrameCache* frames = e2d::SpriteFrameCache::getInstance();
+    struct Case
+    {
+        ShopCategory shop;
+        std::uint32_t dish;
+        int openSlots;
+    };
+    for (const Case& c : {Case{1, 101, 3}, Case{2, 201, 2}})
+    {
+        SCOPED_TRACE(c.shop);
+        CChefScene* scene = enterChef(c.shop, CChefScene::Kind::Car);
+        ASSERT_NE(scene, nullptr);
+        e2d::Node* dishes = scene->getLayer()->getDishNode();
+        auto* first = dynamic_cast<e2d::Sprite*>(dishes->getChildByTag(0));
+        ASSERT_NE(first, nullptr);
+        const std::string picture = CDatabase::getFoodDatabase()->getDataWithID(c.dish).getSmallImageFileName();
+        EXPECT_EQ(first->getTexture(), textures->addImage(picture));
+        const e2d::Size drawn = first->getBoundingBox().size;
+        EXPECT_NEAR(std::max(drawn.width, drawn.height), 56.0f, 1.0f) << "drawn at the slot's size";
+        for (int i = 1; i < CChefLayer::kDishCount; ++i)
+        {
+            auto* icon = dynamic_cast<e2d::Sprite*>(dishes->getChildByTag(i));
+            ASSERT_NE(icon, nullptr);
+            EXPECT_TRUE(icon->isFrameDisplayed(
+                frames->getSpriteFrameByName(i < c.openSlots ? "icon_dish_1.png" : "icon_dish_2.png")))
+                << "slot " << i;
+        }
+    }
 }
 
 TEST_F(CChefSceneTest, TwoQuickTapsOnTheTalkButtonOverTheOrderListOpenTheTalks)
@@ -268,16 +363,8 @@ TEST_F(CChefSceneTest, TwoQuickTapsOnTheTalkButtonOverTheOrderListOpenTheTalks)
         frames(3);
     }
     frames(30);
-    CTalkListWindow* talks = nullptr;
-    COrderListWindow* orders = nullptr;
-    for (e2d::Node* child : scene->getCockpit()->getWindowNode()->getChildren())
-    {
-        if (auto* window = dynamic_cast<CTalkListWindow*>(child))
-            talks = window;
-        if (auto* window = dynamic_cast<COrderListWindow*>(child))
-            orders = window;
-    }
-    EXPECT_EQ(orders, nullptr);
+    CTalkListWindow* talks = findChild<CTalkListWindow>(scene->getCockpit()->getWindowNode());
+    EXPECT_EQ(findChild<COrderListWindow>(scene->getCockpit()->getWindowNode()), nullptr);
     ASSERT_NE(talks, nullptr);
     EXPECT_TRUE(talks->getLayer()->isInputEnabled()) << "open, not closed again";
 }

@@ -102,6 +102,41 @@ TEST_F(COrderWindowsTest, TheListsKeepOrdersByStateAndWait)
     }
 }
 
+// An empty list says there is nothing, in the words of its kind; a list with rows says nothing.
+TEST_F(COrderWindowsTest, AnEmptyListSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        COrderListWindow::Kind kind;
+        std::uint32_t state;
+        const char* status; // null: hidden
+    };
+    const Case cases[] = {
+        {"no open order", COrderListWindow::Kind::Open, CSavedataOrder::Unit::kStateLocked, "现在没有订单。\n过一会儿再来看看吧！"},
+        {"an open order", COrderListWindow::Kind::Open, CSavedataOrder::Unit::kStateOpened, nullptr},
+        {"no completed order", COrderListWindow::Kind::Completed, CSavedataOrder::Unit::kStateOpened, "还没有完成的订单。"},
+        {"a completed order", COrderListWindow::Kind::Completed, CSavedataOrder::Unit::kStateCompleted, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        orders()->setState(1, c.state);
+        orders()->setWaitTime(1, 0);
+        COrderListWindow* window = COrderListWindow::create();
+        ASSERT_NE(window, nullptr);
+        window->setup(c.kind, 1);
+        e2d::Label* status = window->getLayer()->getStatusLabel();
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->isVisible(), c.status != nullptr);
+        if (c.status != nullptr)
+        {
+            EXPECT_EQ(status->getString(), c.status);
+        }
+        window->cleanup();
+    }
+}
+
 TEST_F(COrderWindowsTest, ARowShowsItsOrderAndARecycledRowReplacesItsCharacter)
 {
     for (const std::uint32_t id : {1u, 2u})
@@ -123,6 +158,7 @@ TEST_F(COrderWindowsTest, ARowShowsItsOrderAndARecycledRowReplacesItsCharacter)
     COrderListNode* node = cell->getNode();
     EXPECT_EQ(node->getTitleLabel()->getString(), CDatabase::getOrderDatabase()->getDataWithID(1).title);
     EXPECT_TRUE(node->getNew()->isVisible());
+    EXPECT_FALSE(node->getDone()->isVisible()) << "an open order is not done";
     EXPECT_FALSE(node->getCharacterNode()->isVisible());
     ASSERT_NE(node->getChildByTag(COrderListNode::kCharacterTag), nullptr);
     EXPECT_EQ(node->getChildByTag(COrderListNode::kCharacterTag)->getPosition(), node->getCharacterNode()->getPosition());
