@@ -207,7 +207,7 @@ messages
 follow 110 380
 wait_screen 店铺画面 1
 messages
-follow 162 868
+follow 218 868
 messages
 follow 140 386
 follow 320 649
@@ -230,7 +230,7 @@ follow 130 592
 follow 140 386
 follow 320 859
 messages
-follow 56 868
+follow 116 868
 wait_screen 市场画面 2
 sleep 2
 
