@@ -1,7 +1,12 @@
 #include "app/PlatformBridge.h"
 
 #include "app/CServiceSettings.h"
+#include "app/CSupportServerManager.h"
+#include "common/CBaseScene.h"
+#include "common/window/CInstantMessageWindow.h"
+#include "common/window/CMessageWindow.h"
 #include "core/Director.h"
+#include "core/FileUtils.h"
 #include "core/Log.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
@@ -11,6 +16,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sys/utsname.h>
 #include <utility>
 
@@ -24,6 +32,7 @@ struct BridgeRecord
 {
     AdRecord ads;
     std::vector<std::string> openedUrls;
+    std::vector<std::string> notices;
     std::vector<ComposedMail> mails;
     std::vector<ComposedShare> shares;
     bool mailAvailable = true;
@@ -195,28 +204,87 @@ std::vector<Character> charactersOf(const std::string& text)
     return characters;
 }
 
+// Tells the player: a passing line, or a message the player closes (what went wrong, or a path to
+// note down). Kept for tests; shown only over a running scene.
+void say(const std::string& text, bool lasting)
+{
+    record().notices.push_back(text);
+    if (CBaseScene::getRunningBaseScene() == nullptr)
+    {
+        return;
+    }
+    if (lasting)
+    {
+        CMessageWindow::showMessage("通知", text);
+    }
+    else
+    {
+        CInstantMessageWindow::show(text, 0.0f, 2.0f);
+    }
+}
+
+// Hands an address to the desktop's opener, as the settings allow. The address itself is never
+// logged: a mail's holds the support address.
+LinkResult handToDesktop(const std::string& url, const char* what)
+{
+    if (!CServiceSettings::getInstance()->isOpenUrlAllowed())
+    {
+        e2d::logInfo("%s: opening pages and mail is switched off in the settings", what);
+        return LinkResult::SwitchedOff;
+    }
+    e2d::Application* application = e2d::Application::getInstance();
+    if (application == nullptr)
+    {
+        e2d::logInfo("%s: no application to hand it to", what);
+        return LinkResult::NoOpener;
+    }
+    // A failure is logged by the application.
+    return application->openURL(url) ? LinkResult::Opened : LinkResult::NoOpener;
+}
+
+// A path under the home folder as the player knows it, "~/...".
+std::string homeRelative(const std::string& path)
+{
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0')
+    {
+        return path;
+    }
+    std::string prefix = home;
+    if (prefix.back() != '/')
+    {
+        prefix += '/';
+    }
+    return path.compare(0, prefix.size(), prefix) == 0 ? "~/" + path.substr(prefix.size()) : path;
+}
+
 } // namespace
 
-void openUrl(const std::string& url)
+LinkResult openUrl(const std::string& url)
 {
     if (!startsWithIgnoringCase(url, "http://") && !startsWithIgnoringCase(url, "https://"))
     {
         e2d::log("openUrl: refused a URL that is not http or https");
-        return;
+        return LinkResult::Refused;
     }
     record().openedUrls.push_back(url);
-    if (!CServiceSettings::getInstance()->isOpenUrlAllowed())
+    const LinkResult result = handToDesktop(url, "openUrl");
+    switch (result)
     {
-        e2d::logInfo("openUrl: opening pages is switched off in the settings");
-        return;
+    case LinkResult::Opened:
+        say("已在浏览器中打开页面。", false);
+        break;
+    case LinkResult::SwitchedOff:
+        say("打开网页的功能已关闭。", true);
+        break;
+    case LinkResult::NoOpener:
+        say("没有能打开网页的应用。", true);
+        break;
+    case LinkResult::NoAddress:
+    case LinkResult::Refused:
+        break;
     }
-    if (e2d::Application* application = e2d::Application::getInstance())
-    {
-        // A page that does not open is only logged, by the application.
-        (void)application->openURL(url);
-        return;
-    }
-    e2d::log("openUrl: no application to open the page");
+    return result;
 }
 
 void openReviewPage()
@@ -324,12 +392,29 @@ int getNotificationRegistrationCount()
     return registrations();
 }
 
-void openSupportMail(const std::string& recipient, const std::string& appName, const std::string& supportId)
+std::string buildMailtoUrl(const std::string& recipient, const std::string& subject, const std::string& body)
+{
+    std::string address;
+    const size_t at = recipient.rfind('@');
+    if (at == std::string::npos)
+    {
+        address = CSupportServerManager::percentEncode(recipient);
+    }
+    else
+    {
+        address = CSupportServerManager::percentEncode(recipient.substr(0, at)) + "@" +
+                  CSupportServerManager::percentEncode(recipient.substr(at + 1));
+    }
+    return "mailto:" + address + "?subject=" + CSupportServerManager::percentEncode(subject) +
+           "&body=" + CSupportServerManager::percentEncode(body);
+}
+
+LinkResult openSupportMail(const std::string& recipient, const std::string& appName, const std::string& supportId)
 {
     if (!record().mailAvailable)
     {
         e2d::showMessageBox("メール機能を利用できません。", "メール初期化エラー");
-        return;
+        return LinkResult::NoOpener;
     }
     ComposedMail mail;
     mail.recipient = recipient;
@@ -339,6 +424,33 @@ void openSupportMail(const std::string& recipient, const std::string& appName, c
                 "\nSystem: " + getSystemInfo() + "\nSupportID: " + supportId;
     e2d::logInfo("Mail: composed a support mail");
     record().mails.push_back(mail);
+    LinkResult result = LinkResult::NoAddress;
+    if (recipient.empty())
+    {
+        e2d::logInfo("Mail: no support address in the services settings");
+        say("目前没有可以联系的邮箱地址。", true);
+    }
+    else
+    {
+        result = handToDesktop(buildMailtoUrl(recipient, mail.subject, mail.body), "Mail");
+        switch (result)
+        {
+        case LinkResult::Opened:
+            say("已打开邮件应用。", false);
+            break;
+        case LinkResult::SwitchedOff:
+            say("打开邮件应用的功能已关闭。", true);
+            break;
+        case LinkResult::NoOpener:
+            // The composer cannot send: the system alert, and a word the player sees in the game.
+            e2d::showMessageBox("メール機能を利用できません。", "メール初期化エラー");
+            say("没有能发送邮件的应用。", true);
+            break;
+        case LinkResult::NoAddress:
+        case LinkResult::Refused:
+            break;
+        }
+    }
     // The composer's delegate.
     switch (record().mailResult)
     {
@@ -352,14 +464,68 @@ void openSupportMail(const std::string& recipient, const std::string& appName, c
     case MailResult::Saved:
         break;
     }
+    return result;
 }
 
-void shareToTwitter(const std::string& text, const std::string& imagePath)
+std::string getShareFolder()
+{
+    return e2d::FileUtils::getInstance()->getWritablePath() + "share/";
+}
+
+std::string shareToTwitter(const std::string& text, const std::string& imagePath)
 {
     if (!record().shareAvailable)
-        return;
+    {
+        return std::string();
+    }
     e2d::logInfo("Share: composed a post");
     record().shares.push_back(ComposedShare{text, imagePath});
+
+    namespace fs = std::filesystem;
+    const std::string folder = getShareFolder();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    // The first free number, so that no share overwrites an earlier one.
+    std::string name;
+    for (unsigned n = 1; n < 1000 && name.empty(); ++n)
+    {
+        char candidate[32];
+        std::snprintf(candidate, sizeof candidate, "share_%03u", n);
+        if (!fs::exists(folder + candidate + ".txt", error))
+        {
+            name = candidate;
+        }
+    }
+    bool written = !name.empty() && !error;
+    if (written)
+    {
+        std::ofstream out(folder + name + ".txt", std::ios::binary | std::ios::trunc);
+        out << text << '\n';
+        out.close();
+        written = !out.fail();
+    }
+    if (!written)
+    {
+        e2d::log("Share: the shared text could not be written to %s", folder.c_str());
+        say("分享的内容无法保存。", true);
+        return std::string();
+    }
+    std::string saved = name + ".txt";
+    if (!imagePath.empty())
+    {
+        const std::string picture = name + fs::path(imagePath).extension().string();
+        if (fs::copy_file(imagePath, folder + picture, fs::copy_options::overwrite_existing, error))
+        {
+            saved += "\n" + picture;
+        }
+        else
+        {
+            e2d::log("Share: the picture could not be copied beside the text");
+        }
+    }
+    e2d::logInfo("Share: saved as %s%s.txt", folder.c_str(), name.c_str());
+    say("分享的内容已保存到\n" + homeRelative(folder) + "\n" + saved, true);
+    return folder + name + ".txt";
 }
 
 const std::vector<ComposedMail>& getComposedMails()
@@ -495,4 +661,9 @@ void clearAdRecord()
 const std::vector<std::string>& getOpenedUrls()
 {
     return record().openedUrls;
+}
+
+const std::vector<std::string>& getPlatformNotices()
+{
+    return record().notices;
 }

@@ -9,9 +9,20 @@
 // centre, mail composer, share sheet or ad view of its own: each call is logged and kept in a
 // record that tests can read, and answers as the game expects.
 
+// What became of a page or mail handed to the desktop. The player is told on screen, each way
+// but a refused address (a server's, not the player's doing).
+enum class LinkResult
+{
+    Opened,      // the desktop's opener was started with it
+    SwitchedOff, // the settings keep pages and mail from the desktop
+    NoOpener,    // nothing on this desktop could be started to open it
+    NoAddress,   // no address to open in the settings
+    Refused,     // not an address this game opens
+};
+
 // Opens a web page. Anything but http and https is refused (logged); the rest is recorded and,
-// when the settings allow it, handed to the desktop's browser (never through a shell).
-void openUrl(const std::string& url);
+// when the settings allow it, handed to the desktop's opener (never through a shell).
+LinkResult openUrl(const std::string& url);
 // The store's review page of the game, from the settings.
 void openReviewPage();
 // The application's short version text (the build's version).
@@ -50,10 +61,20 @@ int getBadgeNumber();
 void registerForNotifications();
 int getNotificationRegistrationCount();
 
-// The support mail: the composer's body ends with the device data and "SupportID: <id>".
-void openSupportMail(const std::string& recipient, const std::string& appName, const std::string& supportId);
-// The share sheet with its text and, when the path is not empty, the image of that file.
-void shareToTwitter(const std::string& text, const std::string& imagePath);
+// The support mail: the composer's body ends with the device data and "SupportID: <id>". This
+// platform's composer is the desktop's mail program, handed a mailto: address with the subject and
+// body, as openUrl hands pages.
+LinkResult openSupportMail(const std::string& recipient, const std::string& appName, const std::string& supportId);
+// The mailto: address of a mail: the recipient with its "@" kept, subject and body percent-encoded.
+std::string buildMailtoUrl(const std::string& recipient, const std::string& subject, const std::string& body);
+// The share sheet with its text and, when the path is not empty, the image of that file. This
+// platform shares to files the player can find: the text and a copy of the image go into the
+// folder "share" of the writable path (as share_NNN.txt and share_NNN with the image's
+// extension), and the player is told where. Returns the text file's path, empty when nothing was
+// written.
+std::string shareToTwitter(const std::string& text, const std::string& imagePath);
+// The folder the shares are written to.
+std::string getShareFolder();
 
 // What the composers were asked, kept for tests.
 struct ComposedMail
@@ -128,3 +149,5 @@ const AdRecord& getAdRecord();
 void clearAdRecord();
 // Every http or https URL openUrl was asked to open, oldest first; cleared with the ad record.
 const std::vector<std::string>& getOpenedUrls();
+// What the bridge told the player on screen, oldest first; cleared with the ad record.
+const std::vector<std::string>& getPlatformNotices();

@@ -207,10 +207,11 @@ ApplicationProtocol::Platform Application::getTargetPlatform()
 
 bool Application::openURL(const std::string& url)
 {
-    // Only web pages are opened, and never through a shell: the URL is one argument.
-    if (!startsWithIgnoringCase(url, "http://") && !startsWithIgnoringCase(url, "https://"))
+    // Only web pages and mail are opened, and never through a shell: the URL is one argument.
+    if (!startsWithIgnoringCase(url, "http://") && !startsWithIgnoringCase(url, "https://") &&
+        !startsWithIgnoringCase(url, "mailto:"))
     {
-        log("Application: openURL: refused a URL that is not http or https");
+        log("Application: openURL: refused a URL that is not http, https or mailto");
         return false;
     }
     if (url.find('\0') != std::string::npos)

@@ -79,8 +79,8 @@ public:
     // The language code read as above ("zh", "fil"); overwritten by the next call.
     const char* getCurrentLanguageCode() override;
     Platform getTargetPlatform() override;
-    // Opens an http or https URL with xdg-open (no shell); false, logged, for anything else or
-    // when it cannot be started.
+    // Opens an http, https or mailto URL with xdg-open (no shell); false, logged, for anything else
+    // or when it cannot be started.
     bool openURL(const std::string& url) override;
     virtual void applicationScreenSizeChanged(int /*width*/, int /*height*/) {}
 

@@ -96,7 +96,7 @@ set(route_pixels
     "route_talk.png 150,210=784c2b 50,100=6dae4f"
     "route_friendship.png 160,320=f5943a 160,250=fff6e3"
     "route_home_market.png 20,50=c98b52 160,160=8a5a33 265,445=f5943a"
-    "route_shop_sales.png 70,120=f28a2e 239,435=f5943a 280,110=5a3a28"
+    "route_shop_sales.png 70,120=f28a2e 262,435=f5943a 280,110=5a3a28"
     "route_orders.png 150,125=fff6e3 285,80=ffffff 160,300=fff6e3"
     "route_order.png 160,250=fff6e3 100,142=f7ecd9 160,80=f28a2e 275,107=ffffff"
     "route_story_2.png 150,210=784c2b 50,100=6dae4f 160,400=fffdf5"

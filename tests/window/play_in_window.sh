@@ -118,7 +118,7 @@ dark_pixels() {
 }
 
 # The title: the start button and the ribbon.
-wait_for "title" 60 true 320,700=f5943a 150,415=e4553f
+wait_for "title" 60 true 320,620=f5943a 150,415=e4553f
 if [ -n "$resize" ]; then
     read -r rw rh < <(echo "$resize" | tr 'x' ' ')
     xdotool windowsize --sync "$window" "$rw" "$rh"
@@ -127,9 +127,9 @@ if [ -n "$resize" ]; then
     echo "play_in_window: resized to ${WIDTH}x${HEIGHT}"
     [ "$WIDTH" -eq "$rw" ] && [ "$HEIGHT" -eq "$rh" ] || fail "the window did not take the size $resize"
     # The picture follows the window: the same title, letterboxed.
-    wait_for "title after the resize" 60 true 320,700=f5943a 150,415=e4553f
+    wait_for "title after the resize" 60 true 320,620=f5943a 150,415=e4553f
 fi
-click 320 700
+click 320 630
 
 # The opening story and the letter's pages, clicked through up to the name entry (its OK button,
 # its field, the hero's apron and the panel).
@@ -207,7 +207,7 @@ messages
 follow 110 380
 wait_screen 店铺画面 1
 messages
-follow 162 868
+follow 218 868
 messages
 follow 140 386
 follow 320 649
@@ -230,7 +230,7 @@ follow 130 592
 follow 140 386
 follow 320 859
 messages
-follow 56 868
+follow 116 868
 wait_screen 市场画面 2
 sleep 2
 

@@ -1,7 +1,7 @@
 #include "cockpit/information/CHomeAdView.h"
 
 #include "app/CServiceSettings.h"
-#include "app/PlatformBridge.h"
+#include "cockpit/CCockpitWindowParts.h"
 #include "common/sound/CArborSound.h"
 #include "core/Log.h"
 #include "scene/Menu.h"
@@ -72,11 +72,6 @@ void CHomeAdView::onIconTapped(e2d::Ref* sender)
     auto* item = dynamic_cast<e2d::Node*>(sender);
     if (item == nullptr)
         return;
-    const std::string url = CServiceSettings::getInstance()->getHouseAdUrl(item->getTag());
-    if (url.empty())
-    {
-        e2d::logInfo("CHomeAdView: no store link for app %d in the settings", item->getTag());
-        return;
-    }
-    openUrl(url);
+    // Without the settings' link the player is told the page cannot be shown.
+    openPageOrSayUnavailable(CServiceSettings::getInstance()->getHouseAdUrl(item->getTag()), "the app's store page");
 }

@@ -122,6 +122,22 @@ void CMessageWindow::setTitleColor(const e2d::Color3B& colour)
     }
 }
 
+e2d::Node* CMessageWindow::getTitleBanner() const
+{
+    constexpr int kTitleBannerTag = 2;
+    e2d::Label* label = layer_->getTitleLabel();
+    e2d::Node* panel = label != nullptr ? label->getParent() : nullptr;
+    return panel != nullptr ? panel->getChildByTag(kTitleBannerTag) : nullptr;
+}
+
+void CMessageWindow::setTitleBannerColor(const e2d::Color3B& tint)
+{
+    if (e2d::Node* banner = getTitleBanner())
+    {
+        banner->setColor(tint);
+    }
+}
+
 void CMessageWindow::show(bool animated)
 {
     if (pages_.empty())

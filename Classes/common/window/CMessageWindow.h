@@ -37,6 +37,10 @@ public:
     void addButton(const std::string& title, std::function<void()> onAdded);
     void addActionButton(const std::string& title, std::function<void()> onAction) { addButton(title, onAction); }
     void setTitleColor(const e2d::Color3B& colour);
+    // Tints the title's banner, for a title colour that would not read on the orange one.
+    void setTitleBannerColor(const e2d::Color3B& tint);
+    // The banner behind the title (tagged in the layout); null when the layout has none.
+    e2d::Node* getTitleBanner() const;
     // A window set up without pages shows one empty page, so it can still be closed.
     void show(bool animated);
     // Close the window as its buttons do, once: the callback (when set) runs first, then the panel

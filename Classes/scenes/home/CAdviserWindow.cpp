@@ -25,6 +25,7 @@
 #include "scene/ActionIntervals.h"
 #include "scenes/home/CAdviserMissionCell.h"
 #include "scenes/home/HomeMarks.h"
+#include "scenes/home/HomeWindowParts.h"
 #include "scenes/story/CStoryScene.h"
 #include "text/Label.h"
 
@@ -98,8 +99,10 @@ void CAdviserWindowLayer::setup()
     CSavedataUtility* rules = CSavedataUtility::getInstance();
     const std::uint32_t rank = rules->getUser()->getRank();
     const bool final = rank >= homemarks::kFinalRank;
+    // At the final rank before the ending there is neither a target nor an ending to replay yet.
+    const bool replay = isEndingReplayOpen();
     mpNextNode->setVisible(!final);
-    mpEndingNode->setVisible(final);
+    mpEndingNode->setVisible(replay);
     char text[96];
     std::snprintf(text, sizeof text, "【市场的等级: %u】", rank);
     mpRankLabel->setString(text);
@@ -111,7 +114,7 @@ void CAdviserWindowLayer::setup()
     }
     else
     {
-        mpEndingNew->setVisible(rules->getConfig()->isNew(homemarks::kNewChef));
+        mpEndingNew->setVisible(replay && rules->getConfig()->isNew(homemarks::kNewChef));
     }
     setupMissions();
 }

@@ -31,6 +31,8 @@
 #include "scenes/home/CVisitorManager.h"
 #include "scenes/home/CVisitorSelector.h"
 #include "scenes/home/HomeMarks.h"
+#include "scenes/home/HomeWindowParts.h"
+#include "ui/Scale9Sprite.h"
 
 #include <cstdio>
 
@@ -514,7 +516,8 @@ void CHomeLayer::setupNew()
     }
     else if (config->isNew(homemarks::kNewChef))
     {
-        mpAdviserNew->setVisible(rules->getUser()->getRank() >= homemarks::kFinalRank || rules->hasAchievedMission());
+        // The mark points at the ending's replay, which waits for the ending.
+        mpAdviserNew->setVisible(isEndingReplayOpen() || rules->hasAchievedMission());
     }
     else
     {

@@ -305,6 +305,12 @@ bool CHomeScene::checkRankUpMessage()
     }
     if (rank > kHomeSceneLastMessageRank)
     {
+        // The after-game pages offer the ending's replay: they wait, the notified rank unchanged,
+        // until the ending has played.
+        if (!isEndingReplayOpen())
+        {
+            return false;
+        }
         if (CMessageWindow* window = CMessageWindow::createInRunningScene())
         {
             window->setupPages("通知",

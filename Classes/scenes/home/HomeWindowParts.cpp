@@ -5,7 +5,12 @@
 #include "core/EventDispatcher.h"
 #include "core/EventKeyboard.h"
 #include "core/EventListenerKeyboard.h"
+#include "data/CSavedataStory.h"
+#include "data/CSavedataUser.h"
+#include "data/CSavedataUtility.h"
 #include "scene/Node.h"
+#include "scenes/home/HomeMarks.h"
+#include "scenes/story/CStoryScene.h"
 
 void addBackKeyListener(e2d::Node* scene)
 {
@@ -21,4 +26,10 @@ void addBackKeyListener(e2d::Node* scene)
         }
     };
     e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+}
+
+bool isEndingReplayOpen()
+{
+    return CSavedataUtility::getSavedataUser()->getRank() >= homemarks::kFinalRank &&
+           CSavedataUtility::getSavedataStory()->isPlayed(CStoryScene::kEnding);
 }

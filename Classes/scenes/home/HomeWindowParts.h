@@ -8,3 +8,7 @@ class Node;
 
 // The released back key of the platform goes to handleBackKey while the scene runs.
 void addBackKeyListener(e2d::Node* scene);
+
+// Whether the ending has played, so that its replay (the adviser's button, the after-game notice)
+// can be offered: the final rank comes before the last chapter and the ending.
+bool isEndingReplayOpen();

@@ -24,6 +24,8 @@ constexpr int kButtonTag = 1;
 constexpr int kDishTag = 2;
 constexpr int kPlateTag = 3;
 constexpr int kCountTag = 4;
+// The count's dark tag: white digits on the white plate's rim would lose a digit.
+constexpr int kCountBackTag = 5;
 constexpr float kDropHeight = 50.0f;
 const e2d::Color3B kCPRingColor(59, 42, 32);
 } // namespace
@@ -41,6 +43,7 @@ void CDish::setRootNode(e2d::Node* root)
     plateSprite_ = plate_ != nullptr ? dynamic_cast<e2d::Sprite*>(plate_->getChildByTag(0)) : nullptr;
     plateLabel_ = plate_ != nullptr ? dynamic_cast<e2d::Label*>(plate_->getChildByTag(1)) : nullptr;
     count_ = dynamic_cast<e2d::Label*>(root_->getChildByTag(kCountTag));
+    countTag_ = root_->getChildByTag(kCountBackTag);
     if (button_ == nullptr || dish_ == nullptr || plateSprite_ == nullptr || plateLabel_ == nullptr ||
         count_ == nullptr)
     {
@@ -67,9 +70,12 @@ void CDish::setup(const CSavedataShop::Unit::FoodSet& set, ShopCategory shop, un
     {
         dish_->setVisible(hasFood);
     }
-    if (count_ != nullptr)
+    for (e2d::Node* count : {static_cast<e2d::Node*>(count_), countTag_})
     {
-        count_->setVisible(hasFood);
+        if (count != nullptr)
+        {
+            count->setVisible(hasFood);
+        }
     }
     if (plate_ != nullptr)
     {
@@ -183,18 +189,20 @@ void CDish::showCPEffect(unsigned n)
     }
     char text[32];
     std::snprintf(text, sizeof text, "+%uCP", n);
-    // The white letters are ringed in the text brown, two screen points each way (the font is drawn
-    // three times its size), so that they read on the white plates, the counter and each other; the
-    // ring fades with them.
+    // The white letters are ringed in the text brown, a font pixel (three screen points) every way
+    // the corners included, so that they read on the white plates, the counter and on each other when
+    // the fever's popups pile up; the ring fades with them.
     e2d::Node* effect = e2d::Node::create();
     if (effect == nullptr)
     {
         return;
     }
     effect->setCascadeOpacityEnabled(true);
-    constexpr float kRing = 2.0f / 3.0f;
-    for (const e2d::Vec2& offset : {e2d::Vec2(-kRing, 0.0f), e2d::Vec2(kRing, 0.0f), e2d::Vec2(0.0f, -kRing),
-                                    e2d::Vec2(0.0f, kRing), e2d::Vec2::ZERO})
+    constexpr float kRing = 1.0f;
+    for (const e2d::Vec2& offset :
+         {e2d::Vec2(-kRing, 0.0f), e2d::Vec2(kRing, 0.0f), e2d::Vec2(0.0f, -kRing), e2d::Vec2(0.0f, kRing),
+          e2d::Vec2(-kRing, -kRing), e2d::Vec2(kRing, -kRing), e2d::Vec2(-kRing, kRing), e2d::Vec2(kRing, kRing),
+          e2d::Vec2::ZERO})
     {
         e2d::Label* label = createBitmapFontLabel(text, false);
         if (label == nullptr)

@@ -16,8 +16,8 @@ class ControlButton;
 
 // One dish slot of the shop's table, drawn from its root in the layout (a child of the table
 // tagged slot + 1): the transparent slot button (tag 1), the dish (tag 2), the empty-slot plate
-// (tag 3, with its sprite tag 0 and label tag 1) and the count (tag 4). Not a node; the layer
-// owns the nodes. A slot whose root or children are missing draws nothing.
+// (tag 3, with its sprite tag 0 and label tag 1) and the count (tag 4) on its dark tag (tag 5). Not
+// a node; the layer owns the nodes. A slot whose root or children are missing draws nothing.
 class CDish
 {
 public:
@@ -43,6 +43,7 @@ public:
     e2d::Sprite* getPlateSprite() const { return plateSprite_; }
     e2d::Label* getPlateLabel() const { return plateLabel_; }
     e2d::Label* getCountLabel() const { return count_; }
+    e2d::Node* getCountTag() const { return countTag_; }
     std::uint32_t getShownSaleState() const { return shownState_; }
 
 private:
@@ -53,6 +54,7 @@ private:
     e2d::Sprite* plateSprite_ = nullptr;              // not retained
     e2d::Label* plateLabel_ = nullptr;                // not retained
     e2d::Label* count_ = nullptr;                     // not retained
+    e2d::Node* countTag_ = nullptr;                   // not retained; the dark tag under the count
     float restY_ = 0.0f;
     std::uint32_t shownState_ = 0;
 };

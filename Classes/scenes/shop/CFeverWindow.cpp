@@ -15,6 +15,9 @@
 
 namespace {
 constexpr std::uint32_t kEggFeverPoints = 2000;
+// The white font is drawn in the text brown so that it reads on the cream panel; the red one (not
+// enough eggs) keeps its own red.
+const e2d::Color3B kCostInk(59, 42, 32);
 } // namespace
 
 const CLytBindings<CFeverWindowLayer>& CFeverWindowLayer::lytBindings()
@@ -38,6 +41,7 @@ void CFeverWindowLayer::updateParameters(ShopCategory shop)
         char text[32];
         std::snprintf(text, sizeof text, "-%u", cost);
         mpCostLabel->setBMFontFilePath(affordable ? "norascii8x8.fnt" : "norascii8x8r.fnt");
+        mpCostLabel->setColor(affordable ? kCostInk : e2d::Color3B::WHITE);
         mpCostLabel->setString(text);
     }
     if (mpFeverButton != nullptr)

@@ -149,11 +149,21 @@ void CShopLayer::setup(const CMainCharacterData& chef)
 
     runShopArrows(mpRightNode, mpLeftNode);
 
-    const CSavedataShop::Unit unit = CSavedataUtility::getSavedataShop()->getUnit(shop());
-    setEnabled(mpMissionButton, unit.isMissionOpen());
+    // Always live: with no target today, or the reward taken, the window itself says so
+    // ("没有目标", "明天见"); a dead button would say nothing.
+    setEnabled(mpMissionButton, true);
     if (mpAutoSetButton != nullptr)
     {
-        mpAutoSetButton->setVisible(CSavedataUtility::getInstance()->isAutoSetUnlocked());
+        const bool autoSet = CSavedataUtility::getInstance()->isAutoSetUnlocked();
+        mpAutoSetButton->setVisible(autoSet);
+        // The bar's six buttons fill the row; without the last one the other five are centred, the
+        // row moved by half a step.
+        e2d::Node* bar = mpAutoSetButton->getParent();
+        if (bar != nullptr && bar != this && mpBackButton != nullptr)
+        {
+            const float halfStep = (mpAutoSetButton->getPositionX() - mpBackButton->getPositionX()) / 10.0f;
+            bar->setPositionX(autoSet ? 0.0f : halfStep);
+        }
     }
     setupNew();
     playNewAnimation(mpDevelopNew);

@@ -40,14 +40,24 @@ void CShopMissionWindowLayer::setup(ShopCategory shop)
 {
     const CSavedataShop* shops = CSavedataUtility::getSavedataShop();
     bool allReached = true;
+    bool anyTarget = false;
     for (int i = 0; i < 2; ++i)
     {
         const CSavedataShop::Unit::MissionSet mission = shops->getMissionSet(shop, static_cast<std::size_t>(i));
+        e2d::Node* entry = mpMissionNode != nullptr ? mpMissionNode->getChildByTag(i + 1) : nullptr;
+        // An entry without a target keeps the layout's "没有目标" without a dish picture or count.
+        for (const int part : {1, 3})
+        {
+            if (e2d::Node* node = entry != nullptr ? entry->getChildByTag(part) : nullptr)
+            {
+                node->setVisible(mission.foodId != 0);
+            }
+        }
         if (mission.foodId == 0)
         {
             continue;
         }
-        e2d::Node* entry = mpMissionNode != nullptr ? mpMissionNode->getChildByTag(i + 1) : nullptr;
+        anyTarget = true;
         const bool reached = mission.soldCount >= mission.targetCount;
         allReached = allReached && reached;
         if (entry == nullptr)
@@ -97,12 +107,21 @@ void CShopMissionWindowLayer::setup(ShopCategory shop)
     }
     if (mpGetButton != nullptr)
     {
-        mpGetButton->setEnabled(allReached);
+        // No target today: nothing to reward.
+        mpGetButton->setEnabled(anyTarget && allReached);
     }
     matchLabelsToButton(mpGetButton, {mpGetLabel, mpBonusLabel});
     if (mpBonusLabel != nullptr)
     {
         mpBonusLabel->setString("+" + std::to_string(shops->getMissionBonus(shop)));
+    }
+    // A day without targets has no reward to show.
+    for (e2d::Node* node : {static_cast<e2d::Node*>(mpBonusLabel), mpBonusIcon})
+    {
+        if (node != nullptr)
+        {
+            node->setVisible(anyTarget);
+        }
     }
 }
 
@@ -187,8 +206,9 @@ void CShopMissionWindow::close()
 
 void CShopMissionWindow::getReward()
 {
-    // Taken once a day: a second tap in the same frame must not pay again.
-    if (!layer_->isInputEnabled() || CSavedataUtility::getSavedataShop()->isMissionCleared(shop_))
+    // Taken once a day, and only for a day with targets: a second tap in the same frame must not pay
+    // again.
+    if (!layer_->isInputEnabled() || !CSavedataUtility::getSavedataShop()->getUnit(shop_).isMissionOpen())
     {
         return;
     }

@@ -715,6 +715,8 @@ void CShopScene::checkFriendshipUp()
     {
         window->setupPages("亲密度上升", pages, "OK", [this] { layer_->showHeartEffect(); });
         window->setTitleColor(e2d::Color3B(255, 160, 160));
+        // The pale pink reads only on a dark banner: the orange one is tinted a deep red-brown.
+        window->setTitleBannerColor(e2d::Color3B(120, 70, 90));
         window->show(true);
     }
     if (shop != kFirstShop && reached == kTopFriendship)

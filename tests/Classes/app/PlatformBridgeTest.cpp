@@ -1,12 +1,20 @@
 #include "app/PlatformBridge.h"
 
 #include "app/CServiceSettings.h"
+#include "core/FileUtils.h"
+#include "platform/Application.h"
 #include "platform/MessageBox.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -173,7 +181,156 @@ TEST_F(PlatformBridgeTest, OnlyWebPagesAreOpenedAndOnlyWhenTheSettingsAllow)
     EXPECT_EQ(getOpenedUrls(),
               (std::vector<std::string>{"HTTPS://example.org/a", "http://example.org/b", "https://store.example.org/r"}));
     EXPECT_NE(log.find("openUrl: refused a URL that is not http or https"), std::string::npos);
-    EXPECT_NE(log.find("opening pages is switched off"), std::string::npos) << "nothing reaches the browser";
+    EXPECT_NE(log.find("opening pages and mail is switched off"), std::string::npos) << "nothing reaches the browser";
+    EXPECT_EQ(getPlatformNotices(), std::vector<std::string>(3, "打开网页的功能已关闭。")) << "and the player is told";
 }
 
 } // namespace
+
+// A stand-in xdg-open in front of the PATH that writes its arguments, one a line, to a file; and
+// the application that hands addresses to it.
+class DesktopOpenerTest : public PlatformBridgeTest
+{
+protected:
+    class ProbeApplication : public e2d::Application
+    {
+    public:
+        bool applicationDidFinishLaunching() override { return true; }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+    };
+
+    void SetUp() override
+    {
+        PlatformBridgeTest::SetUp();
+        ASSERT_FALSE(folder_.path().empty());
+        const std::string script = folder_.write("bin/xdg-open", "#!/bin/sh\n"
+                                                                 "printf '%s\\n' \"$@\" > \"$OPEN_LOG.tmp\"\n"
+                                                                 "mv \"$OPEN_LOG.tmp\" \"$OPEN_LOG\"\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(folder_.path() + "empty");
+        const char* path = std::getenv("PATH");
+        fullPath_ = folder_.path() + "bin:" + (path ? path : "/usr/bin:/bin");
+        environment_.set("PATH", fullPath_);
+        logPath_ = folder_.path() + "open.log";
+        environment_.set("OPEN_LOG", logPath_);
+        oldWritable_ = e2d::FileUtils::getInstance()->getWritablePath();
+        e2d::FileUtils::getInstance()->setWritablePath(folder_.path() + "save/");
+        ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(R"({"open_urls": true})"));
+    }
+    void TearDown() override
+    {
+        e2d::FileUtils::getInstance()->setWritablePath(oldWritable_);
+        PlatformBridgeTest::TearDown();
+    }
+
+    // The stand-in's arguments, waited for; empty when it never ran.
+    std::string waitForOpener(std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (std::filesystem::exists(logPath_))
+            {
+                const std::string text = folder_.read("open.log");
+                std::filesystem::remove(logPath_);
+                return text;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::string();
+    }
+
+    arbor::test::TempFolder folder_;
+    arbor::test::ScopedEnvironment environment_;
+    std::string fullPath_;
+    std::string logPath_;
+    std::string oldWritable_;
+};
+
+TEST_F(DesktopOpenerTest, PagesAndTheSupportMailGoToTheDesktopsOpenerAndThePlayerIsTold)
+{
+    ProbeApplication application;
+    EXPECT_EQ(openUrl("https://news.example.org/a?b=c;touch${IFS}x"), LinkResult::Opened);
+    EXPECT_EQ(waitForOpener(std::chrono::seconds(20)), "https://news.example.org/a?b=c;touch${IFS}x\n");
+
+    EXPECT_EQ(openSupportMail("help+arbor@example.org", "世界树市集", "-"), LinkResult::Opened);
+    const std::string mailto = waitForOpener(std::chrono::seconds(20));
+    ASSERT_FALSE(mailto.empty());
+    ASSERT_EQ(getComposedMails().size(), 1u);
+    EXPECT_EQ(mailto, buildMailtoUrl("help+arbor@example.org", getComposedMails()[0].subject,
+                                     getComposedMails()[0].body) +
+                          "\n");
+    EXPECT_EQ(mailto.rfind("mailto:help%2Barbor@example.org?subject=%E4%B8%96", 0), 0u) << mailto;
+    EXPECT_NE(mailto.find("&body=%0A%0A%E4%B8%96"), std::string::npos) << "the body's line breaks are encoded";
+    EXPECT_EQ(mailto.find('\n'), mailto.size() - 1) << "one argument, one line";
+    EXPECT_EQ(getPlatformNotices(), (std::vector<std::string>{"已在浏览器中打开页面。", "已打开邮件应用。"}));
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() + "x")) << "no shell ran the address";
+}
+
+TEST_F(DesktopOpenerTest, WhatCannotOpenIsSaidOnScreen)
+{
+    struct Case
+    {
+        const char* name;
+        bool application;
+        bool opener;
+        const char* settings;
+        std::string url;
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {"no opener on the PATH", true, false, R"({"open_urls": true})", "https://a.test/", {"没有能打开网页的应用。"}},
+        {"no application", false, true, R"({"open_urls": true})", "https://a.test/", {"没有能打开网页的应用。"}},
+        {"switched off", true, true, "{}", "https://a.test/", {"打开网页的功能已关闭。"}},
+        {"not a web page", true, true, R"({"open_urls": true})", "mailto:a@b.test", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clearAdRecord();
+        environment_.set("PATH", c.opener ? fullPath_ : folder_.path() + "empty");
+        ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(c.settings));
+        std::optional<ProbeApplication> application;
+        if (c.application)
+        {
+            application.emplace();
+        }
+        openUrl(c.url);
+        EXPECT_EQ(getPlatformNotices(), c.notices);
+        EXPECT_EQ(waitForOpener(std::chrono::milliseconds(200)), "");
+    }
+    // A mail that cannot be sent brings the system alert as well; one without an address is not tried.
+    ProbeApplication application;
+    environment_.set("PATH", folder_.path() + "empty");
+    ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(R"({"open_urls": true})"));
+    clearAdRecord();
+    EXPECT_EQ(openSupportMail("help@example.org", "世界树市集", "-"), LinkResult::NoOpener);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"メール初期化エラー: メール機能を利用できません。"});
+    EXPECT_EQ(openSupportMail("", "世界树市集", "-"), LinkResult::NoAddress);
+    EXPECT_EQ(getPlatformNotices(), (std::vector<std::string>{"没有能发送邮件的应用。", "目前没有可以联系的邮箱地址。"}));
+}
+
+TEST_F(DesktopOpenerTest, ASharedPostIsWrittenWhereThePlayerCanFindIt)
+{
+    const std::string picture = folder_.write("save/screenshot.jpg", "JPEG");
+    const std::string first = shareToTwitter("「面包」做好了！ #世界树市集", picture);
+    const std::string second = shareToTwitter("第二次", "");
+    EXPECT_EQ(first, getShareFolder() + "share_001.txt");
+    EXPECT_EQ(second, getShareFolder() + "share_002.txt");
+    EXPECT_EQ(folder_.read("save/share/share_001.txt"), "「面包」做好了！ #世界树市集\n");
+    EXPECT_EQ(folder_.read("save/share/share_001.jpg"), "JPEG");
+    EXPECT_EQ(folder_.read("save/share/share_002.txt"), "第二次\n");
+    EXPECT_FALSE(folder_.exists("save/share/share_002.jpg"));
+    ASSERT_EQ(getPlatformNotices().size(), 2u);
+    EXPECT_EQ(getPlatformNotices()[0], "分享的内容已保存到\n" + getShareFolder() + "\nshare_001.txt\nshare_001.jpg");
+    EXPECT_EQ(waitForOpener(std::chrono::milliseconds(100)), "") << "nothing is opened for a share";
+
+    // A folder that cannot be made: said, and nothing is reported as written.
+    folder_.write("blocked", "a file where the folder would go");
+    e2d::FileUtils::getInstance()->setWritablePath(folder_.path() + "blocked/");
+    clearAdRecord();
+    EXPECT_EQ(shareToTwitter("文", ""), "");
+    EXPECT_EQ(getPlatformNotices(), std::vector<std::string>{"分享的内容无法保存。"});
+}

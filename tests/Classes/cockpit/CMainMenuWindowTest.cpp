@@ -272,6 +272,10 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     clearAdRecord();
     messages_[1]->onActionButtonPushed();
     EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://help.example.org/entry/arbor_help"});
+    // Opening pages is off in the tests' settings, and the player is told so.
+    ASSERT_EQ(messages_.size(), 3u);
+    EXPECT_EQ(messages_[2]->getPages(), std::vector<std::string>{"打开网页的功能已关闭。"});
+    messages_[2]->removeFromParent();
     messages_[1]->removeFromParent();
 
     // The chef scene, page 1 in the chef view, through the default fade.

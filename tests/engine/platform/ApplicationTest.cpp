@@ -182,13 +182,17 @@ protected:
     std::filesystem::path oldDirectory_;
 };
 
-TEST_F(OpenURLTest, WebAddressReachesTheOpenerAsOneArgument)
+TEST_F(OpenURLTest, WebAndMailAddressesReachTheOpenerAsOneArgument)
 {
-    ProbeApplication application;
-    const std::string url = "https://a.test/;touch${IFS}x";
-    EXPECT_TRUE(application.openURL(url));
-    EXPECT_EQ(waitForLog(std::chrono::seconds(10)), "1\n" + url + "\n");
-    EXPECT_FALSE(std::filesystem::exists(folder_.path() + "x"));
+    for (const std::string url : {"https://a.test/;touch${IFS}x", "mailto:a@b.test?subject=x%20y;touch${IFS}x"})
+    {
+        SCOPED_TRACE(url);
+        std::filesystem::remove(logPath_);
+        ProbeApplication application;
+        EXPECT_TRUE(application.openURL(url));
+        EXPECT_EQ(waitForLog(std::chrono::seconds(10)), "1\n" + url + "\n");
+        EXPECT_FALSE(std::filesystem::exists(folder_.path() + "x"));
+    }
 }
 
 TEST_F(OpenURLTest, OtherSchemesAreRefused)

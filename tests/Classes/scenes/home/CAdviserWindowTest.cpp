@@ -99,12 +99,17 @@ TEST_F(CAdviserWindowTest, EveryMissionClearedShowsTheCompleteNote)
     EXPECT_TRUE(window->getLayer()->getMissionCompleteNode()->isVisible());
 }
 
-TEST_F(CAdviserWindowTest, FromTheFinalRankTheEndingReplayTakesThePlaceOfTheTarget)
+TEST_F(CAdviserWindowTest, FromTheFinalRankTheEndingReplayTakesThePlaceOfTheTargetOnceTheEndingHasPlayed)
 {
     prepareMarket(12);
     CSavedataUtility::getSavedataConfig()->setNew(3, true);
+    // Before the ending: no target left and no ending to replay yet.
     CAdviserWindow* window = open(runCockpitScene());
     ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->getLayer()->getNextNode()->isVisible());
+    EXPECT_FALSE(window->getLayer()->getEndingNode()->isVisible());
+    rules()->getStory()->setPlayed(CStoryScene::kEnding, true);
+    window->getLayer()->setup();
     EXPECT_FALSE(window->getLayer()->getNextNode()->isVisible());
     EXPECT_TRUE(window->getLayer()->getEndingNode()->isVisible());
     EXPECT_TRUE(window->getLayer()->getEndingNew()->isVisible()) << "new mark 3 is set";

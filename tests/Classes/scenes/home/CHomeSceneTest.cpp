@@ -133,10 +133,17 @@ TEST_F(CHomeSceneTest, RankUpMessagesShowInOrderThenMarkTheQuest)
     EXPECT_EQ(user()->getNotifiedRank(), 3u);
 }
 
-TEST_F(CHomeSceneTest, TheFinalRankShowsTheAfterGamePagesOnce)
+TEST_F(CHomeSceneTest, TheFinalRankShowsTheAfterGamePagesOnceTheEndingHasPlayed)
 {
     prepareMarket(12);
     user()->setNotifiedRank(11);
+    user()->setReviewRequested(true);
+    // Rank 12 comes before the last chapter: the pages, which offer the ending's replay, wait.
+    ASSERT_FALSE(rules()->getStory()->isPlayed(CStoryScene::kEnding));
+    runHome();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(user()->getNotifiedRank(), 11u);
+    rules()->getStory()->setPlayed(CStoryScene::kEnding, true);
     runHome();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0]->getPages().size(), 3u);

@@ -15,6 +15,7 @@
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
 #include "scenes/shop/CShopMessageWindow.h"
+#include "extension/ControlButton.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
@@ -237,12 +238,47 @@ TEST_F(ShopSceneTest, SlotsShowTheirStateAndANewDishSparklesAgain)
     frames(10);
     EXPECT_TRUE(dish.getDishSprite()->isVisible());
     EXPECT_EQ(dish.getCountLabel()->getString(), "4");
+    ASSERT_NE(dish.getCountTag(), nullptr) << "the count reads on its dark tag, not on the plate's rim";
+    EXPECT_TRUE(dish.getCountTag()->isVisible());
+    EXPECT_TRUE(dish.getCountTag()->getBoundingBox().containsPoint(dish.getCountLabel()->getPosition()));
+    EXPECT_FALSE(layer->getDish(1).getCountTag()->isVisible()) << "an empty slot has no count";
     EXPECT_NE(dish.getRoot()->getChildByTag(CDish::kStateEffectTag), nullptr) << "a new dish sparkles";
     scene->onRemoveButtonPushed(0);
     EXPECT_EQ(dish.getRoot()->getChildByTag(CDish::kStateEffectTag), nullptr);
     scene->placeFood(0, food, 0.0f);
     layer->updateDish(0);
     EXPECT_NE(dish.getRoot()->getChildByTag(CDish::kStateEffectTag), nullptr) << "and again once placed anew";
+}
+
+TEST_F(ShopSceneTest, TheBarsButtonsFitTheFrameAndFiveAreCentred)
+{
+    CShopScene* scene = enterShop();
+    ASSERT_NE(scene, nullptr);
+    CShopLayer* layer = scene->getLayer();
+    for (const std::uint32_t rank : {1u, 3u, 2u})
+    {
+        SCOPED_TRACE(rank);
+        user()->setRank(rank);
+        layer->setup(scene->getChef());
+        e2d::Node* bar = layer->getBackButton()->getParent();
+        float left = 640.0f;
+        float right = 0.0f;
+        int shown = 0;
+        for (e2d::Node* button : bar->getChildren())
+        {
+            if (dynamic_cast<e2d::extension::ControlButton*>(button) == nullptr || !button->isVisible())
+                continue;
+            const e2d::Rect box = button->getBoundingBox();
+            const e2d::Vec2 origin = bar->convertToWorldSpace(box.origin);
+            left = std::min(left, origin.x);
+            right = std::max(right, origin.x + box.size.width);
+            ++shown;
+        }
+        EXPECT_EQ(shown, rank > 2 ? 6 : 5);
+        EXPECT_GE(left, 15.0f) << "inside the frame";
+        EXPECT_LE(right, 625.0f);
+        EXPECT_NEAR(left, 640.0f - right, 1.0f) << "the row is centred";
+    }
 }
 
 TEST_F(ShopSceneTest, UnlockingTakesTheSlotsChefPoints)
@@ -309,7 +345,7 @@ TEST_F(ShopSceneTest, TheChefPointsPopUpRingedInBrownAndFadeWithTheirRing)
     scene->getLayer()->getDish(0).showCPEffect(1);
     ASSERT_EQ(windows->getChildrenCount(), before + 1);
     e2d::Node* effect = windows->getChildren().back();
-    ASSERT_EQ(effect->getChildrenCount(), 5);
+    ASSERT_EQ(effect->getChildrenCount(), 9);
     std::vector<e2d::Label*> labels;
     for (e2d::Node* child : effect->getChildren())
     {
@@ -318,7 +354,7 @@ TEST_F(ShopSceneTest, TheChefPointsPopUpRingedInBrownAndFadeWithTheirRing)
         EXPECT_EQ(label->getString(), "+1CP");
         labels.push_back(label);
     }
-    // Four brown copies a little way off each side, the white letters last, on top.
+    // Eight brown copies a font pixel off every way, the white letters last, on top.
     for (std::size_t i = 0; i + 1 < labels.size(); ++i)
     {
         EXPECT_EQ(labels[i]->getColor(), e2d::Color3B(59, 42, 32));

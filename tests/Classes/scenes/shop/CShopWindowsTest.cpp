@@ -53,6 +53,9 @@ TEST_F(ShopWindowsTest, TheFeverCostFollowsThePointsAndTheButtonTheEggs)
             CFeverWindowLayer* layer = window->getLayer();
             EXPECT_EQ(layer->getCostLabel()->getString(), "-" + std::to_string(c.cost));
             EXPECT_EQ(layer->getFeverButton()->isEnabled(), eggs == c.cost) << eggs << " eggs";
+            // Read on the cream panel: the white font drawn brown, the red one (too few eggs) red.
+            const e2d::Color3B ink = eggs == c.cost ? e2d::Color3B(59, 42, 32) : e2d::Color3B::WHITE;
+            EXPECT_EQ(layer->getCostLabel()->getColor(), ink);
         }
     }
 }
@@ -149,6 +152,7 @@ TEST_F(ShopWindowsTest, TargetsShowTheirProgressAndTheRewardNeedsEverySetOne)
         {"one reached, one unset", {dish, 5, 5}, {0, 0, 0}, "CLEAR!", true},
         {"one under", {dish, 5, 4}, {0, 0, 0}, "4/5", false},
         {"one reached, one under", {dish, 5, 6}, {dish, 3, 1}, "CLEAR!", false},
+        {"no target today", {0, 0, 0}, {0, 0, 0}, "-", false},
     };
     shop()->setMissionBonus(1, 3);
     for (const Case& c : cases)
@@ -166,15 +170,44 @@ TEST_F(ShopWindowsTest, TargetsShowTheirProgressAndTheRewardNeedsEverySetOne)
             auto* progress = dynamic_cast<e2d::Label*>(layer->getMissionNode()->getChildByTag(1)->getChildByTag(3));
             ASSERT_NE(progress, nullptr);
             EXPECT_EQ(progress->getString(), c.firstText);
+            // An entry without a target says "没有目标" with no dish picture and no count.
+            for (int entry = 1; entry <= 2; ++entry)
+            {
+                e2d::Node* row = layer->getMissionNode()->getChildByTag(entry);
+                const bool set = (entry == 1 ? c.first : c.second).foodId != 0;
+                EXPECT_EQ(row->getChildByTag(1)->isVisible(), set) << entry;
+                EXPECT_EQ(row->getChildByTag(3)->isVisible(), set) << entry;
+                if (!set)
+                {
+                    EXPECT_EQ(dynamic_cast<e2d::Label*>(row->getChildByTag(2))->getString(), "没有目标");
+                }
+            }
             EXPECT_EQ(layer->getGetButton()->isEnabled(), c.enabled && !taken);
             EXPECT_EQ(layer->getGetLabel()->getString(), taken ? "明天见" : "报酬GET");
-            EXPECT_EQ(layer->getBonusLabel()->isVisible(), !taken);
-            if (!taken)
+            EXPECT_EQ(layer->getBonusLabel()->isVisible(), !taken && c.first.foodId != 0);
+            if (!taken && c.first.foodId != 0)
             {
                 EXPECT_EQ(layer->getBonusLabel()->getString(), "+3");
             }
         }
     }
+}
+
+TEST_F(ShopWindowsTest, WithNoTargetTodayTheButtonStillOpensTheWindowThatSaysSo)
+{
+    shop()->setMissionSet(1, 0, {0, 0, 0});
+    shop()->setMissionSet(1, 1, {0, 0, 0});
+    user()->setEgg(1);
+    scene_->getLayer()->setup(scene_->getChef());
+    EXPECT_TRUE(scene_->getLayer()->getMissionButton()->isEnabled());
+    scene_->onMissionButtonPushed();
+    CShopMissionWindow* window = openWindow<CShopMissionWindow>(scene_);
+    ASSERT_NE(window, nullptr);
+    frames(10);
+    EXPECT_FALSE(window->getLayer()->getGetButton()->isEnabled());
+    window->getReward();
+    EXPECT_EQ(user()->getEgg(), 1u) << "no reward for a day without targets";
+    EXPECT_FALSE(shop()->isMissionCleared(1));
 }
 
 TEST_F(ShopWindowsTest, TakingTheRewardPaysOnceAndReopeningSaysTomorrow)

@@ -115,9 +115,12 @@ TEST_F(CTitleSceneTest, InformationIsShownOncePerNumberWithItsButtons)
         EXPECT_EQ(window->getActionButtonTitle(), c.action);
         window->onActionButtonPushed();
         EXPECT_EQ(getOpenedUrls(), c.opened);
+        // A page that does not open (switched off here) is said on screen.
+        const std::size_t told = c.opened.empty() ? 1u : 2u;
+        EXPECT_EQ(shown_.size(), told);
         // The same number again shows nothing.
         CTitleScene::onInformation(number, "新闻", {"第一页"}, c.action, c.url);
-        EXPECT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_.size(), told);
         ++number;
     }
 }
