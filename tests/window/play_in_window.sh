@@ -166,13 +166,14 @@ until grep -q "Analytics: screen 市场画面" arbor.log; do
     click 320 480
     sleep 0.4
 done
-# The square under the adviser's first words: her name plate, the message panel, the menu button.
-wait_for "the square under the adviser's first words" 60 true 150,636=f38d33 320,800=fffdf5 560,880=fffdf5 574,274=4496a8
+# The square under the adviser's first words: her name plate on the talk window's top edge, the
+# message panel, the menu button.
+wait_for "the square under the adviser's first words" 60 true 150,740=f28a2e 320,800=fffdf5 560,880=fffdf5 574,274=4496a8
 cp look.png home.png
 
 # The first dish, as the adviser's hints lead: the bread car, its chef, development with milk,
 # the cooking, the tasting, and home again; then the save holds the game.
-talking() { shows 60,625=f28a2e 320,800=fffdf5 560,880=fffdf5; }
+talking() { shows 60,740=f28a2e 320,800=fffdf5 560,880=fffdf5; }
 # Clicks through the talk windows that show within a few seconds, until none has shown for a
 # moment (one talk often leads into the next).
 messages() {
