@@ -168,7 +168,7 @@ until grep -q "Analytics: screen 市场画面" arbor.log; do
 done
 # The square under the adviser's first words: her name plate on the talk window's top edge, the
 # message panel, the menu button.
-wait_for "the square under the adviser's first words" 60 true 150,740=f28a2e 320,800=fffdf5 560,880=fffdf5 574,274=4496a8
+wait_for "the square under the adviser's first words" 60 true 60,740=f28a2e 320,800=fffdf5 560,880=fffdf5 574,274=4496a8
 cp look.png home.png
 
 # The first dish, as the adviser's hints lead: the bread car, its chef, development with milk,
