@@ -60,7 +60,11 @@ build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DARBOR_BUILD_BENCH=ON -DARBO
 
 # The soak starts its segments from the checkpoints the gcc build's route test made: the route
 # itself is not played again under the sanitizers (it would be most of the soak's time).
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: with this glibc, the leak checker's record of a dynamic TLS block of one
+# of the loaded libraries comes out as a bogus range, and its tracer crashes scanning it at the game's exit
+# (every time, not by chance). Without the record, dynamic TLS blocks are scanned as the heap
+# chunks they are; static TLS and every thread's stack are still roots.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CC=clang CXX=clang++ build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
