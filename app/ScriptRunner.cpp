@@ -894,7 +894,7 @@ bool ScriptRunner::checkScreen(e2d::Director* director, const Step& step)
     const std::vector<ScreenCheck::Fault> faults = check.check(director);
     for (const ScreenCheck::Fault& fault : faults)
         fprintf(stderr, "arbor: screen check: %s: %s\n", step.text.c_str(), fault.line().c_str());
-    if (faults.empty())
+    if (faults.empty() || screenCheckReportOnly_)
         return false;
     return fail(step, std::to_string(faults.size()) + " screen check fault" + (faults.size() == 1 ? "" : "s") +
                           " on " + step.text + " (above; --no-screen-check takes shots without the check)");

@@ -116,6 +116,9 @@ public:
     }
     // Every shot's screen checked (the default), or none.
     void setScreenCheck(bool on) { screenCheck_ = on; }
+    // Prints the check's faults and goes on: a survey of every shot of a run, not only its first
+    // faulty one.
+    void setScreenCheckReportOnly(bool on) { screenCheckReportOnly_ = on; }
     // Such a shot, and the screen check of every shot, is drawn after the frame's own drawing,
     // before the next frame's updates (the steps run inside the drawing); the frame's steps after
     // it wait for it, so it shows the frame as the steps before it left it and the steps keep
@@ -177,6 +180,7 @@ private:
     int shotWidth_ = 0;
     int shotHeight_ = 0;
     bool screenCheck_ = true;
+    bool screenCheckReportOnly_ = false;
     const Step* pendingShot_ = nullptr;
     // A shot of the frame itself, saved, its screen check still to come.
     const Step* pendingCheck_ = nullptr;

@@ -85,7 +85,8 @@ void printHelp(const char* program)
            "  --shot-size WxH     a script's shots in pixels, drawn apart from the frame (default: the frame)\n"
            "  --no-screen-check   take a script's shots without the screen check (see app/ScreenCheck.h)\n"
            "\n"
-           "ARBOR_SCREEN_CHECK=off in the environment is --no-screen-check (a test's runs still pending).\n"
+           "ARBOR_SCREEN_CHECK=off in the environment is --no-screen-check (a test's runs still pending);\n"
+           "ARBOR_SCREEN_CHECK=report prints the check's faults at every shot and lets the run go on.\n"
            "With ARBOR_SOAK_TAPS=N in the environment, --script plays the script's segments again with\n"
            "N random events among them (see app/Soak.h).\n",
            program, static_cast<long long>(kScriptClockStart));
@@ -501,6 +502,7 @@ int main(int argc, char** argv)
         runner.setShotSize(options.shotWidth, options.shotHeight);
         const char* screenCheck = getenv("ARBOR_SCREEN_CHECK");
         runner.setScreenCheck(options.screenCheck && (screenCheck == nullptr || strcmp(screenCheck, "off") != 0));
+        runner.setScreenCheckReportOnly(screenCheck != nullptr && strcmp(screenCheck, "report") == 0);
         runner.setWritableFolder(e2d::FileUtils::getInstance()->getWritablePath());
         // The scripted clock paces the game, 1/60 s a frame; with nobody watching, waiting for
         // the real one would only make a long route take its full playing time.
