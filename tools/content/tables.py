@@ -179,7 +179,7 @@ def achievement(story_titles):
         a.append((t, rk, 7, v, 0, "料理图鉴收集了%d种料理" % v))
     for c in range(1, 7):
         a.append(("%s大全" % CATEGORY_WORDS[c], 3, 8, c, 30,
-                  "%s的店的料理全部收集完毕" % chef_name(c)))
+                  "收齐了%s店里的全部料理" % chef_name(c)))
     for v, rk, t in ((10, 1, "食材入门"), (30, 2, "食材收藏家"), (60, 3, "食材博士")):
         a.append((t, rk, 9, v, 0, "收集了%d种新食材" % v))
     a.append(("吃饱饱", 3, 10, 30, 0, "获得了30次满腹奖励"))
@@ -214,7 +214,7 @@ def achievement(story_titles):
     a.append(("话题之王", 4, 21, 0, 0, "完成了所有谈话"))
     for c in range(1, 7):
         a.append(("%s的挚友" % chef_name(c), 3, 22, c, 10, "和%s的亲密度达到10" % chef_name(c)))
-    a.append(("七色的奇迹", 2, 23, 1, 0, "做出了虹色料理"))
+    a.append(("七色的奇迹", 2, 23, 1, 0, "做出了彩虹料理"))
     a.append(("难忘的回忆", 3, 24, 1, 0, "看完了所有的事件"))
     a.append(("轻飘飘～", 1, 25, 1, 0, "戳了戳飘在空中的气球"))
     display2 = {3, 5, 6, 7, 8, 10, 11, 12, 14, 15, 17, 18, 19}
