@@ -18,4 +18,8 @@ namespace {
 [[maybe_unused]] constexpr e2d::Color3B kCommonColorBlue(0, 200, 255);
 [[maybe_unused]] constexpr e2d::Color3B kCommonColorOrange(255, 127, 0);
 [[maybe_unused]] constexpr e2d::Color4B kCommonColorShade(0, 0, 0, 180);
+// Orange and blue text on the game's cream panels: the common colours' hues, dark enough to read
+// at 4:1 there (the common orange reaches 2.4:1). Layouts use the same values.
+[[maybe_unused]] constexpr e2d::Color3B kPanelTextOrange(180, 90, 0);
+[[maybe_unused]] constexpr e2d::Color3B kPanelTextBlue(0, 120, 168);
 } // namespace

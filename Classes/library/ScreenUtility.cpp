@@ -22,6 +22,7 @@
 #include "text/Label.h"
 
 namespace {
+const char* const kAlternateBitmapFont = "norascii8x8r.fnt";
 
 bool isTablet()
 {
@@ -171,7 +172,7 @@ e2d::Label* createTTFLabel(const std::string& text, unsigned fontSize)
 
 e2d::Label* createBitmapFontLabel(const std::string& text, bool alternate)
 {
-    e2d::Label* label = e2d::Label::createWithBMFont(alternate ? "norascii8x8r.fnt" : "norascii8x8.fnt", text,
+    e2d::Label* label = e2d::Label::createWithBMFont(alternate ? kAlternateBitmapFont : "norascii8x8.fnt", text,
                                                      e2d::TextHAlignment::CENTER, 0, e2d::Vec2::ZERO);
     if (label == nullptr)
     {
@@ -189,4 +190,32 @@ e2d::Label* createBitmapFontLabel(const std::string& text, bool alternate)
         }
     }
     return label;
+}
+
+std::vector<e2d::Label*> addBitmapFontRing(e2d::Node* parent, const e2d::Label* label, const e2d::Color3B& colour,
+                                           float step)
+{
+    std::vector<e2d::Label*> ring;
+    if (parent == nullptr || label == nullptr)
+    {
+        return ring;
+    }
+    const bool alternate = label->getBMFontFilePath() == kAlternateBitmapFont;
+    for (const e2d::Vec2& offset : {e2d::Vec2(-step, 0.0f), e2d::Vec2(step, 0.0f), e2d::Vec2(0.0f, -step),
+                                    e2d::Vec2(0.0f, step), e2d::Vec2(-step, -step), e2d::Vec2(step, -step),
+                                    e2d::Vec2(-step, step), e2d::Vec2(step, step)})
+    {
+        e2d::Label* copy = createBitmapFontLabel(label->getString(), alternate);
+        if (copy == nullptr)
+        {
+            break;
+        }
+        copy->setColor(colour);
+        copy->setAnchorPoint(label->getAnchorPoint());
+        copy->setScaleXY(label->getScaleX(), label->getScaleY());
+        copy->setPosition(label->getPosition() + offset);
+        parent->addChildAtZOrder(copy, label->getLocalZOrder());
+        ring.push_back(copy);
+    }
+    return ring;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/Color.h"
 #include "math/Vec2.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace e2d {
 class Label;
@@ -42,3 +44,8 @@ e2d::Label* createTTFLabel(const std::string& text, unsigned fontSize);
 // A centred label in the number bitmap font (the alternate one when asked), always drawn with
 // nearest-neighbour sampling; null when the font cannot be loaded.
 e2d::Label* createBitmapFontLabel(const std::string& text, bool alternate);
+// The outline a bitmap font cannot draw: copies of the positioned label in the ring colour, one a
+// step away every way (the corners too), added to parent; the label, added to parent after them,
+// lies on its ring. Returns the copies (children of parent), for a label whose text changes.
+std::vector<e2d::Label*> addBitmapFontRing(e2d::Node* parent, const e2d::Label* label, const e2d::Color3B& colour,
+                                           float step);

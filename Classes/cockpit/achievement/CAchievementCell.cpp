@@ -1,6 +1,7 @@
 #include "cockpit/achievement/CAchievementCell.h"
 
 #include "common/CommonDefines.h"
+#include "common/layer/CCustomLoaders.h"
 #include "data/CSavedataAchievement.h"
 #include "data/CSavedataFood.h"
 #include "data/CSavedataNeoStuff.h"
@@ -96,6 +97,9 @@ void CAchievementNode::setup(const CAchievementData& achievement)
         return;
     }
     mpProgressLabel->setString("");
+    // The cell is a dark panel: its light texts read without the outline.
+    setOnDarkGround(mpNameLabel, true);
+    setOnDarkGround(mpTextLabel, true);
     if (CSavedataUtility::getSavedataAchievement()->isCleared(achievement.id))
     {
         char frame[48];
@@ -103,12 +107,16 @@ void CAchievementNode::setup(const CAchievementData& achievement)
         mpIcon->setVisible(true);
         setSpriteFrameWithName(mpIcon, frame);
         mpNameLabel->setString(achievement.title);
+        mpNameLabel->setColor(kCommonColorOrange);
         mpTextLabel->setString(achievement.description);
         mpCover->setVisible(false);
         return;
     }
     mpIcon->setVisible(false);
     mpNameLabel->setString("???");
+    // Orange under the cover's shade falls below 3:1; the unknown name takes the description's
+    // cream, as its "?????" does.
+    mpNameLabel->setColor(mpTextLabel->getColor());
     mpCover->setVisible(true);
     if (achievement.display != kDisplayWithProgress)
     {

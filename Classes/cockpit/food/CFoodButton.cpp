@@ -1,6 +1,7 @@
 #include "cockpit/food/CFoodButton.h"
 
 #include "common/CommonDefines.h"
+#include "common/layer/CCustomLoaders.h"
 #include "core/Touch.h"
 #include "data/CSavedataFood.h"
 #include "data/CSavedataShop.h"
@@ -214,10 +215,12 @@ void CFoodButtonNode::setTextsOnCover(bool covered)
     if (mpNameLabel != nullptr)
     {
         mpNameLabel->setColor(covered ? light : nameColour_);
+        setOnDarkGround(mpNameLabel, covered);
     }
     if (mpPriceLabel != nullptr)
     {
         mpPriceLabel->setColor(covered ? light : priceColour_);
+        setOnDarkGround(mpPriceLabel, covered);
     }
 }
 

@@ -340,7 +340,7 @@ void CFoodDetailWindowLayer::setupInfo(e2d::Node* page)
             state->setColor(e2d::Color3B(0, 80, 255));
             break;
         case CSavedataFood::Unit::kSaleStateRevival:
-            state->setColor(e2d::Color3B(255, 127, 0));
+            state->setColor(kPanelTextOrange);
             break;
         default:
             state->setColor(e2d::Color3B(0, 0, 0));

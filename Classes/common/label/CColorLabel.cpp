@@ -127,6 +127,6 @@ void CColorLabel::showCharacters(std::uint32_t count)
         }
         const bool marked = std::any_of(colorRanges_.begin(), colorRanges_.end(),
                                         [i](const ColorRange& range) { return range.start <= i && i < range.end; });
-        letter->setColor(marked ? kCommonColorOrange : own);
+        letter->setColor(marked ? kPanelTextOrange : own);
     }
 }

@@ -1,6 +1,7 @@
 #include "common/layer/CCustomLoaders.h"
 
 #include "common/CommonDefines.h"
+#include "core/Contrast.h"
 #include "extension/ControlButton.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
@@ -22,6 +23,56 @@ const char* gameFontFileFor(const std::string& layoutFontName)
 
 namespace {
 
+// Text at least this light (relative luminance) is light text: white and the creams, not the
+// mid-tone faces' own colours.
+constexpr double kLightText = 0.6;
+// The game's darkest text brown, as the outline of light text: it reads on the darker faces too.
+const e2d::Color4B kTextOutline(59, 42, 32, 255);
+constexpr int kTextOutlineSize = 2;
+
+e2d::Color3B times(const e2d::Color3B& a, const e2d::Color4B& b)
+{
+    return e2d::Color3B(static_cast<uint8_t>(a.r * b.r / 255), static_cast<uint8_t>(a.g * b.g / 255),
+                        static_cast<uint8_t>(a.b * b.b / 255));
+}
+
+// The outline is on exactly when the text is light (bitmap fonts have none to give).
+void outlineWhen(e2d::Label* label, bool light)
+{
+    if (label->getLabelType() == e2d::Label::LabelType::BMFONT ||
+        label->getLabelType() == e2d::Label::LabelType::CHARMAP ||
+        light == (label->getLabelEffectType() == e2d::LabelEffect::OUTLINE))
+    {
+        return;
+    }
+    if (light)
+    {
+        label->enableOutline(kTextOutline, kTextOutlineSize);
+    }
+    else
+    {
+        label->disableEffect(e2d::LabelEffect::OUTLINE);
+    }
+}
+
+// The mark of a label on a dark ground (its user data; the game sets no other).
+const char kDarkGround = 0;
+
+bool onDarkGround(const e2d::Label* label)
+{
+    return label->getUserDataConst() == &kDarkGround;
+}
+
+// A button's title is judged by its normal colour: the title is one label whose tint follows the
+// state, and its outline must not come and go with a press.
+void outlineByOwnColour(e2d::Label* label)
+{
+    auto* button = dynamic_cast<e2d::extension::ControlButton*>(label->getParent());
+    const e2d::Color3B colour =
+        button != nullptr ? button->getTitleColorForState(e2d::extension::Control::State::NORMAL) : label->getColor();
+    outlineWhen(label, !onDarkGround(label) && isLightText(times(colour, label->getTextColor())));
+}
+
 // The label keeps its system-font size from the layout and takes the game font when it enters.
 void turnIntoGameFontOnEnter(e2d::Label* label, const std::string& fontFile)
 {
@@ -31,6 +82,7 @@ void turnIntoGameFontOnEnter(e2d::Label* label, const std::string& fontFile)
         config.fontFilePath = fontFile;
         config.fontSize = static_cast<int>(label->getSystemFontSize());
         label->setTTFConfig(config);
+        outlineByOwnColour(label);
         label->setLineHeight(label->getSystemFontSize());
     });
 }
@@ -57,6 +109,29 @@ bool hasDisabledFace(e2d::extension::ControlButton* button)
 }
 
 } // namespace
+
+bool isLightText(const e2d::Color3B& colour)
+{
+    return e2d::relativeLuminance(colour.r, colour.g, colour.b) >= kLightText;
+}
+
+void outlineIfLight(e2d::Label* label)
+{
+    if (label != nullptr)
+    {
+        outlineWhen(label, !onDarkGround(label) && isLightText(times(label->getColor(), label->getTextColor())));
+    }
+}
+
+void setOnDarkGround(e2d::Label* label, bool dark)
+{
+    if (label == nullptr)
+    {
+        return;
+    }
+    label->setUserData(dark ? const_cast<char*>(&kDarkGround) : nullptr);
+    outlineIfLight(label);
+}
 
 void keepLookWhenDisabled(e2d::extension::ControlButton* button)
 {
@@ -93,6 +168,7 @@ void matchLabelsToButton(e2d::extension::ControlButton* button, std::initializer
         if (label != nullptr)
         {
             label->setColor(dimmed ? kDisabledTitleColour : e2d::Color3B::WHITE);
+            outlineIfLight(dynamic_cast<e2d::Label*>(label));
         }
     }
 }

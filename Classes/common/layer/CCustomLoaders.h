@@ -6,6 +6,10 @@
 #include "layout-reader/LabelTTFLoader.h"
 #include "layout-reader/Scale9SpriteLoader.h"
 
+namespace e2d {
+class Label;
+struct Color3B;
+}
 namespace e2d::extension {
 class ControlButton;
 }
@@ -18,6 +22,18 @@ extern const char* const kLayoutDisplayFontName; // "PixelMplus10-Regular.ttf"
 
 // The game font a layout's font name stands for.
 const char* gameFontFileFor(const std::string& layoutFontName);
+
+// Light text (white, cream) reads on the game's mid-tone faces by a dark brown outline, 2 points
+// wide and scaled with the label; darker text needs none. Every layout label and button title
+// passes this rule when it takes the game font; labels made in code call outlineIfLight.
+bool isLightText(const e2d::Color3B& colour);
+// Outlines the label when its text is light, and takes a former outline off when it is not or
+// the label lies on a dark ground; a label made from a bitmap font is left as it is (its glyphs
+// have no outline).
+void outlineIfLight(e2d::Label* label);
+// Marks (or unmarks) a label whose light text lies on a dark ground (a cover's shade, a dark
+// panel): it reads alone there, and the dark outline would only blur it. Applies the rule anew.
+void setOnDarkGround(e2d::Label* label, bool dark);
 
 // Every label of a layout starts as a system-font label at the layout's size and becomes a TTF
 // label in the game's font when it first enters the scene.

@@ -15,6 +15,10 @@ namespace {
 // During the opening tutorial the player must pick the first ingredient, not this one.
 constexpr std::uint32_t kTutorialBlockedStuff = 2;
 constexpr int kMarkCount = 10;
+// The name's own brown (the layout's), and the darkest text brown, which reads on the locked
+// cell's grey face.
+constexpr e2d::Color3B kNameInk(150, 80, 30);
+constexpr e2d::Color3B kLockedInk(59, 42, 32);
 } // namespace
 
 std::uint32_t friendshipForStuff(const CBasicStuffData& stuff)
@@ -52,6 +56,7 @@ void CBasicStuffNode::setup(const CBasicStuffData& stuff)
         mpIcon->setColor(e2d::Color3B(0, 0, 0));
         mpIcon->setOpacity(200);
         mpNameLabel->setString("?????");
+        mpNameLabel->setColor(kLockedInk);
         mpTextLabel->setString("");
         mpPriceLabel->setString("");
         if (e2d::Node* marks = mpLockNode->getChildByTag(1))
@@ -70,6 +75,7 @@ void CBasicStuffNode::setup(const CBasicStuffData& stuff)
     mpIcon->setColor(e2d::Color3B(255, 255, 255));
     mpIcon->setOpacity(255);
     mpNameLabel->setString(stuff.name);
+    mpNameLabel->setColor(kNameInk);
     mpTextLabel->setString(stuff.text);
     mpPriceLabel->setString(stuff.getPriceText());
     const bool short_ = CSavedataUtility::getSavedataUser()->getMoney() < stuff.getPrice();

@@ -18,6 +18,10 @@ constexpr CTutorialText::Tutorial kNeoTutorial = 7;
 const e2d::Vec2 kNeoArrowOffset(288.0f, 80.0f);
 constexpr int kFirstTab = 1;
 constexpr int kLastTab = 4;
+// The chosen tab's title (the layout's brown) and the grey-tinted tabs' titles, darker so they
+// read on the tint.
+constexpr e2d::Color3B kChosenTabTitle(150, 80, 30);
+constexpr e2d::Color3B kTintedTabTitle(90, 52, 28);
 constexpr const char* kNoneFoundText = "这一类的食材还没有找到。\n去【进货】收集吧！";
 
 void tintBackground(e2d::extension::ControlButton* button, e2d::extension::Control::State state,
@@ -78,6 +82,8 @@ void CNeoStuffWindowLayer::setupButtons(CNeoStuffData::Category category)
         {
             continue;
         }
+        tab->setTitleColorForState(kTintedTabTitle, e2d::extension::Control::State::NORMAL);
+        tab->setTitleColorForState(kChosenTabTitle, e2d::extension::Control::State::DISABLED);
         tab->setEnabled(static_cast<std::uint32_t>(tag) != category);
         tintBackground(tab, e2d::extension::Control::State::DISABLED, e2d::Color3B(255, 255, 255));
         tintBackground(tab, e2d::extension::Control::State::HIGH_LIGHTED, e2d::Color3B(255, 255, 255));
@@ -99,6 +105,7 @@ void CNeoStuffWindowLayer::tutorialControl()
             if (tag != kFirstTab)
             {
                 tintBackground(tab, e2d::extension::Control::State::DISABLED, e2d::Color3B(180, 180, 180));
+                tab->setTitleColorForState(kTintedTabTitle, e2d::extension::Control::State::DISABLED);
             }
             tab->setEnabled(false);
         }

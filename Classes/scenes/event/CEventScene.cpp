@@ -2,6 +2,7 @@
 
 #include "app/Analytics.h"
 #include "common/CommonDefines.h"
+#include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
 #include "data/CDatabase.h"
@@ -24,7 +25,8 @@ e2d::Label* eventButtonLabel(const char* title, const e2d::Color3B& colour)
     e2d::Label* label = e2d::Label::createWithTTF(title, kEventButtonFont, kEventButtonFontSize);
     if (label != nullptr)
     {
-        label->enableShadow(e2d::Color4B(0, 0, 0, 255), e2d::Size(2.0f, -2.0f));
+        // The outline is the white title's; a pressed title is the same one dimmed.
+        outlineIfLight(label);
         label->setColor(colour);
     }
     return label;

@@ -198,24 +198,13 @@ void CDish::showCPEffect(unsigned n)
         return;
     }
     effect->setCascadeOpacityEnabled(true);
-    constexpr float kRing = 1.0f;
-    for (const e2d::Vec2& offset :
-         {e2d::Vec2(-kRing, 0.0f), e2d::Vec2(kRing, 0.0f), e2d::Vec2(0.0f, -kRing), e2d::Vec2(0.0f, kRing),
-          e2d::Vec2(-kRing, -kRing), e2d::Vec2(kRing, -kRing), e2d::Vec2(-kRing, kRing), e2d::Vec2(kRing, kRing),
-          e2d::Vec2::ZERO})
+    e2d::Label* label = createBitmapFontLabel(text, false);
+    if (label == nullptr)
     {
-        e2d::Label* label = createBitmapFontLabel(text, false);
-        if (label == nullptr)
-        {
-            return;
-        }
-        label->setPosition(offset);
-        if (offset != e2d::Vec2::ZERO)
-        {
-            label->setColor(kCPRingColor);
-        }
-        effect->addChild(label);
+        return;
     }
+    addBitmapFontRing(effect, label, kCPRingColor, 1.0f);
+    effect->addChild(label);
     effect->setPosition(root_->convertToWorldSpace(root_->getAnchorPointInPoints()));
     effect->setScale(3.0f);
     cockpit->getWindowNode()->addChildAtZOrder(effect, -1);

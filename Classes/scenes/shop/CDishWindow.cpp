@@ -1,6 +1,7 @@
 #include "scenes/shop/CDishWindow.h"
 
 #include "cockpit/CCockpitWindowParts.h"
+#include "common/CommonDefines.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
@@ -123,7 +124,7 @@ void CDishWindow::changeSaleState(std::uint32_t state)
     switch (state)
     {
     case CSavedataFood::Unit::kSaleStateRevival:
-        state_->setColor(e2d::Color3B(255, 127, 0));
+        state_->setColor(kPanelTextOrange);
         break;
     case CSavedataFood::Unit::kSaleStateNew:
         state_->setColor(e2d::Color3B(0, 80, 255));

@@ -73,6 +73,8 @@ void CNameEntryWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         editBox_->setDelegate(this);
         editBox_->setText("");
         editBox_->setPlaceHolder("点击输入");
+        // A placeholder's grey, yet dark enough to read on the white field (4.4:1).
+        editBox_->setPlaceholderFontColor(e2d::Color3B(120, 120, 120));
         mpWindowLayer->addChild(editBox_);
     }
     mpCloseButton->setTitleForState("OK", e2d::extension::Control::State::NORMAL);

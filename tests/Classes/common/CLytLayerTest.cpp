@@ -393,3 +393,75 @@ TEST_F(CLytLayerTest, ADisabledStateTheLayoutDrawsGreyShowsThePaleDisabledFaceUn
         EXPECT_EQ(button->getCurrentTitleColor(), button->getTitleColorForState(State::NORMAL));
     }
 }
+
+TEST_F(CLytLayerTest, LightTextTakesTheDarkOutlineWhenItEntersAndDarkTextNone)
+{
+    useGameFonts();
+    registerCustomLytLoaders();
+    writePng("button.png", 40, 20);
+    const auto colour = [](const char* name, uint8_t r, uint8_t g, uint8_t b) {
+        return prop(name, P::Color3, layoutreader::LytColor3{r, g, b});
+    };
+    struct Case
+    {
+        const char* name;
+        e2d::Color3B text;
+        bool outlined;
+    };
+    // The game's light text colours, and those just off them: the faces' own mid tones and the
+    // browns stay plain.
+    const Case cases[] = {{"white", e2d::Color3B(255, 255, 255), true},
+                          {"cream", e2d::Color3B(255, 246, 227), true},
+                          {"pale orange", e2d::Color3B(255, 200, 120), true},
+                          {"grey face", e2d::Color3B(200, 191, 178), false},
+                          {"orange face", e2d::Color3B(245, 148, 58), false},
+                          {"panel orange", e2d::Color3B(180, 90, 0), false},
+                          {"dark brown", e2d::Color3B(90, 52, 28), false}};
+    std::vector<LytNodeRecord> children;
+    for (const Case& c : cases)
+    {
+        LytNodeRecord label = labelRecord("PixelMplus10-Regular.ttf", 24);
+        label.properties.push_back(colour("color", c.text.r, c.text.g, c.text.b));
+        children.push_back(std::move(label));
+        children.push_back(node("ControlButton", {prop("title|1", P::String, std::string("OK")),
+                                                  prop("titleTTF|1", P::FontTTF, std::string("PixelMplus10-Regular.ttf")),
+                                                  prop("titleTTFSize|1", P::FloatScale, LytScaledFloat{24, 0}),
+                                                  colour("titleColor|1", c.text.r, c.text.g, c.text.b),
+                                                  prop("backgroundSpriteFrame|1", P::SpriteFrame,
+                                                       layoutreader::LytNamePair{"", "button.png"})}));
+    }
+    writeProbe(std::move(children));
+    CProbeLytLayer* layer = CProbeLytLayer::createFromLyt("CProbeLytLayer");
+    ASSERT_NE(layer, nullptr);
+    e2d::Scene* scene = e2d::Scene::create();
+    scene->addChild(layer);
+    director_->runWithScene(scene);
+    director_->mainLoop();
+
+    using State = e2d::extension::Control::State;
+    const auto expectOutline = [](e2d::Label* label, bool outlined) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getLabelEffectType() == e2d::LabelEffect::OUTLINE, outlined);
+        EXPECT_EQ(label->getTTFConfig().outlineSize, outlined ? 2 : 0);
+        // The outline widens the glyphs, never the layout's line.
+        EXPECT_FLOAT_EQ(label->getLineHeight(), 24.0f);
+    };
+    const std::vector<e2d::Node*> made(layer->getChildren().begin(), layer->getChildren().end());
+    ASSERT_EQ(made.size(), 2 * std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(isLightText(cases[i].text), cases[i].outlined);
+        expectOutline(dynamic_cast<e2d::Label*>(made[2 * i]), cases[i].outlined);
+        auto* button = dynamic_cast<e2d::extension::ControlButton*>(made[2 * i + 1]);
+        ASSERT_NE(button, nullptr);
+        // A title keeps its normal colour's outline through the other states' tints, entering again.
+        button->setTitleColorForState(e2d::Color3B(107, 102, 95), State::DISABLED);
+        button->setEnabled(false);
+        button->retain();
+        button->removeFromParentAndCleanup(false);
+        layer->addChild(button);
+        button->release();
+        expectOutline(dynamic_cast<e2d::Label*>(button->getTitleLabel()), cases[i].outlined);
+    }
+}

@@ -73,6 +73,8 @@ void CDungeonStuff::setup(const CNeoStuffData& stuff, std::uint32_t count)
             // over their white rims.
             countLabel_->setAnchorPoint(e2d::Vec2(0.0f, 0.5f));
             countLabel_->setPosition(e2d::Vec2(8.0f, -8.0f));
+            // Ringed in the text brown, they read on the pale fields and the dark ones alike.
+            addBitmapFontRing(this, countLabel_, e2d::Color3B(59, 42, 32), 1.0f);
             addChild(countLabel_);
         }
     }

@@ -19,6 +19,10 @@ namespace {
 constexpr std::uint8_t kLockedCoverOpacity = 64;
 constexpr std::uint8_t kHighlightOpacity = 32;
 constexpr std::uint8_t kSilhouetteOpacity = 200;
+// The cost's and the stamina's own colours (the layout's); under the locked cover's shade their
+// "???" take the name's darker brown, which still reads.
+constexpr e2d::Color3B kCostInk(200, 90, 30);
+constexpr e2d::Color3B kStaminaInk(60, 140, 70);
 
 bool isLocked(const CDungeonData& level)
 {
@@ -95,11 +99,12 @@ void CDungeonLevelNode::setup(const CDungeonData& level)
         mpCover->setVisible(true);
         mpCover->setOpacity(kLockedCoverOpacity);
         mpLockedLabel->setVisible(true);
-        mpLockedLabel->enableShadow(e2d::Color4B(0, 0, 0, 255), e2d::Size(2.0f, -2.0f), 0);
         mpLockedLabel->setString("现在还不能去");
         mpNameLabel->setString("？？？");
         mpCostLabel->setString("???");
+        mpCostLabel->setColor(mpNameLabel->getColor());
         mpStaminaLabel->setString("???");
+        mpStaminaLabel->setColor(mpNameLabel->getColor());
     }
     else
     {
@@ -108,6 +113,8 @@ void CDungeonLevelNode::setup(const CDungeonData& level)
         mpLockedLabel->setVisible(false);
         mpNameLabel->setString(level.name);
         mpCostLabel->setString("-" + formatWithCommas(level.getMoneyCost()) + "G");
+        mpCostLabel->setColor(kCostInk);
+        mpStaminaLabel->setColor(kStaminaInk);
         char stamina[24];
         std::snprintf(stamina, sizeof stamina, "-%u", level.stamina);
         mpStaminaLabel->setString(stamina);

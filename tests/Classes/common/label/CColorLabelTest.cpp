@@ -12,7 +12,7 @@ namespace {
 
 using ColorRange = CColorLabel::ColorRange;
 
-const e2d::Color3B kOrange(255, 127, 0);
+const e2d::Color3B kOrange(180, 90, 0);
 const e2d::Color3B kOwn(92, 58, 36);
 
 class CColorLabelTest : public WindowTest

@@ -113,7 +113,7 @@ TEST_F(CTalkWindowTest, EveryMessageAfterTheFirstIsTypedIntoAFreshLabel)
     frames(10);
     CColorLabel* first = window->getLayer()->getTextLabel();
     ASSERT_NE(first->getLetter(0), nullptr);
-    EXPECT_EQ(first->getLetter(0)->getColor(), e2d::Color3B(255, 127, 0));
+    EXPECT_EQ(first->getLetter(0)->getColor(), e2d::Color3B(180, 90, 0));
     push(window);
     EXPECT_EQ(shows, 2);
     frames(10);
