@@ -79,13 +79,17 @@ void CWindowBase::onEnter()
 {
     e2d::Node::onEnter();
     // Every window a scene opens over its screen enters the scene or its cockpit's window node:
-    // the screen's own controls go out of sight under it.
+    // the screen's own controls go out of sight under it. A message is left out: small and
+    // centred, it covers none of them, and a tutorial's may speak of them.
     auto* scene = dynamic_cast<CBaseScene*>(getScene());
     const bool overScreen = scene != nullptr && (getParent() == scene || (scene->getCockpit() != nullptr &&
                                                                           getParent() == scene->getCockpit()->getWindowNode()));
-    if (overScreen)
+    if (overScreen && dynamic_cast<CMessageWindow*>(this) == nullptr)
     {
         hideShownUnderWindow(controlsUnderWindows(scene), this);
+    }
+    if (overScreen)
+    {
         hideMenuUnderMessage(this);
     }
     int status = 0;

@@ -1,5 +1,6 @@
 #include "Classes/scenes/home/HomeFixture.h"
 #include "cockpit/CCockpit.h"
+#include "cockpit/CMainMenuWindow.h"
 #include "common/tutorial/CTutorialArrow.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
@@ -222,13 +223,15 @@ TEST_F(CHomeLayerTest, TheSquaresButtonsHideUnderWindowsUntilTheLastOneCloses)
     layer->getQuestNew()->setVisible(true);
     layer->getMenuNew()->setVisible(false);
 
-    CMessageWindow* first = CMessageWindow::createInRunningScene();
+    e2d::Node* windows = home->getCockpit()->getWindowNode();
+    CMainMenuWindow* first = CMainMenuWindow::create();
     ASSERT_NE(first, nullptr);
-    ASSERT_EQ(first->getParent(), home->getCockpit()->getWindowNode());
+    windows->addChild(first);
     EXPECT_EQ(shown(), 0);
     EXPECT_FALSE(layer->getQuestNew()->isVisible());
-    CMessageWindow* second = CMessageWindow::createInRunningScene();
+    CMainMenuWindow* second = CMainMenuWindow::create();
     ASSERT_NE(second, nullptr);
+    windows->addChild(second);
     frames(2);
     first->removeFromParent();
     frames(2);
