@@ -25,7 +25,7 @@
 namespace {
 // The controls of a scene's own screen that a window over it hides: they would peek out round
 // the window's panel.
-std::vector<e2d::Node*> controlsUnderWindows(e2d::Scene* scene)
+std::vector<e2d::Node*> controlsUnderWindows(e2d::Scene* scene, CWindowBase* window)
 {
     if (auto* home = dynamic_cast<CHomeScene*>(scene); home != nullptr && home->getLayer() != nullptr)
     {
@@ -35,7 +35,9 @@ std::vector<e2d::Node*> controlsUnderWindows(e2d::Scene* scene)
     {
         return {select->getLayer()->getBackButton(), select->getLayer()->getStaminaHealButtonNode()};
     }
-    if (auto* develop = dynamic_cast<CDevelopmentScene*>(scene); develop != nullptr && develop->getLayer() != nullptr)
+    // A message there is the development's tutorial, which speaks of the hint and the buttons.
+    if (auto* develop = dynamic_cast<CDevelopmentScene*>(scene);
+        develop != nullptr && develop->getLayer() != nullptr && dynamic_cast<CMessageWindow*>(window) == nullptr)
     {
         CDevelopmentLayer* layer = develop->getLayer();
         return {layer->getHintWindow(), layer->getMakeButton(), layer->getBackButton()};
@@ -79,17 +81,13 @@ void CWindowBase::onEnter()
 {
     e2d::Node::onEnter();
     // Every window a scene opens over its screen enters the scene or its cockpit's window node:
-    // the screen's own controls go out of sight under it. A message is left out: small and
-    // centred, it covers none of them, and a tutorial's may speak of them.
+    // the screen's own controls go out of sight under it.
     auto* scene = dynamic_cast<CBaseScene*>(getScene());
     const bool overScreen = scene != nullptr && (getParent() == scene || (scene->getCockpit() != nullptr &&
                                                                           getParent() == scene->getCockpit()->getWindowNode()));
-    if (overScreen && dynamic_cast<CMessageWindow*>(this) == nullptr)
-    {
-        hideShownUnderWindow(controlsUnderWindows(scene), this);
-    }
     if (overScreen)
     {
+        hideShownUnderWindow(controlsUnderWindows(scene, this), this);
         hideMenuUnderMessage(this);
     }
     int status = 0;
