@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace e2d {
 class Node;
@@ -21,10 +22,13 @@ void slideCloseButtonIn(e2d::Node* button, float x);
 // And back out in 0.1 s.
 void slideCloseButtonOut(e2d::Node* button);
 
-// Hides under while window stands over it: under shows again on the first frame window is no
-// longer among parent's children. window is only compared, never touched, so it may be gone;
-// parent must outlive under.
+// Hides under while window stands over it: under shows again on the first frame no window that
+// hid it is still among its parent's children (windows stacked over one node all wait). window
+// is only compared, never touched, so it may be gone; parent must outlive under.
 void hideUnderWindow(e2d::Node* under, e2d::Node* parent, e2d::Node* window);
+// hideUnderWindow for each node shown, or already hidden under a window, with window's parent;
+// a node hidden for reasons of its own (null too) is left as it is.
+void hideShownUnderWindow(const std::vector<e2d::Node*>& nodes, e2d::Node* window);
 
 // Opens the web page at url. Without one (no services settings, the default) the button must
 // still answer: a message says the page is not available, and the log notes it as information,

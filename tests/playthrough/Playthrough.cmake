@@ -102,7 +102,7 @@ set(route_pixels
     "route_story_2.png 150,210=784c2b 50,100=6dae4f 160,400=fffdf5"
     "route_reward.png 120,320=f5943a 160,250=fff6e3 160,50=000000"
     "route_adviser.png 75,117=f28a2e 290,245=fff6e3 160,300=fff6e3"
-    "route_main_menu.png 70,210=f5943a 160,260=7cc35a 250,320=c8bfb2 160,355=fff6e3"
+    "route_main_menu.png 70,250=f5943a 160,300=7cc35a 250,360=c8bfb2 160,395=fff6e3"
     "route_status.png 120,117=f28a2e 120,400=7cc35a 40,154=fff6e3"
     "route_chef.png 185,200=f6d2b0 255,440=7cc35a 160,430=faf2e2"
     "route_home_rank_1.png 20,50=c98b52 160,160=8a5a33 225,445=f5943a"

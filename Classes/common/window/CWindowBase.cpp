@@ -1,14 +1,95 @@
 #include "common/window/CWindowBase.h"
 
+#include "cockpit/CCockpit.h"
+#include "cockpit/CCockpitWindowParts.h"
+#include "cockpit/CMainMenuWindow.h"
+#include "cockpit/information/CInformationWindow.h"
+#include "common/window/CMessageWindow.h"
+#include "extension/ControlButton.h"
+#include "scenes/develop/CDevelopmentLayer.h"
+#include "scenes/develop/CDevelopmentScene.h"
+#include "scenes/home/CHomeLayer.h"
+#include "scenes/home/CHomeScene.h"
+#include "scenes/quest/select/CDungeonSelectLayer.h"
+#include "scenes/quest/select/CDungeonSelectScene.h"
+#include "scenes/shop/CShopLayer.h"
+#include "scenes/shop/CShopScene.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
+#include <vector>
+
+namespace {
+// The controls of a scene's own screen that a window over it hides: they would peek out round
+// the window's panel.
+std::vector<e2d::Node*> controlsUnderWindows(e2d::Scene* scene, CWindowBase* window)
+{
+    if (auto* home = dynamic_cast<CHomeScene*>(scene); home != nullptr && home->getLayer() != nullptr)
+    {
+        return home->getLayer()->getControls();
+    }
+    if (auto* select = dynamic_cast<CDungeonSelectScene*>(scene); select != nullptr && select->getLayer() != nullptr)
+    {
+        return {select->getLayer()->getBackButton(), select->getLayer()->getStaminaHealButtonNode()};
+    }
+    // A message there is the development's tutorial, which speaks of the hint and the buttons.
+    if (auto* develop = dynamic_cast<CDevelopmentScene*>(scene);
+        develop != nullptr && develop->getLayer() != nullptr && dynamic_cast<CMessageWindow*>(window) == nullptr)
+    {
+        CDevelopmentLayer* layer = develop->getLayer();
+        return {layer->getHintWindow(), layer->getMakeButton(), layer->getBackButton()};
+    }
+    if (auto* shop = dynamic_cast<CShopScene*>(scene); shop != nullptr && shop->getLayer() != nullptr)
+    {
+        // The chef's balloon too: it shrinks away on its own, so showing it again shows nothing.
+        return {shop->getLayer()->getFeverButton(), shop->getLayer()->getMessageWindowNode()};
+    }
+    return {};
+}
+
+// A message over the main menu or the information window (a confirmation, a page that cannot be
+// shown) stands over it while that waits out of sight: its buttons would peek out round the message.
+void hideMenuUnderMessage(CWindowBase* window)
+{
+    e2d::Node* parent = window->getParent();
+    if (dynamic_cast<CMessageWindow*>(window) == nullptr || parent == nullptr)
+    {
+        return;
+    }
+    const auto& siblings = parent->getChildren();
+    for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
+    {
+        // Past the messages: one that leaves the next behind it (a confirmation's answer).
+        e2d::Node* below = *it;
+        if (dynamic_cast<CMessageWindow*>(below) != nullptr)
+        {
+            continue;
+        }
+        if (dynamic_cast<CMainMenuWindow*>(below) != nullptr || dynamic_cast<CInformationWindow*>(below) != nullptr)
+        {
+            hideUnderWindow(below, parent, window);
+        }
+        return;
+    }
+}
+} // namespace
 
 void CWindowBase::onEnter()
 {
     e2d::Node::onEnter();
+    // Every window a scene opens over its screen enters the scene or its cockpit's window node:
+    // the screen's own controls go out of sight under it.
+    auto* scene = dynamic_cast<CBaseScene*>(getScene());
+    const bool overScreen = scene != nullptr && (getParent() == scene || (scene->getCockpit() != nullptr &&
+                                                                          getParent() == scene->getCockpit()->getWindowNode()));
+    if (overScreen)
+    {
+        hideShownUnderWindow(controlsUnderWindows(scene, this), this);
+        hideMenuUnderMessage(this);
+    }
     int status = 0;
     const std::unique_ptr<char, void (*)(void*)> name(
         abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), std::free);

@@ -35,6 +35,7 @@
 #include "ui/Scale9Sprite.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 constexpr unsigned kHomePlayerId = 7;
@@ -334,7 +335,7 @@ void CHomeLayer::onVisitorArrived(CVisitor* visitor)
     };
     visitor->canTalk = [this, shop = visitor->getShop()] {
         const bool soldOut = shop >= 1 && shop <= kShopCount && cars_[shop - 1].soldOut;
-        if (soldOut || !talkEnabled_)
+        if (soldOut || !talkEnabled_ || visitorsQuiet_)
         {
             return false;
         }
@@ -564,6 +565,30 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     }
 }
 
+void CHomeLayer::setVisitorsQuiet(bool quiet)
+{
+    visitorsQuiet_ = quiet;
+    if (quiet)
+    {
+        CVisitor::hideBalloons(mpCarNode, nullptr);
+    }
+}
+
+std::vector<e2d::Node*> CHomeLayer::getControls()
+{
+    // The cars and the characters stand in nodes of their own: the layer's own buttons are the
+    // controls.
+    std::vector<e2d::Node*> controls{mpMenuNew, mpQuestNew};
+    for (e2d::Node* child : getChildren())
+    {
+        if (dynamic_cast<e2d::extension::ControlButton*>(child) != nullptr)
+        {
+            controls.push_back(child);
+        }
+    }
+    return controls;
+}
+
 // ---- Buttons ----
 
 void CHomeLayer::onShopButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType)
@@ -605,13 +630,14 @@ void CHomeLayer::onPlayerButtonPushed(e2d::Ref*, e2d::extension::Control::EventT
 
 void CHomeLayer::onMenuButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
 {
-    if (CHomeScene* scene = homeScene())
-    {
-        scene->onMenuButtonPushed();
-    }
+    // Before the menu opens: the mark it hides would come back with the buttons.
     if (mpMenuNew != nullptr)
     {
         mpMenuNew->setVisible(false);
+    }
+    if (CHomeScene* scene = homeScene())
+    {
+        scene->onMenuButtonPushed();
     }
 }
 

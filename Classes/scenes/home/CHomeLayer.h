@@ -50,6 +50,9 @@ public:
     void setupNew();
     void playNewAnimation(e2d::Node* node);
     void tutorialControl(CTutorialText::Tutorial tutorial);
+    // The square's own buttons (quest, cook, main menu) and their NEW marks: what a window over
+    // the square hides, as they would peek out round its panel.
+    std::vector<e2d::Node*> getControls();
 
     void onVisitorArrived(CVisitor* visitor);
     VisitorResult onVisitorBought(unsigned int shop);
@@ -68,6 +71,9 @@ public:
     void setMenuOpen(bool open) { menuOpen_ = open; }
     bool isMenuOpen() const { return menuOpen_; }
     bool isTalkEnabled() const { return talkEnabled_; }
+    // While quiet (the rank-up effect plays over the square) no visitor talks; going quiet sends
+    // the balloons up away.
+    void setVisitorsQuiet(bool quiet);
     void setTalkEnabled(bool enabled) { talkEnabled_ = enabled; }
 
     const std::array<CShopCar, kShopCount>& getCars() const { return cars_; }
@@ -122,5 +128,6 @@ private:
     std::vector<e2d::Node*> balloons_;          // children of mpBalloonNode, by kind - 1; null when missing
     bool balloonsFloating_ = false;             // their bob and touch listeners are set, once
     bool talkEnabled_ = true;
+    bool visitorsQuiet_ = false;
     bool menuOpen_ = false;
 };

@@ -4,6 +4,7 @@
 #include "app/CRankingManager.h"
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
+#include "cockpit/CCockpitWindowParts.h"
 #include "cockpit/CMainMenuWindow.h"
 #include "cockpit/food/CCookMenu.h"
 #include "common/achievement/AchievementChecker.h"
@@ -261,6 +262,12 @@ void CHomeScene::showRankUpEffect()
     if (CRankUpEffect* effect = CRankUpEffect::create())
     {
         addChild(effect);
+        // The square goes quiet under the celebration, its buttons out of sight until it ends.
+        if (layer_ != nullptr)
+        {
+            layer_->setVisitorsQuiet(true);
+            hideShownUnderWindow(layer_->getControls(), effect);
+        }
         effect->show([this] {
             CArborSound::stopCurrentBgm();
             afterRankUpEffect();
@@ -283,6 +290,10 @@ void CHomeScene::showRankUpEffect()
 
 void CHomeScene::afterRankUpEffect()
 {
+    if (layer_ != nullptr)
+    {
+        layer_->setVisitorsQuiet(false);
+    }
     if (checkStory())
     {
         return;

@@ -131,6 +131,29 @@ void CVisitor::moveToExit()
     });
 }
 
+void CVisitor::hideBalloons(e2d::Node* visitors, const CVisitor* except)
+{
+    if (visitors == nullptr)
+    {
+        return;
+    }
+    for (e2d::Node* visitor : visitors->getChildren())
+    {
+        if (visitor == except || dynamic_cast<CVisitor*>(visitor) == nullptr)
+        {
+            continue;
+        }
+        for (e2d::Node* child : visitor->getChildren())
+        {
+            auto* pop = dynamic_cast<CCharacterMessagePop*>(child);
+            if (pop != nullptr && pop->getBalloon() != nullptr)
+            {
+                pop->hide();
+            }
+        }
+    }
+}
+
 void CVisitor::talk(unsigned timing)
 {
     if (!canTalk || !canTalk())
@@ -144,6 +167,7 @@ void CVisitor::talk(unsigned timing)
     {
         return;
     }
+    hideBalloons(getParent(), this);
     pop->setMessage(line.message);
     pop->setPosition(kVisitorBalloonPosition);
     addChild(pop);

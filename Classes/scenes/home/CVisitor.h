@@ -21,7 +21,11 @@ public:
     void buyFood();
     void showEmotion();
     // Says a random line of the timing (1 on the way, 2 after a purchase) when canTalk allows it.
+    // Says a line in a balloon; another visitor's balloon still up goes, so one never lies over
+    // another.
     void talk(unsigned timing);
+    // Every balloon up over the visitors among visitors' children but except's shrinks away.
+    static void hideBalloons(e2d::Node* visitors, const CVisitor* except);
     void moveToExit();
 
     const CVisitorData& getData() const { return data_; }

@@ -76,6 +76,7 @@ public:
     CDish& getDish(unsigned slot) { return dishes_[slot % kSlotCount]; }
     CDishWindow& getDishWindow() { return dishWindow_; }
     CShopMessageWindow& getMessageWindow() { return messageWindow_; }
+    e2d::Node* getMessageWindowNode() const { return mpMessageWindowNode; }
     const CMainCharacterData& getChef() const { return chef_; }
     e2d::Sprite* getBackground() const { return mpBackground; }
     e2d::Sprite* getCharacterImage() const { return mpCharacterImage; }

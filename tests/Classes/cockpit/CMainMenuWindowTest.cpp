@@ -262,6 +262,7 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     EXPECT_EQ(messages_[0]->getTitle(), "通知");
     EXPECT_EQ(messages_[0]->getPages(), std::vector<std::string>{"登录至GameCenter之后能够参加排行榜！"});
     messages_[0]->removeFromParent(); // the notice is modal
+    frames(2);                          // the menu, out of sight under it, shows again
 
     // The help page, from the configured site.
     CMainMenuWindow::setHelpSiteProvider([] { return std::string("https://help.example.org/"); });
@@ -277,6 +278,7 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     EXPECT_EQ(messages_[2]->getPages(), std::vector<std::string>{"打开网页的功能已关闭。"});
     messages_[2]->removeFromParent();
     messages_[1]->removeFromParent();
+    frames(2); // the menu, out of sight under the messages, shows again
 
     // The chef scene, page 1 in the chef view, through the default fade.
     tap(buttonAt(menu, Kind::Chef));

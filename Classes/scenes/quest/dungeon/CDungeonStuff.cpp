@@ -70,9 +70,10 @@ void CDungeonStuff::setup(const CNeoStuffData& stuff, std::uint32_t count)
         if (countLabel_ != nullptr)
         {
             // The digits are white: they start right of the items (12 points wide, centred), never
-            // over their white rims.
+            // over their white rims, level with the bottom one, so a punyon at the screen's foot
+            // keeps them inside the frame.
             countLabel_->setAnchorPoint(e2d::Vec2(0.0f, 0.5f));
-            countLabel_->setPosition(e2d::Vec2(8.0f, -8.0f));
+            countLabel_->setPosition(e2d::Vec2(8.0f, 0.0f));
             // Ringed in the text brown, they read on the pale fields and the dark ones alike.
             addBitmapFontRing(this, countLabel_, e2d::Color3B(59, 42, 32), 1.0f);
             addChild(countLabel_);

@@ -1,4 +1,6 @@
 #include "Classes/scenes/home/HomeFixture.h"
+#include "cockpit/CCockpit.h"
+#include "cockpit/CMainMenuWindow.h"
 #include "common/tutorial/CTutorialArrow.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
@@ -194,6 +196,52 @@ TEST_F(CHomeLayerTest, WithoutCharacterArtTheButtonsStayEmptyAndNoVisitorIsSent)
               3)
         << "one line for each car";
     EXPECT_EQ(director_->getRunningScene(), home);
+}
+
+TEST_F(CHomeLayerTest, TheSquaresButtonsHideUnderWindowsUntilTheLastOneCloses)
+{
+    prepareMarket(3);
+    CHomeScene* home = runHome();
+    ASSERT_NE(home, nullptr);
+    for (CMessageWindow* window : messages_)
+        window->onCancelButtonPushed();
+    messages_.clear();
+    seconds(0.5f);
+    CHomeLayer* layer = home->getLayer();
+    std::vector<e2d::Node*> buttons;
+    for (e2d::Node* child : layer->getChildren())
+    {
+        if (dynamic_cast<e2d::extension::ControlButton*>(child) != nullptr)
+            buttons.push_back(child);
+    }
+    ASSERT_EQ(buttons.size(), 3u) << "quest, cook and main menu";
+    const auto shown = [&buttons] {
+        return std::count_if(buttons.begin(), buttons.end(), [](e2d::Node* b) { return b->isVisible(); });
+    };
+    ASSERT_EQ(shown(), 3);
+    // A shown mark goes and comes back with its button; a hidden one stays hidden.
+    layer->getQuestNew()->setVisible(true);
+    layer->getMenuNew()->setVisible(false);
+
+    e2d::Node* windows = home->getCockpit()->getWindowNode();
+    CMainMenuWindow* first = CMainMenuWindow::create();
+    ASSERT_NE(first, nullptr);
+    windows->addChild(first);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_FALSE(layer->getQuestNew()->isVisible());
+    CMainMenuWindow* second = CMainMenuWindow::create();
+    ASSERT_NE(second, nullptr);
+    windows->addChild(second);
+    frames(2);
+    first->removeFromParent();
+    frames(2);
+    EXPECT_EQ(shown(), 0) << "the second window still stands over the square";
+    EXPECT_FALSE(layer->getQuestNew()->isVisible());
+    second->removeFromParent();
+    frames(2);
+    EXPECT_EQ(shown(), 3);
+    EXPECT_TRUE(layer->getQuestNew()->isVisible());
+    EXPECT_FALSE(layer->getMenuNew()->isVisible());
 }
 
 } // namespace
