@@ -9,9 +9,12 @@
 #include "scenes/quest/select/CDungeonSelectLayer.h"
 #include "scenes/quest/select/CFoodSelectWindow.h"
 #include "scenes/quest/window/CStaminaHealWindow.h"
+#include "text/Label.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +69,23 @@ TEST_F(CDungeonSelectSceneTest, RankOneShowsTheBreadCarAndChefOnly)
     ASSERT_NE(bread, nullptr);
     seconds(1.6f);
     EXPECT_NE(bread->getBody()->getActionByTag(CCharacter::kAnimationTag), nullptr);
+}
+
+TEST_F(CDungeonSelectSceneTest, EachCarsSignNamesItsDungeon)
+{
+    // With every shop open: each car carries one label, the name of the dungeon it drives to.
+    user()->setRank(6);
+    CDungeonSelectScene* scene = enter();
+    ASSERT_NE(scene, nullptr);
+    std::multiset<std::string> signs;
+    for (e2d::Node* car : scene->getLayer()->getCarNode()->getChildren())
+    {
+        const std::vector<e2d::Label*> labels = childrenOf<e2d::Label>(car);
+        ASSERT_EQ(labels.size(), 1u);
+        signs.insert(labels[0]->getString());
+    }
+    const std::multiset<std::string> dungeons{"野餐平原", "糖霜森林", "熔岩峡谷", "恶魔海滩", "萤火湿原", "边境山脉"};
+    EXPECT_EQ(signs, dungeons);
 }
 
 TEST_F(CDungeonSelectSceneTest, HealButtonShowsBelowHalfStaminaOnceTheTutorialIsDone)
