@@ -320,12 +320,26 @@ void CFoodSelectWindow::onWindowShown()
                 {name, "……咦？\n好像没有能够带着的料理。", {}},
                 {name, "嗯～……使用在市场捡到的\n世界树之叶也没关系吗？", {}},
             };
-            // The talk covers the whole screen, so this window is still open when it ends.
-            talk->setup(0, units, [this] { selectFood(CDatabase::getFoodDatabase()->getWorldTreeLeafData()); });
+            // The talk covers the whole screen, so this window is still open when it ends. Its panel
+            // would cut the start button in half, and start has nothing to take until the leaf
+            // comes: the button shows with the leaf.
+            setStartButtonShown(false);
+            talk->setup(0, units, [this] {
+                setStartButtonShown(true);
+                selectFood(CDatabase::getFoodDatabase()->getWorldTreeLeafData());
+            });
             talk->show(true);
         }
     }
     checkTutorial();
+}
+
+void CFoodSelectWindow::setStartButtonShown(bool shown)
+{
+    if (e2d::extension::ControlButton* start = mpLayer->getStartButton())
+    {
+        start->setVisible(shown);
+    }
 }
 
 void CFoodSelectWindow::onFoodButtonPushed()

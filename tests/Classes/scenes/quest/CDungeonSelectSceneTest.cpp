@@ -331,4 +331,29 @@ TEST_F(CDungeonSelectSceneTest, TheChefButtonOpensItsLevelsAndBackGoesHome)
     EXPECT_EQ(windows<CDungeonLevelSelectWindow>(scene).size(), 1u);
 }
 
+TEST_F(CDungeonSelectSceneTest, TheRoadsButtonsWaitWhileAWindowIsOpen)
+{
+    // The level window reaches down over back and heal; they come back when it has gone, the heal
+    // button only while stamina is still below half.
+    user()->setRank(2);
+    user()->setStamina(5);
+    CDungeonSelectScene* scene = enter();
+    ASSERT_NE(scene, nullptr);
+    CDungeonSelectLayer* layer = scene->getLayer();
+    EXPECT_TRUE(layer->getBackButton()->isVisible());
+    EXPECT_TRUE(layer->getStaminaHealButtonNode()->isVisible());
+    tapNode(placeholder(scene, 1));
+    settle();
+    std::vector<CDungeonLevelSelectWindow*> levels = windows<CDungeonLevelSelectWindow>(scene);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_FALSE(layer->getBackButton()->isVisible());
+    EXPECT_FALSE(layer->getStaminaHealButtonNode()->isVisible());
+    user()->setStamina(20);
+    levels.front()->close();
+    settle();
+    ASSERT_TRUE(windows<CDungeonLevelSelectWindow>(scene).empty());
+    EXPECT_TRUE(layer->getBackButton()->isVisible());
+    EXPECT_FALSE(layer->getStaminaHealButtonNode()->isVisible());
+}
+
 } // namespace
