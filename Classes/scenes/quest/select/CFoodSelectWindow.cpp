@@ -82,6 +82,20 @@ void CFoodSelectWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     {
         mpCloseButton->setVisible(false);
     }
+    // The chosen dish is the food button's face: on the button, it presses and dims with it and is
+    // part of what the button shows, not something lying over it.
+    if (mpFoodImage != nullptr && mpFoodButton != nullptr && mpFoodImage->getParent() == mpFoodButton->getParent())
+    {
+        const e2d::Size& size = mpFoodButton->getContentSize();
+        const e2d::Vec2& anchor = mpFoodButton->getAnchorPoint();
+        const e2d::Vec2 corner =
+            mpFoodButton->getPosition() - e2d::Vec2(anchor.x * size.width, anchor.y * size.height);
+        mpFoodImage->retain();
+        mpFoodImage->removeFromParent();
+        mpFoodImage->setPosition(mpFoodImage->getPosition() - corner);
+        mpFoodButton->addChild(mpFoodImage);
+        mpFoodImage->release();
+    }
 }
 
 void CFoodSelectWindowLayer::onEnter()

@@ -184,7 +184,15 @@ TEST_F(CFoodSelectWindowTest, OutOfFoodThePlayerTakesTheWorldTreeLeaf)
     EXPECT_EQ(window->getFood().id, CDatabaseFood::kWorldTreeLeafId);
     EXPECT_TRUE(window->getLayer()->getStartButton()->isEnabled());
     EXPECT_TRUE(window->getLayer()->getStartButton()->isVisible());
-    EXPECT_TRUE(window->getLayer()->getFoodImage()->isVisible());
+    // The leaf shows in the middle of the food card, as part of the card's button.
+    e2d::Sprite* leaf = window->getLayer()->getFoodImage();
+    e2d::extension::ControlButton* card = window->getLayer()->getFoodButton();
+    EXPECT_TRUE(leaf->isVisible());
+    const e2d::Vec2 centre = card->convertToWorldSpace(
+        e2d::Vec2(card->getContentSize().width / 2.0f, card->getContentSize().height / 2.0f));
+    const e2d::Vec2 at = leaf->getParent()->convertToWorldSpace(leaf->getPosition());
+    EXPECT_NEAR(at.x, centre.x, 0.5f);
+    EXPECT_NEAR(at.y, centre.y, 0.5f);
 }
 
 } // namespace
