@@ -56,8 +56,9 @@ endwhile()
 # quest road's title and grass; the dungeon's road and grass, the table; home after the run; the
 # window titles, panels and buttons of the market's prompts, lists, the order and the menus; the shop's board and
 # buttons; the talk's and the story's tree and grass; the square's trunk and the menu button; at
-# rank 2, the quest's windows, the development tab, the bases, the ingredients, the new dish, the
-# menu's list, the plates, the targets, the fourth plate's price, the rank-up ribbon and the square;
+# rank 2, the quest's windows (the road's back button stepped aside under them), the development
+# tab, the bases, the ingredients, the new dish, the menu's list, the plates, the targets, the
+# fourth plate's price, the rank-up ribbon and the square;
 # at rank 3, the cake shop's awning, its first dish, the dish list and the dish taken along; at
 # rank 4, the canyon's window under the leaf's talk, the meat shop's name, its first dish, the
 # plates the chef set and the fish shop's car; at rank 5, the fish shop's name, its first dish and
@@ -106,7 +107,7 @@ set(route_pixels
     "route_status.png 120,117=f28a2e 120,400=7cc35a 40,154=fff6e3"
     "route_chef.png 185,200=f6d2b0 255,440=7cc35a 160,430=faf2e2"
     "route_home_rank_1.png 20,50=c98b52 160,160=8a5a33 225,445=f5943a"
-    "route_level_select.png 265,160=fff6e3 265,325=bcaf9c 25,415=f5943a"
+    "route_level_select.png 265,160=fff6e3 265,325=bcaf9c 25,415=f3dcb0"
     "route_food_select.png 280,205=fff6e3 205,370=f5943a 130,265=fbead0"
     "route_develop_tab.png 145,145=f28a2e 205,445=a8601e 175,250=fff6e3"
     "route_bases.png 175,340=9a8d82 220,235=fff6e3"

@@ -81,13 +81,8 @@ void CDungeonLevelSelectWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::Node
         mpWindowLayer->addChildAtZOrder(mpTableView, 1);
     }
     const std::uint32_t open = CSavedataUtility::getInstance()->getOpenShopCount();
-    for (e2d::Node* arrow : {mpRightNode, mpLeftNode})
-    {
-        if (arrow != nullptr)
-        {
-            arrow->setVisible(open > 1);
-        }
-    }
+    arrowsWanted_ = open > 1;
+    setArrowsCovered(false);
     if (open >= 2)
     {
         pulseArrow(mpRightNode, 1.0f);
@@ -117,6 +112,17 @@ void CDungeonLevelSelectWindowLayer::setup(const CMainCharacterData& chef)
     if (mpTableView != nullptr)
     {
         mpTableView->reloadData();
+    }
+}
+
+void CDungeonLevelSelectWindowLayer::setArrowsCovered(bool covered)
+{
+    for (e2d::Node* arrow : {mpRightNode, mpLeftNode})
+    {
+        if (arrow != nullptr)
+        {
+            arrow->setVisible(arrowsWanted_ && !covered);
+        }
     }
 }
 
@@ -290,7 +296,29 @@ bool CDungeonLevelSelectWindow::init()
         return false;
     }
     mpLayer = setupWindowLayer<CDungeonLevelSelectWindowLayer>("CDungeonLevelSelectWindow");
-    return mpLayer != nullptr;
+    if (mpLayer == nullptr)
+    {
+        return false;
+    }
+    scheduleUpdate();
+    return true;
+}
+
+void CDungeonLevelSelectWindow::update(float)
+{
+    // Windows opened later stand over this one (the heal and food windows of the check).
+    bool covered = false;
+    if (e2d::Node* parent = getParent())
+    {
+        const auto& siblings = parent->getChildren();
+        bool after = false;
+        for (e2d::Node* sibling : siblings)
+        {
+            covered = covered || (after && dynamic_cast<CWindowBase*>(sibling) != nullptr);
+            after = after || sibling == this;
+        }
+    }
+    mpLayer->setArrowsCovered(covered);
 }
 
 void CDungeonLevelSelectWindow::setup(const CMainCharacterData& chef)

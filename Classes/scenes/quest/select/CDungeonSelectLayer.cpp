@@ -1,6 +1,8 @@
 #include "scenes/quest/select/CDungeonSelectLayer.h"
 
+#include "cockpit/CCockpit.h"
 #include "common/sound/CArborSound.h"
+#include "common/window/CWindowBase.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataUser.h"
@@ -8,6 +10,7 @@
 #include "extension/ControlButton.h"
 #include "library/CCharacter.h"
 #include "library/Random.h"
+#include "library/ScreenUtility.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
@@ -15,6 +18,7 @@
 #include "scenes/home/CHomeScene.h"
 #include "scenes/quest/select/CDungeonSelectScene.h"
 #include "scenes/quest/window/QuestWindowParts.h"
+#include "text/Label.h"
 
 #include <cstdio>
 #include <limits>
@@ -24,6 +28,27 @@ namespace {
 constexpr int kCarZOrders[] = {5, 6, 3, 4, 1, 2};
 constexpr int kChefTag = 1;
 constexpr float kMarkerDrop = 56.0f;
+// Each car image draws a blank destination board above its car (questAtlas.json's "selectSign"):
+// the board's centre in the layer's points, by the car's column and row (front row first). The
+// label on it names the dungeon the car drives to.
+constexpr float kSignX[] = {140.5f, 555.5f};
+constexpr float kSignY[] = {341.0f, 501.0f, 661.0f};
+constexpr unsigned kSignFontSize = 20;
+const e2d::Color4B kSignInk(0x3b, 0x2a, 0x20, 0xff);
+
+// The car's sign label, or null when it cannot be made.
+e2d::Label* createSignLabel(std::uint32_t shop)
+{
+    const CMainCharacterData chef = CDatabase::getMainCharacterDatabase()->getDataWithID(shop);
+    e2d::Label* sign = createTTFLabel(chef.dungeonName, kSignFontSize);
+    if (sign != nullptr)
+    {
+        sign->setAnchorPoint(e2d::Vec2(0.5f, 0.5f));
+        sign->setPosition(e2d::Vec2(kSignX[(shop - 1) % 2], kSignY[(shop - 1) / 2]));
+        sign->setTextColor(kSignInk);
+    }
+    return sign;
+}
 } // namespace
 
 void CInfoWindow::setRootNode(e2d::Node* root)
@@ -82,18 +107,49 @@ void CDungeonSelectLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
                 {
                     car->setAnchorPoint(e2d::Vec2(0.0f, 0.0f));
                     carNode_->addChildAtZOrder(car, kCarZOrders[i - 1]);
+                    // On the car, so a car in front covers the sign as it covers the board.
+                    if (e2d::Label* sign = createSignLabel(i))
+                    {
+                        car->addChild(sign);
+                    }
                 }
             }
         }
     }
+    refreshButtons();
+    scheduleUpdate();
+    scheduleCallbackRepeated([this](float) { doCharacterAction(); }, 4.0f, std::numeric_limits<std::uint32_t>::max(),
+                             1.5f, "action");
+}
+
+void CDungeonSelectLayer::update(float)
+{
+    refreshButtons();
+}
+
+void CDungeonSelectLayer::refreshButtons()
+{
+    // The quest windows reach down over the road's buttons: a 返回 half under a window, beside the
+    // window's own close button, would only mislead, so both wait until the windows are gone.
+    bool clear = true;
+    if (scene_ != nullptr && scene_->getCockpit() != nullptr && scene_->getCockpit()->getWindowNode() != nullptr)
+    {
+        // A passing note (the eggs' toast) is no window and hides nothing.
+        for (e2d::Node* child : scene_->getCockpit()->getWindowNode()->getChildren())
+        {
+            clear = clear && dynamic_cast<CWindowBase*>(child) == nullptr;
+        }
+    }
+    if (mpBackButton != nullptr)
+    {
+        mpBackButton->setVisible(clear);
+    }
     if (mpStaminaHealButtonNode != nullptr)
     {
         const CSavedataUser* user = CSavedataUtility::getSavedataUser();
-        mpStaminaHealButtonNode->setVisible(rules->isTutorialCompleted() &&
+        mpStaminaHealButtonNode->setVisible(clear && CSavedataUtility::getInstance()->isTutorialCompleted() &&
                                             user->getStamina() < user->getStaminaMax() / 2);
     }
-    scheduleCallbackRepeated([this](float) { doCharacterAction(); }, 4.0f, std::numeric_limits<std::uint32_t>::max(),
-                             1.5f, "action");
 }
 
 void CDungeonSelectLayer::setupCharacters()

@@ -35,6 +35,9 @@ public:
 
     void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
+    // Each frame: the back and heal buttons show only while no window stands over the road.
+    void update(float delta) override;
+
     void setScene(CDungeonSelectScene* scene) { scene_ = scene; }
     // The owning scene once set; until then the node's own.
     e2d::Scene* getScene() const override;
@@ -64,6 +67,9 @@ public:
     static constexpr std::uint32_t kShopCount = 6;
 
 private:
+    // The back button shows while no window is open; the heal button too, once the tutorial is
+    // done and stamina is below half.
+    void refreshButtons();
     // Looks the chef up and hands it to the scene; the info panel closes.
     void selectCharacter(std::uint32_t id);
 

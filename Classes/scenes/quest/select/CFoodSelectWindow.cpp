@@ -82,6 +82,20 @@ void CFoodSelectWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     {
         mpCloseButton->setVisible(false);
     }
+    // The chosen dish is the food button's face: on the button, it presses and dims with it and is
+    // part of what the button shows, not something lying over it.
+    if (mpFoodImage != nullptr && mpFoodButton != nullptr && mpFoodImage->getParent() == mpFoodButton->getParent())
+    {
+        const e2d::Size& size = mpFoodButton->getContentSize();
+        const e2d::Vec2& anchor = mpFoodButton->getAnchorPoint();
+        const e2d::Vec2 corner =
+            mpFoodButton->getPosition() - e2d::Vec2(anchor.x * size.width, anchor.y * size.height);
+        mpFoodImage->retain();
+        mpFoodImage->removeFromParent();
+        mpFoodImage->setPosition(mpFoodImage->getPosition() - corner);
+        mpFoodButton->addChild(mpFoodImage);
+        mpFoodImage->release();
+    }
 }
 
 void CFoodSelectWindowLayer::onEnter()
@@ -320,12 +334,26 @@ void CFoodSelectWindow::onWindowShown()
                 {name, "……咦？\n好像没有能够带着的料理。", {}},
                 {name, "嗯～……使用在市场捡到的\n世界树之叶也没关系吗？", {}},
             };
-            // The talk covers the whole screen, so this window is still open when it ends.
-            talk->setup(0, units, [this] { selectFood(CDatabase::getFoodDatabase()->getWorldTreeLeafData()); });
+            // The talk covers the whole screen, so this window is still open when it ends. Its panel
+            // would cut the start button in half, and start has nothing to take until the leaf
+            // comes: the button shows with the leaf.
+            setStartButtonShown(false);
+            talk->setup(0, units, [this] {
+                setStartButtonShown(true);
+                selectFood(CDatabase::getFoodDatabase()->getWorldTreeLeafData());
+            });
             talk->show(true);
         }
     }
     checkTutorial();
+}
+
+void CFoodSelectWindow::setStartButtonShown(bool shown)
+{
+    if (e2d::extension::ControlButton* start = mpLayer->getStartButton())
+    {
+        start->setVisible(shown);
+    }
 }
 
 void CFoodSelectWindow::onFoodButtonPushed()

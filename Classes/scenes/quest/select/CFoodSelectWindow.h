@@ -118,6 +118,7 @@ public:
 
 private:
     CFoodSelectWindow() = default;
+    void setStartButtonShown(bool shown);
 
     CFoodSelectWindowLayer* mpLayer = nullptr; // a child
     std::function<void(const CDungeonData&, const CFoodData&)> callback_;

@@ -4,6 +4,7 @@
 #include "extension/ControlButton.h"
 #include "scene/Sprite.h"
 #include "scenes/quest/select/CDungeonLevelCell.h"
+#include "scenes/quest/window/CStaminaHealWindow.h"
 #include "text/Label.h"
 
 #include <algorithm>
@@ -183,6 +184,24 @@ TEST_F(CDungeonLevelSelectWindowTest, ArrowsSwitchChefsRoundTheOpenShops)
     window->onLeftButtonPushed();
     EXPECT_EQ(window->getShopCategory(), 2u);
     EXPECT_EQ(window->getLayer()->getLevels().front().id, 3u);
+}
+
+TEST_F(CDungeonLevelSelectWindowTest, ArrowsHideWhileAWindowStandsOverIt)
+{
+    // The heal window is narrower: the arrows would show slivers at its sides.
+    user()->setRank(2);
+    CDungeonLevelSelectWindow* window = open(1);
+    ASSERT_NE(window, nullptr);
+    CStaminaHealWindow* heal = CStaminaHealWindow::create();
+    ASSERT_NE(heal, nullptr);
+    scene_->addChild(heal);
+    frames(1);
+    EXPECT_FALSE(window->getLayer()->getRightNode()->isVisible());
+    EXPECT_FALSE(window->getLayer()->getLeftNode()->isVisible());
+    heal->removeFromParent();
+    frames(1);
+    EXPECT_TRUE(window->getLayer()->getRightNode()->isVisible());
+    EXPECT_TRUE(window->getLayer()->getLeftNode()->isVisible());
 }
 
 TEST_F(CDungeonLevelSelectWindowTest, TutorialPointsAtTheFirstLevelAndKeepsTheWindowOpen)

@@ -9,9 +9,12 @@
 #include "scenes/quest/select/CDungeonSelectLayer.h"
 #include "scenes/quest/select/CFoodSelectWindow.h"
 #include "scenes/quest/window/CStaminaHealWindow.h"
+#include "text/Label.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +69,23 @@ TEST_F(CDungeonSelectSceneTest, RankOneShowsTheBreadCarAndChefOnly)
     ASSERT_NE(bread, nullptr);
     seconds(1.6f);
     EXPECT_NE(bread->getBody()->getActionByTag(CCharacter::kAnimationTag), nullptr);
+}
+
+TEST_F(CDungeonSelectSceneTest, EachCarsSignNamesItsDungeon)
+{
+    // With every shop open: each car carries one label, the name of the dungeon it drives to.
+    user()->setRank(6);
+    CDungeonSelectScene* scene = enter();
+    ASSERT_NE(scene, nullptr);
+    std::multiset<std::string> signs;
+    for (e2d::Node* car : scene->getLayer()->getCarNode()->getChildren())
+    {
+        const std::vector<e2d::Label*> labels = childrenOf<e2d::Label>(car);
+        ASSERT_EQ(labels.size(), 1u);
+        signs.insert(labels[0]->getString());
+    }
+    const std::multiset<std::string> dungeons{"野餐平原", "糖霜森林", "熔岩峡谷", "恶魔海滩", "萤火湿原", "边境山脉"};
+    EXPECT_EQ(signs, dungeons);
 }
 
 TEST_F(CDungeonSelectSceneTest, HealButtonShowsBelowHalfStaminaOnceTheTutorialIsDone)
@@ -309,6 +329,31 @@ TEST_F(CDungeonSelectSceneTest, TheChefButtonOpensItsLevelsAndBackGoesHome)
     // Nothing sets the remembered chef, so the select handler does nothing.
     scene->getLayer()->onCharacterSelectButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
     EXPECT_EQ(windows<CDungeonLevelSelectWindow>(scene).size(), 1u);
+}
+
+TEST_F(CDungeonSelectSceneTest, TheRoadsButtonsWaitWhileAWindowIsOpen)
+{
+    // The level window reaches down over back and heal; they come back when it has gone, the heal
+    // button only while stamina is still below half.
+    user()->setRank(2);
+    user()->setStamina(5);
+    CDungeonSelectScene* scene = enter();
+    ASSERT_NE(scene, nullptr);
+    CDungeonSelectLayer* layer = scene->getLayer();
+    EXPECT_TRUE(layer->getBackButton()->isVisible());
+    EXPECT_TRUE(layer->getStaminaHealButtonNode()->isVisible());
+    tapNode(placeholder(scene, 1));
+    settle();
+    std::vector<CDungeonLevelSelectWindow*> levels = windows<CDungeonLevelSelectWindow>(scene);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_FALSE(layer->getBackButton()->isVisible());
+    EXPECT_FALSE(layer->getStaminaHealButtonNode()->isVisible());
+    user()->setStamina(20);
+    levels.front()->close();
+    settle();
+    ASSERT_TRUE(windows<CDungeonLevelSelectWindow>(scene).empty());
+    EXPECT_TRUE(layer->getBackButton()->isVisible());
+    EXPECT_FALSE(layer->getStaminaHealButtonNode()->isVisible());
 }
 
 } // namespace

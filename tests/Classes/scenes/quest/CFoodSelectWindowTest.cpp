@@ -172,7 +172,9 @@ TEST_F(CFoodSelectWindowTest, OutOfFoodThePlayerTakesTheWorldTreeLeaf)
     EXPECT_EQ(talk->getUnits()[0].name, "阿宝");
     EXPECT_EQ(talk->getUnits()[0].text, "……咦？\n好像没有能够带着的料理。");
     EXPECT_EQ(talk->getUnits()[1].text, "嗯～……使用在市场捡到的\n世界树之叶也没关系吗？");
+    // Start waits off the screen until the talk hands over the leaf.
     EXPECT_FALSE(window->getLayer()->getStartButton()->isEnabled());
+    EXPECT_FALSE(window->getLayer()->getStartButton()->isVisible());
     for (int i = 0; i < 8 && talkIn(scene_) != nullptr; ++i)
     {
         talk->getLayer()->onNextButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
@@ -181,7 +183,16 @@ TEST_F(CFoodSelectWindowTest, OutOfFoodThePlayerTakesTheWorldTreeLeaf)
     EXPECT_EQ(talkIn(scene_), nullptr);
     EXPECT_EQ(window->getFood().id, CDatabaseFood::kWorldTreeLeafId);
     EXPECT_TRUE(window->getLayer()->getStartButton()->isEnabled());
-    EXPECT_TRUE(window->getLayer()->getFoodImage()->isVisible());
+    EXPECT_TRUE(window->getLayer()->getStartButton()->isVisible());
+    // The leaf shows in the middle of the food card, as part of the card's button.
+    e2d::Sprite* leaf = window->getLayer()->getFoodImage();
+    e2d::extension::ControlButton* card = window->getLayer()->getFoodButton();
+    EXPECT_TRUE(leaf->isVisible());
+    const e2d::Vec2 centre = card->convertToWorldSpace(
+        e2d::Vec2(card->getContentSize().width / 2.0f, card->getContentSize().height / 2.0f));
+    const e2d::Vec2 at = leaf->getParent()->convertToWorldSpace(leaf->getPosition());
+    EXPECT_NEAR(at.x, centre.x, 0.5f);
+    EXPECT_NEAR(at.y, centre.y, 0.5f);
 }
 
 } // namespace
