@@ -67,8 +67,8 @@ endwhile()
 # shop's name, its first dango, the dango on the plates, the plains' deep level (its catch not yet
 # seen) and the square; at rank 8, the plains' deep level's table and helpers, the walnut bread,
 # the cheesecake and the square; at rank 9, the sakura mochi, the sweets chef's talk list and her
-# fourth plate; the square at ranks 9 and 10 (at 9 a visitor's balloon near the right edge: its
-# panel ends with the square's ground between it and the frame), and at rank 11 with its signpost out; at rank 12,
+# fourth plate; the square at ranks 9 and 10 (at 9 the purple car's right end, the square's ground
+# beside it), and at rank 11 with its signpost out; at rank 12,
 # the rank-up ribbon, the partner choice (a closed chef's silhouette) and its question, the sweets
 # chef's epilogue, the congratulations' panel and buttons, the replay's tree and button, and the
 # square at the end.
@@ -115,7 +115,7 @@ set(route_pixels
     "route_new_dish.png 250,415=f5943a 115,415=5bb0e0 295,310=fff6e3"
     "route_menu_list.png 40,325=fff9ed 295,445=a8601e 160,115=e8953a"
     "route_plates.png 40,115=f28a2e 70,175=bfe6f5 145,265=c98b52"
-    "route_targets.png 265,160=fff6e3 145,295=e6e3de"
+    "route_targets.png 265,160=fff6e3 145,318=e6e3de"
     "route_fourth_plate.png 100,220=fff6e3 190,295=e6e3de"
     "route_sold_out.png 145,265=c98b52 25,115=f28a2e 70,175=bfe6f5"
     "route_rank_up_2.png 85,235=e4553f 130,310=f3dcb0 295,400=7cbf5a"
@@ -151,7 +151,7 @@ set(route_pixels
     "route_sakura_mochi.png 150,270=fff6e3 180,130=ffe0ea"
     "route_sweets_talks.png 160,85=f28a2e 150,117=fff6e3 100,250=fff6e3"
     "route_sweets_four.png 15,118=b58ae0 270,345=be824e 90,235=c8b0e2"
-    "route_home_rank_9.png 276,300=7d5ab5 60,432=7cc35a 280,432=f5943a 285,262=fffdf5 292,262=f3dcb0"
+    "route_home_rank_9.png 276,300=7d5ab5 60,432=7cc35a 280,432=f5943a 292,262=f3dcb0"
     "route_home_rank_10.png 276,300=7d5ab5 60,432=7cc35a 196,374=f3dcb0"
     "route_home_rank_11.png 276,300=7d5ab5 60,432=7cc35a 196,376=c98b52"
     "route_rank_up_12.png 66,230=e4553f 54,240=b23a2a 60,432=7cc35a"
