@@ -149,9 +149,9 @@ wait_until "the typed name in the name entry" 60 true name_typed
 cp look.png name_entry.png
 echo "play_in_window: the name field shows $(dark_pixels name_entry.png 200x50+270+320 30%) dark pixels"
 
-# OK, then the confirmation's OK (its buttons: cancel and OK); the story goes on to the square.
+# OK, then the confirmation's OK (its buttons' faces beside their outlined titles: cancel and OK); the story goes on to the square.
 click 320 524
-wait_for "confirmation" 60 true 210,636=f5943a 430,636=7cc35a
+wait_for "confirmation" 60 true 150,636=f5943a 490,636=7cc35a
 click 430 640
 # The letter signed with the name: the confirmation gone (the letter's paper where its buttons
 # were, whose frame would pass for strokes) and dark strokes after "签名：".
@@ -168,7 +168,7 @@ until grep -q "Analytics: screen 市场画面" arbor.log; do
 done
 # The square under the adviser's first words: her name plate on the talk window's top edge, the
 # message panel, the menu button.
-wait_for "the square under the adviser's first words" 60 true 60,740=f28a2e 320,800=fffdf5 560,880=fffdf5 574,274=4496a8
+wait_for "the square under the adviser's first words" 60 true 60,740=f28a2e 320,800=fffdf5 560,880=fffdf5 540,285=4484a8
 cp look.png home.png
 
 # The first dish, as the adviser's hints lead: the bread car, its chef, development with milk,
