@@ -10,8 +10,6 @@
 #include "scenes/develop/CDevelopmentScene.h"
 #include "scenes/home/CHomeLayer.h"
 #include "scenes/home/CHomeScene.h"
-#include "scenes/quest/select/CDungeonSelectLayer.h"
-#include "scenes/quest/select/CDungeonSelectScene.h"
 #include "scenes/shop/CShopLayer.h"
 #include "scenes/shop/CShopScene.h"
 
@@ -31,10 +29,8 @@ std::vector<e2d::Node*> controlsUnderWindows(e2d::Scene* scene, CWindowBase* win
     {
         return home->getLayer()->getControls();
     }
-    if (auto* select = dynamic_cast<CDungeonSelectScene*>(scene); select != nullptr && select->getLayer() != nullptr)
-    {
-        return {select->getLayer()->getBackButton(), select->getLayer()->getStaminaHealButtonNode()};
-    }
+    // The quest road's back and heal buttons are not here: its layer shows them each frame only
+    // while no window stands over the road (CDungeonSelectLayer::refreshButtons).
     // A message there is the development's tutorial, which speaks of the hint and the buttons.
     if (auto* develop = dynamic_cast<CDevelopmentScene*>(scene);
         develop != nullptr && develop->getLayer() != nullptr && dynamic_cast<CMessageWindow*>(window) == nullptr)

@@ -3,7 +3,6 @@
 #include "app/Analytics.h"
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
-#include "cockpit/CCockpitWindowParts.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
@@ -137,17 +136,9 @@ void CDungeonSelectScene::onDungeonSelected(const CDungeonData& dungeon)
                 mpCockpit->refreshAll();
             }
         });
-        e2d::Node* parent = windowParent();
-        parent->addChild(heal);
-        // The level list stays under it as its frame, but its page arrows would show at its sides.
-        for (e2d::Node* child : parent->getChildren())
-        {
-            auto* levels = dynamic_cast<CDungeonLevelSelectWindow*>(child);
-            if (levels != nullptr && levels->getLayer() != nullptr)
-            {
-                hideShownUnderWindow({levels->getLayer()->getRightNode(), levels->getLayer()->getLeftNode()}, heal);
-            }
-        }
+        // The level list stays under it as its frame; its page arrows hide themselves while a
+        // window stands over it (CDungeonLevelSelectWindow::update).
+        windowParent()->addChild(heal);
         heal->show();
         return;
     }
