@@ -456,6 +456,8 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
     int hidden = 0;
     // Per core pixel: the contrast shown, and where (for the colours named).
     std::vector<std::pair<double, std::pair<int, int>>> contrasts;
+    // Per core pixel shown: its luminance in the frame (an outlined label's body and ring).
+    std::vector<double> tones;
     for (int y = area.y; y < area.y + area.h; ++y)
     {
         for (int x = area.x; x < area.x + area.w; ++x)
@@ -481,7 +483,10 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
             if (changes)
                 ++shown;
             if (alpha >= kCore)
+            {
                 contrasts.push_back({e2d::contrastRatio(luminance(frame.at(x, y)), luminance(without.at(x, y))), {x, y}});
+                tones.push_back(luminance(frame.at(x, y)));
+            }
         }
     }
     if (drawn < kFewest)
@@ -517,12 +522,20 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
         // Three quarters of the text reach the figure; with an outline, its quarter.
         const std::size_t at = (contrasts.size() - 1) * (outlined ? 3 : 1) / 4;
         const double ratio = contrasts[at].first;
-        if (ratio < kContrast)
+        // An outline is the glyph's own ground: a body that stands out from its ring reads on any
+        // backdrop, the thin strokes of small digits (where the ring is most of the pixels) included.
+        double own = 0.0;
+        if (outlined)
+        {
+            std::sort(tones.begin(), tones.end());
+            own = e2d::contrastRatio(tones[tones.size() * 9 / 10], tones[tones.size() / 10]);
+        }
+        if (ratio < kContrast && own < kContrast)
         {
             const auto [x, y] = contrasts[at].second;
             fault("readable", figure("contrast %.2f:1", ratio) + " (" + hex(frame.at(x, y)) + " on " +
                                   hex(without.at(x, y)) + ")" + figure(", want %.0f:1", kContrast) +
-                                  (outlined ? " (outlined)" : ""));
+                                  (outlined ? figure(" (outlined; body on its ring %.2f:1)", own) : ""));
         }
     }
     // Its size on screen: the font's size (a bitmap font's line) times its scale.

@@ -28,7 +28,8 @@ class RenderTexture;
 //   readable its glyph pixels as the frame shows them against the frame without it (a
 //            translucent cover over it, such as a locked card's, counted in both) at a contrast of
 //            3:1 or more, the ratio three quarters of its pixels reach (an outlined or shadowed
-//            label: a quarter, its outline's ring);
+//            label: a quarter, its outline's ring; or its body against its ring, which reads on
+//            any backdrop);
 //   not small its font size times its scale at least 16 points, or at least what the label asks
 //            (the size the layout gave it, kept as its system size when the code sets a font
 //            file; else its font's size) when that is smaller.

@@ -122,10 +122,34 @@ TEST_F(ScreenCheckTest, EachFaultIsNamedWithItsFigures)
 
 TEST_F(ScreenCheckTest, OutlinedTextReadsByItsOutline)
 {
-    Scene* scene = screen();
-    Label* outlined = label(scene, "count", "104", Vec2(300, 500), Color4B(255, 255, 255, 255), 32);
-    outlined->enableOutline(Color4B(0x40, 0x20, 0x10, 255), 3);
-    EXPECT_EQ(faults(scene), Faults());
+    struct Case
+    {
+        const char* what;
+        Color4B ground;
+        Color4B body;
+        Color4B ring;
+        int size;
+        Faults expected;
+    };
+    const Color4B white(255, 255, 255, 255);
+    const Color4B cream(0xfe, 0xfa, 0xf0, 255);
+    const Case cases[] = {
+        {"white digits ringed in brown on cream", kCream, white, Color4B(0x40, 0x20, 0x10, 255), 32, {}},
+        // Thin digits: the ring is most of the pixels, and it is close to the ground.
+        {"small cream digits ringed on a mid brown bar", Color4B(0x88, 0x5d, 0x37, 255), cream,
+         Color4B(0x3b, 0x2a, 0x20, 255), 14, {}},
+        {"a pale ring round pale text on cream", kCream, Color4B(0xf0, 0xe8, 0xd8, 255), Color4B(0xe8, 0xe0, 0xd0, 255),
+         32, {"readable Label:count"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::createWithColor(c.ground));
+        Label* outlined = label(scene, "count", "20/20", Vec2(300, 500), c.body, c.size);
+        outlined->enableOutline(c.ring, 2);
+        EXPECT_EQ(faults(scene), c.expected);
+    }
 }
 
 TEST_F(ScreenCheckTest, ClipsCutOrHideTheirLabels)
