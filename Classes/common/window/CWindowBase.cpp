@@ -41,7 +41,8 @@ std::vector<e2d::Node*> controlsUnderWindows(e2d::Scene* scene, CWindowBase* win
     if (auto* shop = dynamic_cast<CShopScene*>(scene); shop != nullptr && shop->getLayer() != nullptr)
     {
         // The chef's balloon too: it shrinks away on its own, so showing it again shows nothing.
-        return {shop->getLayer()->getFeverButton(), shop->getLayer()->getMessageWindowNode()};
+        return {shop->getLayer()->getFeverButton(), shop->getLayer()->getMessageWindowNode(),
+                shop->getLayer()->getNewMarks()};
     }
     return {};
 }

@@ -93,6 +93,9 @@ public:
     e2d::Node* getDevelopNew() const { return mpDevelopNew; }
     e2d::Node* getTalkNew() const { return mpTalkNew; }
     e2d::Node* getMissionNew() const { return mpMissionNew; }
+    // The node holding the bar's NEW marks: a window over the shop hides it (a mark would peek out
+    // under the window's edge), while each mark keeps the visibility setupNew gives it.
+    e2d::Node* getNewMarks() const { return mpTalkNew != nullptr ? mpTalkNew->getParent() : nullptr; }
 
 private:
     ShopCategory shop() const { return chef_.shopCategory; }

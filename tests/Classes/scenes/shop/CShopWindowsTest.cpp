@@ -210,6 +210,27 @@ TEST_F(ShopWindowsTest, WithNoTargetTodayTheButtonStillOpensTheWindowThatSaysSo)
     EXPECT_FALSE(shop()->isMissionCleared(1));
 }
 
+TEST_F(ShopWindowsTest, TheBarsNewMarksHideUnderAWindowAndKeepTheirOwnStateAfter)
+{
+    CShopLayer* layer = scene_->getLayer();
+    e2d::Node* marks = layer->getNewMarks();
+    ASSERT_NE(marks, nullptr);
+    layer->getTalkNew()->setVisible(true);
+    layer->getMissionNew()->setVisible(true);
+    scene_->onMissionButtonPushed();
+    CShopMissionWindow* window = openWindow<CShopMissionWindow>(scene_);
+    ASSERT_NE(window, nullptr);
+    frames(10);
+    EXPECT_FALSE(marks->isVisible()) << "a mark would peek out under the window's edge";
+    // What the window's close sets for a mark holds once the window has gone.
+    layer->getMissionNew()->setVisible(false);
+    window->close();
+    frames(20);
+    EXPECT_TRUE(marks->isVisible());
+    EXPECT_TRUE(layer->getTalkNew()->isVisible());
+    EXPECT_FALSE(layer->getMissionNew()->isVisible());
+}
+
 TEST_F(ShopWindowsTest, TakingTheRewardPaysOnceAndReopeningSaysTomorrow)
 {
     const std::uint32_t dish = ordinaryFoods(1).at(0).id;
