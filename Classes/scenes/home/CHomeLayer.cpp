@@ -1,8 +1,9 @@
 #include "scenes/home/CHomeLayer.h"
 
 #include "common/CBaseScene.h"
-#include "common/layer/CCustomLoaders.h"
+#include "common/NewMark.h"
 #include "common/achievement/AchievementChecker.h"
+#include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
@@ -226,9 +227,13 @@ void CHomeLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     }
 
     setupNew();
+    // The menu button's top edge lies just under the status bar, and the hero stands over the
+    // quest button's right end.
+    placeNewMarkOn(mpMenuNew, mpMenuButton, NewMarkSpot::LeftOfTop);
+    placeNewMarkOn(mpQuestNew, mpDungeonButton, NewMarkSpot::TopLeft);
     for (e2d::Node* mark : {mpMenuNew, mpQuestNew, mpAdviserNew})
     {
-        playNewAnimation(mark);
+        playNewMarkPulse(mark);
     }
     scheduleCallback([this](float) { talkEnabled_ = true; }, 1.0f, "talk");
 }
@@ -524,16 +529,6 @@ void CHomeLayer::setupNew()
     {
         mpAdviserNew->setVisible(rules->hasAchievedMission());
     }
-}
-
-void CHomeLayer::playNewAnimation(e2d::Node* node)
-{
-    if (node == nullptr)
-    {
-        return;
-    }
-    node->runAction(e2d::RepeatForever::create(e2d::Sequence::create(
-        e2d::DelayTime::create(0.4f), e2d::ScaleTo::create(0.2f, 1.75f), e2d::ScaleTo::create(0.2f, 1.5f), nullptr)));
 }
 
 void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
