@@ -47,6 +47,8 @@ constexpr float kHomeBalloonTouchRadius = 50.0f;
 constexpr float kHomeBalloonFloatTop = 180.0f;
 constexpr std::uint32_t kHomeAchievementBalloon = 25;
 constexpr float kHomeLeafY = 170.0f;
+// How far inside the quest button's right end the tutorial's fingertip rests.
+constexpr float kHomeHandInset = 4.0f;
 
 void setHomeButtonEnabled(e2d::extension::ControlButton* button, bool enabled)
 {
@@ -555,7 +557,11 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
         setHomeButtonEnabled(dynamic_cast<e2d::extension::ControlButton*>(cars_[0].button), false);
         if (scene != nullptr && mpDungeonButton != nullptr)
         {
-            scene->showTutorialArrow(mpDungeonButton->getParent()->convertToWorldSpace(mpDungeonButton->getPosition()));
+            // At the button's right end, a few points in: the hand hangs down and right of its
+            // fingertip, so it lies beside the caption instead of over it.
+            const e2d::Rect box = mpDungeonButton->getBoundingBox();
+            scene->showTutorialArrow(mpDungeonButton->getParent()->convertToWorldSpace(
+                e2d::Vec2(box.getMaxX() - kHomeHandInset, box.origin.y + box.size.height / 2.0f)));
         }
     }
 }

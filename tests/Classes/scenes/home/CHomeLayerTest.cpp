@@ -117,6 +117,32 @@ TEST_F(CHomeLayerTest, TheNewMarksTouchTheirButtonsInsideTheFrameBelowTheStatusB
     }
 }
 
+TEST_F(CHomeLayerTest, TheQuestTutorialsHandPointsAtTheButtonBesideItsCaption)
+{
+    prepareMarket(1);
+    CHomeScene* home = runHome();
+    ASSERT_NE(home, nullptr);
+    CHomeLayer* layer = home->getLayer();
+    e2d::extension::ControlButton* button = layer->getDungeonButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->getTitleLabel(), nullptr);
+    layer->tutorialControl(14);
+    CTutorialArrow* arrow = home->getTutorialArrow();
+    ASSERT_NE(arrow, nullptr);
+    const e2d::Vec2 target = arrow->getTarget();
+    EXPECT_TRUE(worldBox(button).containsPoint(target)) << "the tap the hand asks for lands on the button";
+    const e2d::Rect caption = worldBox(button->getTitleLabel());
+    // Pressed at the point and lifted 40 points above it: the hand's picture clears the caption.
+    for (const float lift : {0.0f, 40.0f})
+    {
+        SCOPED_TRACE(lift);
+        arrow->getCursor()->stopAllActions();
+        arrow->getCursor()->setPosition(target + e2d::Vec2(0.0f, lift));
+        arrow->getCursor()->setRotation(0.0f);
+        EXPECT_EQ(overlapArea(worldBox(arrow->getCursor()), caption), 0.0f);
+    }
+}
+
 TEST_F(CHomeLayerTest, ReturningHomeTenTimesLeavesTheBalloonsBobbingAsAfterOneReturn)
 {
     prepareMarket(3);
