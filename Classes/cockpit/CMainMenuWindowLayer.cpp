@@ -59,6 +59,8 @@ void CMainMenuWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     if (mpBalloonButton != nullptr)
     {
         mpBalloonButton->setEnabled(unlocked);
+        // The cover stands in the locked button's place: none of the button shows around it.
+        mpBalloonButton->setVisible(unlocked);
     }
     if (mpBalloonNew != nullptr)
     {
