@@ -4,7 +4,6 @@
 #include "library/ScreenUtility.h"
 #include "math/Rect.h"
 #include "scene/ActionComposite.h"
-#include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
 #include "scene/Node.h"
 
