@@ -2,6 +2,7 @@
 
 #include "cockpit/CMainMenuWindow.h"
 #include "common/CommonDefines.h"
+#include "common/NewMark.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Touch.h"
@@ -58,13 +59,13 @@ void CMainMenuWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     if (mpBalloonButton != nullptr)
     {
         mpBalloonButton->setEnabled(unlocked);
+        // The cover stands in the locked button's place: none of the button shows around it.
+        mpBalloonButton->setVisible(unlocked);
     }
     if (mpBalloonNew != nullptr)
     {
         mpBalloonNew->setVisible(unlocked && CSavedataUtility::getSavedataConfig()->isNew(kUpgradeNewMark));
-        mpBalloonNew->runAction(e2d::RepeatForever::create(
-            e2d::Sequence::create(e2d::DelayTime::create(0.4f), e2d::ScaleTo::create(0.2f, 1.75f),
-                                  e2d::ScaleTo::create(0.2f, 1.5f), nullptr)));
+        playNewMarkPulse(mpBalloonNew);
     }
     for (e2d::Node* hidden : {mpEatNew, mpShopNew, static_cast<e2d::Node*>(mpCloseButton)})
     {

@@ -1,6 +1,7 @@
 #include "cockpit/food/CFoodButton.h"
 
 #include "common/CommonDefines.h"
+#include "common/NewMark.h"
 #include "common/layer/CCustomLoaders.h"
 #include "core/Touch.h"
 #include "data/CSavedataFood.h"
@@ -66,12 +67,7 @@ void CFoodButtonNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     {
         priceColour_ = mpPriceLabel->getColor();
     }
-    if (mpNewNode != nullptr)
-    {
-        mpNewNode->runAction(e2d::RepeatForever::create(
-            e2d::Sequence::create(e2d::DelayTime::create(0.4f), e2d::ScaleTo::create(0.2f, 1.75f),
-                                  e2d::ScaleTo::create(0.2f, 1.5f), nullptr)));
-    }
+    playNewMarkPulse(mpNewNode);
 }
 
 void CFoodButtonNode::setup(const CFoodData& dish, CCookMenu::Kind kind)

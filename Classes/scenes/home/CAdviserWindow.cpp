@@ -3,6 +3,7 @@
 #include "cockpit/CCockpit.h"
 #include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
+#include "common/NewMark.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
@@ -90,8 +91,7 @@ void CAdviserWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         tableView_->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
         mpWindowLayer->addChildAtZOrder(tableView_, 1);
     }
-    mpEndingNew->runAction(e2d::RepeatForever::create(e2d::Sequence::create(
-        e2d::DelayTime::create(0.4f), e2d::ScaleTo::create(0.2f, 1.75f), e2d::ScaleTo::create(0.2f, 1.5f), nullptr)));
+    playNewMarkPulse(mpEndingNew);
 }
 
 void CAdviserWindowLayer::setup()

@@ -1,8 +1,9 @@
 #include "scenes/home/CHomeLayer.h"
 
 #include "common/CBaseScene.h"
-#include "common/layer/CCustomLoaders.h"
+#include "common/NewMark.h"
 #include "common/achievement/AchievementChecker.h"
+#include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
@@ -46,6 +47,8 @@ constexpr float kHomeBalloonTouchRadius = 50.0f;
 constexpr float kHomeBalloonFloatTop = 180.0f;
 constexpr std::uint32_t kHomeAchievementBalloon = 25;
 constexpr float kHomeLeafY = 170.0f;
+// How far inside the quest button's right end the tutorial's fingertip rests.
+constexpr float kHomeHandInset = 4.0f;
 
 void setHomeButtonEnabled(e2d::extension::ControlButton* button, bool enabled)
 {
@@ -226,9 +229,13 @@ void CHomeLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     }
 
     setupNew();
+    // The menu button's top edge lies just under the status bar, and the hero stands over the
+    // quest button's right end.
+    placeNewMarkOn(mpMenuNew, mpMenuButton, NewMarkSpot::LeftOfTop);
+    placeNewMarkOn(mpQuestNew, mpDungeonButton, NewMarkSpot::TopLeft);
     for (e2d::Node* mark : {mpMenuNew, mpQuestNew, mpAdviserNew})
     {
-        playNewAnimation(mark);
+        playNewMarkPulse(mark);
     }
     scheduleCallback([this](float) { talkEnabled_ = true; }, 1.0f, "talk");
 }
@@ -526,16 +533,6 @@ void CHomeLayer::setupNew()
     }
 }
 
-void CHomeLayer::playNewAnimation(e2d::Node* node)
-{
-    if (node == nullptr)
-    {
-        return;
-    }
-    node->runAction(e2d::RepeatForever::create(e2d::Sequence::create(
-        e2d::DelayTime::create(0.4f), e2d::ScaleTo::create(0.2f, 1.75f), e2d::ScaleTo::create(0.2f, 1.5f), nullptr)));
-}
-
 void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
 {
     keepLookWhenDisabled(mpMenuButton);
@@ -560,7 +557,11 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
         setHomeButtonEnabled(dynamic_cast<e2d::extension::ControlButton*>(cars_[0].button), false);
         if (scene != nullptr && mpDungeonButton != nullptr)
         {
-            scene->showTutorialArrow(mpDungeonButton->getParent()->convertToWorldSpace(mpDungeonButton->getPosition()));
+            // At the button's right end, a few points in: the hand hangs down and right of its
+            // fingertip, so it lies beside the caption instead of over it.
+            const e2d::Rect box = mpDungeonButton->getBoundingBox();
+            scene->showTutorialArrow(mpDungeonButton->getParent()->convertToWorldSpace(
+                e2d::Vec2(box.getMaxX() - kHomeHandInset, box.origin.y + box.size.height / 2.0f)));
         }
     }
 }

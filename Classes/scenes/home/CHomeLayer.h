@@ -48,7 +48,6 @@ public:
     void stopVisitorArrival();
     void updateCars();
     void setupNew();
-    void playNewAnimation(e2d::Node* node);
     void tutorialControl(CTutorialText::Tutorial tutorial);
     // The square's own buttons (quest, cook, main menu) and their NEW marks: what a window over
     // the square hides, as they would peek out round its panel.

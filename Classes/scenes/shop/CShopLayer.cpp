@@ -1,6 +1,7 @@
 #include "scenes/shop/CShopLayer.h"
 
 #include "common/CBaseScene.h"
+#include "common/NewMark.h"
 #include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "core/Log.h"
@@ -166,9 +167,13 @@ void CShopLayer::setup(const CMainCharacterData& chef)
         }
     }
     setupNew();
-    playNewAnimation(mpDevelopNew);
-    playNewAnimation(mpTalkNew);
-    playNewAnimation(mpMissionNew);
+    placeNewMarkOn(mpDevelopNew, mpDevelopmentButton);
+    placeNewMarkOn(mpTalkNew, mpTalkButton);
+    placeNewMarkOn(mpMissionNew, mpMissionButton);
+    for (e2d::Node* mark : {mpDevelopNew, mpTalkNew, mpMissionNew})
+    {
+        playNewMarkPulse(mark);
+    }
 }
 
 void CShopLayer::updateDish(unsigned slot)
@@ -298,16 +303,6 @@ void CShopLayer::updatePicture()
     {
         mpCharacterImage->setTextureFromFile(chef_.getPictureFileName(1));
     }
-}
-
-void CShopLayer::playNewAnimation(e2d::Node* node)
-{
-    if (node == nullptr)
-    {
-        return;
-    }
-    node->runAction(e2d::RepeatForever::create(e2d::Sequence::create(
-        e2d::DelayTime::create(0.4f), e2d::ScaleTo::create(0.2f, 1.75f), e2d::ScaleTo::create(0.2f, 1.5f), nullptr)));
 }
 
 void CShopLayer::swingBoard()

@@ -49,7 +49,6 @@ public:
     // A line that is not forced waits for none: it is dropped while another is on show.
     void showMessage(const CShopTalkData& line, bool force);
     void updatePicture();
-    void playNewAnimation(e2d::Node* node);
     void swingBoard();
     void tutorialControl(CTutorialText::Tutorial tutorial);
     void showHeartEffect();

@@ -1,5 +1,6 @@
 #include "scenes/shop/CTalkListCell.h"
 
+#include "common/NewMark.h"
 #include "library/ScreenUtility.h"
 #include "scene/ActionIntervals.h"
 #include "scene/Sprite.h"
@@ -47,9 +48,7 @@ void CTalkListNode::setup(const CTalkData& talk, CTalkListWindow::Kind kind)
     if (kind == CTalkListWindow::Kind::Shop)
     {
         mpNew->setVisible(true);
-        auto* pulse = e2d::Sequence::create(e2d::DelayTime::create(0.4f), e2d::ScaleTo::create(0.2f, 1.75f),
-                                            e2d::ScaleTo::create(0.2f, 1.5f), nullptr);
-        mpNew->runAction(e2d::RepeatForever::create(pulse));
+        playNewMarkPulse(mpNew);
     }
     else if (kind == CTalkListWindow::Kind::ChefNote)
     {

@@ -168,6 +168,17 @@ TEST_F(CMainMenuWindowTest, TheCloseButtonSlidesInAndCloses)
     menu->release();
 }
 
+TEST_F(CMainMenuWindowTest, ATapOnTheLockedBalloonsCoverOpensNothing)
+{
+    user()->setRank(1);
+    CMainMenuWindow* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    recordEveryOpener();
+    tap(buttonAt(menu, Kind::Upgrade));
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_TRUE(isOpen(menu)) << "the tap lands on the panel";
+}
+
 TEST_F(CMainMenuWindowTest, TheBalloonIsLockedUntilUpgradesOpenAndItsNewMarkClearsOnce)
 {
     struct Case
@@ -197,6 +208,8 @@ TEST_F(CMainMenuWindowTest, TheBalloonIsLockedUntilUpgradesOpenAndItsNewMarkClea
         scene_->addChild(other);
         CMainMenuWindowLayer* layer = other->getLayer();
         EXPECT_EQ(layer->getBalloonButton()->isEnabled(), c.enabled);
+        EXPECT_EQ(layer->getBalloonButton()->isVisible(), c.enabled)
+            << "the cover stands in its place, none of it around";
         EXPECT_EQ(layer->getBalloonCover()->isVisible(), !c.enabled);
         EXPECT_EQ(layer->getBalloonNew()->isVisible(), c.newShown);
         other->removeFromParent();

@@ -8,6 +8,7 @@
 #include "data/CSavedataLog.h"
 #include "extension/ControlButton.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "scenes/home/CVisitorManager.h"
 #include "scenes/home/CVisitorSelector.h"
 
@@ -62,6 +63,84 @@ TEST_F(CHomeLayerTest, TheFirstTutorialPointsAtTheMiddleOfTheFirstShopButton)
     const e2d::Vec2 middle = button->convertToWorldSpace(e2d::Vec2(size.width / 2.0f, size.height / 2.0f));
     EXPECT_NEAR(target.x, middle.x, 0.5f);
     EXPECT_NEAR(target.y, middle.y, 0.5f) << "not the button's lower edge, " << middle.y - size.height / 2.0f;
+}
+
+// The node's box in world points, scaled about its anchor by scale (1: as it stands).
+e2d::Rect worldBox(const e2d::Node* node, float scale = 1.0f)
+{
+    const e2d::Size& size = node->getContentSize();
+    const e2d::Vec2 anchor = node->convertToWorldSpace(node->getAnchorPointInPoints());
+    const e2d::Vec2 low = node->convertToWorldSpace(e2d::Vec2::ZERO);
+    const e2d::Vec2 high = node->convertToWorldSpace(e2d::Vec2(size.width, size.height));
+    return e2d::Rect(anchor.x + (low.x - anchor.x) * scale, anchor.y + (low.y - anchor.y) * scale,
+                     (high.x - low.x) * scale, (high.y - low.y) * scale);
+}
+
+float overlapArea(const e2d::Rect& a, const e2d::Rect& b)
+{
+    const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+TEST_F(CHomeLayerTest, TheNewMarksTouchTheirButtonsInsideTheFrameBelowTheStatusBar)
+{
+    prepareMarket(3);
+    CHomeScene* home = runHome();
+    ASSERT_NE(home, nullptr);
+    CHomeLayer* layer = home->getLayer();
+    struct Case
+    {
+        const char* name;
+        e2d::Node* mark;
+        e2d::Node* button;
+    };
+    // The menu button stands at the screen's right edge, just under the status bar.
+    const Case cases[] = {{"quest", layer->getQuestNew(), layer->getDungeonButton()},
+                          {"menu", layer->getMenuNew(), layer->getMenuButton()}};
+    const e2d::Rect frame(15.0f, 15.0f, 640.0f - 30.0f, 960.0f - 30.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.mark, nullptr);
+        ASSERT_NE(c.button, nullptr);
+        const e2d::Rect button = worldBox(c.button);
+        // At the top of its pulse, 1.75 times its picture against 1.5 at rest.
+        const e2d::Rect mark = worldBox(c.mark, 1.75f / c.mark->getScaleX());
+        EXPECT_LT(overlapArea(mark, button), 0.1f * button.size.width * button.size.height)
+            << "a corner over the button's face, no more";
+        EXPECT_GT(overlapArea(mark, button), 0.0f) << "on the button's edge, marking it";
+        EXPECT_LE(mark.getMaxY(), home->getCockpit()->getBottom()) << "clear of the status bar";
+        EXPECT_TRUE(frame.containsPoint(e2d::Vec2(mark.getMinX(), mark.getMinY())) &&
+                    frame.containsPoint(e2d::Vec2(mark.getMaxX(), mark.getMaxY())))
+            << mark.getMinX() << ".." << mark.getMaxX() << " x " << mark.getMinY() << ".." << mark.getMaxY();
+    }
+}
+
+TEST_F(CHomeLayerTest, TheQuestTutorialsHandPointsAtTheButtonBesideItsCaption)
+{
+    prepareMarket(1);
+    CHomeScene* home = runHome();
+    ASSERT_NE(home, nullptr);
+    CHomeLayer* layer = home->getLayer();
+    e2d::extension::ControlButton* button = layer->getDungeonButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->getTitleLabel(), nullptr);
+    layer->tutorialControl(14);
+    CTutorialArrow* arrow = home->getTutorialArrow();
+    ASSERT_NE(arrow, nullptr);
+    const e2d::Vec2 target = arrow->getTarget();
+    EXPECT_TRUE(worldBox(button).containsPoint(target)) << "the tap the hand asks for lands on the button";
+    const e2d::Rect caption = worldBox(button->getTitleLabel());
+    // Pressed at the point and lifted 40 points above it: the hand's picture clears the caption.
+    for (const float lift : {0.0f, 40.0f})
+    {
+        SCOPED_TRACE(lift);
+        arrow->getCursor()->stopAllActions();
+        arrow->getCursor()->setPosition(target + e2d::Vec2(0.0f, lift));
+        arrow->getCursor()->setRotation(0.0f);
+        EXPECT_EQ(overlapArea(worldBox(arrow->getCursor()), caption), 0.0f);
+    }
 }
 
 TEST_F(CHomeLayerTest, ReturningHomeTenTimesLeavesTheBalloonsBobbingAsAfterOneReturn)
