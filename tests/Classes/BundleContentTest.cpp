@@ -2,6 +2,7 @@
 // the synthesised sounds and the font lookup, read back with the engine's own readers and
 // libsndfile. Engine checks that need classes built elsewhere switch on when their headers are
 // present.
+#include "core/Contrast.h"
 #include "core/FileUtils.h"
 #include "platform/FileUtilsLinux.h"
 #include "renderer/Image.h"
@@ -14,7 +15,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <set>
@@ -374,6 +377,7 @@ TEST(BundleContent, BitmapFontsDescribeTheirPagesInEightPixelCells)
         // Glyphs are monochrome in the font's one colour; a digit has ink in its own cell.
         int inkOfZero = 0;
         int wrongColour = 0;
+        std::set<std::array<int, 3>> colours;
         for (int y = 0; y < page.image->getHeight(); ++y)
         {
             for (int x = 0; x < page.image->getWidth(); ++x)
@@ -383,15 +387,27 @@ TEST(BundleContent, BitmapFontsDescribeTheirPagesInEightPixelCells)
                 {
                     continue;
                 }
+                // The red says "none" or "not enough": full red, green and blue well below it.
                 const bool expected = p[3] == 255 && p[0] == 255 &&
-                                      (c.red ? (p[1] < 80 && p[2] < 80) : (p[1] == 255 && p[2] == 255));
+                                      (c.red ? (p[1] <= 160 && p[2] <= 160) : (p[1] == 255 && p[2] == 255));
                 wrongColour += !expected;
+                colours.insert({p[0], p[1], p[2]});
                 const auto& zero = chars.at('0');
                 inkOfZero += x >= zero[0] && x < zero[0] + 8 && y >= zero[1] && y < zero[1] + 8;
             }
         }
         EXPECT_EQ(wrongColour, 0);
         EXPECT_GE(inkOfZero, 8);
+        // The counts stand on the dark brown plates (an ingredient frame's foot, the heal window's
+        // pills): the red one too must read there, at 4.5:1 as small text wants.
+        ASSERT_EQ(colours.size(), 1u);
+        const std::array<int, 3> ink = *colours.begin();
+        const double plate = e2d::relativeLuminance(0x5a, 0x3a, 0x24);
+        EXPECT_GE(e2d::contrastRatio(e2d::relativeLuminance(static_cast<std::uint8_t>(ink[0]),
+                                                            static_cast<std::uint8_t>(ink[1]),
+                                                            static_cast<std::uint8_t>(ink[2])),
+                                     plate),
+                  4.5);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/achievement/CAchievementNotificationManager.h"
 #include "data/CSavedataUtility.h"
 #include "library/ScreenUtility.h"
+#include "scene/ClippingRectangleNode.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
@@ -83,13 +84,15 @@ bool CAchievementNotification::init()
     {
         return false;
     }
+    clip_ = e2d::ClippingRectangleNode::create();
     mpNode = CLytNode<CAchievementNotificationNode>::createFromLyt("CAchievementNotification");
-    if (mpNode == nullptr)
+    if (clip_ == nullptr || mpNode == nullptr)
     {
         return false;
     }
     mpNode->setOwner(this);
-    addChild(mpNode);
+    clip_->addChild(mpNode);
+    addChild(clip_);
     return true;
 }
 
@@ -152,9 +155,40 @@ void CAchievementNotification::update(float dt)
         {
             // May release this banner: nothing of it is used afterwards.
             manager_->onNotificationFinished();
+            return;
         }
         break;
     default:
         break;
+    }
+    keepInsideFrame();
+}
+
+void CAchievementNotification::keepInsideFrame()
+{
+    if (clip_ == nullptr || mpNode == nullptr)
+    {
+        return;
+    }
+    // The slide starts and ends off the screen: what crosses the frame's edge is cut there, so
+    // the banner comes out from under the frame and goes back under it.
+    const e2d::Vec2 low = clip_->convertToNodeSpace(e2d::Vec2(kFrame, kFrame));
+    const e2d::Vec2 high = clip_->convertToNodeSpace(e2d::Vec2(getScreenWidth() - kFrame, getScreenHeight() - kFrame));
+    clip_->setClippingRegion(e2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y));
+    // A cut line of text reads as a fault, not as motion: the text shows while the panel is whole.
+    bool whole = true;
+    if (e2d::Node* panel = mpNode->getLayer())
+    {
+        const e2d::Size size = panel->getContentSize();
+        const e2d::Vec2 left = panel->convertToWorldSpace(e2d::Vec2::ZERO);
+        const e2d::Vec2 right = panel->convertToWorldSpace(e2d::Vec2(size.width, size.height));
+        whole = left.x >= kFrame && right.x <= getScreenWidth() - kFrame;
+    }
+    for (e2d::Label* label : {mpNode->getNameLabel(), mpNode->getTextLabel()})
+    {
+        if (label != nullptr)
+        {
+            label->setVisible(whole);
+        }
     }
 }

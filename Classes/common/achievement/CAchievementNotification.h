@@ -7,6 +7,7 @@
 
 class CAchievementNotificationManager;
 namespace e2d {
+class ClippingRectangleNode;
 class Label;
 class Sprite;
 } // namespace e2d
@@ -35,7 +36,8 @@ private:
 // One achievement's banner: it slides in from the left to the centre of the screen's top, in the
 // status bar's band (0.5 s, easing out), holds (1.5 s) and slides out to the right (0.3 s), then
 // tells its manager; each time is halved while other banners wait. Driven by the manager's
-// update, not by actions, so that it carries on wherever it is put.
+// update, not by actions, so that it carries on wherever it is put. Nothing of it shows past the
+// screen's frame: it is cut at the frame, and its text shows only while the panel is whole.
 class CAchievementNotification : public e2d::Node
 {
 public:
@@ -63,7 +65,11 @@ public:
     float pace() const;
 
 private:
-    CAchievementNotificationNode* mpNode = nullptr; // a child
+    // Cuts the banner at the screen's frame and shows its text only while its panel is whole.
+    void keepInsideFrame();
+
+    e2d::ClippingRectangleNode* clip_ = nullptr;    // a child, holding mpNode
+    CAchievementNotificationNode* mpNode = nullptr; // a child of clip_
     int mState = 0;
     CTimer mTimer;
     CAchievementData mData;

@@ -4,6 +4,7 @@
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
+#include "common/window/CTalkWindow.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseDungeonTalk.h"
@@ -27,6 +28,7 @@
 #include "scenes/quest/dungeon/CDungeonCharacter.h"
 #include "scenes/quest/dungeon/CDungeonPlayer.h"
 #include "scenes/quest/dungeon/CDungeonScene.h"
+#include "scenes/quest/dungeon/CDungeonStuff.h"
 #include "scenes/quest/dungeon/CGetStuffNotification.h"
 #include "scenes/quest/dungeon/DungeonRules.h"
 #include "scenes/quest/window/CStaminaHealWindow.h"
@@ -79,6 +81,7 @@ void CDungeonLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     mpNextButtonNode->setVisible(false);
     mpReturnButton->setVisible(false);
     scheduleCallback([this](float) { reorderCharacters(); }, 0.1f, "reorder");
+    scheduleCallback([this](float) { refreshCounts(); }, 0.0f, "counts");
 }
 
 void CDungeonLayer::setup(const CDungeonData& dungeon, const CFoodData& dish, bool categoryMatch, bool dailyTaste)
@@ -385,6 +388,21 @@ void CDungeonLayer::reorderCharacters()
         for (CDungeonPunyon* punyon : *list)
         {
             punyon->setLocalZOrder(static_cast<int>(-punyon->getSortY()));
+        }
+    }
+}
+
+void CDungeonLayer::refreshCounts()
+{
+    const bool talking = CTalkWindow::isShownIn(getScene());
+    for (const std::vector<CDungeonPunyon*>* list : {&following_, &waiting_})
+    {
+        for (CDungeonPunyon* punyon : *list)
+        {
+            if (CDungeonStuff* item = punyon->getItem())
+            {
+                item->setCountShown(!talking);
+            }
         }
     }
 }

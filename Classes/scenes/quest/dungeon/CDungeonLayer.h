@@ -67,6 +67,9 @@ public:
     void stepIfNeeded();
     void stepCharacters();
     void reorderCharacters();
+    // The piles' counts show unless a talk window is up: its top edge would cut those of the
+    // party standing under it.
+    void refreshCounts();
     void onComplete();
     void showClearEffect(std::function<void()> callback);
     void enableCollectStuffs();

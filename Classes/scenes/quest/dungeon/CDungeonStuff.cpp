@@ -75,7 +75,7 @@ void CDungeonStuff::setup(const CNeoStuffData& stuff, std::uint32_t count)
             countLabel_->setAnchorPoint(e2d::Vec2(0.0f, 0.5f));
             countLabel_->setPosition(e2d::Vec2(8.0f, 0.0f));
             // Ringed in the text brown, they read on the pale fields and the dark ones alike.
-            addBitmapFontRing(this, countLabel_, e2d::Color3B(59, 42, 32), 1.0f);
+            ring_ = addBitmapFontRing(this, countLabel_, e2d::Color3B(59, 42, 32), 1.0f);
             addChild(countLabel_);
         }
     }
@@ -147,6 +147,18 @@ void CDungeonStuff::stack()
         }
     }
     items_ = kept;
+}
+
+void CDungeonStuff::setCountShown(bool shown)
+{
+    if (countLabel_ != nullptr)
+    {
+        countLabel_->setVisible(shown);
+    }
+    for (e2d::Label* copy : ring_)
+    {
+        copy->setVisible(shown);
+    }
 }
 
 float CDungeonStuff::getPileHeight() const

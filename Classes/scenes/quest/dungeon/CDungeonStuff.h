@@ -28,6 +28,8 @@ public:
     float getPopTop() const;
     // The pile collapses into its bottom item (the count label stays).
     void stack();
+    // Shows or hides the count with its ring; the items stay as they are.
+    void setCountShown(bool shown);
 
     e2d::Node* getStackNode() const { return stackNode_; }
     const std::vector<e2d::Sprite*>& getItems() const { return items_; }
@@ -41,5 +43,6 @@ private:
     e2d::Node* stackNode_ = nullptr;   // a child
     std::vector<e2d::Sprite*> items_;  // children of the stack node; not retained
     e2d::Label* countLabel_ = nullptr; // a child; null below two items
+    std::vector<e2d::Label*> ring_;    // children: the count's outline; not retained
     float squeeze_ = 1.0f;             // the pile's spacing and hops, against their full size
 };

@@ -4,6 +4,7 @@
 #include "common/achievement/CAchievementNotificationManager.h"
 #include "common/layer/CCustomLoaders.h"
 #include "data/CDatabase.h"
+#include "scene/ClippingRectangleNode.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,65 @@ TEST_F(CAchievementNotificationTest, TheBannerSlidesInHoldsAtTheCentreAndSlidesO
     frames(9);
     EXPECT_GT(banner->getPositionX(), 320.0f);
     EXPECT_LT(banner->getPositionX(), 640.0f + w / 2);
+}
+
+TEST_F(CAchievementNotificationTest, NothingOfTheBannerShowsPastTheScreensFrameAsItSlides)
+{
+    runScene(ProbeScene::create("home"));
+    manager()->pushAchievement(achievement(56));
+    const e2d::Rect inside(15.0f, 15.0f, 610.0f, 930.0f);
+    auto worldBox = [](const e2d::Node* node) {
+        const e2d::Rect box = node->getBoundingBox();
+        const e2d::Node* parent = node->getParentConst();
+        const e2d::Vec2 low = parent->convertToWorldSpace(box.origin);
+        const e2d::Vec2 high = parent->convertToWorldSpace(e2d::Vec2(box.getMaxX(), box.getMaxY()));
+        return e2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    auto within = [&inside](const e2d::Rect& box) {
+        return box.getMinX() >= inside.getMinX() - 0.01f && box.getMaxX() <= inside.getMaxX() + 0.01f &&
+               box.getMinY() >= inside.getMinY() - 0.01f && box.getMaxY() <= inside.getMaxY() + 0.01f;
+    };
+    // The states in which the panel was seen crossing the frame's edge, and held whole.
+    std::vector<int> crossing;
+    int held = 0;
+    for (int i = 0; i < 60 * 3 && !(i > 0 && manager()->getCurrent() == nullptr); ++i)
+    {
+        SCOPED_TRACE(i);
+        frame();
+        CAchievementNotification* banner = manager()->getCurrent();
+        if (banner == nullptr || banner->getParent() == nullptr)
+            continue;
+        CAchievementNotificationNode* node = banner->getNode();
+        const auto* clip = dynamic_cast<const e2d::ClippingRectangleNode*>(node->getParent());
+        ASSERT_NE(clip, nullptr);
+        const e2d::Rect cut = clip->getWorldClippingBox();
+        EXPECT_NEAR(cut.getMinX(), inside.getMinX(), 0.01f);
+        EXPECT_NEAR(cut.getMaxX(), inside.getMaxX(), 0.01f);
+        EXPECT_NEAR(cut.getMinY(), inside.getMinY(), 0.01f);
+        EXPECT_NEAR(cut.getMaxY(), inside.getMaxY(), 0.01f);
+        if (!within(worldBox(node->getLayer())))
+            crossing.push_back(banner->getState());
+        for (const e2d::Label* label : {node->getNameLabel(), node->getTextLabel()})
+        {
+            // Text never runs into the cut: it shows whole or not at all.
+            if (label->isVisible())
+            {
+                EXPECT_TRUE(within(worldBox(label)));
+            }
+        }
+        if (banner->getState() == CAchievementNotification::kStateHolding)
+        {
+            ++held;
+            EXPECT_TRUE(within(worldBox(node->getLayer())));
+            EXPECT_TRUE(node->getNameLabel()->isVisible());
+            EXPECT_TRUE(node->getTextLabel()->isVisible());
+        }
+    }
+    EXPECT_GT(held, 60);
+    // It came in over the left edge and went out over the right one.
+    ASSERT_FALSE(crossing.empty());
+    EXPECT_EQ(crossing.front(), CAchievementNotification::kStateEntering);
+    EXPECT_EQ(crossing.back(), CAchievementNotification::kStateLeaving);
 }
 
 TEST_F(CAchievementNotificationTest, ABannerGoesOnInTheSceneThatReplacesItsOwn)

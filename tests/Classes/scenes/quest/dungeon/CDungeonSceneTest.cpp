@@ -3,6 +3,7 @@
 #include "Classes/scenes/quest/dungeon/DungeonFixture.h"
 #include "app/CVideoAdManager.h"
 #include "cockpit/CCockpit.h"
+#include "common/window/CTalkWindow.h"
 #include "core/FileUtils.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataLog.h"
@@ -11,9 +12,11 @@
 #include "scene/SpriteFrameCache.h"
 #include "scenes/quest/dungeon/CDungeonBackground.h"
 #include "scenes/quest/dungeon/CDungeonPunyon.h"
+#include "scenes/quest/dungeon/CDungeonStuff.h"
 #include "scenes/quest/dungeon/CDungeonTable.h"
 #include "scenes/quest/dungeon/CGetStuffNotification.h"
 #include "scenes/quest/window/CStaminaHealWindow.h"
+#include "text/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +257,50 @@ TEST_F(CDungeonSceneTest, TheTutorialRunTeachesNextLocksReturnForTheRunAndGivesS
     table->openPresentBox();
     ASSERT_TRUE(finishToHome());
     EXPECT_EQ(user()->getStamina(), staminaBeforeHome + 20);
+}
+
+TEST_F(CDungeonSceneTest, ThePilesCountsWaitWhileATalkIsUp)
+{
+    for (std::uint32_t t : {CDungeonLayer::kTutorialNext, CDungeonLayer::kTutorialCollect,
+                            CSavedataUtility::kOpeningTutorialEnd})
+        user()->setTutorialShown(t, false);
+    user()->setStaminaMax(99);
+    user()->setStamina(40);
+    CDungeonScene* scene = startRun(1, kLeaf);
+    ASSERT_NE(scene, nullptr);
+    CDungeonLayer* layer = scene->getLayer();
+    // Piles of two or more from now on, so nearly every one has its count.
+    layer->setDoubled(true);
+    // The formation's counts (each label and its outline's copies) all shown, or all hidden.
+    auto countsShown = [layer](bool shown) {
+        int labels = 0;
+        bool all = true;
+        for (const CDungeonPunyon* p : layer->getFollowing())
+        {
+            CDungeonStuff* item = p->getItem();
+            if (item == nullptr)
+                continue;
+            for (e2d::Node* child : item->getChildren())
+            {
+                if (dynamic_cast<const e2d::Label*>(child) == nullptr)
+                    continue;
+                ++labels;
+                all = all && child->isVisible() == shown;
+            }
+        }
+        return labels > 0 && all;
+    };
+    // On the road the counts show.
+    ASSERT_TRUE(runUntil([&countsShown] { return countsShown(true); }));
+
+    // The first break's tutorial talk stands over the party's feet: its edge would cut them.
+    ASSERT_TRUE(runUntil([scene] { return CTalkWindow::isShownIn(scene); }));
+    frame();
+    EXPECT_TRUE(countsShown(false));
+    answerTutorial();
+    ASSERT_TRUE(runUntil([scene] { return !CTalkWindow::isShownIn(scene); }));
+    frame();
+    EXPECT_TRUE(countsShown(true));
 }
 
 TEST_F(CDungeonSceneTest, TooLittleStaminaOpensTheHealWindowAndPaysNothing)
