@@ -61,6 +61,8 @@ struct HiddenUnder
 {
     std::vector<std::pair<e2d::Node*, e2d::Node*>> windows; // (parent, window), only compared
     bool shown = false;
+    // What the node shows as when the last window goes: its owner may hide it meanwhile.
+    bool showAfter = true;
 };
 
 // Keyed by address, an entry goes with its callback (the node's cleanup unschedules it), so a
@@ -71,12 +73,31 @@ std::map<e2d::Node*, std::weak_ptr<HiddenUnder>>& waitingUnderWindows()
     return waiting;
 }
 
+std::shared_ptr<HiddenUnder> waitingState(e2d::Node* node)
+{
+    auto& waiting = waitingUnderWindows();
+    const auto it = waiting.find(node);
+    std::shared_ptr<HiddenUnder> state = it != waiting.end() ? it->second.lock() : nullptr;
+    return state != nullptr && !state->shown ? state : nullptr;
+}
+
 bool isWaitingUnderWindow(e2d::Node* node)
 {
-    const std::shared_ptr<HiddenUnder> state = waitingUnderWindows()[node].lock();
-    return state != nullptr && !state->shown;
+    return waitingState(node) != nullptr;
 }
 } // namespace
+
+void setVisibleUnderWindow(e2d::Node* node, bool visible)
+{
+    if (node == nullptr)
+        return;
+    if (const std::shared_ptr<HiddenUnder> state = waitingState(node))
+    {
+        state->showAfter = visible;
+        return;
+    }
+    node->setVisible(visible);
+}
 
 void hideUnderWindow(e2d::Node* under, e2d::Node* parent, e2d::Node* window)
 {
@@ -110,7 +131,7 @@ void hideUnderWindow(e2d::Node* under, e2d::Node* parent, e2d::Node* window)
                 return;
             state->shown = true;
             waitingUnderWindows().erase(under);
-            under->setVisible(true);
+            under->setVisible(state->showAfter);
             under->unscheduleCallback(key);
         },
         0.0f, key);

@@ -29,6 +29,9 @@ void hideUnderWindow(e2d::Node* under, e2d::Node* parent, e2d::Node* window);
 // hideUnderWindow for each node shown, or already hidden under a window, with window's parent;
 // a node hidden for reasons of its own (null too) is left as it is.
 void hideShownUnderWindow(const std::vector<e2d::Node*>& nodes, e2d::Node* window);
+// For the owner of a node that may wait under a window: shows or hides node now, or, while it
+// waits, when the last window goes (so a window never has a node peek out from under it).
+void setVisibleUnderWindow(e2d::Node* node, bool visible);
 
 // Opens the web page at url. Without one (no services settings, the default) the button must
 // still answer: a message says the page is not available, and the log notes it as information,

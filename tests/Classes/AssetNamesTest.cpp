@@ -304,6 +304,7 @@ const std::vector<Range>& declaredRanges()
         {"food_frame_develop_%u.png", [] { return upTo("food_frame_develop_%u.png", 1, 6); }, nullptr},
         {"food_frame_open_%u.png", [] { return upTo("food_frame_open_%u.png", 1, 6); }, nullptr},
         {"cookmenu_bg_%u.png", [] { return upTo("cookmenu_bg_%u.png", 1, 6); }, nullptr},
+        {"cookmenu_sort_%u.png", [] { return upTo("cookmenu_sort_%u.png", 1, 6); }, nullptr},
         // Every punyon's rows 0 to 3 (all looked up; 0 walks, 3 stands), two frames each; the
         // book's list shows "_0_0".
         {"punyon_%u_%u_%u.png",

@@ -113,7 +113,7 @@ set(route_pixels
     "route_bases.png 175,340=9a8d82 220,235=fff6e3"
     "route_ingredients.png 235,295=fff6e3 175,115=ba8f5c"
     "route_new_dish.png 250,415=f5943a 115,415=5bb0e0 295,310=fff6e3"
-    "route_menu_list.png 40,325=fff9ed 295,445=a8601e 160,115=e8953a"
+    "route_menu_list.png 40,325=fff9ed 295,445=a8601e 160,131=a8601e"
     "route_plates.png 40,115=f28a2e 70,175=bfe6f5 145,265=c98b52"
     "route_targets.png 265,160=fff6e3 145,318=e6e3de"
     "route_fourth_plate.png 100,220=fff6e3 190,295=e6e3de"

@@ -48,10 +48,16 @@ constexpr std::uint32_t kManpukuFull = 12;
 constexpr std::uint32_t kAchievementBonus = 10;
 constexpr float kSlideSeconds = 0.2f;
 constexpr float kToastSeconds = 2.0f;
-// The list shows inside the panel's framed window only (its 3-point border runs 178 and 690
-// points up the layer), in every kind: the strip below the border is the sort row's, or empty.
+// The list shows inside the panel's framed window only (its 3-point border runs 108 and 690
+// points up the layer), in every kind; the sort row's band covers the frame's lowest 70 points,
+// which the list takes in the kinds without the row.
 constexpr float kScrollViewY = 180.0f;
 constexpr float kScrollViewHeight = 508.0f;
+constexpr float kSortRowHeight = 70.0f;
+constexpr int kSortBandTag = 0;
+// The strip at the panel's top that holds the category row or the chef-point panel; without
+// either the panel is shown without it, its border line under the strip kept as its top edge.
+constexpr float kTopStripHeight = 62.0f;
 // A drag of 10 points scrolls; the slack keeps exactly 10 at 10 after the touch's trip through
 // the view's pixels.
 constexpr float kDragSquared = 100.0f - 0.01f;
@@ -72,6 +78,17 @@ bool hasSortRow(CookKind kind)
 bool hasCategoryRow(CookKind kind)
 {
     return kind != CookKind::Sell && kind != CookKind::Develop && kind != CookKind::Give;
+}
+
+bool hasTopRow(CookKind kind)
+{
+    return hasCategoryRow(kind) || kind == CookKind::Develop;
+}
+
+// A screen taller than the design grows the panel and the list by this much.
+float extraHeight()
+{
+    return std::max(0.0f, getScreenHeight() - 960.0f);
 }
 
 // A rainbow dish is listed for eating only while there is one in stock; Kind Cook lists it once
@@ -210,7 +227,7 @@ void CCookMenuLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         return;
     }
     // A screen taller than the design grows the panel and the list; the top rows move up.
-    const float extra = std::max(0.0f, getScreenHeight() - 960.0f);
+    const float extra = extraHeight();
     const e2d::Size panel = mpWindowLayer->getContentSize();
     mpWindowLayer->setContentSize(e2d::Size(panel.width, panel.height + extra));
     for (e2d::Node* row : {mpCategoryNode, mpCpNode})
@@ -318,6 +335,19 @@ void CCookMenuLayer::setup(CookKind kind, CookSort sort)
     {
         mpCpNode->setVisible(kind == CookKind::Develop);
     }
+    // Without a sort row the list takes its place: no empty band under the list.
+    const bool sortRow = hasSortRow(kind);
+    if (mpSortNode != nullptr)
+    {
+        mpSortNode->setVisible(sortRow);
+    }
+    if (mpScrollView != nullptr)
+    {
+        const float grow = sortRow ? 0.0f : kSortRowHeight;
+        mpScrollView->setPositionY(kScrollViewY - grow);
+        mpScrollView->setViewSize(
+            e2d::Size(mpScrollView->getViewSize().width, extraHeight() + kScrollViewHeight + grow));
+    }
 }
 
 void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
@@ -329,7 +359,19 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
     category_ = category;
     char name[48];
     std::snprintf(name, sizeof name, "cookmenu_bg_%u.png", category);
-    setSpriteImage(mpWindow, name);
+    if (setSpriteImage(mpWindow, name) && !hasTopRow(kind_))
+    {
+        // No empty strip at the top: the panel ends at the line above the list.
+        const e2d::Rect full = mpWindow->getTextureRect();
+        mpWindow->setTextureRect(e2d::Rect(full.origin.x, full.origin.y + kTopStripHeight, full.size.width,
+                                           full.size.height - kTopStripHeight));
+        mpWindow->setPositionY((full.size.height - kTopStripHeight) * 0.5f);
+    }
+    if (mpSortNode != nullptr)
+    {
+        std::snprintf(name, sizeof name, "cookmenu_sort_%u.png", category);
+        setSpriteImage(dynamic_cast<e2d::Sprite*>(mpSortNode->getChildByTag(kSortBandTag)), name);
+    }
     if (mpScrollView == nullptr)
     {
         return;

@@ -152,6 +152,7 @@ public:
     std::vector<CFoodButton*> getFoodButtons() const;
     e2d::extension::ScrollView* getScrollView() const { return mpScrollView; }
     e2d::Node* getWindowLayer() const { return mpWindowLayer; }
+    e2d::Sprite* getWindowSprite() const { return mpWindow; }
     e2d::Node* getCategoryNode() const { return mpCategoryNode; }
     e2d::Node* getSortNode() const { return mpSortNode; }
     e2d::Node* getCpNode() const { return mpCpNode; }

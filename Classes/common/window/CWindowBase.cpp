@@ -12,6 +12,7 @@
 #include "scenes/home/CHomeScene.h"
 #include "scenes/shop/CShopLayer.h"
 #include "scenes/shop/CShopScene.h"
+#include "text/Label.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,8 +42,16 @@ std::vector<e2d::Node*> controlsUnderWindows(e2d::Scene* scene, CWindowBase* win
     if (auto* shop = dynamic_cast<CShopScene*>(scene); shop != nullptr && shop->getLayer() != nullptr)
     {
         // The chef's balloon too: it shrinks away on its own, so showing it again shows nothing.
-        return {shop->getLayer()->getFeverButton(), shop->getLayer()->getMessageWindowNode(),
-                shop->getLayer()->getNewMarks()};
+        CShopLayer* layer = shop->getLayer();
+        std::vector<e2d::Node*> controls{layer->getFeverButton(), layer->getMessageWindowNode(), layer->getNewMarks()};
+        // And the table's counts on their tags: a panel's edge would cut one in two ("1]").
+        for (unsigned slot = 0; slot < CShopLayer::kSlotCount; ++slot)
+        {
+            CDish& dish = layer->getDish(slot);
+            controls.push_back(dish.getCountLabel());
+            controls.push_back(dish.getCountTag());
+        }
+        return controls;
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "scenes/shop/CDish.h"
 
 #include "cockpit/CCockpit.h"
+#include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
@@ -70,12 +71,10 @@ void CDish::setup(const CSavedataShop::Unit::FoodSet& set, ShopCategory shop, un
     {
         dish_->setVisible(hasFood);
     }
+    // A window over the table keeps the counts out of sight until it goes (a sale under it too).
     for (e2d::Node* count : {static_cast<e2d::Node*>(count_), countTag_})
     {
-        if (count != nullptr)
-        {
-            count->setVisible(hasFood);
-        }
+        setVisibleUnderWindow(count, hasFood);
     }
     if (plate_ != nullptr)
     {

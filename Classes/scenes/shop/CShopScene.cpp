@@ -3,6 +3,7 @@
 #include "app/Analytics.h"
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
+#include "cockpit/CCockpitWindowParts.h"
 #include "cockpit/food/CCookMenu.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
@@ -798,6 +799,9 @@ void CShopScene::onOrderButtonPushed()
                 list->setup(COrderListWindow::Kind::Open, shop);
             });
             addWindow(menu);
+            // The order and its list wait out of sight under the menu: their tops and close
+            // buttons would show, dead, above its panel.
+            hideShownUnderWindow({window, list}, menu);
             menu->show();
         });
         addWindow(window);

@@ -143,6 +143,46 @@ TEST_F(CCookMenuTest, TakeByRankPutsWhatCannotBeServedLast)
               (std::vector<std::uint32_t>{230, 201}));
 }
 
+// The sell and give menus showed an empty strip where the category row goes, the give and book
+// menus an empty band where the sort row goes: a kind without the row shows neither.
+TEST_F(CCookMenuTest, AKindWithoutARowShowsNoEmptyStripOrBandForIt)
+{
+    struct Case
+    {
+        CCookMenu::Kind kind;
+        bool topRow; // the category row or the chef-point panel
+        bool sortRow;
+    };
+    using K = CCookMenu::Kind;
+    const Case cases[] = {{K::Cook, true, true},  {K::Sell, false, true},  {K::Develop, true, false},
+                          {K::Eat, true, true},   {K::Take, true, true},   {K::Give, false, false},
+                          {K::Book, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<unsigned>(c.kind));
+        CCookMenu* menu = openMenu(c.kind, 4);
+        ASSERT_NE(menu, nullptr);
+        CCookMenuLayer* layer = menu->getLayer();
+        EXPECT_EQ(layer->getCategoryNode()->isVisible() || layer->getCpNode()->isVisible(), c.topRow);
+        // The panel's top edge: the strip above the list's frame only with a row in it.
+        const e2d::Rect panel = layer->getWindowSprite()->getBoundingBox();
+        EXPECT_FLOAT_EQ(panel.getMinY(), 0.0f);
+        EXPECT_FLOAT_EQ(panel.getMaxY(), c.topRow ? 762.0f : 700.0f);
+        // The sort row brings its band; without it the list reaches down to the frame's border.
+        EXPECT_EQ(layer->getSortNode()->isVisible(), c.sortRow);
+        auto* band = dynamic_cast<e2d::Sprite*>(layer->getSortNode()->getChildByTag(0));
+        ASSERT_NE(band, nullptr);
+        const e2d::Rect bandBox = band->getBoundingBox();
+        const float bandTop = layer->getSortNode()->getPositionY() + bandBox.getMaxY();
+        const e2d::extension::ScrollView* list = layer->getScrollView();
+        EXPECT_FLOAT_EQ(list->getPositionY(), c.sortRow ? 180.0f : 110.0f);
+        EXPECT_FLOAT_EQ(list->getPositionY() + list->getViewSize().height, 688.0f) << "the top stays";
+        EXPECT_LE(bandTop, 180.0f) << "the band lies under the list";
+        EXPECT_GE(bandTop, 175.0f);
+        menu->removeFromParent();
+    }
+}
+
 TEST_F(CCookMenuTest, SetupWithNoCategoryShowsBread)
 {
     obtain(102);

@@ -349,6 +349,15 @@ TEST_F(ShopTalkOrderTest, TheOrderButtonOpensTheOrdersAndATapShowsTheRequest)
     CCookMenu* menu = openWindow<CCookMenu>(scene);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getKind(), CCookMenu::Kind::Give);
+    // The order and the list wait under the menu: their tops showed above its panel.
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(list->isVisible());
+    frames(20);
+    menu->close();
+    frames(20);
+    ASSERT_EQ(openWindow<CCookMenu>(scene), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(list->isVisible());
 }
 
 // A row tapped while a tap outside closes the list opens nothing: the order window's give path

@@ -135,6 +135,52 @@ TEST_F(ShopWindowsTest, OpeningUnlocksTheSlotAndCloses)
     EXPECT_EQ(scene_->getLayer()->getDish(4).getPlateLabel()->getString(), "开放");
 }
 
+// The unlock window's edge ran through the third plate's count ("11" showed as "1]"): the table's
+// counts and their tags step aside under a window over the shop, and a change of a slot under it
+// (a sale, the dish taken off) shows when the last window goes.
+TEST_F(ShopWindowsTest, TheTablesCountsWaitUnderWindowsAndShowWhatTheSlotsHoldAfter)
+{
+    const CFoodData food = stockedFood(1, 0, 11);
+    for (unsigned slot : {0u, 2u})
+        scene_->placeFood(slot, food, 0.0f);
+    CShopLayer* layer = scene_->getLayer();
+    for (unsigned slot = 0; slot < 3; ++slot)
+        layer->updateDish(slot);
+    frames(2);
+    const auto counts = [layer] {
+        std::string shown;
+        for (unsigned slot = 0; slot < 3; ++slot)
+        {
+            const CDish& dish = layer->getDish(slot);
+            shown += dish.getCountLabel()->isVisible() ? "C" : "-";
+            shown += dish.getCountTag()->isVisible() ? "T" : "-";
+        }
+        return shown;
+    };
+    ASSERT_EQ(counts(), "CT--CT") << "slot 1 is open and empty";
+
+    shop()->addCP(1, 300);
+    layer->pushDish(3);
+    CDishOpenWindow* unlock = openWindow<CDishOpenWindow>(scene_);
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_EQ(counts(), "------");
+    scene_->onFeverButtonPushed();
+    CFeverWindow* fever = openWindow<CFeverWindow>(scene_);
+    ASSERT_NE(fever, nullptr);
+    // Under the two windows slot 0 sells on and slot 2's dish is taken off.
+    layer->updateDish(0);
+    scene_->removeFood(2);
+    layer->updateDish(2);
+    frames(2);
+    EXPECT_EQ(counts(), "------");
+    unlock->removeFromParent();
+    frames(2);
+    EXPECT_EQ(counts(), "------") << "the fever window still stands over the table";
+    fever->removeFromParent();
+    frames(2);
+    EXPECT_EQ(counts(), "CT----");
+}
+
 // ---- Shop mission window ----
 
 TEST_F(ShopWindowsTest, TargetsShowTheirProgressAndTheRewardNeedsEverySetOne)
