@@ -126,7 +126,7 @@ set(route_pixels
     "route_take_dish.png 295,445=b04a6a 205,115=ec7fa0 190,310=fff8ef"
     "route_dish_taken.png 250,205=fff6e3 205,370=f5943a 205,250=fbead0"
     "route_home_rank_3.png 25,295=f3dcb0 280,400=7cbf5a 265,40=fff6e3"
-    "route_canyon.png 100,420=fffdf5 150,300=857c6e 160,200=878278"
+    "route_canyon.png 100,420=fffdf5 150,300=a29787 160,200=a59f93"
     "route_meat_shop.png 15,118=ea6a55 270,345=be824e 215,150=dc9a78"
     "route_meat_dish.png 150,270=fff6e3 150,130=e0dcd6 80,315=fff6e3"
     "route_chef_sets.png 30,230=f0c0a0 45,228=dc9a78 270,345=be824e"
