@@ -44,6 +44,10 @@ function(arbor_add_test)
                 add_test(NAME ${T_NAME}.isolated.${index}
                     COMMAND ${T_NAME} "--gtest_filter=${pattern}" "--gtest_output=xml:${report}-isolated-${index}.xml"
                     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+                # An isolated test runs alone for what it does at length (the save tests fork a saver
+                # for each write): several minutes under the sanitizers, and far more on a busy
+                # machine, where 900 s was seen to run out.
+                set_tests_properties(${T_NAME}.isolated.${index} PROPERTIES TIMEOUT 2700)
                 if(T_ENV)
                     set_tests_properties(${T_NAME}.isolated.${index} PROPERTIES ENVIRONMENT "${T_ENV}")
                 endif()
