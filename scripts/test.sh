@@ -53,10 +53,15 @@ build_and_test() {
 }
 
 retried=()
-# The gcc build compiles the engine, the game, the tools and the game's executable one file at a
-# time, as the README's first command does, so a file that forgets an include fails here; only
-# the test binaries go in batches.
-build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DARBOR_BUILD_BENCH=ON -DARBOR_UNITY_TESTS=ON
+# Both builds link with lld: the test binaries and fuzzers are large, and the default linker took
+# minutes of CI's time over them.
+lld=("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld" "-DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld")
+# The gcc build compiles in batches, as the sanitizer build does: one file at a time, the engine and
+# the game alone were nearly half of CI's time on 2 cores. The README's first command still compiles
+# them one file at a time, so a file that forgets an include fails there. Line tables only (-g1):
+# enough for a backtrace, and a sixth less to compile.
+build_and_test build/test -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" \
+    -DARBOR_BUILD_BENCH=ON -DARBOR_UNITY_BUILD=ON "${lld[@]}"
 
 # The soak starts its segments from the checkpoints the gcc build's route test made: the route
 # itself is not played again under the sanitizers (it would be most of the soak's time).
@@ -68,7 +73,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CC=clang CXX=clang++ build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    -DARBOR_UNITY_BUILD=ON -DARBOR_SANITIZE=ON -DARBOR_BUILD_FUZZ=ON "-DARBOR_SOAK_CHECKPOINTS=$root/build/test/tests/route/checkpoints"
+    -DARBOR_UNITY_BUILD=ON -DARBOR_SANITIZE=ON -DARBOR_BUILD_FUZZ=ON "-DARBOR_SOAK_CHECKPOINTS=$root/build/test/tests/route/checkpoints" \
+    "${lld[@]}"
 
 # The network tests once more under ThreadSanitizer: the HTTP worker shares state with the main thread.
 tsan_status=0
