@@ -18,13 +18,17 @@ public:
     void SetUp() override
     {
         auto* files = e2d::FileUtils::getInstance();
-        files->loadFilenameLookupDictionaryFromFile("filename_lookup.plist");
         const e2d::ValueMap table = files->getValueMapFromFile("filename_lookup.plist");
-        if (auto names = table.find("filenames"); names != table.end() && names->second.getType() == e2d::Value::Type::MAP)
+        const auto names = table.find("filenames");
+        if (names != table.end() && names->second.getType() == e2d::Value::Type::MAP)
+        {
+            // The names the game's labels ask for, each read through the table to its file.
+            files->setFilenameLookupDictionary(names->second.asValueMap());
             for (const auto& entry : names->second.asValueMap())
                 if (auto* font = e2d::FontFreeType::create(entry.first, 12, e2d::GlyphCollection::DYNAMIC, nullptr,
                                                            false, 0))
                     fonts_.push_back(font);
+        }
         // The tests start from a file system with nothing set, as before.
         e2d::FileUtils::destroyInstance();
     }
