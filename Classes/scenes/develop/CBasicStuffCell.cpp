@@ -1,5 +1,6 @@
 #include "scenes/develop/CBasicStuffCell.h"
 
+#include "common/CommonDefines.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
@@ -15,10 +16,6 @@ namespace {
 // During the opening tutorial the player must pick the first ingredient, not this one.
 constexpr std::uint32_t kTutorialBlockedStuff = 2;
 constexpr int kMarkCount = 10;
-// The name's own brown (the layout's), and the darkest text brown, which reads on the locked
-// cell's grey face.
-constexpr e2d::Color3B kNameInk(150, 80, 30);
-constexpr e2d::Color3B kLockedInk(59, 42, 32);
 } // namespace
 
 std::uint32_t friendshipForStuff(const CBasicStuffData& stuff)
@@ -40,6 +37,14 @@ const CLytBindings<CBasicStuffNode>& CBasicStuffNode::lytBindings()
     return bindings;
 }
 
+void CBasicStuffNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
+{
+    if (mpNameLabel != nullptr)
+    {
+        nameInk_ = mpNameLabel->getColor();
+    }
+}
+
 void CBasicStuffNode::setup(const CBasicStuffData& stuff)
 {
     if (mpBackground == nullptr || mpIcon == nullptr || mpNameLabel == nullptr || mpTextLabel == nullptr ||
@@ -56,7 +61,8 @@ void CBasicStuffNode::setup(const CBasicStuffData& stuff)
         mpIcon->setColor(e2d::Color3B(0, 0, 0));
         mpIcon->setOpacity(200);
         mpNameLabel->setString("?????");
-        mpNameLabel->setColor(kLockedInk);
+        // The darkest text brown reads on the locked cell's grey face.
+        mpNameLabel->setColor(kTextBrown);
         mpTextLabel->setString("");
         mpPriceLabel->setString("");
         if (e2d::Node* marks = mpLockNode->getChildByTag(1))
@@ -75,7 +81,7 @@ void CBasicStuffNode::setup(const CBasicStuffData& stuff)
     mpIcon->setColor(e2d::Color3B(255, 255, 255));
     mpIcon->setOpacity(255);
     mpNameLabel->setString(stuff.name);
-    mpNameLabel->setColor(kNameInk);
+    mpNameLabel->setColor(nameInk_);
     mpTextLabel->setString(stuff.text);
     mpPriceLabel->setString(stuff.getPriceText());
     const bool short_ = CSavedataUtility::getSavedataUser()->getMoney() < stuff.getPrice();

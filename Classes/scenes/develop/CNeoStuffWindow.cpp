@@ -18,9 +18,7 @@ constexpr CTutorialText::Tutorial kNeoTutorial = 7;
 const e2d::Vec2 kNeoArrowOffset(288.0f, 80.0f);
 constexpr int kFirstTab = 1;
 constexpr int kLastTab = 4;
-// The chosen tab's title (the layout's brown) and the grey-tinted tabs' titles, darker so they
-// read on the tint.
-constexpr e2d::Color3B kChosenTabTitle(150, 80, 30);
+// The grey-tinted tabs' titles, darker than the layout's so they read on the tint.
 constexpr e2d::Color3B kTintedTabTitle(90, 52, 28);
 constexpr const char* kNoneFoundText = "这一类的食材还没有找到。\n去【进货】收集吧！";
 
@@ -69,6 +67,18 @@ void CNeoStuffWindowLayer::setup(std::uint32_t kind, CNeoStuffData::Category cat
     setupButtons(category);
 }
 
+void CNeoStuffWindowLayer::onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader)
+{
+    CStuffWindowLayerBase::onNodeLoaded(node, loader);
+    auto* tab = mpCategoryNode != nullptr
+                    ? dynamic_cast<e2d::extension::ControlButton*>(mpCategoryNode->getChildByTag(kFirstTab))
+                    : nullptr;
+    if (tab != nullptr)
+    {
+        chosenTabTitle_ = tab->getTitleColorForState(e2d::extension::Control::State::NORMAL);
+    }
+}
+
 void CNeoStuffWindowLayer::setupButtons(CNeoStuffData::Category category)
 {
     if (mpCategoryNode == nullptr)
@@ -83,7 +93,7 @@ void CNeoStuffWindowLayer::setupButtons(CNeoStuffData::Category category)
             continue;
         }
         tab->setTitleColorForState(kTintedTabTitle, e2d::extension::Control::State::NORMAL);
-        tab->setTitleColorForState(kChosenTabTitle, e2d::extension::Control::State::DISABLED);
+        tab->setTitleColorForState(chosenTabTitle_, e2d::extension::Control::State::DISABLED);
         tab->setEnabled(static_cast<std::uint32_t>(tag) != category);
         tintBackground(tab, e2d::extension::Control::State::DISABLED, e2d::Color3B(255, 255, 255));
         tintBackground(tab, e2d::extension::Control::State::HIGH_LIGHTED, e2d::Color3B(255, 255, 255));

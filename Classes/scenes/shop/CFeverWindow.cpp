@@ -2,6 +2,7 @@
 
 #include "app/Analytics.h"
 #include "cockpit/CCockpitWindowParts.h"
+#include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
 #include "data/CSavedataShop.h"
@@ -15,9 +16,6 @@
 
 namespace {
 constexpr std::uint32_t kEggFeverPoints = 2000;
-// The white font is drawn in the text brown so that it reads on the cream panel; the red one (not
-// enough eggs) keeps its own red.
-const e2d::Color3B kCostInk(59, 42, 32);
 } // namespace
 
 const CLytBindings<CFeverWindowLayer>& CFeverWindowLayer::lytBindings()
@@ -41,7 +39,9 @@ void CFeverWindowLayer::updateParameters(ShopCategory shop)
         char text[32];
         std::snprintf(text, sizeof text, "-%u", cost);
         mpCostLabel->setBMFontFilePath(affordable ? "norascii8x8.fnt" : "norascii8x8r.fnt");
-        mpCostLabel->setColor(affordable ? kCostInk : e2d::Color3B::WHITE);
+        // The white font is drawn in the text brown so that it reads on the cream panel; the red
+        // one (not enough eggs) keeps its own red.
+        mpCostLabel->setColor(affordable ? kTextBrown : e2d::Color3B::WHITE);
         mpCostLabel->setString(text);
     }
     if (mpFeverButton != nullptr)

@@ -19,10 +19,6 @@ namespace {
 constexpr std::uint8_t kLockedCoverOpacity = 64;
 constexpr std::uint8_t kHighlightOpacity = 32;
 constexpr std::uint8_t kSilhouetteOpacity = 200;
-// The cost's and the stamina's own colours (the layout's); under the locked cover's shade their
-// "???" take the name's darker brown, which still reads.
-constexpr e2d::Color3B kCostInk(200, 90, 30);
-constexpr e2d::Color3B kStaminaInk(60, 140, 70);
 
 bool isLocked(const CDungeonData& level)
 {
@@ -86,6 +82,15 @@ const CLytBindings<CDungeonLevelNode>& CDungeonLevelNode::lytBindings()
     return bindings;
 }
 
+void CDungeonLevelNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
+{
+    if (mpCostLabel != nullptr && mpStaminaLabel != nullptr)
+    {
+        costInk_ = mpCostLabel->getColor();
+        staminaInk_ = mpStaminaLabel->getColor();
+    }
+}
+
 void CDungeonLevelNode::setup(const CDungeonData& level)
 {
     if (mpNameLabel == nullptr || mpCostLabel == nullptr || mpStaminaLabel == nullptr || mpLockedLabel == nullptr ||
@@ -101,6 +106,7 @@ void CDungeonLevelNode::setup(const CDungeonData& level)
         mpLockedLabel->setVisible(true);
         mpLockedLabel->setString("现在还不能去");
         mpNameLabel->setString("？？？");
+        // Under the locked cover's shade the "???" take the name's darker brown, which still reads.
         mpCostLabel->setString("???");
         mpCostLabel->setColor(mpNameLabel->getColor());
         mpStaminaLabel->setString("???");
@@ -113,8 +119,8 @@ void CDungeonLevelNode::setup(const CDungeonData& level)
         mpLockedLabel->setVisible(false);
         mpNameLabel->setString(level.name);
         mpCostLabel->setString("-" + formatWithCommas(level.getMoneyCost()) + "G");
-        mpCostLabel->setColor(kCostInk);
-        mpStaminaLabel->setColor(kStaminaInk);
+        mpCostLabel->setColor(costInk_);
+        mpStaminaLabel->setColor(staminaInk_);
         char stamina[24];
         std::snprintf(stamina, sizeof stamina, "-%u", level.stamina);
         mpStaminaLabel->setString(stamina);

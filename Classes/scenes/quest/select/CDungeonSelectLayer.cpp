@@ -1,6 +1,7 @@
 #include "scenes/quest/select/CDungeonSelectLayer.h"
 
 #include "cockpit/CCockpit.h"
+#include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CWindowBase.h"
 #include "core/Log.h"
@@ -34,7 +35,7 @@ constexpr float kMarkerDrop = 56.0f;
 constexpr float kSignX[] = {140.5f, 555.5f};
 constexpr float kSignY[] = {341.0f, 501.0f, 661.0f};
 constexpr unsigned kSignFontSize = 20;
-const e2d::Color4B kSignInk(0x3b, 0x2a, 0x20, 0xff);
+const e2d::Color4B kSignInk(kTextBrown);
 
 // The car's sign label, or null when it cannot be made.
 e2d::Label* createSignLabel(std::uint32_t shop)

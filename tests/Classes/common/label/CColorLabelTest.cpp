@@ -1,4 +1,5 @@
 #include "Classes/common/window/WindowFixture.h"
+#include "common/CommonDefines.h"
 #include "common/label/CColorLabel.h"
 #include "scene/Sprite.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 using ColorRange = CColorLabel::ColorRange;
 
-const e2d::Color3B kOrange(180, 90, 0);
 const e2d::Color3B kOwn(92, 58, 36);
 
 class CColorLabelTest : public WindowTest
@@ -40,7 +40,7 @@ protected:
             e2d::Sprite* letter = label->getLetter(static_cast<int>(i));
             if (letter == nullptr)
                 colours += ' ';
-            else if (letter->getColor() == kOrange)
+            else if (letter->getColor() == kPanelTextOrange)
                 colours += 'o';
             else if (letter->getColor() == kOwn)
                 colours += '-';

@@ -1,5 +1,6 @@
 #include "Classes/scenes/shop/ShopSceneFixture.h"
 #include "app/Analytics.h"
+#include "common/CommonDefines.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUser.h"
 #include "extension/ControlButton.h"
@@ -54,7 +55,7 @@ TEST_F(ShopWindowsTest, TheFeverCostFollowsThePointsAndTheButtonTheEggs)
             EXPECT_EQ(layer->getCostLabel()->getString(), "-" + std::to_string(c.cost));
             EXPECT_EQ(layer->getFeverButton()->isEnabled(), eggs == c.cost) << eggs << " eggs";
             // Read on the cream panel: the white font drawn brown, the red one (too few eggs) red.
-            const e2d::Color3B ink = eggs == c.cost ? e2d::Color3B(59, 42, 32) : e2d::Color3B::WHITE;
+            const e2d::Color3B ink = eggs == c.cost ? kTextBrown : e2d::Color3B::WHITE;
             EXPECT_EQ(layer->getCostLabel()->getColor(), ink);
         }
     }
