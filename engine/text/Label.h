@@ -116,8 +116,8 @@ public:
     const Size& getDimensions() const { return labelDimensions_; }
     void setMaxLineWidth(float maxLineWidth);
     float getMaxLineWidth() const { return maxLineWidth_; }
-    // The height of a line; the lines of a text of several lines stand at least the font's own
-    // line height apart where the box leaves room for that, so they never touch.
+    // The height of a line: the lines' tops stand this far apart. Setting a font takes the font's
+    // own line height.
     void setLineHeight(float height);
     float getLineHeight() const { return commonLineHeight_; }
     LabelType getLabelType() const { return currentLabelType_; }

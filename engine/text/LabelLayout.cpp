@@ -6,8 +6,6 @@
 #include "text/Label.h"
 
 #include <algorithm>
-
-#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -49,19 +47,6 @@ bool canBreakBetween(char16_t before, char16_t after)
     return StringUtils::isCJKUnicode(before) || StringUtils::isCJKUnicode(after);
 }
 
-// The pixels between the tops of two lines: the height the label was given, widened for a text
-// of several lines to the font's own line height (its ascent, descent and gap), as far as a box
-// of height boxPixels (0: none) still holds every line.
-float lineSpacing(float given, float fontLineHeight, float boxPixels, int lines)
-{
-    if (lines < 2 || fontLineHeight <= given)
-        return given;
-    float spacing = fontLineHeight;
-    if (boxPixels > 0)
-        spacing = std::min(spacing, std::floor(boxPixels / static_cast<float>(lines)));
-    return std::max(given, spacing);
-}
-
 } // namespace
 
 bool LabelLayout::placeLetters(Label* label)
@@ -76,7 +61,7 @@ bool LabelLayout::placeLetters(Label* label)
     const float boxHeight = label->labelDimensions_.height;
     const float H = boxHeight > 0 ? boxHeight * scale : 0.0f;
     FontAtlas* atlas = label->fontAtlas_;
-    const float lineHeight = lineSpacing(label->commonLineHeight_, atlas->getLineHeight(), H, label->currNumLines_);
+    const float lineHeight = label->commonLineHeight_;
     const float totalHeight = lineHeight * static_cast<float>(label->currNumLines_);
     float contentHeight = totalHeight;
     float penY = totalHeight;

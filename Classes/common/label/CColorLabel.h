@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/Label.h"
+#include "common/label/CTextLabel.h"
 
 #include <cstdint>
 #include <string>
@@ -8,7 +8,7 @@
 
 // The TrueType label of the game's running texts. Stretches between a pair of "<c>" marks show in
 // orange; the label can show only the first n UTF-16 units of its text (the typewriter effect).
-class CColorLabel : public e2d::Label
+class CColorLabel : public CTextLabel
 {
 public:
     // Positions in UTF-16 units of the plain text; start inclusive, end exclusive.

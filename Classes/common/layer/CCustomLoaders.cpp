@@ -1,6 +1,7 @@
 #include "common/layer/CCustomLoaders.h"
 
 #include "common/CommonDefines.h"
+#include "common/label/CTextLabel.h"
 #include "core/Contrast.h"
 #include "extension/ControlButton.h"
 #include "scene/Sprite.h"
@@ -26,8 +27,8 @@ namespace {
 // Text at least this light (relative luminance) is light text: white and the creams, not the
 // mid-tone faces' own colours.
 constexpr double kLightText = 0.6;
-// The game's darkest text brown, as the outline of light text: it reads on the darker faces too.
-const e2d::Color4B kTextOutline(59, 42, 32, 255);
+// The text brown outlines light text: it reads on the darker faces too.
+const e2d::Color4B kTextOutline(kTextBrown);
 constexpr int kTextOutlineSize = 2;
 
 e2d::Color3B times(const e2d::Color3B& a, const e2d::Color4B& b)
@@ -36,11 +37,11 @@ e2d::Color3B times(const e2d::Color3B& a, const e2d::Color4B& b)
                         static_cast<uint8_t>(a.b * b.b / 255));
 }
 
-// The outline is on exactly when the text is light (bitmap fonts have none to give).
+// The outline is on exactly when the text is light; only a label in a game font has one (bitmap
+// fonts have none to give, and a layout's label takes its font, and the rule, when it enters).
 void outlineWhen(e2d::Label* label, bool light)
 {
-    if (label->getLabelType() == e2d::Label::LabelType::BMFONT ||
-        label->getLabelType() == e2d::Label::LabelType::CHARMAP ||
+    if (label->getLabelType() != e2d::Label::LabelType::TTF ||
         light == (label->getLabelEffectType() == e2d::LabelEffect::OUTLINE))
     {
         return;
@@ -55,12 +56,10 @@ void outlineWhen(e2d::Label* label, bool light)
     }
 }
 
-// The mark of a label on a dark ground (its user data; the game sets no other).
-const char kDarkGround = 0;
-
 bool onDarkGround(const e2d::Label* label)
 {
-    return label->getUserDataConst() == &kDarkGround;
+    const auto* text = dynamic_cast<const CTextLabel*>(label);
+    return text != nullptr && text->isOnDarkGround();
 }
 
 // A button's title is judged by its normal colour: the title is one label whose tint follows the
@@ -83,6 +82,8 @@ void turnIntoGameFontOnEnter(e2d::Label* label, const std::string& fontFile)
         config.fontSize = static_cast<int>(label->getSystemFontSize());
         label->setTTFConfig(config);
         outlineByOwnColour(label);
+        // A line as high as the layout's size keeps one line where the layout drew it; a text label
+        // spaces a text of several lines wider (see CTextLabel).
         label->setLineHeight(label->getSystemFontSize());
     });
 }
@@ -129,7 +130,10 @@ void setOnDarkGround(e2d::Label* label, bool dark)
     {
         return;
     }
-    label->setUserData(dark ? const_cast<char*>(&kDarkGround) : nullptr);
+    if (auto* text = dynamic_cast<CTextLabel*>(label))
+    {
+        text->setOnDarkGround(dark);
+    }
     outlineIfLight(label);
 }
 
@@ -181,6 +185,11 @@ CCustomLabelTTFLoader* CCustomLabelTTFLoader::loader()
         made->autorelease();
     }
     return made;
+}
+
+e2d::Node* CCustomLabelTTFLoader::createNode(e2d::Node*, layoutreader::LytReader*)
+{
+    return CTextLabel::create();
 }
 
 void CCustomLabelTTFLoader::onHandlePropTypeFontTTF(e2d::Node* node, e2d::Node* parent, const std::string& name,

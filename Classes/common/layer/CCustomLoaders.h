@@ -28,21 +28,22 @@ const char* gameFontFileFor(const std::string& layoutFontName);
 // passes this rule when it takes the game font; labels made in code call outlineIfLight.
 bool isLightText(const e2d::Color3B& colour);
 // Outlines the label when its text is light, and takes a former outline off when it is not or
-// the label lies on a dark ground; a label made from a bitmap font is left as it is (its glyphs
-// have no outline).
+// the label lies on a dark ground; only a label in a game font is touched (a bitmap font's glyphs
+// have no outline). A CTextLabel applies it itself whenever its colour changes.
 void outlineIfLight(e2d::Label* label);
-// Marks (or unmarks) a label whose light text lies on a dark ground (a cover's shade, a dark
+// Marks (or unmarks) a CTextLabel whose light text lies on a dark ground (a cover's shade, a dark
 // panel): it reads alone there, and the dark outline would only blur it. Applies the rule anew.
 void setOnDarkGround(e2d::Label* label, bool dark);
 
-// Every label of a layout starts as a system-font label at the layout's size and becomes a TTF
-// label in the game's font when it first enters the scene.
+// Every label of a layout is a CTextLabel that starts as a system-font label at the layout's size
+// and becomes a TTF label in the game's font when it first enters the scene.
 class CCustomLabelTTFLoader : public layoutreader::LabelTTFLoader
 {
 public:
     static CCustomLabelTTFLoader* loader();
 
 protected:
+    e2d::Node* createNode(e2d::Node* parent, layoutreader::LytReader* reader) override;
     void onHandlePropTypeFontTTF(e2d::Node* node, e2d::Node* parent, const std::string& name,
                                  const std::string& fontTTF, layoutreader::LytReader* reader) override;
     void onHandlePropTypeFloatScale(e2d::Node* node, e2d::Node* parent, const std::string& name, float value,

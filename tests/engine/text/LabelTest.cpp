@@ -107,9 +107,9 @@ TEST_F(LabelTest, WrapsBetweenIdeographsAndAfterSpacedWordsKeepingMarksWithTheir
     }
 }
 
-// A text of several lines spreads its lines to the font's own line height when it was given less,
-// as far as its box holds them all; one line, or a larger given height, keeps what was given.
-TEST_F(LabelTest, LinesStandTheFontsLineHeightApartWhereTheBoxAllows)
+// The lines' tops stand exactly the line height apart, the one getLineHeight reports: the font's
+// own until the owner sets another, tighter or wider, and a box changes nothing of it.
+TEST_F(LabelTest, LinesStandTheLineHeightApartThatTheLabelReports)
 {
     ProbeLabel* probe = ProbeLabel::create("a", kMicroHei, 24);
     ASSERT_NE(probe, nullptr);
@@ -118,32 +118,28 @@ TEST_F(LabelTest, LinesStandTheFontsLineHeightApartWhereTheBoxAllows)
     struct Case
     {
         const char* name;
-        std::string text;
-        float given;
+        float given; // 0: none, the font's own
         float boxHeight;
-        float spacing; // between the tops of the first two lines; for one line, the content height
+        float spacing;
     };
     const Case cases[] = {
-        {"two lines given the font size", "中\n中", 24, 0, font},
-        {"one line keeps the given height", "中", 24, 0, 24},
-        {"a larger given height stays", "中\n中", font + 10, 0, font + 10},
-        {"a box roomy enough", "中\n中", 24, 3 * font, font},
-        {"a box just holding two given lines", "中\n中", 24, 50, 25},
-        {"a box too small even for the given height", "中\n中\n中", 24, 60, 24},
+        {"the font's own", 0, 0, font},
+        {"tighter than the font's", 24, 0, 24},
+        {"wider than the font's", font + 10, 0, font + 10},
+        {"tighter, in a roomy box", 24, 3 * font, 24},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ProbeLabel* label = ProbeLabel::create(c.text, kMicroHei, 24, Size(200, c.boxHeight));
+        ProbeLabel* label = ProbeLabel::create("中\n中", kMicroHei, 24, Size(200, c.boxHeight));
         ASSERT_NE(label, nullptr);
-        label->setLineHeight(c.given);
+        if (c.given > 0)
+            label->setLineHeight(c.given);
         label->layout();
-        if (label->getStringNumLines() == 1)
-            EXPECT_EQ(label->getContentSize().height, c.spacing);
-        else
-            EXPECT_NEAR(label->letter(0).position.y - label->letter(2).position.y, c.spacing, 0.01f);
+        EXPECT_EQ(label->getLineHeight(), c.spacing);
+        EXPECT_NEAR(label->letter(0).position.y - label->letter(2).position.y, c.spacing, 0.01f);
     }
-    // The box of three given lines still shows two of them, as without the wider spacing.
+    // A box of three given lines shows two of them (the third would cross its foot).
     ProbeLabel* cut = ProbeLabel::create("中\n中\n中", kMicroHei, 24, Size(200, 60));
     ASSERT_NE(cut, nullptr);
     cut->setLineHeight(24);
