@@ -93,27 +93,6 @@ std::string textOf(const e2d::Node* node)
     return "";
 }
 
-// A copy of a label drawn under it a point or two aside (a ring of them makes an outline): a part
-// of the label drawn last, not a label of its own.
-bool ringCopy(e2d::Node* node)
-{
-    e2d::Node* parent = node->getParent();
-    if (parent == nullptr)
-        return false;
-    const std::string text = textOf(node);
-    auto& siblings = parent->getChildren();
-    bool after = false;
-    for (e2d::Node* sibling : siblings)
-    {
-        if (sibling == node)
-            after = true;
-        else if (after && sibling->isVisible() && dynamic_cast<e2d::LabelProtocol*>(sibling) != nullptr &&
-                 textOf(sibling) == text && sibling->getPosition().distance(node->getPosition()) <= 4.0f)
-            return true;
-    }
-    return false;
-}
-
 bool blank(const std::string& text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -283,7 +262,7 @@ void ScreenCheck::collect(e2d::Node* node, const Clip& outer, std::vector<Target
     {
         target.label = true;
         target.text = textOf(node);
-        if (!blank(target.text) && !ringCopy(node))
+        if (!blank(target.text))
             out->push_back(target);
     }
     else if (dynamic_cast<e2d::extension::ControlButton*>(node) != nullptr)
@@ -517,20 +496,19 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
     {
         std::sort(contrasts.begin(), contrasts.end());
         const auto* label = dynamic_cast<e2d::Label*>(node);
-        const bool outlined = label != nullptr && (label->getLabelEffectType() != e2d::LabelEffect::NORMAL ||
-                                                   label->getShadowSprite() != nullptr);
+        // An outline is the glyph's own ground: a body that stands out from its ring reads on any
+        // backdrop, the thin strokes of small digits (where the ring is most of the pixels) included.
+        // A bitmap font may draw the ring in its glyphs: its label then shows two tones of its own.
+        std::sort(tones.begin(), tones.end());
+        const double own = e2d::contrastRatio(tones[tones.size() * 9 / 10], tones[tones.size() / 10]);
+        const bool outlined =
+            label != nullptr &&
+            (label->getLabelEffectType() != e2d::LabelEffect::NORMAL || label->getShadowSprite() != nullptr ||
+             (label->getLabelType() == e2d::Label::LabelType::BMFONT && own >= kContrast));
         // Three quarters of the text reach the figure; with an outline, its quarter.
         const std::size_t at = (contrasts.size() - 1) * (outlined ? 3 : 1) / 4;
         const double ratio = contrasts[at].first;
-        // An outline is the glyph's own ground: a body that stands out from its ring reads on any
-        // backdrop, the thin strokes of small digits (where the ring is most of the pixels) included.
-        double own = 0.0;
-        if (outlined)
-        {
-            std::sort(tones.begin(), tones.end());
-            own = e2d::contrastRatio(tones[tones.size() * 9 / 10], tones[tones.size() / 10]);
-        }
-        if (ratio < kContrast && own < kContrast)
+        if (ratio < kContrast && (!outlined || own < kContrast))
         {
             const auto [x, y] = contrasts[at].second;
             fault("readable", figure("contrast %.2f:1", ratio) + " (" + hex(frame.at(x, y)) + " on " +

@@ -2,6 +2,7 @@
 
 #include "app/PlatformBridge.h"
 #include "common/CommonDefines.h"
+#include "common/label/CTextLabel.h"
 #include "common/layer/CCustomLoaders.h"
 #include "core/Director.h"
 #include "core/FileUtils.h"
@@ -35,6 +36,8 @@ bool isTablet()
     return e2d::deviceProfile().idiom == e2d::DeviceProfile::Idiom::PAD;
 }
 } // namespace
+
+const char* const kOutlinedNumberFont = "norascii8x8o.fnt";
 
 float getScreenWidth()
 {
@@ -160,20 +163,25 @@ void shareScreenshot(e2d::Node* runner, const std::string& message, const std::s
 
 e2d::Label* createTTFLabel(const std::string& text, unsigned fontSize)
 {
-    const auto size = static_cast<float>(fontSize);
-    e2d::Label* label = e2d::Label::createWithTTF(text, kBodyFontFile, size, e2d::Size::ZERO, e2d::TextHAlignment::LEFT,
-                                                  e2d::TextVAlignment::TOP);
-    if (label != nullptr)
+    CTextLabel* label = CTextLabel::create();
+    if (label == nullptr || !label->setTTFConfig(e2d::TTFConfig(kBodyFontFile, static_cast<int>(fontSize))))
     {
-        label->setLineHeight(size);
+        return nullptr;
     }
+    label->setString(text);
+    label->setLineHeight(static_cast<float>(fontSize));
     return label;
 }
 
 e2d::Label* createBitmapFontLabel(const std::string& text, bool alternate)
 {
-    e2d::Label* label = e2d::Label::createWithBMFont(alternate ? kAlternateBitmapFont : "norascii8x8.fnt", text,
-                                                     e2d::TextHAlignment::CENTER, 0, e2d::Vec2::ZERO);
+    return createBitmapFontLabel(text, alternate ? kAlternateBitmapFont : "norascii8x8.fnt");
+}
+
+e2d::Label* createBitmapFontLabel(const std::string& text, const char* fontFile)
+{
+    e2d::Label* label =
+        e2d::Label::createWithBMFont(fontFile, text, e2d::TextHAlignment::CENTER, 0, e2d::Vec2::ZERO);
     if (label == nullptr)
     {
         return nullptr;
@@ -190,32 +198,4 @@ e2d::Label* createBitmapFontLabel(const std::string& text, bool alternate)
         }
     }
     return label;
-}
-
-std::vector<e2d::Label*> addBitmapFontRing(e2d::Node* parent, const e2d::Label* label, const e2d::Color3B& colour,
-                                           float step)
-{
-    std::vector<e2d::Label*> ring;
-    if (parent == nullptr || label == nullptr)
-    {
-        return ring;
-    }
-    const bool alternate = label->getBMFontFilePath() == kAlternateBitmapFont;
-    for (const e2d::Vec2& offset : {e2d::Vec2(-step, 0.0f), e2d::Vec2(step, 0.0f), e2d::Vec2(0.0f, -step),
-                                    e2d::Vec2(0.0f, step), e2d::Vec2(-step, -step), e2d::Vec2(step, -step),
-                                    e2d::Vec2(-step, step), e2d::Vec2(step, step)})
-    {
-        e2d::Label* copy = createBitmapFontLabel(label->getString(), alternate);
-        if (copy == nullptr)
-        {
-            break;
-        }
-        copy->setColor(colour);
-        copy->setAnchorPoint(label->getAnchorPoint());
-        copy->setScaleXY(label->getScaleX(), label->getScaleY());
-        copy->setPosition(label->getPosition() + offset);
-        parent->addChildAtZOrder(copy, label->getLocalZOrder());
-        ring.push_back(copy);
-    }
-    return ring;
 }

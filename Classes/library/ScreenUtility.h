@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace e2d {
 class Label;
@@ -38,14 +37,15 @@ bool saveScreenshot();
 void shareScreenshot(e2d::Node* runner, const std::string& message, const std::string& foodName,
                      std::function<void()> done);
 
-// A label in the body font, left and top aligned, with a line height of the font size; null when
-// the font cannot be loaded.
+// A text label (CTextLabel) in the body font, left and top aligned, given the font size as its
+// line height; null when the font cannot be loaded.
 e2d::Label* createTTFLabel(const std::string& text, unsigned fontSize);
 // A centred label in the number bitmap font (the alternate one when asked), always drawn with
 // nearest-neighbour sampling; null when the font cannot be loaded.
 e2d::Label* createBitmapFontLabel(const std::string& text, bool alternate);
-// The outline a bitmap font cannot draw: copies of the positioned label in the ring colour, one a
-// step away every way (the corners too), added to parent; the label, added to parent after them,
-// lies on its ring. Returns the copies (children of parent), for a label whose text changes.
-std::vector<e2d::Label*> addBitmapFontRing(e2d::Node* parent, const e2d::Label* label, const e2d::Color3B& colour,
-                                           float step);
+// The same in the given bitmap font file.
+e2d::Label* createBitmapFontLabel(const std::string& text, const char* fontFile);
+// The white digits ringed a font pixel every way in the text brown (the corners too): they read on
+// any ground. Its letters advance as the plain font's, and its box is a font pixel wider on each
+// side, so a centred label's digits stand where the plain font's would.
+extern const char* const kOutlinedNumberFont; // "norascii8x8o.fnt"

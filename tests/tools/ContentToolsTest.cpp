@@ -154,6 +154,51 @@ TEST(Artgen, PixelRowsFillWholePixelsOnly)
     EXPECT_EQ(arbor::test::pixelAt(*page.image, f.x + 3, f.y + 1), clear);
 }
 
+// The outlined font is the plain one with every glyph pixel kept and each pixel beside one (the
+// corners too) that the glyph leaves empty drawn in the outline colour; its cells grow by a pixel
+// each side while its letters advance by the plain cell.
+TEST(Fontgen, AnOutlinedFontRingsThePlainGlyphsOnePixelEveryWay)
+{
+    TempFolder scratch;
+    const std::string spec = scratch.write(
+        "fonts.json", R"({"family": "WenQuanYi Micro Hei", "cell": 8, "pixelSize": 9, "baseline": 6,
+            "first": 48, "last": 57, "columns": 10,
+            "fonts": [{"name": "plain", "color": "#ffffff"},
+                      {"name": "ringed", "color": "#ffffff", "outline": "#3b2a20"}]})");
+    const ToolRun run = runTool(ARBOR_FONTGEN_PATH, {spec, scratch.path() + "out"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ImageHolder plain;
+    ImageHolder ringed;
+    ASSERT_TRUE(plain.image->initWithImageFileAsGiven(scratch.path() + "out/plain.png"));
+    ASSERT_TRUE(ringed.image->initWithImageFileAsGiven(scratch.path() + "out/ringed.png"));
+    const std::array<int, 4> white{255, 255, 255, 255};
+    const std::array<int, 4> brown{0x3b, 0x2a, 0x20, 255};
+    const std::array<int, 4> clear{0, 0, 0, 0};
+    for (int glyph = 0; glyph < 10; ++glyph)
+    {
+        SCOPED_TRACE(glyph);
+        auto set = [&](int x, int y) {
+            return x >= 0 && x < 8 && y >= 0 && y < 8 && arbor::test::pixelAt(*plain.image, glyph * 8 + x, y) == white;
+        };
+        for (int y = -1; y <= 8; ++y)
+        {
+            for (int x = -1; x <= 8; ++x)
+            {
+                bool beside = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        beside |= set(x + dx, y + dy);
+                const auto drawn = arbor::test::pixelAt(*ringed.image, glyph * 10 + x + 1, y + 1);
+                EXPECT_EQ(drawn, set(x, y) ? white : beside ? brown : clear) << x << "," << y;
+            }
+        }
+    }
+    const std::string fnt = readFile(scratch.path() + "out/ringed.fnt");
+    EXPECT_NE(fnt.find("common lineHeight=10 base=8 "), std::string::npos) << fnt;
+    EXPECT_NE(fnt.find("char id=49 x=10 y=0 width=10 height=10 xoffset=0 yoffset=0 xadvance=8 "), std::string::npos)
+        << fnt;
+}
+
 TEST(Artgen, PacksManyFramesApartInsideOnePage)
 {
     TempFolder scratch;

@@ -5,7 +5,8 @@
 //   fontgen FONTS.json BUNDLE_DIR [--stamp FILE]
 //
 // FONTS.json names the typeface (found through fontconfig), the cell size, the character range
-// and one entry per font: its name (the ".fnt" and page are NAME.fnt and NAME.png) and colour.
+// and one entry per font: its name (the ".fnt" and page are NAME.fnt and NAME.png), colour and,
+// for an outlined font, the outline's colour ("outline").
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +58,16 @@ std::pair<std::string, int> findFont(const std::string& family)
     return {path, index};
 }
 
+// The colour "#rrggbb" as 0xrrggbb, or a failure naming the font.
+unsigned colourOf(const std::string& font, const std::string& colour)
+{
+    if (colour.size() != 7 || colour[0] != '#')
+    {
+        fail(font + ": colour must be #rrggbb");
+    }
+    return static_cast<unsigned>(std::strtoul(colour.c_str() + 1, nullptr, 16));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,16 +93,6 @@ int main(int argc, char** argv)
     const int columns = spec.value("columns", 16);
     const int count = last - first + 1;
     const int rows = (count + columns - 1) / columns;
-    int pageW = 1, pageH = 1;
-    while (pageW < columns * cell)
-    {
-        pageW *= 2;
-    }
-    while (pageH < rows * cell)
-    {
-        pageH *= 2;
-    }
-
     const auto [fontPath, faceIndex] = findFont(family);
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -100,13 +102,12 @@ int main(int argc, char** argv)
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
 
-    // One coverage mask (0 or 1 per pixel) for the whole page, shared by every colour.
-    std::vector<unsigned char> mask(static_cast<size_t>(pageW) * pageH, 0);
+    // One coverage mask (0 or 1 per pixel) per character, cell × cell, shared by every font.
+    std::vector<std::vector<unsigned char>> glyphs(static_cast<size_t>(count),
+                                                   std::vector<unsigned char>(static_cast<size_t>(cell) * cell, 0));
     for (int code = first; code <= last; ++code)
     {
-        const int index = code - first;
-        const int cellX = (index % columns) * cell;
-        const int cellY = (index / columns) * cell;
+        std::vector<unsigned char>& glyph = glyphs[static_cast<size_t>(code - first)];
         if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
         {
             fail("FreeType cannot render character " + std::to_string(code));
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
                 const int py = top + static_cast<int>(y);
                 if (px >= 0 && px < cell && py >= 0 && py < cell)
                 {
-                    mask[static_cast<size_t>(cellY + py) * pageW + cellX + px] = 1;
+                    glyph[static_cast<size_t>(py) * cell + px] = 1;
                 }
             }
         }
@@ -141,12 +142,29 @@ int main(int argc, char** argv)
     for (const json& font : spec.at("fonts"))
     {
         const std::string name = font.at("name").get<std::string>();
-        const std::string color = font.at("color").get<std::string>();
-        if (color.size() != 7 || color[0] != '#')
+        const unsigned rgb = colourOf(name, font.at("color").get<std::string>());
+        // An outlined font rings each glyph with one pixel of the outline colour, every way the
+        // corners included: its cells grow by a pixel on each side, and its letters still advance
+        // by the plain cell, so neighbours' rings share the gap between them.
+        const bool outlined = font.contains("outline");
+        const unsigned ring = outlined ? colourOf(name, font.at("outline").get<std::string>()) : 0u;
+        const int pad = outlined ? 1 : 0;
+        const int box = cell + 2 * pad;
+        int pageW = 1, pageH = 1;
+        while (pageW < columns * box)
         {
-            fail(name + ": colour must be #rrggbb");
+            pageW *= 2;
         }
-        const unsigned rgb = static_cast<unsigned>(std::strtoul(color.c_str() + 1, nullptr, 16));
+        while (pageH < rows * box)
+        {
+            pageH *= 2;
+        }
+        // Whether the glyph covers its pixel (x, y), counted in the grown cell.
+        auto covers = [&](const std::vector<unsigned char>& glyph, int x, int y) {
+            x -= pad;
+            y -= pad;
+            return x >= 0 && x < cell && y >= 0 && y < cell && glyph[static_cast<size_t>(y) * cell + x] != 0;
+        };
 
         cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
         cairo_surface_flush(page);
@@ -154,10 +172,35 @@ int main(int argc, char** argv)
         const int stride = cairo_image_surface_get_stride(page);
         for (int y = 0; y < pageH; ++y)
         {
-            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-            for (int x = 0; x < pageW; ++x)
+            std::memset(data + static_cast<ptrdiff_t>(y) * stride, 0, static_cast<size_t>(pageW) * 4);
+        }
+        for (int index = 0; index < count; ++index)
+        {
+            const std::vector<unsigned char>& glyph = glyphs[static_cast<size_t>(index)];
+            const int cellX = (index % columns) * box;
+            const int cellY = (index / columns) * box;
+            for (int y = 0; y < box; ++y)
             {
-                row[x] = mask[static_cast<size_t>(y) * pageW + x] ? (0xFF000000u | rgb) : 0u;
+                auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(cellY + y) * stride);
+                for (int x = 0; x < box; ++x)
+                {
+                    bool near = false;
+                    for (int dy = -pad; dy <= pad && !near; ++dy)
+                    {
+                        for (int dx = -pad; dx <= pad && !near; ++dx)
+                        {
+                            near = covers(glyph, x + dx, y + dy);
+                        }
+                    }
+                    if (covers(glyph, x, y))
+                    {
+                        row[cellX + x] = 0xFF000000u | rgb;
+                    }
+                    else if (near)
+                    {
+                        row[cellX + x] = 0xFF000000u | ring;
+                    }
+                }
             }
         }
         cairo_surface_mark_dirty(page);
@@ -177,8 +220,8 @@ int main(int argc, char** argv)
                       "padding=0,0,0,0 spacing=0,0\n",
                       family.c_str(), cell);
         fnt += line;
-        std::snprintf(line, sizeof line, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n", cell,
-                      baseline + 1, pageW, pageH);
+        std::snprintf(line, sizeof line, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n", box,
+                      baseline + 1 + pad, pageW, pageH);
         fnt += line;
         fnt += "page id=0 file=\"" + name + ".png\"\n";
         fnt += "chars count=" + std::to_string(count) + "\n";
@@ -187,7 +230,7 @@ int main(int argc, char** argv)
             const int index = code - first;
             std::snprintf(line, sizeof line,
                           "char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15\n",
-                          code, (index % columns) * cell, (index / columns) * cell, cell, cell, cell);
+                          code, (index % columns) * box, (index / columns) * box, box, box, cell);
             fnt += line;
         }
         writeFileAtomically(fnt, bundle / (name + ".fnt"));

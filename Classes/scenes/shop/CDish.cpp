@@ -18,7 +18,9 @@
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 constexpr int kButtonTag = 1;
@@ -28,7 +30,9 @@ constexpr int kCountTag = 4;
 // The count's dark tag: white digits on the white plate's rim would lose a digit.
 constexpr int kCountBackTag = 5;
 constexpr float kDropHeight = 50.0f;
-const e2d::Color3B kCPRingColor(59, 42, 32);
+// The "+nCP" popups: three screen points a font pixel, named after their dish's tag.
+constexpr float kCPPopupScale = 3.0f;
+constexpr const char* kCPPopupName = "cpPopup";
 } // namespace
 
 void CDish::setRootNode(e2d::Node* root)
@@ -188,26 +192,40 @@ void CDish::showCPEffect(unsigned n)
     }
     char text[32];
     std::snprintf(text, sizeof text, "+%uCP", n);
-    // The white letters are ringed in the text brown, a font pixel (three screen points) every way
-    // the corners included, so that they read on the white plates, the counter and on each other when
-    // the fever's popups pile up; the ring fades with them.
-    e2d::Node* effect = e2d::Node::create();
-    if (effect == nullptr)
+    // White digits ringed in the text brown: they read on the white plates and the counter.
+    e2d::Label* popup = createBitmapFontLabel(text, kOutlinedNumberFont);
+    if (popup == nullptr)
     {
         return;
     }
-    effect->setCascadeOpacityEnabled(true);
-    e2d::Label* label = createBitmapFontLabel(text, false);
-    if (label == nullptr)
+    const e2d::Vec2 start = root_->convertToWorldSpace(root_->getAnchorPointInPoints());
+    popup->setName(std::string(kCPPopupName) + std::to_string(root_->getTag()));
+    popup->setPosition(start);
+    popup->setScale(kCPPopupScale);
+    // The fever's sales come faster than a popup rises out of the next one's way: the new one starts
+    // at the dish and lifts this dish's others, still rising, until the lowest stands whole above it.
+    e2d::Node* windows = cockpit->getWindowNode();
+    const float height = popup->getContentSize().height * kCPPopupScale;
+    float lowest = height;
+    for (e2d::Node* other : windows->getChildren())
     {
-        return;
+        if (other->getName() == popup->getName())
+        {
+            lowest = std::min(lowest, other->getPositionY() - start.y);
+        }
     }
-    addBitmapFontRing(effect, label, kCPRingColor, 1.0f);
-    effect->addChild(label);
-    effect->setPosition(root_->convertToWorldSpace(root_->getAnchorPointInPoints()));
-    effect->setScale(3.0f);
-    cockpit->getWindowNode()->addChildAtZOrder(effect, -1);
-    effect->runAction(e2d::Sequence::createWithTwoActions(
+    if (lowest < height)
+    {
+        for (e2d::Node* other : windows->getChildren())
+        {
+            if (other->getName() == popup->getName())
+            {
+                other->setPositionY(other->getPositionY() + height - lowest);
+            }
+        }
+    }
+    windows->addChildAtZOrder(popup, -1);
+    popup->runAction(e2d::Sequence::createWithTwoActions(
         e2d::Spawn::createWithTwoActions(
             e2d::MoveBy::create(1.0f, e2d::Vec2(0.0f, 30.0f)),
             e2d::Sequence::createWithTwoActions(e2d::DelayTime::create(0.8f), e2d::FadeTo::create(0.2f, 0))),

@@ -4,7 +4,6 @@
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUtility.h"
 #include "extension/Control.h"
-#include "library/ScreenUtility.h"
 #include "text/Label.h"
 
 #include <cstdio>
@@ -24,19 +23,10 @@ void CFeverGauge::setRootNode(e2d::Node* root)
     if (e2d::Node* gauge = root_->getChildByTag(1))
     {
         bar_ = gauge->getChildByTag(1);
+        // The layout draws the percentage in the outlined digits: ringed in the text brown, they
+        // read on the bar's orange and red and on its empty groove.
         percent_ = dynamic_cast<e2d::Label*>(gauge->getChildByTag(2));
         mark_ = gauge->getChildByTag(3);
-    }
-    if (percent_ != nullptr && percent_->getParent() != nullptr && ring_.empty())
-    {
-        // The white digits lie on the bar's orange and red and on its empty groove: ringed in the
-        // text brown, they read on every fill. The ring goes under them.
-        e2d::Node* gauge = percent_->getParent();
-        ring_ = addBitmapFontRing(gauge, percent_, e2d::Color3B(59, 42, 32), 2.0f);
-        percent_->retain();
-        gauge->removeChild(percent_, false);
-        gauge->addChildWithTag(percent_, percent_->getLocalZOrder(), 2);
-        percent_->release();
     }
     button_ = dynamic_cast<e2d::extension::Control*>(root_->getChildByTag(2));
     if (bar_ == nullptr || percent_ == nullptr || mark_ == nullptr || button_ == nullptr)
@@ -73,11 +63,6 @@ void CFeverGauge::updateParameters(ShopCategory shop)
             char text[32];
             std::snprintf(text, sizeof text, "%u%%", percent > 0.0f ? static_cast<unsigned>(percent) : 0u);
             percent_->setString(text);
-        }
-        for (e2d::Label* copy : ring_)
-        {
-            copy->setVisible(!fever);
-            copy->setString(percent_->getString());
         }
     }
     if (mark_ != nullptr)

@@ -2,8 +2,6 @@
 
 #include "common/CommonDefines.h"
 
-#include <vector>
-
 namespace e2d {
 class Label;
 class Node;
@@ -30,7 +28,6 @@ private:
     e2d::Node* root_ = nullptr;                 // not retained; the layout's
     e2d::Node* bar_ = nullptr;                  // not retained
     e2d::Label* percent_ = nullptr;             // not retained
-    std::vector<e2d::Label*> ring_;             // not retained; the percentage's outline, under it
     e2d::Node* mark_ = nullptr;                 // not retained
     e2d::extension::Control* button_ = nullptr; // not retained
 };

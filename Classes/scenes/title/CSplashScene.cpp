@@ -70,7 +70,8 @@ void CSplashScene::load()
     frames->addSpriteFramesWithFile("bonusAtlas.plist");
     // The walking characters, the dungeon's punyons and bonus figures and the number fonts are pixel art.
     e2d::TextureCache* textures = e2d::Director::getInstance()->getTextureCache();
-    for (const char* name : {"characterAtlas.png", "dungeonAtlas.png", "bonusAtlas.png", "norascii8x8.png", "norascii8x8r.png"})
+    for (const char* name : {"characterAtlas.png", "dungeonAtlas.png", "bonusAtlas.png", "norascii8x8.png", "norascii8x8r.png",
+                             "norascii8x8o.png"})
     {
         e2d::Texture2D* texture = textures->getTextureForKey(name);
         if (texture == nullptr)

@@ -66,16 +66,15 @@ void CDungeonStuff::setup(const CNeoStuffData& stuff, std::uint32_t count)
     }
     if (count >= 2)
     {
-        countLabel_ = createBitmapFontLabel(std::to_string(count), false);
+        // White digits ringed in the text brown: they read on the pale fields and the dark ones alike.
+        countLabel_ = createBitmapFontLabel(std::to_string(count), kOutlinedNumberFont);
         if (countLabel_ != nullptr)
         {
-            // The digits are white: they start right of the items (12 points wide, centred), never
-            // over their white rims, level with the bottom one, so a punyon at the screen's foot
-            // keeps them inside the frame.
+            // The digits start right of the items (12 points wide, centred), never over their white
+            // rims, level with the bottom one, so a punyon at the screen's foot keeps them inside
+            // the frame. The label's box starts with the ring, a point left of the digits.
             countLabel_->setAnchorPoint(e2d::Vec2(0.0f, 0.5f));
-            countLabel_->setPosition(e2d::Vec2(8.0f, 0.0f));
-            // Ringed in the text brown, they read on the pale fields and the dark ones alike.
-            ring_ = addBitmapFontRing(this, countLabel_, e2d::Color3B(59, 42, 32), 1.0f);
+            countLabel_->setPosition(e2d::Vec2(7.0f, 0.0f));
             addChild(countLabel_);
         }
     }
@@ -154,10 +153,6 @@ void CDungeonStuff::setCountShown(bool shown)
     if (countLabel_ != nullptr)
     {
         countLabel_->setVisible(shown);
-    }
-    for (e2d::Label* copy : ring_)
-    {
-        copy->setVisible(shown);
     }
 }
 

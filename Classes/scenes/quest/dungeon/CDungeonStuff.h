@@ -43,6 +43,5 @@ private:
     e2d::Node* stackNode_ = nullptr;   // a child
     std::vector<e2d::Sprite*> items_;  // children of the stack node; not retained
     e2d::Label* countLabel_ = nullptr; // a child; null below two items
-    std::vector<e2d::Label*> ring_;    // children: the count's outline; not retained
     float squeeze_ = 1.0f;             // the pile's spacing and hops, against their full size
 };

@@ -9,6 +9,7 @@
 #include "data/CSavedataFood.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUser.h"
+#include "library/ScreenUtility.h"
 #include "scenes/shop/CDishOpenWindow.h"
 #include "scenes/shop/CDishWindow.h"
 #include "scenes/shop/CFeverGauge.h"
@@ -336,38 +337,38 @@ TEST_F(ShopSceneTest, ChangingADishPaysItsUncollectedSalesFirst)
     EXPECT_EQ(shop()->getFoodSet(1, 0).uncollected, 0u);
 }
 
-TEST_F(ShopSceneTest, TheChefPointsPopUpRingedInBrownAndFadeWithTheirRing)
+// The popups are outlined digits that rise and fade; a sale while the last one is still low lifts
+// it, so the two stand one over the other, each whole, not in a pile.
+TEST_F(ShopSceneTest, TheChefPointsPopUpOutlinedAndStandOneOverAnother)
 {
     CShopScene* scene = enterShop();
     ASSERT_NE(scene, nullptr);
     e2d::Node* windows = scene->getCockpit()->getWindowNode();
     const auto before = windows->getChildrenCount();
-    scene->getLayer()->getDish(0).showCPEffect(1);
-    ASSERT_EQ(windows->getChildrenCount(), before + 1);
-    e2d::Node* effect = windows->getChildren().back();
-    ASSERT_EQ(effect->getChildrenCount(), 9);
-    std::vector<e2d::Label*> labels;
-    for (e2d::Node* child : effect->getChildren())
-    {
-        auto* label = dynamic_cast<e2d::Label*>(child);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->getString(), "+1CP");
-        labels.push_back(label);
-    }
-    // Eight brown copies a font pixel off every way, the white letters last, on top.
-    for (std::size_t i = 0; i + 1 < labels.size(); ++i)
-    {
-        EXPECT_EQ(labels[i]->getColor(), e2d::Color3B(59, 42, 32));
-        EXPECT_GT(labels[i]->getPosition().length(), 0.0f);
-    }
-    EXPECT_EQ(labels.back()->getColor(), e2d::Color3B::WHITE);
-    EXPECT_EQ(labels.back()->getPosition(), e2d::Vec2::ZERO);
-    frames(54); // 0.9 s: the fade's middle
-    const std::uint8_t fading = labels.back()->getDisplayedOpacity();
-    EXPECT_LT(fading, 255);
-    for (e2d::Label* label : labels)
-        EXPECT_EQ(label->getDisplayedOpacity(), fading) << "the ring fades with the letters";
-    frames(12);
+    CDish& dish = scene->getLayer()->getDish(0);
+    dish.showCPEffect(1);
+    frames(6); // 0.1 s: the first has risen 3 points
+    dish.showCPEffect(2);
+    ASSERT_EQ(windows->getChildrenCount(), before + 2);
+    auto* first = dynamic_cast<e2d::Label*>(windows->getChildren().at(before));
+    auto* second = dynamic_cast<e2d::Label*>(windows->getChildren().back());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getString(), "+1CP");
+    EXPECT_EQ(second->getString(), "+2CP");
+    EXPECT_EQ(second->getBMFontFilePath(), kOutlinedNumberFont);
+    EXPECT_EQ(second->getColor(), e2d::Color3B::WHITE);
+    const e2d::Rect lower = second->getBoundingBox();
+    const e2d::Rect upper = first->getBoundingBox();
+    EXPECT_GE(upper.getMinY(), lower.getMaxY() - 0.01f) << "the older popup stands whole above the new one";
+    EXPECT_LT(upper.getMinY(), lower.getMaxY() + 3.5f) << "and no higher than it needs";
+    EXPECT_NEAR(upper.getMinX(), lower.getMinX(), 0.01f);
+
+    frames(57); // 0.95 s after the second: the first is gone, the second fading
+    EXPECT_EQ(windows->getChildrenCount(), before + 1);
+    EXPECT_GT(second->getDisplayedOpacity(), 0);
+    EXPECT_LT(second->getDisplayedOpacity(), 255);
+    frames(6);
     EXPECT_EQ(windows->getChildrenCount(), before);
 }
 
