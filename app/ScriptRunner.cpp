@@ -40,6 +40,7 @@
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
 #include "scenes/event/CEventScreen.h"
+#include "text/LabelProtocol.h"
 
 #include <SDL2/SDL.h>
 
@@ -76,10 +77,12 @@ constexpr long kWhileDefault = 100;
 // Under a soak a step that takes longer than this (a minute of play) has been led off the route:
 // the full bounds above would spend most of the soak waiting.
 constexpr long kSoakStepFrames = 3600;
-// An unasked screen check looks this long after a scene is entered or a window opens (its pop-in
-// or slide over), and counts the windows open this often.
+// An unasked screen check looks this long after a scene is entered, a window opens or a panel shows
+// (its pop-in or slide over), and counts the windows open and the labels shown this often; this
+// many labels more than the count before are a panel shown.
 constexpr long kUnaskedSettleFrames = 60;
 constexpr long kWindowCountFrames = 10;
+constexpr std::size_t kPanelLabels = 3;
 
 // The scripted clock: microseconds since its start, and the game clock's jumps.
 std::int64_t gClockStart = 0;
@@ -941,7 +944,9 @@ bool ScriptRunner::reportVerdicts(const std::vector<ScreenVerdicts::Verdict>& ve
         if (!reported_.insert(fault.kind + " " + fault.path + " " + fault.text).second && !fails)
             continue;
         std::string when = "frame " + std::to_string(verdict.frame);
-        if (verdict.foundAt != verdict.frame)
+        if (verdict.frame - verdict.foundAt >= ScreenVerdicts::kBoundFrames)
+            when += " (never at rest from frame " + std::to_string(verdict.foundAt) + ", there at every look)";
+        else if (verdict.foundAt != verdict.frame)
             when += " (in motion at frame " + std::to_string(verdict.foundAt) + ", at rest here)";
         if (soak_ != nullptr)
             when += ", soak event " + std::to_string(soak_->eventsPlayed());
@@ -972,14 +977,17 @@ void ScriptRunner::setUnaskedChecks(long seconds)
 
 namespace {
 
-std::size_t countWindows(e2d::Node* node)
+// The windows open under node, and the labels shown (visible along their parents, not transparent).
+void countShown(e2d::Node* node, std::size_t* windows, std::size_t* labels)
 {
-    if (node == nullptr)
-        return 0;
-    std::size_t count = dynamic_cast<CWindowBase*>(node) != nullptr ? 1 : 0;
+    if (node == nullptr || !node->isVisible() || (node->getDisplayedOpacity() == 0 && node->isCascadeOpacityEnabled()))
+        return;
+    if (dynamic_cast<CWindowBase*>(node) != nullptr)
+        ++*windows;
+    else if (dynamic_cast<e2d::LabelProtocol*>(node) != nullptr && node->getDisplayedOpacity() != 0)
+        ++*labels;
     for (e2d::Node* child : node->getChildren())
-        count += countWindows(child);
-    return count;
+        countShown(child, windows, labels);
 }
 
 } // namespace
@@ -992,10 +1000,13 @@ void ScriptRunner::noticeUnaskedMoments(e2d::Director* director, const std::stri
         nextUnasked_ = std::min(nextUnasked_, frame_ + kUnaskedSettleFrames);
     if (frame_ % kWindowCountFrames != 0)
         return;
-    const std::size_t windows = countWindows(director->getRunningScene());
-    if (windows > windowsOpen_)
+    std::size_t windows = 0;
+    std::size_t labels = 0;
+    countShown(director->getRunningScene(), &windows, &labels);
+    if (windows > windowsOpen_ || labels >= labelsShown_ + kPanelLabels)
         nextUnasked_ = std::min(nextUnasked_, frame_ + kUnaskedSettleFrames);
     windowsOpen_ = windows;
+    labelsShown_ = labels;
 }
 
 bool ScriptRunner::watchScreen(e2d::Director* director)

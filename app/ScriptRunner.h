@@ -125,8 +125,9 @@ public:
     // Prints the check's faults and goes on: a survey of every shot of a run, not only its first
     // faulty one.
     void setScreenCheckReportOnly(bool on) { screenCheckReportOnly_ = on; }
-    // The screen check unasked, where no shot is taken: a second after each scene entered and each
-    // window opened, and every `seconds` of game time; its faults at rest stop the run as a shot's
+    // The screen check unasked, where no shot is taken: a second after each scene entered, each
+    // window opened and each panel shown (three labels or more shown at once), and every `seconds`
+    // of game time; its faults at rest stop the run as a shot's
     // do. Each names the run, the checkpoint it went on from, the frame (and the soak's event) and
     // the node, and a line says how to see that frame again (see stopAt). 0: none (the default).
     void setUnaskedChecks(long seconds);
@@ -232,6 +233,7 @@ private:
     long unaskedFrames_ = 0;
     long nextUnasked_ = 0;
     std::size_t windowsOpen_ = 0;
+    std::size_t labelsShown_ = 0;
     std::string segment_ = "from the start";
     std::string replayCommand_;
     long stopFrames_ = -1;

@@ -45,7 +45,8 @@ protected:
         return label;
     }
 
-    // The faults of the scene once drawn, as "KIND NAME" (the path's last step).
+    // The faults of the scene once drawn, as "KIND NAME" (the path's last step), "pending KIND NAME"
+    // for one excused until its screen is mended.
     std::vector<std::string> faults(Scene* scene, ScreenCheck& check)
     {
         if (director_->getRunningScene() == nullptr)
@@ -56,7 +57,8 @@ protected:
         std::vector<std::string> found;
         for (const ScreenCheck::Fault& fault : check.check(director_))
         {
-            found.push_back(fault.kind + " " + fault.path.substr(fault.path.rfind('/') + 1));
+            found.push_back((fault.pending ? "pending " : "") + fault.kind + " " +
+                            fault.path.substr(fault.path.rfind('/') + 1));
             lines_.push_back(fault.line());
         }
         return found;
@@ -195,17 +197,20 @@ TEST_F(ScreenCheckTest, ExceptionsExcuseTheirKindAndPathOnly)
     ScreenCheck check;
     std::string error;
     ASSERT_TRUE(check.setExceptions("# faded on purpose\n"
-                                    "readable */Label:disabled -- a disabled button's label, faded on purpose\n",
+                                    "readable */Label:disabled -- a disabled button's label, faded on purpose\n"
+                                    "pending readable */Label:mending -- pale until its screen is mended\n",
                                     &error))
         << error;
     Scene* scene = screen();
     label(scene, "disabled", "开放", Vec2(300, 500), Color4B(0xf0, 0xe8, 0xd8, 255));
     label(scene, "other", "开放", Vec2(300, 300), Color4B(0xf0, 0xe8, 0xd8, 255));
     label(scene, "disabled", "开放", Vec2(2, 100));
-    EXPECT_EQ(faults(scene, check), Faults({"readable Label:other", "inside Label:disabled"}));
+    label(scene, "mending", "饱腹中", Vec2(300, 700), Color4B(0xf0, 0xe8, 0xd8, 255));
+    EXPECT_EQ(faults(scene, check),
+              Faults({"readable Label:other", "inside Label:disabled", "pending readable Label:mending"}));
 
     for (const char* bad : {"readable */Label:x", "readable */Label:x --", "faint */Label:x -- why",
-                            "readable */Label:x because"})
+                            "readable */Label:x because", "pending */Label:x -- why"})
     {
         EXPECT_FALSE(check.setExceptions(std::string("# a comment\n") + bad + "\n", &error)) << bad;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
