@@ -941,7 +941,7 @@ bool ScriptRunner::reportVerdicts(const std::vector<ScreenVerdicts::Verdict>& ve
         const ScreenCheck::Fault& fault = verdict.fault;
         const bool fails = !fault.pending && !screenCheckReportOnly_;
         failing += fails ? 1 : 0;
-        if (!reported_.insert(fault.kind + " " + fault.path + " " + fault.text).second && !fails)
+        if (!reported_.insert(fault.kind + " " + fault.path).second && !fails)
             continue;
         std::string when = "frame " + std::to_string(verdict.frame);
         if (verdict.frame - verdict.foundAt >= ScreenVerdicts::kBoundFrames)

@@ -238,6 +238,6 @@ private:
     std::string replayCommand_;
     long stopFrames_ = -1;
     std::string stopShot_;
-    // The faults printed so far (kind, path and text), each printed once.
+    // The faults printed so far (kind and path: a count's text changes), each printed once.
     std::set<std::string> reported_;
 };

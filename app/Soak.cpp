@@ -476,9 +476,11 @@ SoakPlayer::Event SoakPlayer::nextEvent()
     event.x2 = unit(random_);
     event.y2 = unit(random_);
     event.pick = static_cast<std::size_t>(random_());
-    event.kind = kind < 0.45f   ? Kind::TAP_NODE
-                 : kind < 0.75f ? Kind::TAP_POINT
-                 : kind < 0.92f ? Kind::SWIPE
+    // Mostly presses of what the screen offers: they lead on into the game's states, where random
+    // points mostly fall on nothing.
+    event.kind = kind < 0.60f   ? Kind::TAP_NODE
+                 : kind < 0.80f ? Kind::TAP_POINT
+                 : kind < 0.94f ? Kind::SWIPE
                                 : Kind::BACK;
     return event;
 }
