@@ -406,10 +406,27 @@ std::vector<ScreenCheck::Fault> ScreenCheck::checkTargets(e2d::Director* directo
 
     const e2d::Color4F& clear = director->getRenderer()->getClearColor();
     const float clearColour[4] = {clear.r, clear.g, clear.b, 1.0f};
+    // The frame where the targets lie (their boxes and margins): a few nodes looked at again cost
+    // a few small draws, not the whole screen's.
+    float left = static_cast<float>(width);
+    float bottom = static_cast<float>(height);
+    float right = 0;
+    float top = 0;
+    for (const Target& target : targets)
+    {
+        const e2d::Rect box = worldBox(target.node);
+        left = std::min(left, box.getMinX());
+        bottom = std::min(bottom, box.getMinY());
+        right = std::max(right, box.getMaxX());
+        top = std::max(top, box.getMaxY());
+    }
     Pixels frame;
-    frame.w = width;
-    frame.h = height;
-    drawBox(director, frame, true, clearColour, [scene] { scene->visitDefault(); }, &frame);
+    frame.x = std::max(0, static_cast<int>(std::floor(left)) - kMargin);
+    frame.y = std::max(0, static_cast<int>(std::floor(bottom)) - kMargin);
+    frame.w = std::min(width, static_cast<int>(std::ceil(right)) + kMargin) - frame.x;
+    frame.h = std::min(height, static_cast<int>(std::ceil(top)) + kMargin) - frame.y;
+    if (frame.w > 0 && frame.h > 0)
+        drawBox(director, frame, true, clearColour, [scene] { scene->visitDefault(); }, &frame);
     for (const Target& target : targets)
         checkTarget(director, target, frame, &faults);
 
@@ -726,6 +743,9 @@ std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::look(e2d::Director* directo
             verdicts.push_back(verdict);
             continue;
         }
+        // A fault excused until its screen is mended fails nothing: not worth its looks while it moves.
+        if (fault.pending)
+            continue;
         const bool held = std::any_of(held_.begin(), held_.end(), [&fault](const Held& h) {
             return h.verdict.fault.node == fault.node && h.verdict.fault.kind == fault.kind;
         });

@@ -139,7 +139,8 @@ private:
 // node that never rests within kBoundFrames (3 s of game time: a bobbing arrow, a pulsing badge, a
 // bubble beside a walking visitor) is judged over its whole cycle: looked at every kLookFrames
 // (a prime, so no cycle of a whole number of frames is seen at one phase only), its fault stands only
-// if it was there at every look. A fault on a node at rest stands at once.
+// if it was there at every look. A fault on a node at rest stands at once. A fault excused until its
+// screen is mended (ScreenCheck::Fault::pending) is reported only when found at rest.
 // The verdicts leave the game as it was: the scene is drawn again and looked at, no node is retained
 // or changed past the check's own drawing, no random number is drawn and no frame's time moves.
 class ScreenVerdicts
