@@ -1027,6 +1027,11 @@ bool ScriptRunner::watchScreen(e2d::Director* director)
 
 bool ScriptRunner::stopForReplay(e2d::Director* director)
 {
+    if (stopShot_.empty())
+    {
+        printf("arbor: the run ends after %ld frames\n", frame_);
+        return true;
+    }
     if (shotWidth_ <= 0)
     {
         const e2d::Size design = director->getOpenGLView()->getDesignResolutionSize();

@@ -133,9 +133,9 @@ public:
     void setUnaskedChecks(long seconds);
     // The command line that plays this run again, for the check's faults to name.
     void setReplayCommand(const std::string& command) { replayCommand_ = command; }
-    // Ends the run once `frames` frames are drawn, saving the last one to FILE (at the shot size,
-    // else at the design size) and holding it to the screen check in report mode: a fault's frame
-    // seen again.
+    // Ends the run once `frames` frames are drawn, saving the last one to FILE when one is given (at
+    // the shot size, else at the design size) with the screen check's faults on it printed: a
+    // fault's frame seen again.
     void stopAfterFrames(long frames, const std::string& file)
     {
         stopFrames_ = frames;

@@ -28,6 +28,8 @@ class Node;
 // caches, and that is not growth), on any problem logged, on whatever the sanitizers report, leaks
 // at exit included, and on ending with fewer events played than its share. The soak's last lines
 // give the events each segment played, on the route and after leaving it.
+// With --check-unasked the segments hold their screens to the screen check too, where no shot is
+// taken (the plain build's arbor_roam): a fault there fails the segment like any other.
 
 // The soak's event count from the environment: 0 when ARBOR_SOAK_TAPS is unset, -1 when it is
 // not a count.
