@@ -279,7 +279,6 @@ protected:
 
 TEST_F(ScreenVerdictsTest, WhatStandsAtRestIsAFaultWhatPassesIsNot)
 {
-    const Color4B ground = kCream;
     struct Case
     {
         const char* what;
@@ -295,10 +294,10 @@ TEST_F(ScreenVerdictsTest, WhatStandsAtRestIsAFaultWhatPassesIsNot)
          },
          {}},
         {"a label coloured as its ground, at rest",
-         [ground](Scene* s) { label(s, "price", "100G", Vec2(300, 500), ground); }, {"readable Label:price"}},
+         [](Scene* s) { label(s, "price", "100G", Vec2(300, 500), kCream); }, {"readable Label:price"}},
         {"a label coloured as its ground popping in: its size passes, its colour stands",
-         [ground](Scene* s) {
-             Label* popping = label(s, "price", "100G", Vec2(300, 500), ground);
+         [](Scene* s) {
+             Label* popping = label(s, "price", "100G", Vec2(300, 500), kCream);
              popping->setScale(0.2f);
              popping->runAction(ScaleTo::create(0.3f, 1.0f));
          },
