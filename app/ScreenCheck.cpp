@@ -5,6 +5,7 @@
 #include "extension/ControlButton.h"
 #include "extension/ScrollView.h"
 #include "math/AffineTransform.h"
+#include "scene/ActionManager.h"
 #include "platform/E2DES2Renderer.h"
 #include "platform/GLView.h"
 #include "renderer/GLFunctions.h"
@@ -25,6 +26,8 @@
 #include <memory>
 #include <sstream>
 #include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -58,14 +61,14 @@ e2d::Rect intersection(const e2d::Rect& a, const e2d::Rect& b)
     return e2d::Rect(left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom));
 }
 
-std::string figure(const char* format, double a, double b = 0, double c = 0, double d = 0, double e = 0)
+std::string formatFigures(const char* format, double a, double b = 0, double c = 0, double d = 0, double e = 0)
 {
     char text[200];
     std::snprintf(text, sizeof text, format, a, b, c, d, e);
     return text;
 }
 
-bool differ(const unsigned char* p, const unsigned char* q)
+bool coloursDiffer(const unsigned char* p, const unsigned char* q)
 {
     return std::abs(p[0] - q[0]) > kSameColour || std::abs(p[1] - q[1]) > kSameColour ||
            std::abs(p[2] - q[2]) > kSameColour;
@@ -93,7 +96,7 @@ std::string textOf(const e2d::Node* node)
     return "";
 }
 
-bool blank(const std::string& text)
+bool isBlank(const std::string& text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
@@ -207,6 +210,12 @@ bool ScreenCheck::setExceptions(const std::string& text, std::string* error)
         std::string reason;
         if (!(words >> exception.kind) || exception.kind[0] == '#')
             continue;
+        if (exception.kind == "pending")
+        {
+            exception.pending = true;
+            exception.kind.clear();
+            words >> exception.kind;
+        }
         const bool kind = exception.kind == "*" || exception.kind == "inside" || exception.kind == "shown" ||
                           exception.kind == "readable" || exception.kind == "small";
         if (!kind || !(words >> exception.pattern >> dashes) || dashes != "--" || !(words >> reason))
@@ -220,15 +229,15 @@ bool ScreenCheck::setExceptions(const std::string& text, std::string* error)
     return true;
 }
 
-bool ScreenCheck::excused(const Fault& fault) const
+const ScreenCheck::Exception* ScreenCheck::exceptionFor(const Fault& fault) const
 {
     for (const Exception& exception : exceptions_)
     {
         if ((exception.kind == "*" || exception.kind == fault.kind) &&
             fnmatch(exception.pattern.c_str(), fault.path.c_str(), 0) == 0)
-            return true;
+            return &exception;
     }
-    return false;
+    return nullptr;
 }
 
 std::string ScreenCheck::nodePath(const e2d::Node* node)
@@ -255,17 +264,16 @@ void ScreenCheck::collect(e2d::Node* node, const Clip& outer, std::vector<Target
     Target target;
     target.node = node;
     target.clip = outer;
-    if (node->getDisplayedOpacity() == 0)
-    {
-    }
-    else if (dynamic_cast<e2d::Label*>(node) != nullptr || dynamic_cast<e2d::LabelAtlas*>(node) != nullptr)
+    // A transparent node that does not pass its opacity on shows nothing itself, its children may.
+    const bool shows = node->getDisplayedOpacity() != 0;
+    if (shows && (dynamic_cast<e2d::Label*>(node) != nullptr || dynamic_cast<e2d::LabelAtlas*>(node) != nullptr))
     {
         target.label = true;
         target.text = textOf(node);
-        if (!blank(target.text))
+        if (!isBlank(target.text))
             out->push_back(target);
     }
-    else if (dynamic_cast<e2d::extension::ControlButton*>(node) != nullptr)
+    else if (shows && dynamic_cast<e2d::extension::ControlButton*>(node) != nullptr)
     {
         target.text = textOf(node);
         out->push_back(target);
@@ -332,10 +340,30 @@ void ScreenCheck::drawBox(e2d::Director* director, const Pixels& box, bool clear
 
 std::vector<ScreenCheck::Fault> ScreenCheck::check(e2d::Director* director)
 {
+    std::vector<Target> targets;
+    if (director->getRunningScene() != nullptr)
+        collect(director->getRunningScene(), Clip(), &targets);
+    return checkTargets(director, std::move(targets));
+}
+
+std::vector<ScreenCheck::Fault> ScreenCheck::check(e2d::Director* director, const std::vector<const e2d::Node*>& only)
+{
+    std::vector<Target> targets;
+    if (director->getRunningScene() != nullptr)
+        collect(director->getRunningScene(), Clip(), &targets);
+    const std::unordered_set<const e2d::Node*> wanted(only.begin(), only.end());
+    targets.erase(std::remove_if(targets.begin(), targets.end(),
+                                 [&wanted](const Target& target) { return wanted.count(target.node) == 0; }),
+                  targets.end());
+    return checkTargets(director, std::move(targets));
+}
+
+std::vector<ScreenCheck::Fault> ScreenCheck::checkTargets(e2d::Director* director, std::vector<Target> targets)
+{
     std::vector<Fault> faults;
     e2d::Scene* scene = director->getRunningScene();
     e2d::GLView* view = director->getOpenGLView();
-    if (scene == nullptr || view == nullptr)
+    if (scene == nullptr || view == nullptr || targets.empty())
         return faults;
     // Drawn at the design size, one pixel a point, as a shot is drawn at its own size.
     const e2d::Size frameSize = view->getFrameSize();
@@ -357,13 +385,27 @@ std::vector<ScreenCheck::Fault> ScreenCheck::check(e2d::Director* director)
 
     const e2d::Color4F& clear = director->getRenderer()->getClearColor();
     const float clearColour[4] = {clear.r, clear.g, clear.b, 1.0f};
+    // The frame where the targets lie (their boxes and margins): a few nodes looked at again cost
+    // a few small draws, not the whole screen's.
+    float left = static_cast<float>(width);
+    float bottom = static_cast<float>(height);
+    float right = 0;
+    float top = 0;
+    for (const Target& target : targets)
+    {
+        const e2d::Rect box = worldBox(target.node);
+        left = std::min(left, box.getMinX());
+        bottom = std::min(bottom, box.getMinY());
+        right = std::max(right, box.getMaxX());
+        top = std::max(top, box.getMaxY());
+    }
     Pixels frame;
-    frame.w = width;
-    frame.h = height;
-    drawBox(director, frame, true, clearColour, [scene] { scene->visitDefault(); }, &frame);
-
-    std::vector<Target> targets;
-    collect(scene, Clip(), &targets);
+    frame.x = std::max(0, static_cast<int>(std::floor(left)) - kMargin);
+    frame.y = std::max(0, static_cast<int>(std::floor(bottom)) - kMargin);
+    frame.w = std::min(width, static_cast<int>(std::ceil(right)) + kMargin) - frame.x;
+    frame.h = std::min(height, static_cast<int>(std::ceil(top)) + kMargin) - frame.y;
+    if (frame.w > 0 && frame.h > 0)
+        drawBox(director, frame, true, clearColour, [scene] { scene->visitDefault(); }, &frame);
     for (const Target& target : targets)
         checkTarget(director, target, frame, &faults);
 
@@ -371,36 +413,96 @@ std::vector<ScreenCheck::Fault> ScreenCheck::check(e2d::Director* director)
     view->setDesignResolutionSize(design.width, design.height, policy);
     texture_->release();
     texture_ = nullptr;
-    faults.erase(std::remove_if(faults.begin(), faults.end(), [this](const Fault& fault) { return excused(fault); }),
-                 faults.end());
-    return faults;
+    std::vector<Fault> kept;
+    for (Fault& fault : faults)
+    {
+        const Exception* exception = exceptionFor(fault);
+        if (exception != nullptr && !exception->pending)
+            continue;
+        fault.pending = exception != nullptr;
+        kept.push_back(std::move(fault));
+    }
+    return kept;
 }
+
+// What three draws of a node's area tell: where its pixels are, how many of them show in the frame,
+// and the contrast of its glyphs.
+struct ScreenCheck::Measure
+{
+    const Pixels* frame = nullptr;
+    // The scene drawn without the node.
+    Pixels without;
+    int drawn = 0;
+    int minX = 0;
+    int minY = 0;
+    int maxX = -1;
+    int maxY = -1;
+    int shown = 0;
+    int hidden = 0;
+    // Per core pixel: the contrast shown, and where (for the colours named).
+    std::vector<std::pair<double, std::pair<int, int>>> contrasts;
+    // Per core pixel shown: its luminance in the frame (an outlined label's body and ring).
+    std::vector<double> tones;
+};
 
 void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, const Pixels& frame,
                               std::vector<Fault>* faults)
 {
-    e2d::Node* node = target.node;
-    const e2d::Rect box = worldBox(node);
+    const e2d::Rect box = worldBox(target.node);
     const e2d::Rect screen(0, 0, static_cast<float>(width_), static_cast<float>(height_));
     // Scrolled out of its window or off the screen: not drawn.
     if (!box.intersectsRect(screen) || (target.clip.any && !box.intersectsRect(target.clip.rect)))
         return;
-    auto fault = [&](const char* kind, const std::string& figures) {
-        faults->push_back(Fault{kind, nodePath(node), target.text, figures});
-    };
-    if (target.clip.any && !within(box, target.clip.rect, 1.0f))
-    {
-        // Half scrolled into a list's window: the list's own cut, whole after the next scroll.
-        const bool cutX = box.getMinX() < target.clip.rect.getMinX() - 1 || box.getMaxX() > target.clip.rect.getMaxX() + 1;
-        const bool cutY = box.getMinY() < target.clip.rect.getMinY() - 1 || box.getMaxY() > target.clip.rect.getMaxY() + 1;
-        if ((cutX && target.clip.scrollsX) || (cutY && target.clip.scrollsY))
-            return;
-        const e2d::Rect& c = target.clip.rect;
-        fault("inside", figure("its box x %.0f..%.0f, y %.0f..%.0f is cut by its clip", box.getMinX(), box.getMaxX(),
-                               box.getMinY(), box.getMaxY()) +
-                            figure(" x %.0f..%.0f, y %.0f..%.0f", c.getMinX(), c.getMaxX(), c.getMinY(), c.getMaxY()));
-    }
+    checkClip(target, box, faults);
+    Measure measured;
+    if (!measure(director, target, box, frame, &measured))
+        return;
+    // Hidden but for a sliver: behind what hides it, not on the screen.
+    if (measured.shown + measured.hidden >= kFewest && measured.shown < kBehind * (measured.shown + measured.hidden))
+        return;
+    checkInsideAndShown(target, measured, faults);
+    if (!target.label)
+        return;
+    checkReadable(target, measured, faults);
+    checkSize(target, faults);
+}
 
+namespace {
+
+ScreenCheck::Fault faultOf(const e2d::Node* node, const std::string& text, const char* kind, const std::string& figures)
+{
+    ScreenCheck::Fault fault;
+    fault.kind = kind;
+    fault.path = ScreenCheck::nodePath(node);
+    fault.text = text;
+    fault.figures = figures;
+    fault.node = node;
+    return fault;
+}
+
+} // namespace
+
+void ScreenCheck::checkClip(const Target& target, const e2d::Rect& box, std::vector<Fault>* faults) const
+{
+    const e2d::Rect& clip = target.clip.rect;
+    if (!target.clip.any || within(box, clip, 1.0f))
+        return;
+    // Half scrolled into a list's window: the list's own cut, whole after the next scroll.
+    const bool cutX = box.getMinX() < clip.getMinX() - 1 || box.getMaxX() > clip.getMaxX() + 1;
+    const bool cutY = box.getMinY() < clip.getMinY() - 1 || box.getMaxY() > clip.getMaxY() + 1;
+    if ((cutX && target.clip.scrollsX) || (cutY && target.clip.scrollsY))
+        return;
+    faults->push_back(faultOf(target.node, target.text, "inside",
+                              formatFigures("its box x %.0f..%.0f, y %.0f..%.0f is cut by its clip", box.getMinX(),
+                                            box.getMaxX(), box.getMinY(), box.getMaxY()) +
+                                  formatFigures(" x %.0f..%.0f, y %.0f..%.0f", clip.getMinX(), clip.getMaxX(),
+                                                clip.getMinY(), clip.getMaxY())));
+}
+
+bool ScreenCheck::measure(e2d::Director* director, const Target& target, const e2d::Rect& box, const Pixels& frame,
+                          Measure* out)
+{
+    e2d::Node* node = target.node;
     // The pixels drawn: the box and a margin, on the screen.
     Pixels area;
     area.x = std::max(0, static_cast<int>(std::floor(box.getMinX())) - kMargin);
@@ -408,7 +510,7 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
     area.w = std::min(width_, static_cast<int>(std::ceil(box.getMaxX())) + kMargin) - area.x;
     area.h = std::min(height_, static_cast<int>(std::ceil(box.getMaxY())) + kMargin) - area.y;
     if (area.w <= 0 || area.h <= 0)
-        return;
+        return false;
     e2d::Scene* scene = director->getRunningScene();
     e2d::Renderer* renderer = director->getRenderer();
     const e2d::Mat4 parent = node->getParent() != nullptr ? node->getParent()->getNodeToWorldTransform() : e2d::Mat4();
@@ -416,7 +518,7 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
     const e2d::Color4F& clear = renderer->getClearColor();
     const float clearColour[4] = {clear.r, clear.g, clear.b, 1.0f};
     const float transparent[4] = {0, 0, 0, 0};
-    Pixels without;
+    Pixels& without = out->without;
     Pixels over;
     Pixels only;
     // The base class's flag alone: a class's own setVisible may do more than hide it.
@@ -426,17 +528,9 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
     drawBox(director, area, false, nullptr, alone, &over);
     drawBox(director, area, true, transparent, alone, &only);
 
-    int drawn = 0;
-    int minX = width_;
-    int minY = height_;
-    int maxX = -1;
-    int maxY = -1;
-    int shown = 0;
-    int hidden = 0;
-    // Per core pixel: the contrast shown, and where (for the colours named).
-    std::vector<std::pair<double, std::pair<int, int>>> contrasts;
-    // Per core pixel shown: its luminance in the frame (an outlined label's body and ring).
-    std::vector<double> tones;
+    out->frame = &frame;
+    out->minX = width_;
+    out->minY = height_;
     for (int y = area.y; y < area.y + area.h; ++y)
     {
         for (int x = area.x; x < area.x + area.w; ++x)
@@ -444,84 +538,99 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
             const int alpha = only.at(x, y)[3];
             if (alpha < kDrawn)
                 continue;
-            ++drawn;
-            minX = std::min(minX, x);
-            minY = std::min(minY, y);
-            maxX = std::max(maxX, x);
-            maxY = std::max(maxY, y);
+            ++out->drawn;
+            out->minX = std::min(out->minX, x);
+            out->minY = std::min(out->minY, y);
+            out->maxX = std::max(out->maxX, x);
+            out->maxY = std::max(out->maxY, y);
             // What its clip cuts is the inside fault above, not something over it.
             if (target.clip.any && !target.clip.rect.containsPoint(e2d::Vec2(x + 0.5f, y + 0.5f)))
                 continue;
-            const bool changes = differ(over.at(x, y), without.at(x, y));
-            const bool shows = differ(frame.at(x, y), without.at(x, y));
+            const bool changes = coloursDiffer(over.at(x, y), without.at(x, y));
+            const bool shows = coloursDiffer(frame.at(x, y), without.at(x, y));
             if (changes && !shows)
             {
-                ++hidden;
+                ++out->hidden;
                 continue;
             }
             if (changes)
-                ++shown;
+                ++out->shown;
             if (alpha >= kCore)
             {
-                contrasts.push_back({e2d::contrastRatio(luminance(frame.at(x, y)), luminance(without.at(x, y))), {x, y}});
-                tones.push_back(luminance(frame.at(x, y)));
+                out->contrasts.push_back(
+                    {e2d::contrastRatio(luminance(frame.at(x, y)), luminance(without.at(x, y))), {x, y}});
+                out->tones.push_back(luminance(frame.at(x, y)));
             }
         }
     }
-    if (drawn < kFewest)
-        return;
-    if (shown + hidden >= kFewest && shown < kBehind * (shown + hidden))
-        return;
+    return out->drawn >= kFewest;
+}
 
+void ScreenCheck::checkInsideAndShown(const Target& target, const Measure& measured, std::vector<Fault>* faults) const
+{
     const e2d::Rect inside(kFrame, kFrame, static_cast<float>(width_) - 2 * kFrame,
                            static_cast<float>(height_) - 2 * kFrame);
-    const e2d::Rect drawnBox(static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX - minX + 1),
-                             static_cast<float>(maxY - minY + 1));
+    const e2d::Rect drawnBox(static_cast<float>(measured.minX), static_cast<float>(measured.minY),
+                             static_cast<float>(measured.maxX - measured.minX + 1),
+                             static_cast<float>(measured.maxY - measured.minY + 1));
     if (!within(drawnBox, inside, 0.0f))
     {
-        fault("inside", figure("drawn at x %.0f..%.0f, y %.0f..%.0f, past the frame x %.0f..", drawnBox.getMinX(),
-                               drawnBox.getMaxX(), drawnBox.getMinY(), drawnBox.getMaxY(), inside.getMinX()) +
-                            figure("%.0f, y %.0f..%.0f", inside.getMaxX(), inside.getMinY(), inside.getMaxY()));
+        faults->push_back(faultOf(target.node, target.text, "inside",
+                                  formatFigures("drawn at x %.0f..%.0f, y %.0f..%.0f, past the frame x %.0f..",
+                                                drawnBox.getMinX(), drawnBox.getMaxX(), drawnBox.getMinY(),
+                                                drawnBox.getMaxY(), inside.getMinX()) +
+                                      formatFigures("%.0f, y %.0f..%.0f", inside.getMaxX(), inside.getMinY(),
+                                                    inside.getMaxY())));
     }
-    if (shown + hidden >= kFewest)
-    {
-        const double share = static_cast<double>(shown) / (shown + hidden);
-        if (share < kShownShare)
-            fault("shown", figure("%.0f %% of it shows (%.0f of %.0f pixels), want %.0f %%", share * 100, shown,
-                                  shown + hidden, kShownShare * 100));
-    }
-    if (!target.label)
+    const int seen = measured.shown + measured.hidden;
+    if (seen < kFewest)
         return;
-    if (static_cast<int>(contrasts.size()) >= kFewest)
-    {
-        std::sort(contrasts.begin(), contrasts.end());
-        const auto* label = dynamic_cast<e2d::Label*>(node);
-        // An outline is the glyph's own ground: a body that stands out from its ring reads on any
-        // backdrop, the thin strokes of small digits (where the ring is most of the pixels) included.
-        // A bitmap font may draw the ring in its glyphs: its label then shows two tones of its own.
-        std::sort(tones.begin(), tones.end());
-        const double own = e2d::contrastRatio(tones[tones.size() * 9 / 10], tones[tones.size() / 10]);
-        const bool outlined =
-            label != nullptr &&
-            (label->getLabelEffectType() != e2d::LabelEffect::NORMAL || label->getShadowSprite() != nullptr ||
-             (label->getLabelType() == e2d::Label::LabelType::BMFONT && own >= kContrast));
-        // Three quarters of the text reach the figure; with an outline, its quarter.
-        const std::size_t at = (contrasts.size() - 1) * (outlined ? 3 : 1) / 4;
-        const double ratio = contrasts[at].first;
-        if (ratio < kContrast && (!outlined || own < kContrast))
-        {
-            const auto [x, y] = contrasts[at].second;
-            fault("readable", figure("contrast %.2f:1", ratio) + " (" + hex(frame.at(x, y)) + " on " +
-                                  hex(without.at(x, y)) + ")" + figure(", want %.0f:1", kContrast) +
-                                  (outlined ? figure(" (outlined; body on its ring %.2f:1)", own) : ""));
-        }
-    }
+    const double share = static_cast<double>(measured.shown) / seen;
+    if (share < kShownShare)
+        faults->push_back(faultOf(target.node, target.text, "shown",
+                                  formatFigures("%.0f %% of it shows (%.0f of %.0f pixels), want %.0f %%", share * 100,
+                                                measured.shown, seen, kShownShare * 100)));
+}
+
+void ScreenCheck::checkReadable(const Target& target, Measure& measured, std::vector<Fault>* faults) const
+{
+    auto& contrasts = measured.contrasts;
+    auto& tones = measured.tones;
+    if (static_cast<int>(contrasts.size()) < kFewest)
+        return;
+    std::sort(contrasts.begin(), contrasts.end());
+    const auto* label = dynamic_cast<const e2d::Label*>(target.node);
+    // An outline is the glyph's own ground: a body that stands out from its ring reads on any
+    // backdrop, the thin strokes of small digits (where the ring is most of the pixels) included.
+    // A bitmap font may draw the ring in its glyphs: its label then shows two tones of its own.
+    std::sort(tones.begin(), tones.end());
+    const double ownTones =
+        tones.empty() ? 0.0 : e2d::contrastRatio(tones[tones.size() * 9 / 10], tones[tones.size() / 10]);
+    const bool outlined =
+        label != nullptr &&
+        (label->getLabelEffectType() != e2d::LabelEffect::NORMAL || label->getShadowSprite() != nullptr ||
+         (label->getLabelType() == e2d::Label::LabelType::BMFONT && ownTones >= kContrast));
+    const double own = outlined ? ownTones : 0.0;
+    // Three quarters of the text reach the figure; with an outline, its quarter.
+    const std::size_t at = (contrasts.size() - 1) * (outlined ? 3 : 1) / 4;
+    const double ratio = contrasts[at].first;
+    if (ratio >= kContrast || own >= kContrast)
+        return;
+    const auto [x, y] = contrasts[at].second;
+    faults->push_back(faultOf(target.node, target.text, "readable",
+                              formatFigures("contrast %.2f:1", ratio) + " (" + hex(measured.frame->at(x, y)) + " on " +
+                                  hex(measured.without.at(x, y)) + ")" + formatFigures(", want %.0f:1", kContrast) +
+                                  (outlined ? formatFigures(" (outlined; body on its ring %.2f:1)", own) : "")));
+}
+
+void ScreenCheck::checkSize(const Target& target, std::vector<Fault>* faults) const
+{
     // Its size on screen: the font's size (a bitmap font's line) times its scale.
-    const e2d::AffineTransform world = node->getNodeToWorldAffineTransform();
+    const e2d::AffineTransform world = target.node->getNodeToWorldAffineTransform();
     const float scale = std::sqrt(world.c * world.c + world.d * world.d);
     float size = 0.0f;
     float asked = 0.0f;
-    if (const auto* label = dynamic_cast<e2d::Label*>(node))
+    if (const auto* label = dynamic_cast<const e2d::Label*>(target.node))
     {
         switch (label->getLabelType())
         {
@@ -539,13 +648,164 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
                 break;
         }
     }
-    else if (const auto* atlas = dynamic_cast<e2d::LabelAtlas*>(node))
+    else if (const auto* atlas = dynamic_cast<const e2d::LabelAtlas*>(target.node))
     {
         size = static_cast<float>(atlas->getItemHeight());
         asked = size;
     }
     const float floor = std::min(kSmallest, asked);
     if (size > 0.0f && size * scale < floor - 0.5f)
-        fault("small", figure("%.1f points high (font size %.0f at scale %.2f), want %.0f", size * scale, size, scale,
-                              floor));
+        faults->push_back(faultOf(target.node, target.text, "small",
+                                  formatFigures("%.1f points high (font size %.0f at scale %.2f), want %.0f",
+                                                size * scale, size, scale, floor)));
+}
+
+// What moves in the running scene this frame: the boxes of the shown nodes that run an action or
+// lie under one that does, and every shown node.
+struct ScreenVerdicts::Motion
+{
+    std::vector<e2d::Rect> boxes;
+    std::unordered_set<const e2d::Node*> shown;
+
+    explicit Motion(e2d::Node* scene) { walk(scene, false); }
+
+    void walk(e2d::Node* node, bool underAction)
+    {
+        if (node == nullptr || !node->isVisible())
+            return;
+        shown.insert(node);
+        e2d::ActionManager* actions = node->getActionManager();
+        const bool moving = underAction || (actions != nullptr && actions->isRunningActions(node));
+        if (moving)
+        {
+            const e2d::Rect box = ScreenCheck::worldBox(node);
+            if (box.size.width > 0 && box.size.height > 0)
+                boxes.push_back(box);
+        }
+        if (auto* protectedNode = dynamic_cast<e2d::ProtectedNode*>(node))
+        {
+            for (e2d::Node* child : protectedNode->getProtectedChildren())
+                walk(child, moving);
+        }
+        for (e2d::Node* child : node->getChildren())
+            walk(child, moving);
+    }
+
+    bool meets(const e2d::Rect& box) const
+    {
+        return std::any_of(boxes.begin(), boxes.end(), [&box](const e2d::Rect& moving) { return moving.intersectsRect(box); });
+    }
+};
+
+namespace {
+
+bool sameBox(const e2d::Rect& a, const e2d::Rect& b)
+{
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+           a.size.height == b.size.height;
+}
+
+} // namespace
+
+std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::look(e2d::Director* director, const std::string& where, long frame)
+{
+    std::vector<Verdict> verdicts;
+    const std::vector<ScreenCheck::Fault> faults = check_->check(director);
+    if (faults.empty())
+        return verdicts;
+    const Motion motion(director->getRunningScene());
+    for (const ScreenCheck::Fault& fault : faults)
+    {
+        Verdict verdict{fault, where, frame, frame};
+        const e2d::Rect box = ScreenCheck::worldBox(fault.node);
+        if (!motion.meets(box))
+        {
+            verdicts.push_back(verdict);
+            continue;
+        }
+        // A fault excused until its screen is mended fails nothing: not worth its looks while it moves.
+        if (fault.pending)
+            continue;
+        const bool held = std::any_of(held_.begin(), held_.end(), [&fault](const Held& h) {
+            return h.verdict.fault.node == fault.node && h.verdict.fault.kind == fault.kind;
+        });
+        if (!held)
+            held_.push_back(Held{verdict, true, frame, box, fault.node->getDisplayedOpacity()});
+    }
+    return verdicts;
+}
+
+std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::step(e2d::Director* director, long frame)
+{
+    std::vector<Verdict> verdicts;
+    if (held_.empty() || director->getRunningScene() == nullptr)
+        return verdicts;
+    const Motion motion(director->getRunningScene());
+    // Per held fault: gone (it left the screen), a last look, a look along its cycle, or nothing yet.
+    enum class Due { NOTHING, GONE, LAST, ALONG };
+    std::vector<Due> due(held_.size(), Due::NOTHING);
+    std::vector<const e2d::Node*> nodes;
+    for (std::size_t i = 0; i < held_.size(); ++i)
+    {
+        Held& held = held_[i];
+        const e2d::Node* node = held.verdict.fault.node;
+        if (motion.shown.count(node) == 0 || ScreenCheck::nodePath(node) != held.verdict.fault.path)
+        {
+            due[i] = Due::GONE;
+            continue;
+        }
+        const e2d::Rect box = ScreenCheck::worldBox(node);
+        const int opacity = node->getDisplayedOpacity();
+        const bool changed = !sameBox(box, held.box) || opacity != held.opacity;
+        held.box = box;
+        held.opacity = opacity;
+        if (!changed && !motion.meets(box))
+            due[i] = Due::LAST;
+        else if (frame - held.verdict.foundAt >= kBoundFrames)
+            due[i] = held.atEveryLook ? Due::LAST : Due::GONE;
+        else if (held.atEveryLook && frame - held.lastLook >= kLookFrames)
+            due[i] = Due::ALONG;
+        if (due[i] == Due::LAST || due[i] == Due::ALONG)
+            nodes.push_back(node);
+    }
+    std::vector<ScreenCheck::Fault> faults;
+    if (!nodes.empty())
+        faults = check_->check(director, nodes);
+    std::vector<Held> kept;
+    for (std::size_t i = 0; i < held_.size(); ++i)
+    {
+        Held& held = held_[i];
+        if (due[i] == Due::GONE)
+            continue;
+        const auto found = std::find_if(faults.begin(), faults.end(), [&held](const ScreenCheck::Fault& fault) {
+            return fault.node == held.verdict.fault.node && fault.kind == held.verdict.fault.kind;
+        });
+        if (due[i] == Due::LAST)
+        {
+            if (found != faults.end())
+            {
+                Verdict verdict = held.verdict;
+                verdict.fault = *found;
+                verdict.frame = frame;
+                verdicts.push_back(verdict);
+            }
+            continue;
+        }
+        if (due[i] == Due::ALONG)
+        {
+            held.lastLook = frame;
+            held.atEveryLook = found != faults.end();
+        }
+        kept.push_back(held);
+    }
+    held_ = std::move(kept);
+    return verdicts;
+}
+
+std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::held() const
+{
+    std::vector<Verdict> verdicts;
+    for (const Held& held : held_)
+        verdicts.push_back(held.verdict);
+    return verdicts;
 }

@@ -35,6 +35,7 @@ class RenderTexture;
 //            file; else its font's size) when that is smaller.
 // Three draws of the node's box give the figures: the scene without the node, the same with the
 // node drawn alone on top, and the node alone; the frame itself is drawn once.
+// The check measures the frame as it stands; what a player sees at rest is ScreenVerdicts' (below).
 class ScreenCheck
 {
 public:
@@ -50,6 +51,10 @@ public:
         std::string path;
         std::string text;
         std::string figures;
+        // The node, for as long as it stays in the scene (it is not retained).
+        const e2d::Node* node = nullptr;
+        // Excused until a screen is mended: reported, but no failure.
+        bool pending = false;
         // kind, path, text and figures on one line.
         std::string line() const;
     };
@@ -61,13 +66,17 @@ public:
 
     // The faults excused: one a line, "KIND PATTERN -- REASON", KIND one of the kinds or "*",
     // PATTERN a shell pattern over the node's path ('*' crosses '/'), the reason required;
-    // '#' starts a comment line. False with a message naming the line it cannot read.
+    // '#' starts a comment line. A line that starts with "pending" excuses a fault a screen's mend
+    // is still to take away: such a fault is still reported (Fault::pending), but fails nothing.
+    // False with a message naming the line it cannot read.
     bool setExceptions(const std::string& text, std::string* error);
     // The list kept beside the check (app/screen_check_exceptions.txt), built into the program.
     static const std::string& builtInExceptions();
 
     // Checks the running scene as it stands; the faults no exception excuses.
     std::vector<Fault> check(e2d::Director* director);
+    // The same for these nodes of the running scene only (those no longer in it are left out).
+    std::vector<Fault> check(e2d::Director* director, const std::vector<const e2d::Node*>& only);
 
     // The node's path from the scene: each node's class, ":name" when it has one, "#tag" when it
     // has one.
@@ -82,15 +91,27 @@ private:
     {
         std::string kind;
         std::string pattern;
+        bool pending = false;
     };
     struct Target;
     struct Pixels;
+    struct Measure;
 
-    bool excused(const Fault& fault) const;
+    // The exception that matches the fault; null for none.
+    const Exception* exceptionFor(const Fault& fault) const;
     struct Clip;
     void collect(e2d::Node* node, const Clip& clip, std::vector<Target>* out) const;
+    std::vector<Fault> checkTargets(e2d::Director* director, std::vector<Target> targets);
     void checkTarget(e2d::Director* director, const Target& target, const Pixels& frame,
                      std::vector<Fault>* faults);
+    // The node's box cut by its clip (a fault) or half scrolled into its list (none).
+    void checkClip(const Target& target, const e2d::Rect& box, std::vector<Fault>* faults) const;
+    // Draws the node's area three ways and counts its pixels; false when it draws nothing there.
+    bool measure(e2d::Director* director, const Target& target, const e2d::Rect& box, const Pixels& frame,
+                 Measure* out);
+    void checkInsideAndShown(const Target& target, const Measure& measured, std::vector<Fault>* faults) const;
+    void checkReadable(const Target& target, Measure& measured, std::vector<Fault>* faults) const;
+    void checkSize(const Target& target, std::vector<Fault>* faults) const;
     // Draws into the texture with only the box's pixels drawn (cleared first to the colour when
     // clear is set) and reads them back.
     template <class Draw>
@@ -106,4 +127,60 @@ private:
     float clearColour_[4] = {0, 0, 0, 0};
     e2d::CustomCommand scissorOn_;
     e2d::CustomCommand scissorOff_;
+};
+
+// The screen check's verdicts on what a player sees at rest. A fault the check finds on a label or
+// button in motion is held: in motion is where any node whose box meets its box runs an action
+// (a scale, a move, a fade, a pop-in, a slide) or lies under one that does (the node itself, a
+// parent, or what covers it or lies under it: a banner passing over it, a popup fading), and, after
+// the first look, where its box or opacity changed since the frame before (a list scrolling on).
+// A held fault is judged again on the first frame its node is at rest and stands only if it is still
+// there; one whose node leaves the screen first (a banner gone, a popup faded out) was passing. A
+// node that never rests within kBoundFrames (3 s of game time: a bobbing arrow, a pulsing badge, a
+// bubble beside a walking visitor) is judged over its whole cycle: looked at every kLookFrames
+// (a prime, so no cycle of a whole number of frames is seen at one phase only), its fault stands only
+// if it was there at every look. A fault on a node at rest stands at once. A fault excused until its
+// screen is mended (ScreenCheck::Fault::pending) is reported only when found at rest.
+// The verdicts leave the game as it was: the scene is drawn again and looked at, no node is retained
+// or changed past the check's own drawing, no random number is drawn and no frame's time moves.
+class ScreenVerdicts
+{
+public:
+    static constexpr long kBoundFrames = 180;
+    static constexpr long kLookFrames = 23;
+
+    struct Verdict
+    {
+        ScreenCheck::Fault fault;
+        // Where the look that found it was taken (the caller's words), and the frame it stood at.
+        std::string where;
+        long foundAt = 0;
+        long frame = 0;
+    };
+
+    explicit ScreenVerdicts(ScreenCheck* check) : check_(check) {}
+
+    // Checks the running scene at this frame: the faults on nodes at rest are verdicts now; those
+    // in motion are held.
+    std::vector<Verdict> look(e2d::Director* director, const std::string& where, long frame);
+    // Called once a frame after it was drawn: the verdicts on held faults whose nodes came to rest,
+    // left, or passed the bound.
+    std::vector<Verdict> step(e2d::Director* director, long frame);
+    // The faults still held (a run that ends before they rest leaves them unjudged).
+    std::vector<Verdict> held() const;
+
+private:
+    struct Held
+    {
+        Verdict verdict;
+        bool atEveryLook = true;
+        long lastLook = 0;
+        // The node's box and opacity at the frame before.
+        e2d::Rect box;
+        int opacity = 0;
+    };
+    struct Motion;
+
+    ScreenCheck* check_;
+    std::vector<Held> held_;
 };

@@ -10,6 +10,7 @@
 #include "common/window/CMessageWindow.h"
 #include "common/window/CMessageWindowLayer.h"
 #include "common/window/CTalkWindow.h"
+#include "common/window/CWindowBase.h"
 #include "data/CSavedataAchievement.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataFood.h"
@@ -39,6 +40,7 @@
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
 #include "scenes/event/CEventScreen.h"
+#include "text/LabelProtocol.h"
 
 #include <SDL2/SDL.h>
 
@@ -75,6 +77,12 @@ constexpr long kWhileDefault = 100;
 // Under a soak a step that takes longer than this (a minute of play) has been led off the route:
 // the full bounds above would spend most of the soak waiting.
 constexpr long kSoakStepFrames = 3600;
+// An unasked screen check looks this long after a scene is entered, a window opens or a panel shows
+// (its pop-in or slide over), and counts the windows open and the labels shown this often; this
+// many labels more than the count before are a panel shown.
+constexpr long kUnaskedSettleFrames = 60;
+constexpr long kWindowCountFrames = 10;
+constexpr std::size_t kPanelLabels = 3;
 
 // The scripted clock: microseconds since its start, and the game clock's jumps.
 std::int64_t gClockStart = 0;
@@ -496,6 +504,7 @@ bool ScriptRunner::resumeFrom(const std::string& name, bool oneSegment)
             resuming_ = resumeBlock_ != kNoStep;
             next_ = resuming_ ? resumeBlock_ : resumeAt_;
             firstStep_ = resumeAt_ - 1;
+            segment_ = "from checkpoint " + name;
             return true;
         }
     }
@@ -553,6 +562,7 @@ bool ScriptRunner::isCheckpointName(const std::string& name)
 bool ScriptRunner::runFrame(e2d::Director* director)
 {
     gClockMicroseconds += 16667;
+    ++frame_;
     // Each scene the run enters is named once per entry, for the route's coverage of scenes.
     const std::string scene = runningSceneName();
     std::string entered;
@@ -562,6 +572,7 @@ bool ScriptRunner::runFrame(e2d::Director* director)
         lastScene_ = scene;
         entered = scene;
     }
+    noticeUnaskedMoments(director, entered);
     if (soak_ != nullptr && (next_ < steps_.size() || soak_->isOffRoute()))
     {
         // Off the route the events go on from where it was left; a fault names that step.
@@ -818,6 +829,8 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
 
 bool ScriptRunner::drawPendingShot(e2d::Director* director)
 {
+    if (watchScreen(director))
+        return true;
     while (pendingShot_ != nullptr || pendingCheck_ != nullptr)
     {
         if (pendingCheck_ != nullptr)
@@ -883,21 +896,175 @@ e2d::Image* ScriptRunner::drawShot(e2d::Director* director) const
     return image;
 }
 
+bool ScriptRunner::readyScreenCheck()
+{
+    if (check_ != nullptr)
+        return true;
+    auto check = std::make_unique<ScreenCheck>();
+    std::string problem;
+    if (!check->setExceptions(ScreenCheck::builtInExceptions(), &problem))
+    {
+        fprintf(stderr, "arbor: the screen check's exceptions: %s\n", problem.c_str());
+        failed_ = true;
+        return false;
+    }
+    check_ = std::move(check);
+    verdicts_ = std::make_unique<ScreenVerdicts>(check_.get());
+    return true;
+}
+
 bool ScriptRunner::checkScreen(e2d::Director* director, const Step& step)
 {
     if (!screenCheck_)
         return false;
-    ScreenCheck check;
-    std::string problem;
-    if (!check.setExceptions(ScreenCheck::builtInExceptions(), &problem))
-        return fail(step, "the screen check's exceptions: " + problem);
-    const std::vector<ScreenCheck::Fault> faults = check.check(director);
-    for (const ScreenCheck::Fault& fault : faults)
-        fprintf(stderr, "arbor: screen check: %s: %s\n", step.text.c_str(), fault.line().c_str());
-    if (faults.empty() || screenCheckReportOnly_)
+    if (!readyScreenCheck())
+        return true;
+    const std::string where = step.text + " (" + path_ + ":" + std::to_string(step.line) + ")";
+    return reportVerdicts(verdicts_->look(director, where, frame_));
+}
+
+std::string ScriptRunner::whereNow() const
+{
+    const std::size_t slash = path_.rfind('/');
+    std::string where = (slash == std::string::npos ? path_ : path_.substr(slash + 1)) + " " + segment_;
+    if (next_ < steps_.size())
+        where += ", at line " + std::to_string(steps_[next_].line);
+    return where;
+}
+
+bool ScriptRunner::reportVerdicts(const std::vector<ScreenVerdicts::Verdict>& verdicts)
+{
+    int failing = 0;
+    long firstFrame = -1;
+    for (const ScreenVerdicts::Verdict& verdict : verdicts)
+    {
+        const ScreenCheck::Fault& fault = verdict.fault;
+        const bool fails = !fault.pending && !screenCheckReportOnly_;
+        failing += fails ? 1 : 0;
+        if (!reported_.insert(fault.kind + " " + fault.path).second && !fails)
+            continue;
+        std::string when = "frame " + std::to_string(verdict.frame);
+        if (verdict.frame - verdict.foundAt >= ScreenVerdicts::kBoundFrames)
+            when += " (never at rest from frame " + std::to_string(verdict.foundAt) + ", there at every look)";
+        else if (verdict.foundAt != verdict.frame)
+            when += " (in motion at frame " + std::to_string(verdict.foundAt) + ", at rest here)";
+        if (soak_ != nullptr)
+            when += ", soak event " + std::to_string(soak_->eventsPlayed());
+        fprintf(stderr, "arbor: screen check: %s, %s: %s%s\n", verdict.where.c_str(), when.c_str(),
+                fault.line().c_str(), fault.pending ? " (excused until its screen is mended)" : "");
+        if (firstFrame < 0)
+            firstFrame = verdict.frame;
+    }
+    if (firstFrame >= 0 && !replayCommand_.empty())
+        fprintf(stderr, "arbor: screen check: that frame again: %s --frames %ld --screenshot frame_%ld.png\n",
+                replayCommand_.c_str(), firstFrame, firstFrame);
+    if (failing == 0)
         return false;
-    return fail(step, std::to_string(faults.size()) + " screen check fault" + (faults.size() == 1 ? "" : "s") +
-                          " on " + step.text + " (above; --no-screen-check takes shots without the check)");
+    fprintf(stderr, "arbor: %d screen check fault%s (above; --no-screen-check runs without the check)\n", failing,
+            failing == 1 ? "" : "s");
+    fprintf(stderr, "arbor: the last lines logged:\n");
+    for (const std::string& line : e2d::recentLogLines())
+        fprintf(stderr, "    %s\n", line.c_str());
+    failed_ = true;
+    return true;
+}
+
+void ScriptRunner::setUnaskedChecks(long seconds)
+{
+    unaskedFrames_ = seconds * 60;
+    nextUnasked_ = unaskedFrames_;
+}
+
+namespace {
+
+// The windows open under node, and the labels shown (visible along their parents, not transparent).
+void countShown(e2d::Node* node, std::size_t* windows, std::size_t* labels)
+{
+    if (node == nullptr || !node->isVisible() || (node->getDisplayedOpacity() == 0 && node->isCascadeOpacityEnabled()))
+        return;
+    if (dynamic_cast<CWindowBase*>(node) != nullptr)
+        ++*windows;
+    else if (dynamic_cast<e2d::LabelProtocol*>(node) != nullptr && node->getDisplayedOpacity() != 0)
+        ++*labels;
+    for (e2d::Node* child : node->getChildren())
+        countShown(child, windows, labels);
+}
+
+} // namespace
+
+void ScriptRunner::noticeUnaskedMoments(e2d::Director* director, const std::string& entered)
+{
+    if (unaskedFrames_ <= 0 || !screenCheck_)
+        return;
+    if (!entered.empty())
+        nextUnasked_ = std::min(nextUnasked_, frame_ + kUnaskedSettleFrames);
+    if (frame_ % kWindowCountFrames != 0)
+        return;
+    std::size_t windows = 0;
+    std::size_t labels = 0;
+    countShown(director->getRunningScene(), &windows, &labels);
+    if (windows > windowsOpen_ || labels >= labelsShown_ + kPanelLabels)
+        nextUnasked_ = std::min(nextUnasked_, frame_ + kUnaskedSettleFrames);
+    windowsOpen_ = windows;
+    labelsShown_ = labels;
+}
+
+bool ScriptRunner::watchScreen(e2d::Director* director)
+{
+    if (stopFrames_ >= 0 && frame_ >= stopFrames_)
+        return stopForReplay(director);
+    if (!screenCheck_ || frame_ == 0 || inBackground_ || runningSceneName().empty())
+        return false;
+    if (verdicts_ != nullptr && reportVerdicts(verdicts_->step(director, frame_)))
+        return true;
+    if (unaskedFrames_ <= 0 || frame_ < nextUnasked_)
+        return false;
+    nextUnasked_ = frame_ + unaskedFrames_;
+    if (!readyScreenCheck())
+        return true;
+    return reportVerdicts(verdicts_->look(director, "unasked, " + whereNow() + ", scene " + runningSceneName(), frame_));
+}
+
+bool ScriptRunner::stopForReplay(e2d::Director* director)
+{
+    if (stopShot_.empty())
+    {
+        printf("arbor: the run ends after %ld frames\n", frame_);
+        return true;
+    }
+    if (shotWidth_ <= 0)
+    {
+        const e2d::Size design = director->getOpenGLView()->getDesignResolutionSize();
+        shotWidth_ = static_cast<int>(std::lround(design.width));
+        shotHeight_ = static_cast<int>(std::lround(design.height));
+    }
+    e2d::Image* image = drawShot(director);
+    const bool saved = image != nullptr && image->saveToFile(stopShot_, false);
+    if (image != nullptr)
+        image->release();
+    if (!saved)
+    {
+        fprintf(stderr, "arbor: could not save the screenshot to %s\n", stopShot_.c_str());
+        failed_ = true;
+        return true;
+    }
+    printf("arbor: saved %s after %ld frames\n", stopShot_.c_str(), frame_);
+    // Its faults as the check sees them now, at rest or not: the frame is what is looked at.
+    if (screenCheck_ && readyScreenCheck())
+    {
+        for (const ScreenCheck::Fault& fault : check_->check(director))
+            fprintf(stderr, "arbor: screen check: %s: %s\n", stopShot_.c_str(), fault.line().c_str());
+    }
+    return true;
+}
+
+void ScriptRunner::reportUnjudged() const
+{
+    if (verdicts_ == nullptr)
+        return;
+    for (const ScreenVerdicts::Verdict& verdict : verdicts_->held())
+        printf("arbor: screen check: %s, frame %ld: not judged, the run ended before it rested: %s\n",
+               verdict.where.c_str(), verdict.foundAt, verdict.fault.line().c_str());
 }
 
 bool ScriptRunner::waitNode(const Step& step, bool* advance)
@@ -1091,6 +1258,7 @@ bool ScriptRunner::checkpoint(const Step& step)
             next_ = steps_.size();
         return false;
     }
+    segment_ = "past checkpoint " + step.text;
     if (checkpointFolder_.empty() || writableFolder_.empty())
         return fail(step, "a checkpoint needs --writable DIR");
     namespace fs = std::filesystem;

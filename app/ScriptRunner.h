@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ScreenCheck.h"
+
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,7 +45,9 @@ class SoakPlayer;
 //                            scene the checkpoint was taken in), before the steps after it
 //   check-save               save by force and read every part back: present, parsed, equal
 //   shot FILE                save the frame as a PNG, then hold it to the screen check
-//                            (app/ScreenCheck.h): a fault stops the run, naming each node
+//                            (app/ScreenCheck.h): a fault that stands at rest stops the run,
+//                            naming each node (the run goes on meanwhile: the check's verdict
+//                            may come up to 3 s of game time after the shot)
 // A problem (an unknown step, a wait past its time, a missing node, a loop past its bound)
 // stops the run with the script's file and line. Under a soak (app/Soak.h) the random events play
 // first at each scene entered; a wait or a tap that then finds nothing leaves the route there, and
@@ -119,6 +125,24 @@ public:
     // Prints the check's faults and goes on: a survey of every shot of a run, not only its first
     // faulty one.
     void setScreenCheckReportOnly(bool on) { screenCheckReportOnly_ = on; }
+    // The screen check unasked, where no shot is taken: a second after each scene entered, each
+    // window opened and each panel shown (three labels or more shown at once), and every `seconds`
+    // of game time; its faults at rest stop the run as a shot's
+    // do. Each names the run, the checkpoint it went on from, the frame (and the soak's event) and
+    // the node, and a line says how to see that frame again (see stopAt). 0: none (the default).
+    void setUnaskedChecks(long seconds);
+    // The command line that plays this run again, for the check's faults to name.
+    void setReplayCommand(const std::string& command) { replayCommand_ = command; }
+    // Ends the run once `frames` frames are drawn, saving the last one to FILE when one is given (at
+    // the shot size, else at the design size) with the screen check's faults on it printed: a
+    // fault's frame seen again.
+    void stopAfterFrames(long frames, const std::string& file)
+    {
+        stopFrames_ = frames;
+        stopShot_ = file;
+    }
+    // The held faults a run ended on before they rested, named as not judged.
+    void reportUnjudged() const;
     // Such a shot, and the screen check of every shot, is drawn after the frame's own drawing,
     // before the next frame's updates (the steps run inside the drawing); the frame's steps after
     // it wait for it, so it shows the frame as the steps before it left it and the steps keep
@@ -152,6 +176,20 @@ private:
     e2d::Image* drawShot(e2d::Director* director) const;
     // The screen check of the shot just saved; true (the run failed) when it found a fault.
     bool checkScreen(e2d::Director* director, const Step& step);
+    // The check and its verdicts, made on first use; false (the run failed) when its exceptions
+    // cannot be read.
+    bool readyScreenCheck();
+    // Between frames: the verdicts on held faults, an unasked look when one is due, the frame a
+    // replay stops at. True when the run is over.
+    bool watchScreen(e2d::Director* director);
+    // Notes the moments an unasked look is due after (a scene entered, a window opened).
+    void noticeUnaskedMoments(e2d::Director* director, const std::string& entered);
+    // Prints the verdicts (each fault once a run) and fails the run on one that no exception or
+    // report mode lets pass. True when the run failed.
+    bool reportVerdicts(const std::vector<ScreenVerdicts::Verdict>& verdicts);
+    bool stopForReplay(e2d::Director* director);
+    // Where the run stands, for a fault's line: the script, the checkpoint it went on from, the step.
+    std::string whereNow() const;
 
     std::string path_;
     std::vector<Step> steps_;
@@ -188,4 +226,18 @@ private:
     long stepFrames_ = 0;
     // The step the soak left the route at; its events go on from there.
     std::size_t leftAt_ = 0;
+    std::unique_ptr<ScreenCheck> check_;
+    std::unique_ptr<ScreenVerdicts> verdicts_;
+    // Frames drawn since the run began.
+    long frame_ = 0;
+    long unaskedFrames_ = 0;
+    long nextUnasked_ = 0;
+    std::size_t windowsOpen_ = 0;
+    std::size_t labelsShown_ = 0;
+    std::string segment_ = "from the start";
+    std::string replayCommand_;
+    long stopFrames_ = -1;
+    std::string stopShot_;
+    // The faults printed so far (kind and path: a count's text changes), each printed once.
+    std::set<std::string> reported_;
 };

@@ -3,8 +3,11 @@
 #include "ScriptRunner.h"
 #include "core/Director.h"
 #include "core/LiveRefs.h"
+#include "common/window/CWindowBase.h"
 #include "data/CSavedataUtility.h"
 #include "extension/Control.h"
+#include "extension/ScrollView.h"
+#include "extension/TableViewCell.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/GLView.h"
 #include "platform/RegularFile.h"
@@ -79,15 +82,68 @@ bool tappable(e2d::Node* node)
     return false;
 }
 
-// The buttons shown (visible with their ancestors) in draw order.
-void collectTappable(e2d::Node* node, std::vector<e2d::Node*>* found)
+// A list's cell whose centre shows in its list's window.
+bool shownCell(e2d::Node* node)
+{
+    if (dynamic_cast<e2d::extension::TableViewCell*>(node) == nullptr)
+        return false;
+    const e2d::Rect box = ScriptRunner::worldBox(node);
+    const e2d::Vec2 centre(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+    for (e2d::Node* up = node->getParent(); up != nullptr; up = up->getParent())
+    {
+        if (auto* list = dynamic_cast<e2d::extension::ScrollView*>(up))
+            return list->getViewRectInWorld().containsPoint(centre);
+    }
+    return true;
+}
+
+// What the screen offers to a tap, in draw order: the buttons shown (visible with their ancestors)
+// and the list cells in their lists' windows. windows: each window met and how many were offered
+// before it.
+void collectOffered(e2d::Node* node, std::vector<e2d::Node*>* found,
+                    std::vector<std::pair<e2d::Node*, std::size_t>>* windows)
 {
     if (node == nullptr || !node->isVisible())
         return;
-    if (tappable(node))
+    if (dynamic_cast<CWindowBase*>(node) != nullptr)
+        windows->push_back({node, found->size()});
+    if (tappable(node) || shownCell(node))
         found->push_back(node);
     for (e2d::Node* child : node->getChildren())
-        collectTappable(child, found);
+        collectOffered(child, found, windows);
+}
+
+bool isAncestor(const e2d::Node* ancestor, e2d::Node* node)
+{
+    for (; node != nullptr; node = node->getParent())
+    {
+        if (node == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The buttons and cells a player can reach: on the screen, and under no window opened after them
+// (a window takes every touch).
+std::vector<e2d::Node*> offeredNodes(e2d::Director* director)
+{
+    std::vector<e2d::Node*> found;
+    std::vector<std::pair<e2d::Node*, std::size_t>> windows;
+    collectOffered(director->getRunningScene(), &found, &windows);
+    const e2d::Vec2 origin = director->getVisibleOrigin();
+    const e2d::Size size = director->getVisibleSize();
+    const e2d::Rect screen(origin.x, origin.y, size.width, size.height);
+    std::vector<e2d::Node*> offered;
+    for (std::size_t i = 0; i < found.size(); ++i)
+    {
+        e2d::Node* node = found[i];
+        const bool covered = std::any_of(windows.begin(), windows.end(), [node, i](const auto& window) {
+            return window.second <= i ? false : !isAncestor(window.first, node);
+        });
+        if (!covered && screen.intersectsRect(ScriptRunner::worldBox(node)))
+            offered.push_back(node);
+    }
+    return offered;
 }
 
 std::size_t countNodes(e2d::Node* node)
@@ -420,9 +476,11 @@ SoakPlayer::Event SoakPlayer::nextEvent()
     event.x2 = unit(random_);
     event.y2 = unit(random_);
     event.pick = static_cast<std::size_t>(random_());
-    event.kind = kind < 0.45f   ? Kind::TAP_NODE
-                 : kind < 0.75f ? Kind::TAP_POINT
-                 : kind < 0.92f ? Kind::SWIPE
+    // Mostly presses of what the screen offers: they lead on into the game's states, where random
+    // points mostly fall on nothing.
+    event.kind = kind < 0.60f   ? Kind::TAP_NODE
+                 : kind < 0.80f ? Kind::TAP_POINT
+                 : kind < 0.94f ? Kind::SWIPE
                                 : Kind::BACK;
     return event;
 }
@@ -438,13 +496,7 @@ std::string SoakPlayer::play(e2d::Director* director, const Event& event)
     {
     case Kind::TAP_NODE:
     {
-        std::vector<e2d::Node*> buttons;
-        collectTappable(director->getRunningScene(), &buttons);
-        const e2d::Rect screen(origin.x, origin.y, size.width, size.height);
-        buttons.erase(
-            std::remove_if(buttons.begin(), buttons.end(),
-                           [&screen](e2d::Node* node) { return !screen.intersectsRect(ScriptRunner::worldBox(node)); }),
-            buttons.end());
+        const std::vector<e2d::Node*> buttons = offeredNodes(director);
         if (!buttons.empty())
         {
             e2d::Node* button = buttons[event.pick % buttons.size()];
@@ -452,7 +504,8 @@ std::string SoakPlayer::play(e2d::Director* director, const Event& event)
             const float cx = box.origin.x + box.size.width / 2;
             const float cy = box.origin.y + box.size.height / 2;
             ScriptRunner::tapAt(director, cx, cy);
-            std::snprintf(text, sizeof text, "tap button %s at %.0f %.0f",
+            std::snprintf(text, sizeof text, "tap %s %s at %.0f %.0f",
+                          dynamic_cast<e2d::extension::TableViewCell*>(button) != nullptr ? "cell" : "button",
                           button->getName().empty() ? "(unnamed)" : button->getName().c_str(), cx, cy);
             return text;
         }

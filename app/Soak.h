@@ -17,7 +17,8 @@ class Node;
 // same route, they are copied from there instead), then each segment again from its checkpoint, in
 // a process of its own, with N seeded random events shared among them. In a segment the route is
 // followed, and at each scene it reaches (and each scene the events lead to) a share of the events
-// is played first: taps at random points or on random buttons, swipes, the back key. When the
+// is played first: taps at random points or on what the screen offers (a button or a list's cell
+// shown, not under a window opened after it), swipes, the back key. When the
 // events have led off the route (a wait or a tap of the route finds nothing), or the route reaches
 // the segment's end with events left, the rest of the segment's share is played from where the
 // game stands, and the segment ends once all are played. A segment fails on a save that does not
@@ -27,6 +28,8 @@ class Node;
 // caches, and that is not growth), on any problem logged, on whatever the sanitizers report, leaks
 // at exit included, and on ending with fewer events played than its share. The soak's last lines
 // give the events each segment played, on the route and after leaving it.
+// With --check-unasked the segments hold their screens to the screen check too, where no shot is
+// taken (the plain build's arbor_roam): a fault there fails the segment like any other.
 
 // The soak's event count from the environment: 0 when ARBOR_SOAK_TAPS is unset, -1 when it is
 // not a count.
@@ -64,6 +67,7 @@ public:
     void leaveRoute(const std::string& why);
     bool isOffRoute() const { return offRoute_; }
     bool hasEventsLeft() const { return played_ < budget_; }
+    long eventsPlayed() const { return played_; }
 
     // The segment's end line: how many events (on the route and after it), and how it ended;
     // also written to the file ARBOR_SOAK_RESULT names, for the soak's summary.

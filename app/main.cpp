@@ -61,6 +61,7 @@ struct Options
     int shotWidth = 0;
     int shotHeight = 0;
     bool screenCheck = true;
+    long unaskedChecks = 0;
 };
 
 void printHelp(const char* program)
@@ -71,7 +72,8 @@ void printHelp(const char* program)
            "  --help              show this text and exit\n"
            "  --version           print the engine's version and exit\n"
            "  --headless          draw into an offscreen GL surface instead of a window\n"
-           "  --frames N          draw N frames, then exit (non-zero unless exactly N were drawn)\n"
+           "  --frames N          draw N frames, then exit (non-zero unless exactly N were drawn); with\n"
+           "                      --script, end the script's run after N frames\n"
            "  --screenshot FILE   save the last frame drawn as a PNG image\n"
            "  --script FILE       play a script (its steps: see app/ScriptRunner.h), then exit\n"
            "  --clock START       start a script's clock at START seconds since 1970 (default %lld)\n"
@@ -84,9 +86,20 @@ void printHelp(const char* program)
            "  --frame-size WxH    the surface (or window) in pixels; the game keeps its 640 x 960 points\n"
            "  --shot-size WxH     a script's shots in pixels, drawn apart from the frame (default: the frame)\n"
            "  --no-screen-check   take a script's shots without the screen check (see app/ScreenCheck.h)\n"
+           "  --check-unasked S   also hold the screen to the check where the script takes no shot: a\n"
+           "                      second after each scene entered, window opened and panel shown, and\n"
+           "                      every S seconds of game time (CI's route parts and its roam, the\n"
+           "                      soak's events over the route in the plain build, look so)\n"
            "\n"
-           "ARBOR_SCREEN_CHECK=off in the environment is --no-screen-check (a test's runs still pending);\n"
-           "ARBOR_SCREEN_CHECK=report prints the check's faults at every shot and lets the run go on.\n"
+           "The screen check judges what a player sees at rest: a fault on a label or button that is\n"
+           "moving (it, a parent, or what lies over or under it runs an action: a pop-in, a slide, a\n"
+           "fade, a passing banner) is looked at again once that has ended, at most 3 s of game time\n"
+           "later, and stands only if it is still there (one that never rests, over its whole cycle).\n"
+           "A fault names the run, the checkpoint it went on from, the frame and the node; with --script,\n"
+           "--frames N --screenshot FILE ends the same run at frame N and saves it, which shows that fault.\n"
+           "ARBOR_SCREEN_CHECK=off in the environment is --no-screen-check (the sanitizer build's runs:\n"
+           "the gcc build checks the same shots); ARBOR_SCREEN_CHECK=report prints the check's faults\n"
+           "and lets the run go on.\n"
            "With ARBOR_SOAK_TAPS=N in the environment, --script plays the script's segments again with\n"
            "N random events among them (see app/Soak.h).\n",
            program, static_cast<long long>(kScriptClockStart));
@@ -119,6 +132,29 @@ bool parseFrameSize(const char* text, int* width, int* height)
     *width = static_cast<int>(w);
     *height = static_cast<int>(h);
     return true;
+}
+
+// This run's command line (and a soak segment's count of events), as a shell takes it: what plays
+// it again.
+std::string replayCommand(int argc, char** argv, long soakTaps)
+{
+    std::string command = soakTaps > 0 ? "ARBOR_SOAK_TAPS=" + std::to_string(soakTaps) + " " : "";
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string word = argv[i];
+        if (i > 0)
+            command += ' ';
+        if (word.find_first_of(" '\"$\\") == std::string::npos && !word.empty())
+            command += word;
+        else
+        {
+            command += '\'';
+            for (const char c : word)
+                command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            command += '\'';
+        }
+    }
+    return command;
 }
 
 // Checkpoints are kept beside the shots, in the folder the run starts in.
@@ -329,6 +365,16 @@ int main(int argc, char** argv)
             options.screenCheck = false;
             continue;
         }
+        if (strcmp(argv[i], "--check-unasked") == 0)
+        {
+            if (i + 1 >= argc || !parseFrames(argv[i + 1], &options.unaskedChecks) || options.unaskedChecks == 0)
+            {
+                fprintf(stderr, "arbor: --check-unasked needs seconds, 1 or more\n");
+                return 2;
+            }
+            ++i;
+            continue;
+        }
         if (strcmp(argv[i], "--from") == 0)
         {
             if (i + 1 >= argc || !ScriptRunner::isCheckpointName(argv[i + 1]))
@@ -503,6 +549,10 @@ int main(int argc, char** argv)
         const char* screenCheck = getenv("ARBOR_SCREEN_CHECK");
         runner.setScreenCheck(options.screenCheck && (screenCheck == nullptr || strcmp(screenCheck, "off") != 0));
         runner.setScreenCheckReportOnly(screenCheck != nullptr && strcmp(screenCheck, "report") == 0);
+        runner.setUnaskedChecks(options.unaskedChecks);
+        runner.setReplayCommand(replayCommand(argc, argv, soakTaps));
+        if (options.frames >= 0)
+            runner.stopAfterFrames(options.frames, options.screenshot);
         runner.setWritableFolder(e2d::FileUtils::getInstance()->getWritablePath());
         // The scripted clock paces the game, 1/60 s a frame; with nobody watching, waiting for
         // the real one would only make a long route take its full playing time.
@@ -548,6 +598,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "arbor: no GL surface (%s)\n", options.headless ? "headless" : "window");
         return 1;
     }
+    runner.reportUnjudged();
     const unsigned drawn = watcher->framesDrawn();
     const bool screenshotFailed = watcher->screenshotFailed() || watcher->scriptFailed();
     watcher->release();

@@ -214,6 +214,12 @@ Action* ActionManager::getActionByTag(int tag, Node* target) const
     return nullptr;
 }
 
+bool ActionManager::isRunningActions(Node* target) const
+{
+    const TargetEntry* entry = target ? findEntry(target) : nullptr;
+    return entry != nullptr && !entry->paused && entry->actions != nullptr && entry->actions->count > 0;
+}
+
 void ActionManager::pauseTarget(Node* target)
 {
     if (TargetEntry* entry = findEntry(target))

@@ -50,6 +50,8 @@ public:
     void removeAllActionsFromTarget(Node* target);
     // The first action of the target with that tag, or null.
     Action* getActionByTag(int tag, Node* target) const;
+    // Whether the target has actions that the next update steps (it has some and is not paused).
+    bool isRunningActions(Node* target) const;
 
     // A target without actions is ignored: the pause is not remembered for later actions.
     void pauseTarget(Node* target);

@@ -2,6 +2,9 @@
 
 #include "engine/text/TextFixture.h"
 #include "extension/ScrollView.h"
+#include "scene/ActionComposite.h"
+#include "scene/ActionInstants.h"
+#include "scene/ActionIntervals.h"
 #include "scene/ClippingRectangleNode.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
@@ -42,7 +45,8 @@ protected:
         return label;
     }
 
-    // The faults of the scene once drawn, as "KIND NAME" (the path's last step).
+    // The faults of the scene once drawn, as "KIND NAME" (the path's last step), "pending KIND NAME"
+    // for one excused until its screen is mended.
     std::vector<std::string> faults(Scene* scene, ScreenCheck& check)
     {
         if (director_->getRunningScene() == nullptr)
@@ -53,7 +57,8 @@ protected:
         std::vector<std::string> found;
         for (const ScreenCheck::Fault& fault : check.check(director_))
         {
-            found.push_back(fault.kind + " " + fault.path.substr(fault.path.rfind('/') + 1));
+            found.push_back((fault.pending ? "pending " : "") + fault.kind + " " +
+                            fault.path.substr(fault.path.rfind('/') + 1));
             lines_.push_back(fault.line());
         }
         return found;
@@ -192,17 +197,20 @@ TEST_F(ScreenCheckTest, ExceptionsExcuseTheirKindAndPathOnly)
     ScreenCheck check;
     std::string error;
     ASSERT_TRUE(check.setExceptions("# faded on purpose\n"
-                                    "readable */Label:disabled -- a disabled button's label, faded on purpose\n",
+                                    "readable */Label:disabled -- a disabled button's label, faded on purpose\n"
+                                    "pending readable */Label:mending -- pale until its screen is mended\n",
                                     &error))
         << error;
     Scene* scene = screen();
     label(scene, "disabled", "开放", Vec2(300, 500), Color4B(0xf0, 0xe8, 0xd8, 255));
     label(scene, "other", "开放", Vec2(300, 300), Color4B(0xf0, 0xe8, 0xd8, 255));
     label(scene, "disabled", "开放", Vec2(2, 100));
-    EXPECT_EQ(faults(scene, check), Faults({"readable Label:other", "inside Label:disabled"}));
+    label(scene, "mending", "饱腹中", Vec2(300, 700), Color4B(0xf0, 0xe8, 0xd8, 255));
+    EXPECT_EQ(faults(scene, check),
+              Faults({"readable Label:other", "inside Label:disabled", "pending readable Label:mending"}));
 
     for (const char* bad : {"readable */Label:x", "readable */Label:x --", "faint */Label:x -- why",
-                            "readable */Label:x because"})
+                            "readable */Label:x because", "pending */Label:x -- why"})
     {
         EXPECT_FALSE(check.setExceptions(std::string("# a comment\n") + bad + "\n", &error)) << bad;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
@@ -214,6 +222,121 @@ TEST_F(ScreenCheckTest, BuiltInExceptionsRead)
     ScreenCheck check;
     std::string error;
     EXPECT_TRUE(check.setExceptions(ScreenCheck::builtInExceptions(), &error)) << error;
+}
+
+// The verdicts at rest, frame by frame on a fake clock of 1/60 s a frame.
+class ScreenVerdictsTest : public ScreenCheckTest
+{
+protected:
+    void SetUp() override
+    {
+        now_ = 1000000000;
+        Director::setWallClock([this](Director::WallTime& out) {
+            out.seconds = static_cast<decltype(out.seconds)>(now_ / 1000000);
+            out.microseconds = static_cast<decltype(out.microseconds)>(now_ % 1000000);
+            return true;
+        });
+        ScreenCheckTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ScreenCheckTest::TearDown();
+        Director::setWallClock({});
+    }
+
+    // Every verdict from a look at the scene's first frame to the last held fault judged, as
+    // "KIND NAME"; how many frames that took in *frames.
+    Faults verdicts(Scene* scene, long* frames)
+    {
+        if (director_->getRunningScene() == nullptr)
+            director_->runWithScene(scene);
+        else
+            director_->replaceScene(scene);
+        director_->mainLoop();
+        ScreenCheck check;
+        ScreenVerdicts verdicts(&check);
+        Faults found;
+        auto note = [&found](const std::vector<ScreenVerdicts::Verdict>& list) {
+            for (const ScreenVerdicts::Verdict& verdict : list)
+                found.push_back(verdict.fault.kind + " " +
+                                verdict.fault.path.substr(verdict.fault.path.rfind('/') + 1));
+        };
+        note(verdicts.look(director_, "test", 0));
+        long frame = 0;
+        while (!verdicts.held().empty() && frame < 2 * ScreenVerdicts::kBoundFrames)
+        {
+            now_ += 16667;
+            director_->mainLoop();
+            note(verdicts.step(director_, ++frame));
+        }
+        *frames = frame;
+        return found;
+    }
+
+    std::int64_t now_ = 0;
+};
+
+TEST_F(ScreenVerdictsTest, WhatStandsAtRestIsAFaultWhatPassesIsNot)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Scene*)> build;
+        Faults expected;
+    };
+    const Case cases[] = {
+        {"a readable label popping in",
+         [](Scene* s) {
+             Label* popping = label(s, "bubble", "你好", Vec2(300, 500));
+             popping->setScale(0.2f);
+             popping->runAction(ScaleTo::create(0.3f, 1.0f));
+         },
+         {}},
+        {"a label coloured as its ground, at rest",
+         [](Scene* s) { label(s, "price", "100G", Vec2(300, 500), kCream); }, {"readable Label:price"}},
+        {"a label coloured as its ground popping in: its size passes, its colour stands",
+         [](Scene* s) {
+             Label* popping = label(s, "price", "100G", Vec2(300, 500), kCream);
+             popping->setScale(0.2f);
+             popping->runAction(ScaleTo::create(0.3f, 1.0f));
+         },
+         {"readable Label:price"}},
+        {"a banner passing over a label, then gone",
+         [](Scene* s) {
+             label(s, "line", "任务达成", Vec2(300, 500));
+             // Over the lower third of it.
+             auto* banner = LayerColor::createWithColorAndSize(Color4B(0x30, 0x80, 0x30, 255), 640, 40);
+             banner->setPosition(Vec2(0, 470));
+             s->addChild(banner);
+             banner->runAction(Sequence::create(DelayTime::create(0.5f), RemoveSelf::create(true), nullptr));
+         },
+         {}},
+        {"a label bobbing forever, past the frame at the top of its bob only",
+         [](Scene* s) {
+             Label* arrow = label(s, "arrow", "这里", Vec2(300, 920));
+             arrow->runAction(RepeatForever::create(
+                 Sequence::create(MoveBy::create(0.5f, Vec2(0, -40)), MoveBy::create(0.5f, Vec2(0, 40)), nullptr)));
+         },
+         {}},
+        {"a label bobbing forever, past the frame all through its bob",
+         [](Scene* s) {
+             Label* arrow = label(s, "arrow", "这里", Vec2(2, 500));
+             arrow->runAction(RepeatForever::create(
+                 Sequence::create(MoveBy::create(0.5f, Vec2(0, -40)), MoveBy::create(0.5f, Vec2(0, 40)), nullptr)));
+         },
+         {"inside Label:arrow"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Scene* scene = screen();
+        c.build(scene);
+        long frames = 0;
+        EXPECT_EQ(verdicts(scene, &frames), c.expected);
+        // Every held fault is judged within the bound.
+        EXPECT_LE(frames, ScreenVerdicts::kBoundFrames + 1);
+    }
 }
 
 } // namespace

@@ -3,17 +3,20 @@
 # route_splits, then arbor_route_from_NAME from each split (through the title, as any run from a
 # checkpoint) to the next one or the end. Each part's output (route.log, route_from_NAME.log) names
 # each scene entered and the time of each segment at its checkpoint. All play at the same sizes
-# and seed.
+# and seed, and hold the screen to the check unasked too (app/ScriptRunner.h, setUnaskedChecks):
+# a second after each scene entered and each window opened, and every route_unasked seconds.
 set(route_dir "${CMAKE_CURRENT_BINARY_DIR}/route")
 set(route_script "${CMAKE_CURRENT_SOURCE_DIR}/playthrough/route.script")
 set(route_splits rank_5 rank_8 rank_11)
 set(route_play --headless --frame-size 64x96 --shot-size 320x480 --seed 7 --writable save)
+set(route_unasked 10)
 file(MAKE_DIRECTORY "${route_dir}")
 arbor_program_test_env(env arbor_route)
 list(GET route_splits 0 route_first_split)
 add_test(NAME arbor_route
          COMMAND sh -c "rm -rf save checkpoints route_*.png route*.log && mkdir save && \"$0\" \"$@\" > route.log 2>&1; status=$?; cat route.log; exit $status"
-                 $<TARGET_FILE:arbor> ${route_play} --to ${route_first_split} --script "${route_script}"
+                 $<TARGET_FILE:arbor> ${route_play} --check-unasked ${route_unasked} --to ${route_first_split}
+                 --script "${route_script}"
          WORKING_DIRECTORY "${route_dir}")
 # A part takes about 200 s on two quiet cores; the limit only catches a hang, so it leaves a busy
 # machine room (the script's own waits stop a stuck run long before).
@@ -34,7 +37,8 @@ while(route_rest)
     endif()
     add_test(NAME arbor_route_from_${split}
              COMMAND sh -c "\"$0\" \"$@\" > route_from_${split}.log 2>&1; status=$?; cat route_from_${split}.log; exit $status"
-                     $<TARGET_FILE:arbor> ${route_play} --from ${split} ${until} --script "${route_script}"
+                     $<TARGET_FILE:arbor> ${route_play} --check-unasked ${route_unasked} --from ${split} ${until}
+                     --script "${route_script}"
              WORKING_DIRECTORY "${route_dir}")
     set_tests_properties(arbor_route_from_${split} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${route_part_timeout}
                          FIXTURES_REQUIRED ${route_previous} FIXTURES_SETUP arbor_route_from_${split}_run)
@@ -199,3 +203,20 @@ add_custom_target(arbor_contact_sheet
     DEPENDS arbor artgen
     COMMENT "Playing the route for docs/contact.png"
     VERBATIM)
+
+# The roam: the soak's seeded events (app/Soak.h) over the route's segments, from the checkpoints
+# the route's parts made, in this build with the screen check looking unasked, so that it sees the
+# states no script shoots (a dish eaten, a panel left open): presses of what the screen offers, its
+# buttons and its lists' cells, random taps, swipes and the back key. A fault fails it, naming the
+# segment, the frame, the event and the node, and the command that shows that frame again (the
+# segment's own: ARBOR_SOAK_TAPS=SHARE arbor ... --segment --from NAME, with --frames N --screenshot
+# FILE added, run in tests/roam/). roam.log holds every event.
+set(roam_dir "${CMAKE_CURRENT_BINARY_DIR}/roam")
+set(roam_taps 800)
+file(MAKE_DIRECTORY "${roam_dir}")
+add_test(NAME arbor_roam
+         COMMAND sh -c "rm -rf save checkpoints roam.log && mkdir save && ARBOR_SOAK_TAPS=$3 ARBOR_SOAK_CHECKPOINTS=\"$4\" \"$1\" --headless --seed 7 --frame-size 64x96 --check-unasked ${route_unasked} --writable save --script \"$2\" > roam.log 2>&1; status=$?; grep 'arbor: soak\\|screen check' roam.log | grep -v 'soak event'; [ $status -eq 0 ] || tail -n 60 roam.log; exit $status" sh
+                 $<TARGET_FILE:arbor> "${route_script}" ${roam_taps} "${route_dir}/checkpoints"
+         WORKING_DIRECTORY "${roam_dir}")
+arbor_program_test_env(env arbor_roam)
+set_tests_properties(arbor_roam PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900 FIXTURES_REQUIRED "${route_fixtures}")
