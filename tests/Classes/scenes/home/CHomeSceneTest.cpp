@@ -1,4 +1,5 @@
 #include "Classes/scenes/home/HomeFixture.h"
+#include "app/CServiceSettings.h"
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
 #include "data/CSavedataShop.h"
@@ -219,6 +220,48 @@ TEST_F(CHomeSceneTest, TheReviewIsAskedAboveRankThreeOnce)
         frames(12);
     }
     EXPECT_TRUE(user()->isReviewRequested());
+}
+
+// 评分 opens the review page as the links do and only then thanks; with no page in the settings
+// it says the page cannot show, as the information window does.
+TEST_F(CHomeSceneTest, RatingOpensTheReviewPageOrSaysItCannotShow)
+{
+    struct Case
+    {
+        const char* settings;
+        std::vector<std::string> opened;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"({"review_url": "https://store.example.org/review"})", {"https://store.example.org/review"}, "万分感谢",
+         "请继续享受世界树市集吧！"},
+        {"{}", {}, "通知", "此页面目前无法显示。"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(c.settings));
+        clearAdRecord();
+        messages_.clear();
+        user()->setReviewRequested(false);
+        prepareMarket(4);
+        runHome();
+        ASSERT_FALSE(messages_.empty());
+        ASSERT_EQ(messages_[0]->getTitle(), "拜托评分");
+        ASSERT_EQ(messages_[0]->getActionButtonTitle(), "评分");
+        messages_[0]->onActionButtonPushed();
+        frames(12);
+        EXPECT_EQ(getOpenedUrls(), c.opened);
+        // The link says how it went (as every link does) before the thanks.
+        ASSERT_GE(messages_.size(), 2u);
+        EXPECT_EQ(messages_.back()->getTitle(), c.title);
+        EXPECT_EQ(messages_.back()->getPages(), std::vector<std::string>{c.text});
+        for (std::size_t i = 1; i < messages_.size(); ++i)
+            messages_[i]->onCancelButtonPushed();
+        frames(12);
+    }
+    ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
 }
 
 TEST_F(CHomeSceneTest, SkipStoryCheckLeavesStoryAndRankUpForTheNextEntry)
