@@ -2,12 +2,16 @@
 #include "app/CServiceSettings.h"
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
+#include "cockpit/CMainMenuWindow.h"
 #include "data/CSavedataShop.h"
+#include "platform/E2DEAGLView.h"
+#include "platform/GLView.h"
 #include "scenes/home/CRankUpEffect.h"
 #include "scenes/home/CVisitor.h"
 #include "scenes/home/CVisitorManager.h"
 #include "scenes/story/CStoryScene.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -262,6 +266,47 @@ TEST_F(CHomeSceneTest, RatingOpensTheReviewPageOrSaysItCannotShow)
         frames(12);
     }
     ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
+}
+
+// Esc on the desktop is the back key: it closes the top window (a message over the main menu
+// first, then the menu), and with no window left it changes nothing.
+TEST_F(CHomeSceneTest, EscClosesTheTopWindowFirst)
+{
+    prepareMarket(3);
+    user()->setReviewRequested(true);
+    CHomeScene* home = runHome();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(messages_.empty());
+    CMainMenuWindow* menu = CMainMenuWindow::create();
+    ASSERT_NE(menu, nullptr);
+    menu->retain();
+    menu->setOwnerScene(home);
+    home->getCockpit()->getWindowNode()->addChild(menu);
+    menu->show();
+    frames(12);
+    CMessageWindow::showMessage("通知", "x");
+    frames(12);
+    ASSERT_EQ(messages_.size(), 1u);
+    CMessageWindow* message = messages_[0];
+    message->retain();
+    auto escape = [this] {
+        std::vector<SDL_Event> events(2);
+        events[0].type = SDL_KEYDOWN;
+        events[1].type = SDL_KEYUP;
+        for (SDL_Event& event : events)
+            event.key.keysym.sym = SDLK_ESCAPE;
+        director_->getOpenGLView()->getEAGLView()->handleEvents(events.data(), events.size());
+        frames(30);
+    };
+    escape();
+    EXPECT_EQ(message->getParent(), nullptr);
+    EXPECT_NE(menu->getParent(), nullptr);
+    escape();
+    EXPECT_EQ(menu->getParent(), nullptr);
+    escape();
+    EXPECT_EQ(director_->getRunningScene(), home);
+    message->release();
+    menu->release();
 }
 
 TEST_F(CHomeSceneTest, SkipStoryCheckLeavesStoryAndRankUpForTheNextEntry)
