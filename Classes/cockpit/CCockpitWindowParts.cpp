@@ -147,13 +147,14 @@ void hideShownUnderWindow(const std::vector<e2d::Node*>& nodes, e2d::Node* windo
     }
 }
 
-void openPageOrSayUnavailable(const std::string& url, const char* page)
+bool openPageOrSayUnavailable(const std::string& url, const char* page)
 {
     if (!url.empty())
     {
         openUrl(url);
-        return;
+        return true;
     }
     e2d::logInfo("%s: no address in the services settings; said the page is not available", page);
     CMessageWindow::showMessage("通知", "此页面目前无法显示。");
+    return false;
 }

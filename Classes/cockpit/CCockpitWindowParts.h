@@ -35,5 +35,5 @@ void setVisibleUnderWindow(e2d::Node* node, bool visible);
 
 // Opens the web page at url. Without one (no services settings, the default) the button must
 // still answer: a message says the page is not available, and the log notes it as information,
-// never as a problem. page names the page in that line.
-void openPageOrSayUnavailable(const std::string& url, const char* page);
+// never as a problem. page names the page in that line. True when the page was opened.
+bool openPageOrSayUnavailable(const std::string& url, const char* page);

@@ -22,6 +22,8 @@
 #include "text/FontAtlas.h"
 #include "text/Label.h"
 
+#include <algorithm>
+
 namespace {
 const char* const kAlternateBitmapFont = "norascii8x8r.fnt";
 
@@ -97,6 +99,17 @@ bool setSpriteImage(e2d::Sprite* sprite, const std::string& name)
     }
     sprite->setTextureFromFile(name);
     return true;
+}
+
+void fitSpriteToSide(e2d::Sprite* sprite, float side)
+{
+    if (sprite == nullptr)
+    {
+        return;
+    }
+    const e2d::Size& size = sprite->getContentSize();
+    const float longest = std::max(size.width, size.height);
+    sprite->setScale(longest > 0.0f ? side / longest : 1.0f);
 }
 
 e2d::Vec2 randomPosition(const e2d::Vec2& centre, float range)

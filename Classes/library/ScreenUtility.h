@@ -25,6 +25,9 @@ void setSpriteFrameWithName(e2d::Sprite* sprite, const std::string& frameName);
 // Gives the sprite the picture of that name: a frame of the loaded atlases, else the image file
 // (logged and left as it was when there is neither); false then.
 bool setSpriteImage(e2d::Sprite* sprite, const std::string& name);
+// Scales the sprite so that the longer side of its picture is side points (an empty picture is
+// left at scale 1).
+void fitSpriteToSide(e2d::Sprite* sprite, float side);
 // A point drawn x first, each within range of the centre's coordinate.
 e2d::Vec2 randomPosition(const e2d::Vec2& centre, float range);
 // Renders the running scene into "screenshot.jpg" under the writable path (the write itself

@@ -44,7 +44,114 @@ bool canBreakBetween(char16_t before, char16_t after)
 {
     if (isClosingMark(after) || isOpeningMark(before))
         return false;
+    // A doubled ideograph is one word (慢慢, 清清).
+    if (before == after)
+        return false;
     return StringUtils::isCJKUnicode(before) || StringUtils::isCJKUnicode(after);
+}
+
+// Whether a line may break before text[at] (0 < at < size): as canBreakBetween, and never in the
+// middle of a doubled pair of doubled ideographs (冷冷清清).
+bool canBreakAt(const std::u16string& text, size_t at)
+{
+    if (!canBreakBetween(text[at - 1], text[at]))
+        return false;
+    return !(at >= 2 && at + 1 < text.size() && text[at - 2] == text[at - 1] && text[at] == text[at + 1] &&
+             StringUtils::isCJKUnicode(text[at - 1]) && StringUtils::isCJKUnicode(text[at]));
+}
+
+bool isIdeograph(char16_t unit)
+{
+    return StringUtils::isCJKUnicode(unit) && !isClosingMark(unit) && !isOpeningMark(unit) &&
+           !StringUtils::isUnicodeSpace(unit);
+}
+
+bool isDigit(char16_t unit)
+{
+    return (unit >= u'0' && unit <= u'9') || (unit >= u'０' && unit <= u'９');
+}
+
+// A break the wrapping put in, told from the text's own line feeds until the wrapping ends.
+constexpr char16_t kWrapBreak = u'\u2028';
+// A line holding at least this many letters is long enough to give one or two of its last to the
+// line after it.
+constexpr int kLongLine = 6;
+
+// The letters of text[from, to): neither spaces nor marks.
+int letterCount(const std::u16string& text, size_t from, size_t to)
+{
+    int count = 0;
+    for (size_t i = from; i < to; ++i)
+    {
+        const char16_t unit = text[i];
+        if (!StringUtils::isUnicodeSpace(unit) && !isClosingMark(unit) && !isOpeningMark(unit))
+            ++count;
+    }
+    return count;
+}
+
+// How many ideographs the last line of a paragraph, text[from, to), should take from the long line
+// before it: one for a lone ideograph (「…为本游戏评」「分？」 splits a word the line had room to
+// keep whole), two for a bare number (「…上升」「5！」 parts a number from its word); else none.
+size_t shortLineWants(const std::u16string& text, size_t from, size_t to)
+{
+    int ideographs = 0;
+    int digits = 0;
+    int others = 0;
+    for (size_t i = from; i < to; ++i)
+    {
+        const char16_t unit = text[i];
+        if (isIdeograph(unit))
+            ++ideographs;
+        else if (isDigit(unit))
+            ++digits;
+        else if (!StringUtils::isUnicodeSpace(unit) && !isClosingMark(unit) && !isOpeningMark(unit))
+            ++others;
+    }
+    if (others != 0)
+        return 0;
+    if (ideographs == 1 && digits == 0)
+        return 1;
+    if (ideographs == 0 && digits >= 1 && digits <= 3)
+        return 2;
+    return 0;
+}
+
+// Moves the wrapping's last break in each paragraph back over one or two ideographs where the
+// paragraph would end on a lone ideograph or a bare number under a long line.
+void lengthenLastLines(std::u16string& text)
+{
+    size_t lineStart = 0;
+    size_t lineBefore = std::u16string::npos; // start of the line before, when a wrap break ends it
+    for (size_t i = 0; i <= text.size(); ++i)
+    {
+        if (i < text.size() && text[i] == kWrapBreak)
+        {
+            lineBefore = lineStart;
+            lineStart = i + 1;
+            continue;
+        }
+        if (i < text.size() && text[i] != u'\n')
+            continue;
+        if (lineBefore != std::u16string::npos && lineStart < i)
+        {
+            const size_t brk = lineStart - 1;
+            const size_t wants = shortLineWants(text, lineStart, i);
+            const size_t at = brk - wants;
+            bool movable = wants != 0 && brk >= lineBefore + wants + 1 &&
+                           letterCount(text, lineBefore, brk) >= kLongLine && canBreakAt(text, at);
+            for (size_t k = at; movable && k < brk; ++k)
+                movable = isIdeograph(text[k]);
+            if (movable)
+            {
+                text.erase(brk, 1);
+                text.insert(at, 1, kWrapBreak);
+            }
+        }
+        lineBefore = std::u16string::npos;
+        lineStart = i + 1;
+    }
+    std::replace(text.begin(), text.end(), kWrapBreak, u'\n');
 }
 
 } // namespace
@@ -201,7 +308,7 @@ bool LabelLayout::wrapLines(Label* label)
             while (k + length < n)
             {
                 const char16_t unit = text[k + length];
-                if (unit == u'\n' || StringUtils::isUnicodeSpace(unit) || canBreakBetween(text[k + length - 1], unit))
+                if (unit == u'\n' || StringUtils::isUnicodeSpace(unit) || canBreakAt(text, k + length))
                     break;
                 ++length;
             }
@@ -222,7 +329,7 @@ bool LabelLayout::wrapLines(Label* label)
                     word += text[k];
                 else
                     --j;
-                word += u'\n';
+                word += kWrapBreak;
                 output += word;
                 word.clear();
                 recomputeLineStart = true;
@@ -245,13 +352,13 @@ bool LabelLayout::wrapLines(Label* label)
             {
                 // Too wide for any line: it stands alone on this one.
                 output += next;
-                output += u'\n';
+                output += kWrapBreak;
                 recomputeLineStart = true;
             }
             else
             {
                 // The line ends before the piece (after what it already holds).
-                word += u'\n';
+                word += kWrapBreak;
                 output += word;
                 word.clear();
                 lineStart = lineStartAt(k);
@@ -263,7 +370,7 @@ bool LabelLayout::wrapLines(Label* label)
                 }
                 else
                 {
-                    output += u'\n';
+                    output += kWrapBreak;
                     recomputeLineStart = true;
                 }
             }
@@ -273,6 +380,7 @@ bool LabelLayout::wrapLines(Label* label)
         k = j + skip;
     }
     output += word;
+    lengthenLastLines(output);
 
     label->currentUTF16String_ = output;
     label->computeStringNumLines();

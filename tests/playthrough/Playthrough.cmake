@@ -140,7 +140,7 @@ set(route_pixels
     "route_home_rank_5.png 190,300=6dae4f 145,288=e4553f 180,288=bfe6f5"
     "route_rice_shop.png 15,118=6dae4f 215,150=b8d890 270,345=be824e"
     "route_rice_dish.png 150,270=fff6e3 160,150=3a6a3a"
-    "route_upgrade.png 120,97=f28a2e 232,196=e6e3de 250,165=fff6e3"
+    "route_upgrade.png 175,97=f28a2e 232,196=e6e3de 250,165=fff6e3"
     "route_rice_plates.png 15,118=6dae4f 165,228=fffaf0 270,345=be824e"
     "route_home_rank_6.png 276,300=7d5ab5 190,300=6dae4f 245,288=e4553f"
     "route_sweets_shop.png 15,118=b58ae0 215,150=c8b0e2 270,345=be824e"

@@ -852,6 +852,8 @@ void CCookMenu::onFoodSelected(const CFoodData& dish)
             return;
         }
         addChild(hint);
+        // Its close button stands where the menu's does, as the detail's: one at a time.
+        hideUnderWindow(mpLayer->getCloseButton(), this, hint);
         hint->setup(dish);
         hint->setOpenCallback([this, dish] {
             if (ownerScene_ != nullptr)

@@ -45,6 +45,9 @@ void setText(e2d::Label* label, const std::string& text)
     }
 }
 
+// Between the centres of two rarity stars.
+constexpr float kStarSpacing = 30.0f;
+
 // One ingredient panel of the recipe page: picture (tag 2) scaled to side points at its largest,
 // name (3) and count (4).
 void fillStuffPanel(e2d::Node* panel, const std::string& frame, float side, const std::string& name,
@@ -58,9 +61,7 @@ void fillStuffPanel(e2d::Node* panel, const std::string& frame, float side, cons
     {
         // A picture not drawn yet shows nothing rather than the previous one.
         sprite->setVisible(setSpriteImage(sprite, frame));
-        const e2d::Size size = sprite->getContentSize();
-        const float largest = std::max(size.width, size.height);
-        sprite->setScale(largest > 0.0f ? side / largest : 1.0f);
+        fitSpriteToSide(sprite, side);
     }
     setText(labelOf(panel, 3), name);
     setText(labelOf(panel, 4), count);
@@ -159,18 +160,24 @@ void CFoodDetailWindowLayer::setup(const CFoodData& dish, unsigned kind)
     setText(mpStockLabel, count);
     if (mpRareNode != nullptr)
     {
+        // The stars shown stand centred under the centred name, a star's spacing apart.
+        const std::uint32_t shown = std::min<std::uint32_t>(dish.rarity, 5);
         for (int star = 0; star <= 4; ++star)
         {
             if (e2d::Node* node = mpRareNode->getChildByTag(star))
             {
-                node->setVisible(static_cast<std::uint32_t>(star) < dish.rarity);
+                node->setVisible(static_cast<std::uint32_t>(star) < shown);
+                const float offset = static_cast<float>(star) - (static_cast<float>(shown) - 1.0f) * 0.5f;
+                node->setPositionX(offset * kStarSpacing);
             }
         }
     }
     changePage(dish, kind == 3 || kind == 4 || kind == 5 ? firstPage(kind) : Page::Recipe);
     if (mpActionButton1 != nullptr)
     {
-        const bool known = kind >= 1 && kind <= 5;
+        // Making is not offered: a dish is made as its shop sells it, from the ingredients in stock,
+        // so a dish made here would only spend them (only a rainbow dish is kept, and it has no recipe).
+        const bool known = kind >= 2 && kind <= 5;
         mpActionButton1->setVisible(known);
         if (known)
         {

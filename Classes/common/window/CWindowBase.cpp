@@ -5,6 +5,7 @@
 #include "cockpit/CMainMenuWindow.h"
 #include "cockpit/information/CInformationWindow.h"
 #include "common/window/CMessageWindow.h"
+#include "core/Touch.h"
 #include "extension/ControlButton.h"
 #include "scenes/develop/CDevelopmentLayer.h"
 #include "scenes/develop/CDevelopmentScene.h"
@@ -14,6 +15,7 @@
 #include "scenes/shop/CShopScene.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -81,7 +83,46 @@ void hideMenuUnderMessage(CWindowBase* window)
         return;
     }
 }
+// The last window drawn under node (the top one), among those shown.
+void findTopWindow(e2d::Node* node, CWindowBase*& top)
+{
+    if (!node->isVisible())
+    {
+        return;
+    }
+    if (auto* window = dynamic_cast<CWindowBase*>(node))
+    {
+        top = window;
+    }
+    std::vector<e2d::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(),
+                     [](const e2d::Node* a, const e2d::Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    for (e2d::Node* child : children)
+    {
+        findTopWindow(child, top);
+    }
+}
 } // namespace
+
+bool CWindowBase::takeBackKey(e2d::Node* scene)
+{
+    CWindowBase* top = nullptr;
+    if (scene != nullptr)
+    {
+        findTopWindow(scene, top);
+    }
+    if (top == nullptr)
+    {
+        return false;
+    }
+    // A point far off the screen lies outside every panel.
+    e2d::Touch outside;
+    outside.setTouchInfo(0, -100000.0f, -100000.0f);
+    top->retain();
+    top->onTouchBegan(&outside, nullptr);
+    top->release();
+    return true;
+}
 
 void CWindowBase::onEnter()
 {

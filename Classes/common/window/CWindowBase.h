@@ -24,6 +24,10 @@ public:
     // The window's touch-began handler; the window's listener swallows every touch it claims.
     virtual bool onTouchBegan(e2d::Touch*, e2d::Event*) { return true; }
 
+    // The back key (Esc on the desktop) over scene: its top window takes it as a tap outside its
+    // panel (most windows close so; a modal one keeps waiting). False when the scene shows none.
+    static bool takeBackKey(e2d::Node* scene);
+
 protected:
     CWindowBase() = default;
 

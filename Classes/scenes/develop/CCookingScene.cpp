@@ -13,7 +13,6 @@
 #include "scenes/develop/CCookingResultScene.h"
 #include "scenes/develop/DevelopParts.h"
 
-#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -36,9 +35,7 @@ e2d::Node* makeHolder(const std::string& frame)
         return holder;
     }
     icon->setTag(kIconTag);
-    const e2d::Size& size = icon->getContentSize();
-    const float side = std::max(size.width, size.height);
-    icon->setScale(side > 0.0f ? CCookingLayer::kIconSide / side : 1.0f);
+    fitSpriteToSide(icon, CCookingLayer::kIconSide);
     icon->setPosition(e2d::Vec2(CCookingLayer::kRadius, 0.0f));
     holder->addChild(icon);
     return holder;

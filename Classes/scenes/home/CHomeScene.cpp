@@ -2,6 +2,7 @@
 
 #include "app/Analytics.h"
 #include "app/CRankingManager.h"
+#include "app/CServiceSettings.h"
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
 #include "cockpit/CCockpitWindowParts.h"
@@ -433,9 +434,12 @@ bool CHomeScene::checkReview()
     window->setupPages("拜托评分", {"万分感谢您游玩「世界树市集」！", "如果方便的话，能否在商店中为本游戏评分？"},
                        "取消", [] { trackEvent("评论", "委托 不写", "", 0); });
     window->addButton("评分", [] {
-        openReviewPage();
         trackEvent("评论", "委托 写", "", 0);
-        CMessageWindow::showMessage("万分感谢", "请继续享受世界树市集吧！");
+        // The thanks only once the page opened; without one the player is told it cannot show.
+        if (openPageOrSayUnavailable(CServiceSettings::getInstance()->getReviewUrl(), "the review page"))
+        {
+            CMessageWindow::showMessage("万分感谢", "请继续享受世界树市集吧！");
+        }
     });
     window->show(true);
     return true;

@@ -2,23 +2,31 @@
 
 #include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
+#include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Touch.h"
 #include "data/CDatabase.h"
+#include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
+#include "library/ScreenUtility.h"
+#include "library/StringUtility.h"
 #include "extension/ControlButton.h"
 #include "scene/ActionIntervals.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/home/CUpgradeCell.h"
+#include "text/Label.h"
 
 #include <new>
 
 namespace {
 constexpr std::uint32_t kUpgradeWindowTutorial = 26;
 constexpr float kUpgradeWindowTableY = 20.0f;
+constexpr unsigned kMoneyFontSize = 24;
+constexpr float kMoneyRight = 505.0f;
+constexpr float kMoneyY = 676.0f;
 } // namespace
 
 // ---- CUpgradeWindowLayer ----
@@ -46,6 +54,16 @@ void CUpgradeWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         lytdetail::memberClassMismatch(lytBindings().sourceFile, __LINE__, "mpCloseButton");
     }
     setupPanel();
+    // Right-aligned on the title plate (its right end at 520), level with the title.
+    moneyLabel_ = createTTFLabel("", kMoneyFontSize);
+    if (moneyLabel_ != nullptr)
+    {
+        moneyLabel_->setAnchorPoint(e2d::Vec2(1.0f, 0.5f));
+        moneyLabel_->setPosition(e2d::Vec2(kMoneyRight, kMoneyY));
+        moneyLabel_->setColor(e2d::Color3B(255, 255, 255));
+        outlineIfLight(moneyLabel_);
+        mpWindowLayer->addChildAtZOrder(moneyLabel_, 2);
+    }
     tableView_ =
         e2d::extension::TableView::create(this, e2d::Size(mpWindowLayer->getContentSize().width, kTableHeight));
     if (tableView_ != nullptr)
@@ -58,8 +76,17 @@ void CUpgradeWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     }
 }
 
+void CUpgradeWindowLayer::refreshMoney()
+{
+    if (moneyLabel_ != nullptr)
+    {
+        moneyLabel_->setString(formatWithCommas(CSavedataUtility::getSavedataUser()->getMoney()) + "G");
+    }
+}
+
 void CUpgradeWindowLayer::setup()
 {
+    refreshMoney();
     rows_ = CDatabase::getUpgradeDatabase()->getAllData();
     if (tableView_ != nullptr)
     {
@@ -89,6 +116,7 @@ e2d::extension::TableViewCell* CUpgradeWindowLayer::tableCellAtIndex(e2d::extens
         cell->setup(rows_[static_cast<std::size_t>(index)]);
     }
     cell->onLevelUp = [this] {
+        refreshMoney();
         if (tableView_ != nullptr)
         {
             tableView_->reloadData();

@@ -36,9 +36,13 @@ public:
 
     const std::vector<CUpgradeData>& getRows() const { return rows_; }
     e2d::extension::TableView* getTableView() const { return tableView_; }
+    // The player's money on the title plate: the window covers the status bar's.
+    e2d::Label* getMoneyLabel() const { return moneyLabel_; }
+    void refreshMoney();
 
 private:
     e2d::extension::TableView* tableView_ = nullptr; // a child of the panel
+    e2d::Label* moneyLabel_ = nullptr;               // a child of the panel
     std::vector<CUpgradeData> rows_;
 };
 

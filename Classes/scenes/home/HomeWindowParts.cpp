@@ -1,6 +1,7 @@
 #include "scenes/home/HomeWindowParts.h"
 
 #include "app/PlatformBridge.h"
+#include "common/window/CWindowBase.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventKeyboard.h"
@@ -19,8 +20,9 @@ void addBackKeyListener(e2d::Node* scene)
     {
         return;
     }
-    keys->onKeyReleased = [](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
-        if (code == e2d::EventKeyboard::KeyCode::KEY_BACK)
+    // The listener goes with the scene, so the raw pointer cannot outlive it.
+    keys->onKeyReleased = [scene](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
+        if (code == e2d::EventKeyboard::KeyCode::KEY_BACK && !CWindowBase::takeBackKey(scene))
         {
             handleBackKey();
         }

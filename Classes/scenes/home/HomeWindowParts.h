@@ -6,7 +6,8 @@ class Node;
 
 // Pieces the home's scenes and windows share.
 
-// The released back key of the platform goes to handleBackKey while the scene runs.
+// The released back key of the platform, while the scene runs, goes to the scene's top window
+// (CWindowBase::takeBackKey) or, with none shown, to handleBackKey.
 void addBackKeyListener(e2d::Node* scene);
 
 // Whether the ending has played, so that its replay (the adviser's button, the after-game notice)

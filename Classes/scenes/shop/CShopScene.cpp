@@ -11,8 +11,6 @@
 #include "common/window/CMessageWindow.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
-#include "core/EventKeyboard.h"
-#include "core/EventListenerKeyboard.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
@@ -26,6 +24,7 @@
 #include "data/CSavedataTalk.h"
 #include "data/CSavedataUtility.h"
 #include "scene/ActionInstants.h"
+#include "scenes/home/HomeWindowParts.h"
 #include "scenes/shop/CDishOpenWindow.h"
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
@@ -151,16 +150,7 @@ bool CShopScene::init()
         };
         dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
     }
-    if (e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create())
-    {
-        keys->onKeyReleased = [](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
-            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK)
-            {
-                handleBackKey();
-            }
-        };
-        dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-    }
+    addBackKeyListener(this);
     soldOutTimer_.duration = kSoldOutSeconds;
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "app/Analytics.h"
 #include "app/CServiceSettings.h"
-#include "app/PlatformBridge.h"
+#include "cockpit/CCockpitWindowParts.h"
 #include "common/CommonDefines.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
@@ -102,7 +102,7 @@ void CCongratsLayer::onReviewButtonPushed(e2d::Ref*, e2d::extension::Control::Ev
     {
         scene_->reviewed = true;
     }
-    openReviewPage();
+    openPageOrSayUnavailable(CServiceSettings::getInstance()->getReviewUrl(), "the review page");
 }
 
 void CCongratsLayer::onShareButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)

@@ -17,11 +17,18 @@
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
 #include "scenes/story/StoryParts.h"
+#include "text/Label.h"
 #include "ui/Scale9Sprite.h"
 
 #include <memory>
 #include <new>
 #include <utility>
+
+namespace {
+// The length note's colour once the field is full: a dark red, as readable on the cream panel.
+const e2d::Color3B kLimitWarningColour(170, 40, 30);
+constexpr int kPulseTag = 1;
+} // namespace
 
 // ---- CNameEntryWindowLayer ----
 
@@ -78,6 +85,44 @@ void CNameEntryWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         mpWindowLayer->addChild(editBox_);
     }
     mpCloseButton->setTitleForState("OK", e2d::extension::Control::State::NORMAL);
+
+    limitNote_ = dynamic_cast<e2d::Label*>(mpWindowLayer->getChildByTag(kLimitNoteTag));
+    if (limitNote_ != nullptr)
+    {
+        limitNoteColour_ = limitNote_->getColor();
+    }
+    // The name an empty field gives, in view before the player confirms it.
+    defaultNote_ = dynamic_cast<e2d::Label*>(mpWindowLayer->getChildByTag(kDefaultNoteTag));
+    if (defaultNote_ != nullptr)
+    {
+        defaultNote_->setString(e2d::StringUtils::format("不填写时为『%s』", getEnteredName().c_str()));
+    }
+}
+
+void CNameEntryWindowLayer::editBoxTextChanged(e2d::ui::EditBox* editBox, const std::string& text)
+{
+    const std::string kept = limitName(text);
+    const bool cut = kept != text && !kept.empty();
+    if (cut && editBox != nullptr)
+    {
+        editBox->setText(kept.c_str());
+    }
+    if (limitNote_ == nullptr)
+    {
+        return;
+    }
+    const bool full = e2d::StringUtils::getCharacterCountInUTF8String(kept) >= kMaxCharacters;
+    const bool wasFull = limitNote_->getColor() == kLimitWarningColour;
+    limitNote_->setColor(full ? kLimitWarningColour : limitNoteColour_);
+    if (full && (!wasFull || cut))
+    {
+        limitNote_->stopActionByTag(kPulseTag);
+        limitNote_->setScale(1.0f);
+        e2d::Action* pulse = e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(0.1f, 1.15f),
+                                                                 e2d::ScaleTo::create(0.1f, 1.0f));
+        pulse->setTag(kPulseTag);
+        limitNote_->runAction(pulse);
+    }
 }
 
 std::string CNameEntryWindowLayer::limitName(const std::string& text)

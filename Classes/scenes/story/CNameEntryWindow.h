@@ -11,6 +11,7 @@
 class CNameEntryWindow;
 namespace e2d {
 class ClippingRectangleNode;
+class Label;
 class Layer;
 class Sprite;
 namespace extension {
@@ -26,7 +27,12 @@ class CNameEntryWindowLayer : public CLytLayer<CNameEntryWindowLayer>, public e2
 public:
     static constexpr const char* kDefaultName = "午饭";
     static constexpr int kMaxCharacters = 6;
-    static constexpr int kFieldMaxLength = 7;
+    // No maximum in the field itself: it would drop a longer insertion whole (ten characters
+    // committed at once leave nothing); the layer keeps the field to six characters as it changes.
+    static constexpr int kFieldMaxLength = -1;
+    // Tags of the notes beside the field: the length limit, and the name an empty field gives.
+    static constexpr int kLimitNoteTag = 1;
+    static constexpr int kDefaultNoteTag = 2;
     static constexpr float kScaleSeconds = 0.1f;
 
     static const CLytBindings<CNameEntryWindowLayer>& lytBindings();
@@ -36,6 +42,9 @@ public:
     virtual void setWindow(CNameEntryWindow* window) { window_ = window; }
 
     void editBoxReturn(e2d::ui::EditBox* editBox) override;
+    // Keeps the field to six characters (the first six of a longer insertion); a full field turns
+    // the length note to the warning colour, with a pulse as it fills or as more is cut.
+    void editBoxTextChanged(e2d::ui::EditBox* editBox, const std::string& text) override;
 
     void show();
     void dismiss();
@@ -48,6 +57,8 @@ public:
     e2d::ClippingRectangleNode* getClippingNode() const { return clippingNode_; }
     e2d::Layer* getWindowLayer() const { return mpWindowLayer; }
     e2d::extension::ControlButton* getCloseButton() const { return mpCloseButton; }
+    e2d::Label* getLimitNote() const { return limitNote_; }
+    e2d::Label* getDefaultNote() const { return defaultNote_; }
 
     // The text as a name: at most six code points, never cut inside one; invalid UTF-8 (or a NUL)
     // is logged and gives the empty text.
@@ -57,6 +68,9 @@ private:
     CNameEntryWindow* window_ = nullptr;                 // not retained; owns this layer
     e2d::ClippingRectangleNode* clippingNode_ = nullptr; // a child of the panel
     e2d::ui::EditBox* editBox_ = nullptr;                // a child of the panel
+    e2d::Label* limitNote_ = nullptr;                    // of the layout
+    e2d::Label* defaultNote_ = nullptr;                  // of the layout
+    e2d::Color3B limitNoteColour_;
     bool shown_ = false;
     std::string name_;
 

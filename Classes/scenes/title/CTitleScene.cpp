@@ -8,8 +8,6 @@
 #include "common/window/CMessageWindow.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
-#include "core/EventKeyboard.h"
-#include "core/EventListenerKeyboard.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataFood.h"
@@ -17,6 +15,7 @@
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
 #include "scenes/home/CHomeScene.h"
+#include "scenes/home/HomeWindowParts.h"
 #include "scenes/story/CStoryScene.h"
 #include "scenes/title/CTitleLayer.h"
 
@@ -53,16 +52,7 @@ bool CTitleScene::init()
         addChild(layer_);
     }
     trackScreenView("标题画面");
-    if (e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create())
-    {
-        keys->onKeyReleased = [](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
-            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK)
-            {
-                handleBackKey();
-            }
-        };
-        e2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    }
+    addBackKeyListener(this);
     return true;
 }
 

@@ -94,6 +94,18 @@ TEST_F(LabelTest, WrapsBetweenIdeographsAndAfterSpacedWordsKeepingMarksWithTheir
         {"an opening quote after a word", "abcdef「中」", 100, {u"abcdef", u"「中」"}},
         {"a mark after the only character a line holds", "一？二", 30, {u"一？", u"二"}},
         {"Latin words with their marks", "Hi, you (all). Go!", 90, {u"Hi, you ", u"(all). Go!"}},
+        // Under a long line (320 holds thirteen ideographs) a paragraph does not end on one
+        // ideograph or a bare number: the line gives it its last one or two ideographs, so a
+        // two-character word or a number's word stays whole. A short line keeps its own, and a
+        // doubled ideograph is never parted.
+        {"a lone ideograph and its mark", "如果方便的话能否为本游戏评分？", 320,
+         {u"如果方便的话能否为本游戏", u"评分？"}},
+        {"a lone ideograph", "一二三四五六七八九十甲乙丙丁", 320, {u"一二三四五六七八九十甲乙", u"丙丁"}},
+        {"a number and its mark", "因果实的力量体力最大值上升5！", 320, {u"因果实的力量体力最大值", u"上升5！"}},
+        {"two ideographs stay", "一二三四五六七八九十甲乙丙丁戊", 320, {u"一二三四五六七八九十甲乙丙", u"丁戊"}},
+        {"a short line keeps its own", "一二三四五", 100, {u"一二三四", u"五"}},
+        {"a doubled ideograph", "一二三四五六七八九十甲乙清清", 320, {u"一二三四五六七八九十甲乙", u"清清"}},
+        {"two doubled ideographs", "一二三四五六七八九十冷冷清清", 320, {u"一二三四五六七八九十", u"冷冷清清"}},
     };
     for (const Case& c : cases)
     {

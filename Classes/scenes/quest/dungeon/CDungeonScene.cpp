@@ -6,8 +6,6 @@
 #include "cockpit/CCockpit.h"
 #include "common/sound/CArborSound.h"
 #include "core/EventDispatcher.h"
-#include "core/EventKeyboard.h"
-#include "core/EventListenerKeyboard.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataLog.h"
@@ -18,6 +16,7 @@
 #include "scene/ActionComposite.h"
 #include "scene/ActionInstants.h"
 #include "scenes/home/CHomeScene.h"
+#include "scenes/home/HomeWindowParts.h"
 #include "scenes/quest/dungeon/CDungeonLayer.h"
 #include "scenes/quest/dungeon/CDungeonPlayer.h"
 #include "scenes/quest/window/CVideoAdWindow.h"
@@ -58,16 +57,7 @@ bool CDungeonScene::init()
     }
     layer_->setScene(this);
     addChild(layer_);
-    if (e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create())
-    {
-        keys->onKeyReleased = [](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
-            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK)
-            {
-                handleBackKey();
-            }
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    }
+    addBackKeyListener(this);
     return true;
 }
 

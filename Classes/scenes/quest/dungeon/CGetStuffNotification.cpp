@@ -19,6 +19,8 @@ void CGetStuffIcon::setup(const CNeoStuffData& stuff)
     if (icon != nullptr)
     {
         setSpriteFrameWithName(icon, stuff.getImageFileName());
+        // Inside the frame's pale field, clear of the dark band that carries the count.
+        fitSpriteToSide(icon, kIconSide);
     }
     stuffId = stuff.id;
     count = 0;

@@ -16,6 +16,9 @@ class Sprite;
 // One entry of the items-got panel: an ingredient's icon and how many of it the run brought.
 struct CGetStuffIcon
 {
+    // The longer side of the ingredient's picture, in points.
+    static constexpr float kIconSide = 48.0f;
+
     // Shows the ingredient's icon and remembers its ID; the count starts at 0.
     void setup(const CNeoStuffData& stuff);
     void updateCount();

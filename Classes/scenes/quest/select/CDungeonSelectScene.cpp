@@ -9,14 +9,13 @@
 #include "common/window/CMessageWindow.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
-#include "core/EventKeyboard.h"
-#include "core/EventListenerKeyboard.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataFood.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
 #include "scene/ActionInstants.h"
+#include "scenes/home/HomeWindowParts.h"
 #include "scenes/quest/dungeon/CDungeonGoOffScene.h"
 #include "scenes/quest/select/CDungeonLevelSelectWindow.h"
 #include "scenes/quest/select/CDungeonSelectLayer.h"
@@ -65,16 +64,7 @@ bool CDungeonSelectScene::init()
     layer_->setScene(this);
     layer_->setupCharacters();
     addChild(layer_);
-    if (e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create())
-    {
-        keys->onKeyReleased = [](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
-            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK)
-            {
-                handleBackKey();
-            }
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    }
+    addBackKeyListener(this);
     return true;
 }
 

@@ -437,6 +437,8 @@ TEST_F(CCookMenuTest, ADevelopableDishOpensItsHintThenDevelopment)
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(foods()->isNew(101));
     settle();
+    // One close button at a time: the hint's stands where the menu's does.
+    EXPECT_FALSE(menu->getLayer()->getCloseButton()->isVisible());
     hint->getLayer()->onOpenButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
     EXPECT_EQ(shop()->getCP(1), 5u);
     EXPECT_EQ(state(101), CSavedataFood::Unit::kBookStateHintOpened);

@@ -63,7 +63,8 @@ TEST_F(CFoodDetailWindowTest, EachKindOpensItsFirstPageAndActionTitle)
         bool action;
     };
     const Case cases[] = {
-        {DetailKind::Cook, Page::Recipe, "制作", true},
+        // Making from here would only spend the ingredients: the button is not offered.
+        {DetailKind::Cook, Page::Recipe, "", false},
         {DetailKind::Sell, Page::Info, "出售", true},
         {DetailKind::Eat, Page::Info, "吃", true},
         {DetailKind::Take, Page::Taste, "拿走", true},
@@ -100,6 +101,51 @@ TEST_F(CFoodDetailWindowTest, TheTextPageDrawsAtItsLayoutSize)
     EXPECT_EQ(text->getTTFConfig().fontFilePath, "TsukuBRdGothicStd-D.otf");
     EXPECT_EQ(text->getTTFConfig().fontSize, 22);
     EXPECT_FALSE(text->getString().empty());
+}
+
+// Every page stays drawn behind the one in front; the recipe page's pictures, not filled before it
+// is opened, must not show their layout stand-ins past its edge.
+TEST_F(CFoodDetailWindowTest, TheRecipePicturesShowNothingUntilThePageIsFilled)
+{
+    obtain(102);
+    CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Give);
+    ASSERT_NE(window, nullptr);
+    CFoodDetailWindowLayer* layer = window->getLayer();
+    ASSERT_EQ(layer->getFillCount(Page::Recipe), 0);
+    e2d::Node* recipe = layer->getPageNode()->getChildByTag(static_cast<int>(Page::Recipe));
+    for (int panel = 1; panel <= 3; ++panel)
+    {
+        SCOPED_TRACE(panel);
+        EXPECT_FALSE(recipe->getChildByTag(panel)->getChildByTag(2)->isVisible());
+    }
+}
+
+// The rarity node stands under the centred name: the stars shown are centred on it, whatever
+// their number.
+TEST_F(CFoodDetailWindowTest, TheRarityStarsAreCentredUnderTheName)
+{
+    CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Book);
+    ASSERT_NE(window, nullptr);
+    CFoodDetailWindowLayer* layer = window->getLayer();
+    EXPECT_FLOAT_EQ(layer->getRareNode()->getPositionX(), layer->getNameLabel()->getPositionX());
+    for (std::uint32_t rarity : {1u, 2u, 5u})
+    {
+        SCOPED_TRACE(rarity);
+        CFoodData shown = dish(102);
+        shown.rarity = rarity;
+        window->setup(shown, DetailKind::Book);
+        std::vector<float> xs;
+        for (e2d::Node* star : layer->getRareNode()->getChildren())
+        {
+            if (star->isVisible())
+                xs.push_back(star->getPositionX());
+        }
+        ASSERT_EQ(xs.size(), rarity);
+        std::sort(xs.begin(), xs.end());
+        EXPECT_FLOAT_EQ(xs.front(), -xs.back());
+        for (std::size_t i = 1; i < xs.size(); ++i)
+            EXPECT_FLOAT_EQ(xs[i] - xs[i - 1], 30.0f);
+    }
 }
 
 TEST_F(CFoodDetailWindowTest, PagesAreFilledOncePerSetup)

@@ -1,12 +1,17 @@
 #include "Classes/scenes/home/HomeFixture.h"
+#include "app/CServiceSettings.h"
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
+#include "cockpit/CMainMenuWindow.h"
 #include "data/CSavedataShop.h"
+#include "platform/E2DEAGLView.h"
+#include "platform/GLView.h"
 #include "scenes/home/CRankUpEffect.h"
 #include "scenes/home/CVisitor.h"
 #include "scenes/home/CVisitorManager.h"
 #include "scenes/story/CStoryScene.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -219,6 +224,89 @@ TEST_F(CHomeSceneTest, TheReviewIsAskedAboveRankThreeOnce)
         frames(12);
     }
     EXPECT_TRUE(user()->isReviewRequested());
+}
+
+// 评分 opens the review page as the links do and only then thanks; with no page in the settings
+// it says the page cannot show, as the information window does.
+TEST_F(CHomeSceneTest, RatingOpensTheReviewPageOrSaysItCannotShow)
+{
+    struct Case
+    {
+        const char* settings;
+        std::vector<std::string> opened;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"({"review_url": "https://store.example.org/review"})", {"https://store.example.org/review"}, "万分感谢",
+         "请继续享受世界树市集吧！"},
+        {"{}", {}, "通知", "此页面目前无法显示。"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(c.settings));
+        clearAdRecord();
+        messages_.clear();
+        user()->setReviewRequested(false);
+        prepareMarket(4);
+        runHome();
+        ASSERT_FALSE(messages_.empty());
+        ASSERT_EQ(messages_[0]->getTitle(), "拜托评分");
+        ASSERT_EQ(messages_[0]->getActionButtonTitle(), "评分");
+        messages_[0]->onActionButtonPushed();
+        frames(12);
+        EXPECT_EQ(getOpenedUrls(), c.opened);
+        // The link says how it went (as every link does) before the thanks.
+        ASSERT_GE(messages_.size(), 2u);
+        EXPECT_EQ(messages_.back()->getTitle(), c.title);
+        EXPECT_EQ(messages_.back()->getPages(), std::vector<std::string>{c.text});
+        for (std::size_t i = 1; i < messages_.size(); ++i)
+            messages_[i]->onCancelButtonPushed();
+        frames(12);
+    }
+    ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
+}
+
+// Esc on the desktop is the back key: it closes the top window (a message over the main menu
+// first, then the menu), and with no window left it changes nothing.
+TEST_F(CHomeSceneTest, EscClosesTheTopWindowFirst)
+{
+    prepareMarket(3);
+    user()->setReviewRequested(true);
+    CHomeScene* home = runHome();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(messages_.empty());
+    CMainMenuWindow* menu = CMainMenuWindow::create();
+    ASSERT_NE(menu, nullptr);
+    menu->retain();
+    menu->setOwnerScene(home);
+    home->getCockpit()->getWindowNode()->addChild(menu);
+    menu->show();
+    frames(12);
+    CMessageWindow::showMessage("通知", "x");
+    frames(12);
+    ASSERT_EQ(messages_.size(), 1u);
+    CMessageWindow* message = messages_[0];
+    message->retain();
+    auto escape = [this] {
+        std::vector<SDL_Event> events(2);
+        events[0].type = SDL_KEYDOWN;
+        events[1].type = SDL_KEYUP;
+        for (SDL_Event& event : events)
+            event.key.keysym.sym = SDLK_ESCAPE;
+        director_->getOpenGLView()->getEAGLView()->handleEvents(events.data(), events.size());
+        frames(30);
+    };
+    escape();
+    EXPECT_EQ(message->getParent(), nullptr);
+    EXPECT_NE(menu->getParent(), nullptr);
+    escape();
+    EXPECT_EQ(menu->getParent(), nullptr);
+    escape();
+    EXPECT_EQ(director_->getRunningScene(), home);
+    message->release();
+    menu->release();
 }
 
 TEST_F(CHomeSceneTest, SkipStoryCheckLeavesStoryAndRankUpForTheNextEntry)

@@ -3,6 +3,7 @@
 #include "Classes/scenes/home/HomeFixture.h"
 #include "data/CSavedataUpgrade.h"
 #include "extension/ControlButton.h"
+#include "library/StringUtility.h"
 #include "scenes/home/CUpgradeCell.h"
 #include "text/Label.h"
 
@@ -67,11 +68,15 @@ TEST_F(CUpgradeWindowTest, APurchaseFromTheHomeShowsItsBalloonAtOnce)
     window->show();
     frames(12);
     EXPECT_EQ(window->getLayer()->getRows().size(), CDatabase::getUpgradeDatabase()->getDataCount());
+    // The window covers the status bar: the money shows on its own title plate, and follows.
+    ASSERT_NE(window->getLayer()->getMoneyLabel(), nullptr);
+    EXPECT_EQ(window->getLayer()->getMoneyLabel()->getString(), formatWithCommas(cost) + "G");
     CUpgradeCell* cell = dynamic_cast<CUpgradeCell*>(window->getLayer()->getTableView()->cellAtIndex(2));
     ASSERT_NE(cell, nullptr);
     cell->levelUp();
     EXPECT_EQ(upgrades()->getLevel(3), 1u);
     EXPECT_EQ(user()->getMoney(), 0u);
+    EXPECT_EQ(window->getLayer()->getMoneyLabel()->getString(), "0G");
     EXPECT_TRUE(home->getLayer()->getBalloon(2)->isVisible());
     CUpgradeCell* again = dynamic_cast<CUpgradeCell*>(window->getLayer()->getTableView()->cellAtIndex(2));
     ASSERT_NE(again, nullptr);

@@ -5,6 +5,7 @@
 #include "platform/GLView.h"
 #include "scene/ClippingRectangleNode.h"
 #include "scene/Layer.h"
+#include "text/Label.h"
 #include "ui/EditBoxImpl.h"
 
 #include <SDL2/SDL.h>
@@ -91,6 +92,67 @@ TEST_F(CNameEntryWindowTest, TypedTextCountsOnlyWhenTheEditEnds)
     box->getImpl()->closeKeyboard();
     EXPECT_EQ(entry->getLayer()->getEnteredName(), "abcdef");
     EXPECT_EQ(std::string(box->getText()), "abcdef");
+}
+
+// The field stops at six characters whatever arrives at once, and the length note says so while
+// it is full; the note under the field names what an empty field gives.
+TEST_F(CNameEntryWindowTest, TheFieldStopsAtSixAndTheNotesSaySo)
+{
+    int decided = 0;
+    CNameEntryWindow* entry = open(&decided);
+    ASSERT_NE(entry, nullptr);
+    advance(0.2f);
+    CNameEntryWindowLayer* layer = entry->getLayer();
+    ASSERT_NE(layer->getDefaultNote(), nullptr);
+    EXPECT_EQ(layer->getDefaultNote()->getString(), "不填写时为『午饭』");
+    e2d::Label* note = layer->getLimitNote();
+    ASSERT_NE(note, nullptr);
+    const e2d::Color3B calm = note->getColor();
+    e2d::ui::EditBox* box = layer->getEditBox();
+    box->getImpl()->openKeyboard();
+    auto type = [this](const char* text) {
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        SDL_strlcpy(typed.text.text, text, sizeof(typed.text.text));
+        director_->getOpenGLView()->getEAGLView()->handleEvents(&typed, 1);
+    };
+    struct Step
+    {
+        const char* typed; // null: a backspace
+        const char* field;
+        bool full;
+    };
+    const Step steps[] = {
+        {"一二三四五", "一二三四五", false},
+        {"六", "一二三四五六", true},
+        {"L", "一二三四五六", true},
+        {nullptr, "一二三四五", false},
+        {"六七八九十", "一二三四五六", true},
+    };
+    box->setText("");
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.field);
+        if (step.typed == nullptr)
+        {
+            SDL_Event back{};
+            back.type = SDL_KEYDOWN;
+            back.key.keysym.sym = SDLK_BACKSPACE;
+            director_->getOpenGLView()->getEAGLView()->handleEvents(&back, 1);
+        }
+        else
+        {
+            type(step.typed);
+        }
+        EXPECT_EQ(std::string(box->getText()), step.field);
+        EXPECT_EQ(note->getColor() != calm, step.full);
+    }
+    // Ten characters committed at once into an empty field keep their first six.
+    box->setText("");
+    type("甲乙丙丁戊己庚辛壬癸");
+    EXPECT_EQ(std::string(box->getText()), "甲乙丙丁戊己");
+    box->getImpl()->closeKeyboard();
+    EXPECT_EQ(layer->getEnteredName(), "甲乙丙丁戊己");
 }
 
 TEST_F(CNameEntryWindowTest, OkDuringTheScaleInIsIgnoredAndConfirmingWithoutTypingKeepsTheSavedName)

@@ -1,5 +1,6 @@
 #include "Classes/scenes/story/StoryFixture.h"
 #include "app/Analytics.h"
+#include "app/CServiceSettings.h"
 #include "app/PlatformBridge.h"
 #include "core/Director.h"
 #include "core/FileUtils.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,7 +134,15 @@ TEST_F(CCongratsSceneTest, TheHeroPosesAndNextReportsWhetherTheReviewWasOpened)
         EXPECT_NE(scene->getLayer()->getActionByTag(CCongratsLayer::kPoseLoopTag), nullptr);
         advance(4.0f);
         if (review)
+        {
+            // No review page in the settings: the button says so rather than showing nothing.
+            ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
+            const std::size_t shown = messages_.size();
             scene->getLayer()->onReviewButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+            ASSERT_EQ(messages_.size(), shown + 1);
+            EXPECT_EQ(messages_.back()->getTitle(), "通知");
+            EXPECT_EQ(messages_.back()->getPages(), std::vector<std::string>{"此页面目前无法显示。"});
+        }
         scene->getLayer()->onNextButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
         EXPECT_EQ(getTrackedEvents().back().category, "评论");
         EXPECT_EQ(getTrackedEvents().back().action, review ? "通关时 写" : "通关时 不写");

@@ -351,6 +351,18 @@ TEST_F(CDungeonActorsTest, ThePanelListsTheDungeonsIngredientsByNumber)
     const auto& icons = panel->getNode()->getIcons();
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(icons[i].stuffId, stuffs[i].id);
+    // Each picture stands inside its frame, clear of the band that carries its count.
+    for (std::size_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_NE(icons[i].entry, nullptr);
+        const e2d::Rect frame = icons[i].entry->getChildren().at(0)->getBoundingBox();
+        const e2d::Rect picture = icons[i].icon->getBoundingBox();
+        ASSERT_GT(picture.size.width, 0.0f);
+        EXPECT_TRUE(frame.containsPoint(picture.origin));
+        EXPECT_TRUE(frame.containsPoint(e2d::Vec2(picture.getMaxX(), picture.getMaxY())));
+        EXPECT_FALSE(picture.intersectsRect(icons[i].label->getBoundingBox()));
+    }
     panel->addStuff(stuffs[2].id, 3);
     panel->addStuff(stuffs[2].id, 4);
     panel->addStuff(9999, 5);
