@@ -149,16 +149,14 @@ void CDungeonStuff::stack()
     items_ = kept;
 }
 
-void CDungeonStuff::setCountShown(bool shown)
+std::vector<e2d::Node*> CDungeonStuff::getCountNodes() const
 {
+    std::vector<e2d::Node*> nodes(ring_.begin(), ring_.end());
     if (countLabel_ != nullptr)
     {
-        countLabel_->setVisible(shown);
+        nodes.push_back(countLabel_);
     }
-    for (e2d::Label* copy : ring_)
-    {
-        copy->setVisible(shown);
-    }
+    return nodes;
 }
 
 float CDungeonStuff::getPileHeight() const
