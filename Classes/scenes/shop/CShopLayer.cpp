@@ -119,15 +119,18 @@ void CShopLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     coinLayer_ = e2d::Node::create();
     if (coinLayer_ != nullptr)
     {
-        addChild(coinLayer_);
-        // Above it, in the layout's order: the dish panel, then the bar.
-        for (e2d::Node* over : {mpDishWindowNode, mpBackButton != nullptr ? mpBackButton->getParent() : nullptr})
+        // Right above the table: what the layout puts after it (the sign, the balloon, the fever
+        // gauge, the arrows, the dish panel and the bar) stays over the coins, in its own order.
+        bool over = false;
+        for (e2d::Node* child : getChildren())
         {
-            if (over != nullptr && over->getParent() == this)
+            if (over)
             {
-                over->setLocalZOrder(1);
+                child->setLocalZOrder(1);
             }
+            over = over || child == mpTableNode;
         }
+        addChild(coinLayer_);
     }
 }
 
