@@ -175,10 +175,8 @@ TEST_F(ShopWindowsTest, TheTablesCountsWaitUnderWindowsAndShowWhatTheSlotsHoldAf
     frames(2);
     EXPECT_EQ(counts(), "------");
     unlock->removeFromParent();
-    frames(2);
     EXPECT_EQ(counts(), "------") << "the fever window still stands over the table";
     fever->removeFromParent();
-    frames(2);
     EXPECT_EQ(counts(), "CT----");
 }
 
