@@ -145,6 +145,12 @@ void CWindowBase::onExit()
     e2d::Node::onExit();
 }
 
+void CWindowBase::cleanup()
+{
+    ownHidden_.clear();
+    e2d::Node::cleanup();
+}
+
 void CWindowBase::Hiding::revealAll()
 {
     // Held until each has its wish back: the last window may be all that keeps a node alive.

@@ -30,12 +30,14 @@ public:
     bool init() override { return e2d::Node::init(); }
     void onEnter() override;
     void onExit() override;
+    // Lets go of the opener's nodes (hideWhileOpen): one that holds this window would never go.
+    void cleanup() override;
 
     // The window's touch-began handler; the window's listener swallows every touch it claims.
     virtual bool onTouchBegan(e2d::Touch*, e2d::Event*) { return true; }
 
     // Keeps node out of sight while this window stands in a running scene: from now when it
-    // stands already, else from its entry. The window holds node (retained) until it is destroyed.
+    // stands already, else from each entry. The window holds node until it is cleaned up.
     void hideWhileOpen(e2d::Node* node);
     // The nodes this window keeps out of sight now (none before it enters or after it leaves).
     const e2d::Vector<e2d::Node*>& getHiddenNodes() const { return hiding_.getNodes(); }
