@@ -2,10 +2,12 @@
 #include "app/AppDelegate.h"
 #include "app/BundleCheck.h"
 #include "app/GameClock.h"
+#include "ScreenCheck.h"
 #include "ScriptRunner.h"
 #include "Soak.h"
 #include "audio/CDAudioManager.h"
 #include "audio/SimpleAudioEnginePlatform.h"
+#include "common/window/CWindowBase.h"
 #include "core/Director.h"
 #include "core/Log.h"
 #include "e2d.h"
@@ -455,6 +457,13 @@ int main(int argc, char** argv)
         return 2;
     }
     ScriptRunner runner;
+    // Each window names itself as it first opens, beside the runner's "entered" lines, for the
+    // scripted runs' coverage of windows; on standard output, not in the log: it reports no
+    // problem and no state of the game.
+    CWindowBase::setOpenedListener([](const CWindowBase& window) {
+        printf("arbor: opened %s\n", ScreenCheck::className(typeid(window)).c_str());
+        fflush(stdout);
+    });
     if (!options.script.empty() && (!runner.load(options.script) || runner.empty()))
     {
         fprintf(stderr, "arbor: --script needs a script of one step or more\n");

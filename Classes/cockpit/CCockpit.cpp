@@ -87,10 +87,10 @@ void CCockpit::refreshManpuku()
     layer_->setManpukuEffect(CSavedataUtility::getInstance()->getManpukuSeconds());
 }
 
-void CCockpit::popMoneyIcon(std::uint32_t amount, const e2d::Vec2& start)
+void CCockpit::popMoneyIcon(std::uint32_t amount, const e2d::Vec2& start, e2d::Node* parent)
 {
     CMoneyPopEffect* effect = CMoneyPopEffect::create();
-    e2d::Node* parent = layer_->getEffectNode();
+    parent = parent != nullptr ? parent : layer_->getEffectNode();
     if (effect == nullptr || parent == nullptr)
     {
         return;

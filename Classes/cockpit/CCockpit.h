@@ -31,8 +31,9 @@ public:
     // The gauge and the fullness effect's timer.
     void refreshManpuku();
 
-    // Coins of the amount fly from start (world point) to the counter, which counts each one up.
-    void popMoneyIcon(std::uint32_t amount, const e2d::Vec2& start);
+    // Coins of the amount fly from start (world point) to the counter, which counts each one up;
+    // they fly in parent (a node at the world's origin), by default the cockpit's effect node.
+    void popMoneyIcon(std::uint32_t amount, const e2d::Vec2& start, e2d::Node* parent = nullptr);
     // Eggs fly from start to the counter, which counts each one up.
     void popEggIcon(std::uint32_t count, const e2d::Vec2& start);
     void playManpukuEffect();

@@ -31,15 +31,15 @@ using Kind = CMainMenuWindow::ButtonKind;
 // The window over the menu, which stays open under it but out of sight: its title and close
 // button would show round the window's edges. The menu shows again once the window has left
 // (a scene pushed over both takes neither away).
-void addToWindowNode(CMainMenuWindow& menu, e2d::Node* window)
+void addToWindowNode(CMainMenuWindow& menu, CWindowBase* window)
 {
     e2d::Node* parent = menu.getWindowNode();
     if (parent == nullptr)
     {
         return;
     }
+    window->hideWhileOpen(&menu);
     parent->addChild(window);
-    hideUnderWindow(&menu, parent, window);
 }
 
 // A one-page message with a closing button in the running scene.
@@ -208,6 +208,15 @@ bool CMainMenuWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
 {
     close();
     return true;
+}
+
+std::vector<e2d::Node*> CMainMenuWindow::getNodesHiddenUnder(const CWindowBase& above)
+{
+    if (dynamic_cast<const CMessageWindow*>(&above) == nullptr)
+    {
+        return {};
+    }
+    return {this};
 }
 
 void CMainMenuWindow::show()

@@ -4,6 +4,7 @@
 #include "cockpit/CCockpit.h"
 #include "common/CommonDefines.h"
 #include "common/tutorial/CTutorialArrow.h"
+#include "common/window/CWindowBase.h"
 #include "core/Director.h"
 #include "core/Log.h"
 #include "data/CSavedataConfig.h"
@@ -79,6 +80,7 @@ void CBaseScene::onEnter()
                         CSavedataUtility::getInstance()->updateClock(true);
                         mpCockpit->refreshStamina();
                         mpCockpit->refreshManpuku();
+                        onClockTick();
                     },
                     1.0f, "cockpit_update");
             }
@@ -143,6 +145,17 @@ void CBaseScene::onExit()
 {
     e2d::Scene::onExit();
     canChangeScene = false;
+}
+
+std::vector<e2d::Node*> CBaseScene::getNodesHiddenUnder(const CWindowBase&)
+{
+    return {};
+}
+
+bool CBaseScene::standsOverScreen(const CWindowBase& window) const
+{
+    const e2d::Node* parent = window.getParentConst();
+    return parent != nullptr && (parent == this || (mpCockpit != nullptr && parent == mpCockpit->getWindowNode()));
 }
 
 void CBaseScene::pauseScene()

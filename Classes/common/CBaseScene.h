@@ -3,8 +3,11 @@
 #include "core/Color.h"
 #include "scene/Scene.h"
 
+#include <vector>
+
 class CCockpit;
 class CTutorialArrow;
+class CWindowBase;
 namespace e2d {
 class Sprite;
 namespace ui {
@@ -33,8 +36,13 @@ public:
     // The application went to the background / came back; the running scene hears it.
     virtual void onEnterBackground() {}
     virtual void onEnterForeground() {}
+    // Each second of the cockpit's clock update, once the clock and the cockpit's figures are.
+    virtual void onClockTick() {}
     // The node that receives the cockpit; null means the scene itself.
     virtual e2d::Node* getCockpitParent() { return nullptr; }
+    // What of the scene goes out of sight while window stands over it, asked as window enters:
+    // controls that would peek out round a window's panel or be cut by its edge. None by default.
+    virtual std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& window);
 
     void setCockpitEnabled(bool enabled) { hasCockpit = enabled; }
     void setTimeUpdateEnabled(bool enabled) { timeUpdateEnabled = enabled; }
@@ -80,6 +88,10 @@ public:
 
 protected:
     CBaseScene() = default;
+
+    // True when window stands over the scene's own screen: added to the scene or to its cockpit's
+    // window node, not inside another window.
+    bool standsOverScreen(const CWindowBase& window) const;
 
     bool hasCockpit = false;
     bool timeUpdateEnabled = false;

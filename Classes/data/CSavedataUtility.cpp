@@ -1120,6 +1120,7 @@ void CSavedataUtility::showTutorialText(std::uint32_t tutorial, std::function<vo
         if (CMessageWindow* window = CMessageWindow::createInRunningScene())
         {
             window->setupPages(text.title, text.pages, "OK", std::move(callback));
+            window->setSpeaksOfScreen(true);
             window->show(true);
             return;
         }

@@ -121,8 +121,8 @@ void CBookWindowLayer::onFoodButtonPushed(e2d::Ref*, e2d::extension::Control::Ev
     CArborSound::playSe(CArborSound::Se::Click);
     if (CCookMenu* menu = CCookMenu::create())
     {
+        menu->hideWhileOpen(ownerWindow());
         parent->addChild(menu);
-        hideUnderWindow(ownerWindow(), parent, menu);
         menu->setOwnerScene(CBaseScene::getRunningBaseScene());
         menu->setup(CCookMenu::Kind::Book, 0);
         menu->show();
@@ -139,8 +139,8 @@ void CBookWindowLayer::onStuffButtonPushed(e2d::Ref*, e2d::extension::Control::E
     CArborSound::playSe(CArborSound::Se::Click);
     if (CNeoStuffWindow* stuffs = CNeoStuffWindow::create())
     {
+        stuffs->hideWhileOpen(ownerWindow());
         parent->addChild(stuffs);
-        hideUnderWindow(ownerWindow(), parent, stuffs);
         stuffs->setup(CNeoStuffWindow::Kind::Browse);
         stuffs->show();
     }
@@ -156,8 +156,8 @@ void CBookWindowLayer::onPunyonButtonPushed(e2d::Ref*, e2d::extension::Control::
     CArborSound::playSe(CArborSound::Se::Click);
     if (CPunyonListWindow* punyons = CPunyonListWindow::create())
     {
+        punyons->hideWhileOpen(ownerWindow());
         parent->addChild(punyons);
-        hideUnderWindow(ownerWindow(), parent, punyons);
         punyons->setup();
         punyons->show();
     }

@@ -1,7 +1,6 @@
 #include "cockpit/food/CCookMenu.h"
 
 #include "cockpit/CCockpit.h"
-#include "cockpit/CCockpitWindowParts.h"
 #include "cockpit/food/CFoodButton.h"
 #include "cockpit/food/CFoodDetailWindow.h"
 #include "cockpit/food/CHintOpenWindow.h"
@@ -853,7 +852,7 @@ void CCookMenu::onFoodSelected(const CFoodData& dish)
         }
         addChild(hint);
         // Its close button stands where the menu's does, as the detail's: one at a time.
-        hideUnderWindow(mpLayer->getCloseButton(), this, hint);
+        hint->hideWhileOpen(mpLayer->getCloseButton());
         hint->setup(dish);
         hint->setOpenCallback([this, dish] {
             if (ownerScene_ != nullptr)
@@ -931,9 +930,9 @@ void CCookMenu::onAllOpenFoodSelected(const CFoodData& dish)
         e2d::log("CCookMenu: no detail for kind %u", static_cast<unsigned>(kind_));
         return;
     }
-    addChild(detail);
     // The detail's own close button stands where the menu's does: one at a time.
-    hideUnderWindow(mpLayer->getCloseButton(), this, detail);
+    detail->hideWhileOpen(mpLayer->getCloseButton());
+    addChild(detail);
     detail->show();
 }
 
@@ -950,8 +949,8 @@ void CCookMenu::onDevelopmentButtonPushed()
     {
         return;
     }
+    shops->hideWhileOpen(mpLayer->getCloseButton());
     addChild(shops);
-    hideUnderWindow(mpLayer->getCloseButton(), this, shops);
     shops->setup();
     shops->setSelectCallback([this](ShopCategory shop) { pushDevelopment(shop, CFoodData()); });
     shops->show();

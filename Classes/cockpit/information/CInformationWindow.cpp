@@ -8,6 +8,7 @@
 #include "cockpit/information/CHomeAdView.h"
 #include "cockpit/information/CRightsWindow.h"
 #include "common/sound/CArborSound.h"
+#include "common/window/CMessageWindow.h"
 #include "core/Touch.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
@@ -122,6 +123,15 @@ bool CInformationWindow::init()
         return false;
     layer_ = setupWindowLayer<CInformationWindowLayer>("CInformationWindow");
     return layer_ != nullptr;
+}
+
+std::vector<e2d::Node*> CInformationWindow::getNodesHiddenUnder(const CWindowBase& above)
+{
+    if (dynamic_cast<const CMessageWindow*>(&above) == nullptr)
+    {
+        return {};
+    }
+    return {this};
 }
 
 void CInformationWindow::show()

@@ -72,6 +72,8 @@ public:
     bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
     // The four buttons; they do not wait for the opening to finish.
     void onButtonPushed(InformationButton button);
+    // Under a message (a page that cannot be shown says so) the whole window waits out of sight.
+    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
 
     CInformationWindowLayer* getLayer() const { return layer_; }
 

@@ -46,33 +46,6 @@ CTalkWindow* CTalkWindow::createInRunningScene()
     return window;
 }
 
-bool CTalkWindow::isShownIn(const e2d::Node* scene)
-{
-    if (scene == nullptr)
-    {
-        return false;
-    }
-    for (const e2d::Node* child : scene->getChildrenConst())
-    {
-        if (!child->isVisible())
-        {
-            continue;
-        }
-        if (dynamic_cast<const CTalkWindow*>(child) != nullptr)
-        {
-            return true;
-        }
-        for (const e2d::Node* inner : child->getChildrenConst())
-        {
-            if (inner->isVisible() && dynamic_cast<const CTalkWindow*>(inner) != nullptr)
-            {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 bool CTalkWindow::init()
 {
     if (!CWindowBase::init())

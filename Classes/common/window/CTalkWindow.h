@@ -42,8 +42,6 @@ public:
     static CTalkWindow* create();
     // A new window in the running scene, above everything but the event screen; not yet shown.
     static CTalkWindow* createInRunningScene();
-    // A talk window shows in the scene: among its children, or an event screen's there.
-    static bool isShownIn(const e2d::Node* scene);
 
     bool init() override;
     // The typewriter; runs only while typing.

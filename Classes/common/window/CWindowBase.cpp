@@ -1,88 +1,36 @@
 #include "common/window/CWindowBase.h"
 
-#include "cockpit/CCockpit.h"
-#include "cockpit/CCockpitWindowParts.h"
-#include "cockpit/CMainMenuWindow.h"
-#include "cockpit/information/CInformationWindow.h"
-#include "common/window/CMessageWindow.h"
+#include "common/CBaseScene.h"
 #include "core/Touch.h"
-#include "extension/ControlButton.h"
-#include "scenes/develop/CDevelopmentLayer.h"
-#include "scenes/develop/CDevelopmentScene.h"
-#include "scenes/home/CHomeLayer.h"
-#include "scenes/home/CHomeScene.h"
-#include "scenes/shop/CShopLayer.h"
-#include "scenes/shop/CShopScene.h"
-#include "text/Label.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cxxabi.h>
-#include <memory>
-#include <typeinfo>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace {
-// The controls of a scene's own screen that a window over it hides: they would peek out round
-// the window's panel.
-std::vector<e2d::Node*> controlsUnderWindows(e2d::Scene* scene, CWindowBase* window)
+// One record for each node some window keeps out of sight: what its owner wishes it to show as,
+// and how many windows hide it. Every node here is held by each window that hides it, and a window
+// lets go of its nodes as it leaves, so no record outlives its node or its windows.
+struct HiddenNode
 {
-    if (auto* home = dynamic_cast<CHomeScene*>(scene); home != nullptr && home->getLayer() != nullptr)
-    {
-        return home->getLayer()->getControls();
-    }
-    // The quest road's back and heal buttons are not here: its layer shows them each frame only
-    // while no window stands over the road (CDungeonSelectLayer::refreshButtons).
-    // A message there is the development's tutorial, which speaks of the hint and the buttons.
-    if (auto* develop = dynamic_cast<CDevelopmentScene*>(scene);
-        develop != nullptr && develop->getLayer() != nullptr && dynamic_cast<CMessageWindow*>(window) == nullptr)
-    {
-        CDevelopmentLayer* layer = develop->getLayer();
-        return {layer->getHintWindow(), layer->getMakeButton(), layer->getBackButton()};
-    }
-    if (auto* shop = dynamic_cast<CShopScene*>(scene); shop != nullptr && shop->getLayer() != nullptr)
-    {
-        // The chef's balloon too: it shrinks away on its own, so showing it again shows nothing.
-        CShopLayer* layer = shop->getLayer();
-        std::vector<e2d::Node*> controls{layer->getFeverButton(), layer->getMessageWindowNode(), layer->getNewMarks()};
-        // And the table's counts on their tags: a panel's edge would cut one in two ("1]").
-        for (unsigned slot = 0; slot < CShopLayer::kSlotCount; ++slot)
-        {
-            CDish& dish = layer->getDish(slot);
-            controls.push_back(dish.getCountLabel());
-            controls.push_back(dish.getCountTag());
-        }
-        return controls;
-    }
-    return {};
+    e2d::Node* node;
+    bool wish;
+    unsigned windows;
+};
+
+std::vector<HiddenNode>& hiddenNodes()
+{
+    static std::vector<HiddenNode> nodes;
+    return nodes;
 }
 
-// A message over the main menu or the information window (a confirmation, a page that cannot be
-// shown) stands over it while that waits out of sight: its buttons would peek out round the message.
-void hideMenuUnderMessage(CWindowBase* window)
+std::vector<HiddenNode>::iterator findHidden(const e2d::Node* node)
 {
-    e2d::Node* parent = window->getParent();
-    if (dynamic_cast<CMessageWindow*>(window) == nullptr || parent == nullptr)
-    {
-        return;
-    }
-    const auto& siblings = parent->getChildren();
-    for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
-    {
-        // Past the messages: one that leaves the next behind it (a confirmation's answer).
-        e2d::Node* below = *it;
-        if (dynamic_cast<CMessageWindow*>(below) != nullptr)
-        {
-            continue;
-        }
-        if (dynamic_cast<CMainMenuWindow*>(below) != nullptr || dynamic_cast<CInformationWindow*>(below) != nullptr)
-        {
-            hideUnderWindow(below, parent, window);
-        }
-        return;
-    }
+    auto& nodes = hiddenNodes();
+    return std::find_if(nodes.begin(), nodes.end(), [node](const HiddenNode& hidden) { return hidden.node == node; });
 }
+
 // The last window drawn under node (the top one), among those shown.
 void findTopWindow(e2d::Node* node, CWindowBase*& top)
 {
@@ -102,6 +50,69 @@ void findTopWindow(e2d::Node* node, CWindowBase*& top)
         findTopWindow(child, top);
     }
 }
+
+void reveal(e2d::Node* node)
+{
+    const auto it = findHidden(node);
+    if (it == hiddenNodes().end() || --it->windows > 0)
+    {
+        return;
+    }
+    const bool wish = it->wish;
+    hiddenNodes().erase(it);
+    node->setVisible(wish);
+}
+
+std::function<void(const CWindowBase&)>& openedListener()
+{
+    static std::function<void(const CWindowBase&)> listener;
+    return listener;
+}
+
+// Rides on a cover that is no window: hides the nodes as the cover enters, shows them as it leaves.
+class CoverHider : public e2d::Node
+{
+public:
+    static CoverHider* create(const std::vector<e2d::Node*>& nodes)
+    {
+        auto* hider = new (std::nothrow) CoverHider();
+        if (hider == nullptr || !hider->init())
+        {
+            delete hider;
+            return nullptr;
+        }
+        hider->autorelease();
+        for (e2d::Node* node : nodes)
+        {
+            if (node != nullptr)
+            {
+                hider->nodes_.pushBack(node);
+            }
+        }
+        return hider;
+    }
+
+    void onEnter() override
+    {
+        e2d::Node::onEnter();
+        for (e2d::Node* node : nodes_)
+        {
+            hiding_.hide(node);
+        }
+    }
+
+    void onExit() override
+    {
+        hiding_.revealAll();
+        e2d::Node::onExit();
+    }
+
+private:
+    CoverHider() = default;
+
+    e2d::Vector<e2d::Node*> nodes_;
+    CWindowBase::Hiding hiding_;
+};
 } // namespace
 
 bool CWindowBase::takeBackKey(e2d::Node* scene)
@@ -127,21 +138,151 @@ bool CWindowBase::takeBackKey(e2d::Node* scene)
 void CWindowBase::onEnter()
 {
     e2d::Node::onEnter();
-    // Every window a scene opens over its screen enters the scene or its cockpit's window node:
-    // the screen's own controls go out of sight under it.
-    auto* scene = dynamic_cast<CBaseScene*>(getScene());
-    const bool overScreen = scene != nullptr && (getParent() == scene || (scene->getCockpit() != nullptr &&
-                                                                          getParent() == scene->getCockpit()->getWindowNode()));
-    if (overScreen)
+    for (e2d::Node* node : ownHidden_)
     {
-        hideShownUnderWindow(controlsUnderWindows(scene, this), this);
-        hideMenuUnderMessage(this);
+        hiding_.hide(node);
     }
-    int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), std::free);
-    // On standard output beside the scripted runner's "arbor: entered" lines, not in the log: it
-    // reports no problem and no state of the game.
-    std::printf("arbor: opened %s\n", status == 0 && name ? name.get() : typeid(*this).name());
-    std::fflush(stdout);
+    if (auto* scene = dynamic_cast<CBaseScene*>(getScene()))
+    {
+        for (e2d::Node* node : scene->getNodesHiddenUnder(*this))
+        {
+            hiding_.hide(node);
+        }
+    }
+    if (e2d::Node* parent = getParent())
+    {
+        for (e2d::Node* sibling : parent->getChildren())
+        {
+            if (sibling == this)
+            {
+                break;
+            }
+            if (auto* below = dynamic_cast<CWindowBase*>(sibling))
+            {
+                for (e2d::Node* node : below->getNodesHiddenUnder(*this))
+                {
+                    hiding_.hide(node);
+                }
+            }
+        }
+    }
+    if (!announced_)
+    {
+        announced_ = true;
+        if (openedListener())
+        {
+            openedListener()(*this);
+        }
+    }
+}
+
+std::vector<e2d::Node*> CWindowBase::getNodesHiddenUnder(const CWindowBase&)
+{
+    return {};
+}
+
+void CWindowBase::onExit()
+{
+    hiding_.revealAll();
+    e2d::Node::onExit();
+}
+
+void CWindowBase::cleanup()
+{
+    ownHidden_.clear();
+    e2d::Node::cleanup();
+}
+
+void CWindowBase::Hiding::revealAll()
+{
+    // Held until each has its wish back: the last window may be all that keeps a node alive.
+    e2d::Vector<e2d::Node*> hidden = std::move(nodes_);
+    nodes_.clear();
+    for (e2d::Node* node : hidden)
+    {
+        reveal(node);
+    }
+}
+
+void CWindowBase::hideWhileOpen(e2d::Node* node)
+{
+    if (node == nullptr || ownHidden_.contains(node))
+    {
+        return;
+    }
+    ownHidden_.pushBack(node);
+    if (isRunning())
+    {
+        hiding_.hide(node);
+    }
+}
+
+void CWindowBase::Hiding::hide(e2d::Node* node)
+{
+    if (node == nullptr || nodes_.contains(node))
+    {
+        return;
+    }
+    nodes_.pushBack(node);
+    const auto it = findHidden(node);
+    if (it != hiddenNodes().end())
+    {
+        ++it->windows;
+        return;
+    }
+    hiddenNodes().push_back(HiddenNode{node, node->isVisible(), 1});
+    node->setVisible(false);
+}
+
+void CWindowBase::setVisibleUnderWindows(e2d::Node* node, bool visible)
+{
+    if (node == nullptr)
+    {
+        return;
+    }
+    const auto it = findHidden(node);
+    if (it != hiddenNodes().end())
+    {
+        it->wish = visible;
+        return;
+    }
+    node->setVisible(visible);
+}
+
+bool CWindowBase::isHiddenUnderWindow(const e2d::Node* node)
+{
+    return findHidden(node) != hiddenNodes().end();
+}
+
+bool CWindowBase::isWishedVisible(const e2d::Node* node)
+{
+    const auto it = findHidden(node);
+    if (it != hiddenNodes().end())
+    {
+        return it->wish;
+    }
+    return node != nullptr && node->isVisible();
+}
+
+std::vector<const e2d::Node*> CWindowBase::getNodesHiddenUnderWindows()
+{
+    std::vector<const e2d::Node*> nodes;
+    for (const HiddenNode& hidden : hiddenNodes())
+    {
+        nodes.push_back(hidden.node);
+    }
+    return nodes;
+}
+
+void CWindowBase::hideUnder(const std::vector<e2d::Node*>& nodes, e2d::Node* cover)
+{
+    if (auto* hider = cover != nullptr ? CoverHider::create(nodes) : nullptr)
+    {
+        cover->addChild(hider);
+    }
+}
+
+void CWindowBase::setOpenedListener(std::function<void(const CWindowBase&)> listener)
+{
+    openedListener() = std::move(listener);
 }

@@ -2,6 +2,7 @@
 
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CWindowBase.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataFood.h"
@@ -68,6 +69,15 @@ void CDevelopmentScene::onEnterTransitionDidFinish()
             checkAllDeveloped();
         }
     }));
+}
+
+std::vector<e2d::Node*> CDevelopmentScene::getNodesHiddenUnder(const CWindowBase& window)
+{
+    if (!standsOverScreen(window) || window.speaksOfScreen() || mpLayer == nullptr)
+    {
+        return {};
+    }
+    return {mpLayer->getHintWindow(), mpLayer->getMakeButton(), mpLayer->getBackButton()};
 }
 
 bool CDevelopmentScene::checkTutorial()

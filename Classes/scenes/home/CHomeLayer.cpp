@@ -5,6 +5,7 @@
 #include "common/achievement/AchievementChecker.h"
 #include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
+#include "common/window/CWindowBase.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
@@ -502,14 +503,9 @@ void CHomeLayer::setupNew()
 {
     CSavedataUtility* rules = CSavedataUtility::getInstance();
     const CSavedataConfig* config = rules->getConfig();
-    if (mpMenuNew != nullptr)
-    {
-        mpMenuNew->setVisible(config->isNew(homemarks::kNewMenu) && rules->isUpgradeUnlocked());
-    }
-    if (mpQuestNew != nullptr)
-    {
-        mpQuestNew->setVisible(config->isNew(homemarks::kNewQuest));
-    }
+    // A window may stand over the marks: what they show as waits for it to go.
+    CWindowBase::setVisibleUnderWindows(mpMenuNew, config->isNew(homemarks::kNewMenu) && rules->isUpgradeUnlocked());
+    CWindowBase::setVisibleUnderWindows(mpQuestNew, config->isNew(homemarks::kNewQuest));
     if (mpAdviserNew == nullptr)
     {
         return;
@@ -631,15 +627,11 @@ void CHomeLayer::onPlayerButtonPushed(e2d::Ref*, e2d::extension::Control::EventT
 
 void CHomeLayer::onMenuButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
 {
-    // Before the menu opens: the mark it hides would come back with the buttons.
-    if (mpMenuNew != nullptr)
-    {
-        mpMenuNew->setVisible(false);
-    }
     if (CHomeScene* scene = homeScene())
     {
         scene->onMenuButtonPushed();
     }
+    CWindowBase::setVisibleUnderWindows(mpMenuNew, false);
 }
 
 void CHomeLayer::onCookButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
@@ -656,8 +648,5 @@ void CHomeLayer::onDungeonButtonPushed(e2d::Ref*, e2d::extension::Control::Event
     {
         scene->onDungeonButtonPushed();
     }
-    if (mpQuestNew != nullptr)
-    {
-        mpQuestNew->setVisible(false);
-    }
+    CWindowBase::setVisibleUnderWindows(mpQuestNew, false);
 }

@@ -11,6 +11,7 @@
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CWindowBase.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventKeyboard.h"
@@ -135,6 +136,15 @@ void CHomeScene::onEnterForeground()
     {
         layer_->updateCars();
     }
+}
+
+std::vector<e2d::Node*> CHomeScene::getNodesHiddenUnder(const CWindowBase& window)
+{
+    if (!standsOverScreen(window) || layer_ == nullptr)
+    {
+        return {};
+    }
+    return layer_->getControls();
 }
 
 void CHomeScene::updateBalloons()
@@ -267,7 +277,7 @@ void CHomeScene::showRankUpEffect()
         if (layer_ != nullptr)
         {
             layer_->setVisitorsQuiet(true);
-            hideShownUnderWindow(layer_->getControls(), effect);
+            CWindowBase::hideUnder(layer_->getControls(), effect);
         }
         effect->show([this] {
             CArborSound::stopCurrentBgm();

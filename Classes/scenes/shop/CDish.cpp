@@ -1,8 +1,8 @@
 #include "scenes/shop/CDish.h"
 
 #include "cockpit/CCockpit.h"
-#include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
+#include "common/window/CWindowBase.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseFood.h"
@@ -78,7 +78,7 @@ void CDish::setup(const CSavedataShop::Unit::FoodSet& set, ShopCategory shop, un
     // A window over the table keeps the counts out of sight until it goes (a sale under it too).
     for (e2d::Node* count : {static_cast<e2d::Node*>(count_), countTag_})
     {
-        setVisibleUnderWindow(count, hasFood);
+        CWindowBase::setVisibleUnderWindows(count, hasFood);
     }
     if (plate_ != nullptr)
     {

@@ -4,6 +4,7 @@
 #include "common/NewMark.h"
 #include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
+#include "common/window/CWindowBase.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseFood.h"
@@ -115,6 +116,33 @@ void CShopLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     messageWindow_.setRootNode(mpMessageWindowNode);
     dishWindow_.setRootNode(mpDishWindowNode);
     feverGauge_.setRootNode(mpFeverNode);
+    coinLayer_ = e2d::Node::create();
+    if (coinLayer_ != nullptr)
+    {
+        // Right above the table: what the layout puts after it (the sign, the balloon, the fever
+        // gauge, the arrows, the dish panel and the bar) stays over the coins, in its own order.
+        bool over = false;
+        for (e2d::Node* child : getChildren())
+        {
+            if (over)
+            {
+                child->setLocalZOrder(1);
+            }
+            over = over || child == mpTableNode;
+        }
+        addChild(coinLayer_);
+    }
+}
+
+std::vector<e2d::Node*> CShopLayer::getNodesHiddenUnderWindows()
+{
+    std::vector<e2d::Node*> nodes{mpFeverButton, mpMessageWindowNode, mpDevelopNew, mpTalkNew, mpMissionNew};
+    for (CDish& dish : dishes_)
+    {
+        nodes.push_back(dish.getCountLabel());
+        nodes.push_back(dish.getCountTag());
+    }
+    return nodes;
 }
 
 void CShopLayer::setup(const CMainCharacterData& chef)
@@ -209,18 +237,13 @@ void CShopLayer::dismissDishWindow()
 
 void CShopLayer::setupNew()
 {
-    if (mpDevelopNew != nullptr)
-    {
-        mpDevelopNew->setVisible(false);
-    }
+    // A window may stand over the marks: what they show as waits for it to go.
+    CWindowBase::setVisibleUnderWindows(mpDevelopNew, false);
     if (!tutorialCompleted())
     {
         for (e2d::Node* mark : {mpTalkNew, mpMissionNew})
         {
-            if (mark != nullptr)
-            {
-                mark->setVisible(false);
-            }
+            CWindowBase::setVisibleUnderWindows(mark, false);
         }
         return;
     }
@@ -238,10 +261,7 @@ void CShopLayer::setupNew()
             break;
         }
     }
-    if (mpDevelopNew != nullptr)
-    {
-        mpDevelopNew->setVisible(developable);
-    }
+    CWindowBase::setVisibleUnderWindows(mpDevelopNew, developable);
 
     const CSavedataTalk* talks = CSavedataUtility::getSavedataTalk();
     bool newTalk = false;
@@ -253,17 +273,11 @@ void CShopLayer::setupNew()
             break;
         }
     }
-    if (mpTalkNew != nullptr)
-    {
-        mpTalkNew->setVisible(newTalk);
-    }
+    CWindowBase::setVisibleUnderWindows(mpTalkNew, newTalk);
 
     const CSavedataShop::Unit unit = CSavedataUtility::getSavedataShop()->getUnit(shop());
     const bool missionNew = unit.isMissionOpen() && (unit.missionNew || unit.isMissionAchieved());
-    if (mpMissionNew != nullptr)
-    {
-        mpMissionNew->setVisible(missionNew);
-    }
+    CWindowBase::setVisibleUnderWindows(mpMissionNew, missionNew);
     if (missionNew)
     {
         setEnabled(mpMissionButton, true);
@@ -477,10 +491,7 @@ void CShopLayer::onDevelopmentButtonPushed(e2d::Ref*, e2d::extension::Control::E
 
 void CShopLayer::onMissionButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
 {
-    if (mpMissionNew != nullptr)
-    {
-        mpMissionNew->setVisible(false);
-    }
+    CWindowBase::setVisibleUnderWindows(mpMissionNew, false);
     if (scene_ != nullptr)
     {
         scene_->onMissionButtonPushed();

@@ -11,6 +11,8 @@
 #include "scenes/shop/CShopMessageWindow.h"
 #include "scenes/shop/CShopScene.h"
 
+#include <vector>
+
 #include <array>
 
 namespace e2d {
@@ -92,9 +94,13 @@ public:
     e2d::Node* getDevelopNew() const { return mpDevelopNew; }
     e2d::Node* getTalkNew() const { return mpTalkNew; }
     e2d::Node* getMissionNew() const { return mpMissionNew; }
-    // The node holding the bar's NEW marks: a window over the shop hides it (a mark would peek out
-    // under the window's edge), while each mark keeps the visibility setupNew gives it.
-    e2d::Node* getNewMarks() const { return mpTalkNew != nullptr ? mpTalkNew->getParent() : nullptr; }
+    // What a window over the shop hides: the fever button, the chef's balloon (it shrinks away on
+    // its own, so showing it again shows nothing), the bar's NEW marks (one would peek out under
+    // the window's edge) and the table's counts on their tags (a panel's edge would cut one in two).
+    std::vector<e2d::Node*> getNodesHiddenUnderWindows();
+    // Where the sale coins fly: over the table, under the sign, the dish panel and the bar, and so
+    // under every window.
+    e2d::Node* getCoinLayer() const { return coinLayer_; }
 
 private:
     ShopCategory shop() const { return chef_.shopCategory; }
@@ -103,6 +109,7 @@ private:
     e2d::Sprite* mpCharacterImage = nullptr;
     e2d::Sprite* mpBoard = nullptr;
     e2d::Node* mpMessageWindowNode = nullptr;
+    e2d::Node* coinLayer_ = nullptr; // a child
     e2d::Node* mpTableNode = nullptr;
     e2d::Node* mpDishWindowNode = nullptr;
     e2d::Node* mpFeverNode = nullptr;

@@ -1,5 +1,6 @@
 #include "scenes/shop/CShopMessageWindow.h"
 
+#include "common/window/CWindowBase.h"
 #include "core/Log.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionIntervals.h"
@@ -28,7 +29,8 @@ void CShopMessageWindow::show(const std::string& text)
     {
         return;
     }
-    root_->setVisible(true);
+    // Under a window the line waits out of sight: the balloon would peek out round it.
+    CWindowBase::setVisibleUnderWindows(root_, true);
     if (label_ != nullptr)
     {
         label_->setString(text);

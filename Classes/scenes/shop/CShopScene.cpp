@@ -9,6 +9,7 @@
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CWindowBase.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
@@ -219,6 +220,15 @@ void CShopScene::onEnterTransitionDidFinish()
     }));
 }
 
+std::vector<e2d::Node*> CShopScene::getNodesHiddenUnder(const CWindowBase& window)
+{
+    if (!standsOverScreen(window) || layer_ == nullptr)
+    {
+        return {};
+    }
+    return layer_->getNodesHiddenUnderWindows();
+}
+
 void CShopScene::onExit()
 {
     CBaseScene::onExit();
@@ -312,7 +322,7 @@ std::uint32_t CShopScene::collectSlot(unsigned slot)
     if (CCockpit* cockpit = getCockpit(); cockpit != nullptr && dish.getRoot() != nullptr)
     {
         e2d::Node* root = dish.getRoot();
-        cockpit->popMoneyIcon(money, root->convertToWorldSpace(root->getAnchorPointInPoints()));
+        cockpit->popMoneyIcon(money, root->convertToWorldSpace(root->getAnchorPointInPoints()), layer_->getCoinLayer());
     }
     dish.showCPEffect(pending);
     return money;
@@ -788,10 +798,11 @@ void CShopScene::onOrderButtonPushed()
                 giveDish(order, dish.id, *window);
                 list->setup(COrderListWindow::Kind::Open, shop);
             });
-            addWindow(menu);
             // The order and its list wait out of sight under the menu: their tops and close
             // buttons would show, dead, above its panel.
-            hideShownUnderWindow({window, list}, menu);
+            menu->hideWhileOpen(window);
+            menu->hideWhileOpen(list);
+            addWindow(menu);
             menu->show();
         });
         addWindow(window);

@@ -40,6 +40,8 @@ public:
     void update(float dt) override;
     void onEnterBackground() override;
     void onEnterForeground() override;
+    // What of the shop's screen a window hides (CShopLayer::getNodesHiddenUnderWindows).
+    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& window) override;
 
     // The shop of that category; callers set up the scene and then change to it.
     void setup(ShopCategory shop);

@@ -256,8 +256,7 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     EXPECT_FALSE(menu->isVisible());
     // The menu covers the screen; it goes so the main menu can be tapped again.
     cookMenu->removeFromParent();
-    frames(2);
-    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menu->isVisible()) << "as the cook menu leaves";
     tap(buttonAt(menu, Kind::Upgrade));
     for (e2d::Node* child : windows->getChildren())
     {
@@ -267,15 +266,16 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     ASSERT_NE(upgrades, nullptr);
     EXPECT_TRUE(upgrades->isShown());
     upgrades->removeFromParent(); // the upgrade window takes every touch while open
-    frames(2);
+    EXPECT_TRUE(menu->isVisible());
 
     // Not signed in to the leaderboard: a notice.
     tap(buttonAt(menu, Kind::Ranking));
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0]->getTitle(), "通知");
     EXPECT_EQ(messages_[0]->getPages(), std::vector<std::string>{"登录至GameCenter之后能够参加排行榜！"});
+    EXPECT_FALSE(menu->isVisible()) << "out of sight under the notice";
     messages_[0]->removeFromParent(); // the notice is modal
-    frames(2);                          // the menu, out of sight under it, shows again
+    EXPECT_TRUE(menu->isVisible());
 
     // The help page, from the configured site.
     CMainMenuWindow::setHelpSiteProvider([] { return std::string("https://help.example.org/"); });
@@ -290,8 +290,9 @@ TEST_F(CMainMenuWindowTest, TheStandardOpeners)
     ASSERT_EQ(messages_.size(), 3u);
     EXPECT_EQ(messages_[2]->getPages(), std::vector<std::string>{"打开网页的功能已关闭。"});
     messages_[2]->removeFromParent();
+    EXPECT_FALSE(menu->isVisible()) << "the confirmation still stands over it";
     messages_[1]->removeFromParent();
-    frames(2); // the menu, out of sight under the messages, shows again
+    EXPECT_TRUE(menu->isVisible());
 
     // The chef scene, page 1 in the chef view, through the default fade.
     tap(buttonAt(menu, Kind::Chef));

@@ -4,7 +4,6 @@
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
-#include "common/window/CTalkWindow.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseDungeonTalk.h"
@@ -81,7 +80,6 @@ void CDungeonLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     mpNextButtonNode->setVisible(false);
     mpReturnButton->setVisible(false);
     scheduleCallback([this](float) { reorderCharacters(); }, 0.1f, "reorder");
-    scheduleCallback([this](float) { refreshCounts(); }, 0.0f, "counts");
 }
 
 void CDungeonLayer::setup(const CDungeonData& dungeon, const CFoodData& dish, bool categoryMatch, bool dailyTaste)
@@ -392,19 +390,21 @@ void CDungeonLayer::reorderCharacters()
     }
 }
 
-void CDungeonLayer::refreshCounts()
+std::vector<e2d::Node*> CDungeonLayer::getCountNodes() const
 {
-    const bool talking = CTalkWindow::isShownIn(getScene());
+    std::vector<e2d::Node*> nodes;
     for (const std::vector<CDungeonPunyon*>* list : {&following_, &waiting_})
     {
-        for (CDungeonPunyon* punyon : *list)
+        for (const CDungeonPunyon* punyon : *list)
         {
-            if (CDungeonStuff* item = punyon->getItem())
+            if (const CDungeonStuff* item = punyon->getItem())
             {
-                item->setCountShown(!talking);
+                const std::vector<e2d::Node*> counts = item->getCountNodes();
+                nodes.insert(nodes.end(), counts.begin(), counts.end());
             }
         }
     }
+    return nodes;
 }
 
 // ---- breaks ----

@@ -67,9 +67,6 @@ public:
     void stepIfNeeded();
     void stepCharacters();
     void reorderCharacters();
-    // The piles' counts show unless a talk window is up: its top edge would cut those of the
-    // party standing under it.
-    void refreshCounts();
     void onComplete();
     void showClearEffect(std::function<void()> callback);
     void enableCollectStuffs();
@@ -99,6 +96,8 @@ public:
     CDungeonPlayer* getPlayer() const { return player_; }
     CDungeonCharacter* getPartner() const { return partner_; }
     const std::vector<CDungeonPunyon*>& getFollowing() const { return following_; }
+    // The counts of the piles the punyons carry, with their rings.
+    std::vector<e2d::Node*> getCountNodes() const;
     const std::vector<CDungeonPunyon*>& getWaiting() const { return waiting_; }
     e2d::Node* getBgNode() const { return mpBgNode; }
     e2d::Node* getCharacterNode() const { return mpCharacterNode; }

@@ -5,6 +5,7 @@
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
 #include "common/sound/CArborSound.h"
+#include "common/window/CTalkWindow.h"
 #include "core/EventDispatcher.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataConfig.h"
@@ -90,6 +91,15 @@ void CDungeonScene::onEnter()
     CArborSound::playSe(CArborSound::Se::Step);
     CArborSound::playBgm(CArborSound::Bgm::Dungeon);
     trackScreenView("迷宫画面");
+}
+
+std::vector<e2d::Node*> CDungeonScene::getNodesHiddenUnder(const CWindowBase& window)
+{
+    if (dynamic_cast<const CTalkWindow*>(&window) == nullptr || layer_ == nullptr)
+    {
+        return {};
+    }
+    return layer_->getCountNodes();
 }
 
 void CDungeonScene::onEnterTransitionDidFinish()

@@ -148,12 +148,14 @@ void CDungeonStuff::stack()
     items_ = kept;
 }
 
-void CDungeonStuff::setCountShown(bool shown)
+std::vector<e2d::Node*> CDungeonStuff::getCountNodes() const
 {
+    std::vector<e2d::Node*> nodes;
     if (countLabel_ != nullptr)
     {
-        countLabel_->setVisible(shown);
+        nodes.push_back(countLabel_);
     }
+    return nodes;
 }
 
 float CDungeonStuff::getPileHeight() const

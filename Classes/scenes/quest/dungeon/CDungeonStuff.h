@@ -28,8 +28,8 @@ public:
     float getPopTop() const;
     // The pile collapses into its bottom item (the count label stays).
     void stack();
-    // Shows or hides the count with its ring; the items stay as they are.
-    void setCountShown(bool shown);
+    // The count with its ring (none for a single item).
+    std::vector<e2d::Node*> getCountNodes() const;
 
     e2d::Node* getStackNode() const { return stackNode_; }
     const std::vector<e2d::Sprite*>& getItems() const { return items_; }

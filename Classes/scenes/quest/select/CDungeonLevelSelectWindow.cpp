@@ -81,8 +81,13 @@ void CDungeonLevelSelectWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::Node
         mpWindowLayer->addChildAtZOrder(mpTableView, 1);
     }
     const std::uint32_t open = CSavedataUtility::getInstance()->getOpenShopCount();
-    arrowsWanted_ = open > 1;
-    setArrowsCovered(false);
+    for (e2d::Node* arrow : {mpRightNode, mpLeftNode})
+    {
+        if (arrow != nullptr)
+        {
+            arrow->setVisible(open > 1);
+        }
+    }
     if (open >= 2)
     {
         pulseArrow(mpRightNode, 1.0f);
@@ -112,17 +117,6 @@ void CDungeonLevelSelectWindowLayer::setup(const CMainCharacterData& chef)
     if (mpTableView != nullptr)
     {
         mpTableView->reloadData();
-    }
-}
-
-void CDungeonLevelSelectWindowLayer::setArrowsCovered(bool covered)
-{
-    for (e2d::Node* arrow : {mpRightNode, mpLeftNode})
-    {
-        if (arrow != nullptr)
-        {
-            arrow->setVisible(arrowsWanted_ && !covered);
-        }
     }
 }
 
@@ -300,25 +294,12 @@ bool CDungeonLevelSelectWindow::init()
     {
         return false;
     }
-    scheduleUpdate();
     return true;
 }
 
-void CDungeonLevelSelectWindow::update(float)
+std::vector<e2d::Node*> CDungeonLevelSelectWindow::getNodesHiddenUnder(const CWindowBase&)
 {
-    // Windows opened later stand over this one (the heal and food windows of the check).
-    bool covered = false;
-    if (e2d::Node* parent = getParent())
-    {
-        const auto& siblings = parent->getChildren();
-        bool after = false;
-        for (e2d::Node* sibling : siblings)
-        {
-            covered = covered || (after && dynamic_cast<CWindowBase*>(sibling) != nullptr);
-            after = after || sibling == this;
-        }
-    }
-    mpLayer->setArrowsCovered(covered);
+    return {mpLayer->getRightNode(), mpLayer->getLeftNode()};
 }
 
 void CDungeonLevelSelectWindow::setup(const CMainCharacterData& chef)

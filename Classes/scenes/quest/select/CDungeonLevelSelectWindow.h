@@ -46,9 +46,6 @@ public:
     void showButton();
     // Tutorial 16: the close button is disabled and the arrow points at the first level.
     void tutorialControl();
-    // The chef arrows stand out past the panel's sides: a narrower window opened over this one
-    // would leave slivers of them, so they hide while one is.
-    void setArrowsCovered(bool covered);
 
     void onRightButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
     void onLeftButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
@@ -84,7 +81,6 @@ private:
     e2d::extension::TableView* mpTableView = nullptr; // a child of the panel
     std::vector<CDungeonData> levels_;
     bool opening_ = false;
-    bool arrowsWanted_ = false; // more than one shop is open
 };
 
 // Lists one chef's dungeon levels; a tap on an open level hands it to the selection callback and
@@ -109,8 +105,9 @@ public:
     void close();
 
     bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
-    // Each frame: the arrows hide while another window stands over this one.
-    void update(float delta) override;
+    // The chef arrows stand out past the panel's sides: a narrower window opened over this one
+    // (the heal and food windows of the check) would leave slivers of them.
+    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
 
     CDungeonLevelSelectWindowLayer* getLayer() const { return mpLayer; }
     ShopCategory getShopCategory() const { return category_; }

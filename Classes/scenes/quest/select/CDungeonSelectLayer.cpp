@@ -65,7 +65,8 @@ const CLytBindings<CDungeonSelectLayer>& CDungeonSelectLayer::lytBindings()
 {
     static const CLytBindings<CDungeonSelectLayer> bindings{
         "Classes/scenes/quest/select/CDungeonSelectLayer",
-        {LYT_MEMBER(CDungeonSelectLayer, mpBackground), LYT_MEMBER(CDungeonSelectLayer, mpMarkerNode),
+        {LYT_MEMBER(CDungeonSelectLayer, mpBackground), LYT_MEMBER(CDungeonSelectLayer, mpTitleFrame),
+         LYT_MEMBER(CDungeonSelectLayer, mpTitleLabel), LYT_MEMBER(CDungeonSelectLayer, mpMarkerNode),
          LYT_MEMBER(CDungeonSelectLayer, mpCharacterNode), LYT_MEMBER(CDungeonSelectLayer, mpInfoWindowNode),
          LYT_MEMBER(CDungeonSelectLayer, mpStaminaHealButtonNode), LYT_MEMBER(CDungeonSelectLayer, mpBackButton)},
         {LYT_CONTROL_HANDLER(CDungeonSelectLayer, onCharacterButtonPushed),
@@ -118,39 +119,22 @@ void CDungeonSelectLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         }
     }
     refreshButtons();
-    scheduleUpdate();
     scheduleCallbackRepeated([this](float) { doCharacterAction(); }, 4.0f, std::numeric_limits<std::uint32_t>::max(),
                              1.5f, "action");
 }
 
-void CDungeonSelectLayer::update(float)
-{
-    refreshButtons();
-}
-
 void CDungeonSelectLayer::refreshButtons()
 {
-    // The quest windows reach down over the road's buttons: a 返回 half under a window, beside the
-    // window's own close button, would only mislead, so both wait until the windows are gone.
-    bool clear = true;
-    if (scene_ != nullptr && scene_->getCockpit() != nullptr && scene_->getCockpit()->getWindowNode() != nullptr)
-    {
-        // A passing note (the eggs' toast) is no window and hides nothing.
-        for (e2d::Node* child : scene_->getCockpit()->getWindowNode()->getChildren())
-        {
-            clear = clear && dynamic_cast<CWindowBase*>(child) == nullptr;
-        }
-    }
-    if (mpBackButton != nullptr)
-    {
-        mpBackButton->setVisible(clear);
-    }
-    if (mpStaminaHealButtonNode != nullptr)
-    {
-        const CSavedataUser* user = CSavedataUtility::getSavedataUser();
-        mpStaminaHealButtonNode->setVisible(clear && CSavedataUtility::getInstance()->isTutorialCompleted() &&
+    CWindowBase::setVisibleUnderWindows(mpBackButton, true);
+    const CSavedataUser* user = CSavedataUtility::getSavedataUser();
+    CWindowBase::setVisibleUnderWindows(mpStaminaHealButtonNode,
+                                        CSavedataUtility::getInstance()->isTutorialCompleted() &&
                                             user->getStamina() < user->getStaminaMax() / 2);
-    }
+}
+
+std::vector<e2d::Node*> CDungeonSelectLayer::getNodesHiddenUnderWindows() const
+{
+    return {mpTitleFrame, mpTitleLabel, mpBackButton, mpStaminaHealButtonNode};
 }
 
 void CDungeonSelectLayer::setupCharacters()

@@ -4,6 +4,7 @@
 #include "extension/Control.h"
 
 #include <cstdint>
+#include <vector>
 
 class CDungeonSelectScene;
 namespace e2d {
@@ -35,9 +36,6 @@ public:
 
     void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
-    // Each frame: the back and heal buttons show only while no window stands over the road.
-    void update(float delta) override;
-
     void setScene(CDungeonSelectScene* scene) { scene_ = scene; }
     // The owning scene once set; until then the node's own.
     e2d::Scene* getScene() const override;
@@ -45,6 +43,14 @@ public:
 
     // Puts the chef of every open shop on its placeholder, with a blinking marker below.
     void setupCharacters();
+    // The back button shows; the heal button too, once the tutorial is done and stamina is below
+    // half. Under a window, once the windows have gone.
+    void refreshButtons();
+    // What a window over the road hides: the road's title, whose frame a window's top edge would cut
+    // through, and the back and heal buttons, which a window reaches down over (a 返回 half under a
+    // window, beside the window's own close button, would only mislead).
+    std::vector<e2d::Node*> getNodesHiddenUnderWindows() const;
+
     // A random open shop's chef plays its action.
     void doCharacterAction();
     // The opening quest: the back button is disabled and the arrow points at the bread chef.
@@ -56,6 +62,8 @@ public:
     void onBackButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
 
     e2d::Node* getBackground() const { return mpBackground; }
+    e2d::Node* getTitleFrame() const { return mpTitleFrame; }
+    e2d::Node* getTitleLabel() const { return mpTitleLabel; }
     e2d::Node* getMarkerNode() const { return mpMarkerNode; }
     e2d::Node* getCharacterNode() const { return mpCharacterNode; }
     e2d::Node* getInfoWindowNode() const { return mpInfoWindowNode; }
@@ -67,14 +75,13 @@ public:
     static constexpr std::uint32_t kShopCount = 6;
 
 private:
-    // The back button shows while no window is open; the heal button too, once the tutorial is
-    // done and stamina is below half.
-    void refreshButtons();
     // Looks the chef up and hands it to the scene; the info panel closes.
     void selectCharacter(std::uint32_t id);
 
     CDungeonSelectScene* scene_ = nullptr; // not retained; the layer's parent
     e2d::Node* mpBackground = nullptr;
+    e2d::Node* mpTitleFrame = nullptr;
+    e2d::Node* mpTitleLabel = nullptr;
     e2d::Node* mpMarkerNode = nullptr;
     e2d::Node* mpCharacterNode = nullptr;
     e2d::Node* mpInfoWindowNode = nullptr;

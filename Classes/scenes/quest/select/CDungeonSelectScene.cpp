@@ -7,6 +7,7 @@
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CWindowBase.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "data/CDatabase.h"
@@ -75,6 +76,23 @@ void CDungeonSelectScene::onEnterTransitionDidFinish()
     trackScreenView("迷宫选择画面");
 }
 
+std::vector<e2d::Node*> CDungeonSelectScene::getNodesHiddenUnder(const CWindowBase& window)
+{
+    if (!standsOverScreen(window) || layer_ == nullptr)
+    {
+        return {};
+    }
+    return layer_->getNodesHiddenUnderWindows();
+}
+
+void CDungeonSelectScene::onClockTick()
+{
+    if (layer_ != nullptr)
+    {
+        layer_->refreshButtons();
+    }
+}
+
 e2d::Node* CDungeonSelectScene::windowParent()
 {
     return windowParentOf(this);
@@ -121,13 +139,9 @@ void CDungeonSelectScene::onDungeonSelected(const CDungeonData& dungeon)
         heal->setup(CStaminaHealWindow::Kind::Shortage, dungeon.stamina, true);
         heal->setCallback([this, dungeon] {
             onDungeonSelected(dungeon);
-            if (mpCockpit != nullptr)
-            {
-                mpCockpit->refreshAll();
-            }
+            refreshAfterHeal();
         });
-        // The level list stays under it as its frame; its page arrows hide themselves while a
-        // window stands over it (CDungeonLevelSelectWindow::update).
+        // The level list stays under it as its frame, its page arrows out of sight.
         windowParent()->addChild(heal);
         heal->show();
         return;
@@ -193,14 +207,22 @@ void CDungeonSelectScene::onStaminaHealButtonPushed()
         return;
     }
     heal->setup(CStaminaHealWindow::Kind::Recover, 0, true);
-    heal->setCallback([this] {
-        if (mpCockpit != nullptr)
-        {
-            mpCockpit->refreshAll();
-        }
-    });
+    heal->setCallback([this] { refreshAfterHeal(); });
     windowParent()->addChild(heal);
     heal->show();
+}
+
+void CDungeonSelectScene::refreshAfterHeal()
+{
+    if (mpCockpit != nullptr)
+    {
+        mpCockpit->refreshAll();
+    }
+    // Healed above half, the heal button is done with.
+    if (layer_ != nullptr)
+    {
+        layer_->refreshButtons();
+    }
 }
 
 bool CDungeonSelectScene::checkTutorial()

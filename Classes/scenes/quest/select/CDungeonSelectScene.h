@@ -17,6 +17,10 @@ public:
     static CDungeonSelectScene* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
+    // The road's title and buttons (CDungeonSelectLayer::getNodesHiddenUnderWindows).
+    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& window) override;
+    // Stamina comes back with the clock: the heal button goes once it is back to half.
+    void onClockTick() override;
 
     // Opens the level select window of the chef.
     void onCharacterSelectButtonPushed(const CMainCharacterData& chef);
@@ -35,6 +39,8 @@ private:
 
     // The node windows go under: the cockpit's window node, else the scene.
     e2d::Node* windowParent();
+    // After a heal: the cockpit's figures and the road's heal button.
+    void refreshAfterHeal();
 
     CDungeonSelectLayer* layer_ = nullptr; // a child
 };

@@ -3,6 +3,7 @@
 #include "Classes/scenes/develop/DevelopFixture.h"
 #include "common/tutorial/CTutorialArrow.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CWindowBase.h"
 #include "extension/ControlButton.h"
 #include "scenes/develop/CCookingScene.h"
 #include "text/Label.h"
@@ -52,7 +53,8 @@ TEST_F(CDevelopmentSceneTest, MakeNeedsTheBasicIngredientAndAsManyGatheredAsTheH
         CDevelopmentScene* scene = enter(c.dish);
         ASSERT_NE(scene, nullptr);
         CDevelopmentLayer* layer = scene->getLayer();
-        EXPECT_EQ(layer->getHintWindow()->isVisible(), c.dish != 0);
+        // What the hint shows as: the data's notice that all is developed may stand over it.
+        EXPECT_EQ(CWindowBase::isWishedVisible(layer->getHintWindow()), c.dish != 0);
         EXPECT_EQ(layer->getSlot(CDevelopmentLayer::kSlotNeo2)->isVisible(), c.thirdSlotShown);
         if (c.basic)
             chooseBasic(scene, 1);

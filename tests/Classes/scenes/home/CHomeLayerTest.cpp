@@ -311,13 +311,10 @@ TEST_F(CHomeLayerTest, TheSquaresButtonsHideUnderWindowsUntilTheLastOneCloses)
     CMainMenuWindow* second = CMainMenuWindow::create();
     ASSERT_NE(second, nullptr);
     windows->addChild(second);
-    frames(2);
     first->removeFromParent();
-    frames(2);
     EXPECT_EQ(shown(), 0) << "the second window still stands over the square";
     EXPECT_FALSE(layer->getQuestNew()->isVisible());
     second->removeFromParent();
-    frames(2);
     EXPECT_EQ(shown(), 3);
     EXPECT_TRUE(layer->getQuestNew()->isVisible());
     EXPECT_FALSE(layer->getMenuNew()->isVisible());

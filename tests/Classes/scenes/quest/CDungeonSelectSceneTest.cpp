@@ -348,7 +348,11 @@ TEST_F(CDungeonSelectSceneTest, TheRoadsButtonsWaitWhileAWindowIsOpen)
     ASSERT_EQ(levels.size(), 1u);
     EXPECT_FALSE(layer->getBackButton()->isVisible());
     EXPECT_FALSE(layer->getStaminaHealButtonNode()->isVisible());
+    // Back above half under the window (the clock, a heal): the button is done with.
     user()->setStamina(20);
+    scene->onClockTick();
+    EXPECT_FALSE(CWindowBase::isWishedVisible(layer->getStaminaHealButtonNode()));
+    EXPECT_TRUE(CWindowBase::isWishedVisible(layer->getBackButton()));
     levels.front()->close();
     settle();
     ASSERT_TRUE(windows<CDungeonLevelSelectWindow>(scene).empty());

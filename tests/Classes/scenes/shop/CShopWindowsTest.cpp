@@ -1,6 +1,7 @@
 #include "Classes/scenes/shop/ShopSceneFixture.h"
 #include "app/Analytics.h"
 #include "common/CommonDefines.h"
+#include "common/window/CWindowBase.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUser.h"
 #include "extension/ControlButton.h"
@@ -175,10 +176,8 @@ TEST_F(ShopWindowsTest, TheTablesCountsWaitUnderWindowsAndShowWhatTheSlotsHoldAf
     frames(2);
     EXPECT_EQ(counts(), "------");
     unlock->removeFromParent();
-    frames(2);
     EXPECT_EQ(counts(), "------") << "the fever window still stands over the table";
     fever->removeFromParent();
-    frames(2);
     EXPECT_EQ(counts(), "CT----");
 }
 
@@ -260,20 +259,19 @@ TEST_F(ShopWindowsTest, WithNoTargetTodayTheButtonStillOpensTheWindowThatSaysSo)
 TEST_F(ShopWindowsTest, TheBarsNewMarksHideUnderAWindowAndKeepTheirOwnStateAfter)
 {
     CShopLayer* layer = scene_->getLayer();
-    e2d::Node* marks = layer->getNewMarks();
-    ASSERT_NE(marks, nullptr);
     layer->getTalkNew()->setVisible(true);
     layer->getMissionNew()->setVisible(true);
-    scene_->onMissionButtonPushed();
+    // The bar's button, as the player taps it: its mark is done with.
+    layer->onMissionButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
     CShopMissionWindow* window = openWindow<CShopMissionWindow>(scene_);
     ASSERT_NE(window, nullptr);
-    frames(10);
-    EXPECT_FALSE(marks->isVisible()) << "a mark would peek out under the window's edge";
-    // What the window's close sets for a mark holds once the window has gone.
-    layer->getMissionNew()->setVisible(false);
+    for (e2d::Node* mark : {layer->getTalkNew(), layer->getMissionNew()})
+        EXPECT_FALSE(mark->isVisible()) << "a mark would peek out under the window's edge";
+    EXPECT_TRUE(CWindowBase::isWishedVisible(layer->getTalkNew()));
+    EXPECT_FALSE(CWindowBase::isWishedVisible(layer->getMissionNew()));
+    frames(10); // it closes only once open
     window->close();
     frames(20);
-    EXPECT_TRUE(marks->isVisible());
     EXPECT_TRUE(layer->getTalkNew()->isVisible());
     EXPECT_FALSE(layer->getMissionNew()->isVisible());
 }

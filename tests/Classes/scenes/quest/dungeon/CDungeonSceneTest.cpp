@@ -293,13 +293,21 @@ TEST_F(CDungeonSceneTest, ThePilesCountsWaitWhileATalkIsUp)
     // On the road the counts show.
     ASSERT_TRUE(runUntil([&countsShown] { return countsShown(true); }));
 
-    // The first break's tutorial talk stands over the party's feet: its edge would cut them.
-    ASSERT_TRUE(runUntil([scene] { return CTalkWindow::isShownIn(scene); }));
-    frame();
+    // A talk window in the scene, or in an event screen there.
+    const auto talking = [this, scene] {
+        for (e2d::Node* child : scene->getChildren())
+        {
+            if (dynamic_cast<CTalkWindow*>(child) != nullptr || !childrenOf<CTalkWindow>(child).empty())
+                return true;
+        }
+        return false;
+    };
+    // The first break's tutorial talk stands over the party's feet: its edge would cut them. The
+    // counts go as it comes and come back as it goes.
+    ASSERT_TRUE(runUntil(talking));
     EXPECT_TRUE(countsShown(false));
     answerTutorial();
-    ASSERT_TRUE(runUntil([scene] { return !CTalkWindow::isShownIn(scene); }));
-    frame();
+    ASSERT_TRUE(runUntil([&talking] { return !talking(); }));
     EXPECT_TRUE(countsShown(true));
 }
 
