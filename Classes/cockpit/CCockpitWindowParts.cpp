@@ -1,7 +1,7 @@
 #include "cockpit/CCockpitWindowParts.h"
 
-#include "app/PlatformBridge.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/PlatformNotice.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
@@ -151,7 +151,7 @@ void openPageOrSayUnavailable(const std::string& url, const char* page)
 {
     if (!url.empty())
     {
-        openUrl(url);
+        openPageAndTell(url);
         return;
     }
     e2d::logInfo("%s: no address in the services settings; said the page is not available", page);

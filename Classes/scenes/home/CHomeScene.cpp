@@ -10,6 +10,7 @@
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/PlatformNotice.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventKeyboard.h"
@@ -433,7 +434,7 @@ bool CHomeScene::checkReview()
     window->setupPages("拜托评分", {"万分感谢您游玩「世界树市集」！", "如果方便的话，能否在商店中为本游戏评分？"},
                        "取消", [] { trackEvent("评论", "委托 不写", "", 0); });
     window->addButton("评分", [] {
-        openReviewPage();
+        showPlatformNotice(pageNotice(openReviewPage()));
         trackEvent("评论", "委托 写", "", 0);
         CMessageWindow::showMessage("万分感谢", "请继续享受世界树市集吧！");
     });

@@ -6,6 +6,7 @@
 #include "common/CommonDefines.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
+#include "common/window/PlatformNotice.h"
 #include "data/CSavedataTime.h"
 #include "data/CSavedataUtility.h"
 #include "library/CCharacter.h"
@@ -102,7 +103,7 @@ void CCongratsLayer::onReviewButtonPushed(e2d::Ref*, e2d::extension::Control::Ev
     {
         scene_->reviewed = true;
     }
-    openReviewPage();
+    showPlatformNotice(pageNotice(openReviewPage()));
 }
 
 void CCongratsLayer::onShareButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
