@@ -2,9 +2,6 @@
 
 #include "app/CServiceSettings.h"
 #include "app/CSupportServerManager.h"
-#include "common/CBaseScene.h"
-#include "common/window/CInstantMessageWindow.h"
-#include "common/window/CMessageWindow.h"
 #include "core/Director.h"
 #include "core/FileUtils.h"
 #include "core/Log.h"
@@ -32,7 +29,6 @@ struct BridgeRecord
 {
     AdRecord ads;
     std::vector<std::string> openedUrls;
-    std::vector<std::string> notices;
     std::vector<ComposedMail> mails;
     std::vector<ComposedShare> shares;
     bool mailAvailable = true;
@@ -204,25 +200,6 @@ std::vector<Character> charactersOf(const std::string& text)
     return characters;
 }
 
-// Tells the player: a passing line, or a message the player closes (what went wrong, or a path to
-// note down). Kept for tests; shown only over a running scene.
-void say(const std::string& text, bool lasting)
-{
-    record().notices.push_back(text);
-    if (CBaseScene::getRunningBaseScene() == nullptr)
-    {
-        return;
-    }
-    if (lasting)
-    {
-        CMessageWindow::showMessage("通知", text);
-    }
-    else
-    {
-        CInstantMessageWindow::show(text, 0.0f, 2.0f);
-    }
-}
-
 // Hands an address to the desktop's opener, as the settings allow. The address itself is never
 // logged: a mail's holds the support address.
 LinkResult handToDesktop(const std::string& url, const char* what)
@@ -242,22 +219,6 @@ LinkResult handToDesktop(const std::string& url, const char* what)
     return application->openURL(url) ? LinkResult::Opened : LinkResult::NoOpener;
 }
 
-// A path under the home folder as the player knows it, "~/...".
-std::string homeRelative(const std::string& path)
-{
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0')
-    {
-        return path;
-    }
-    std::string prefix = home;
-    if (prefix.back() != '/')
-    {
-        prefix += '/';
-    }
-    return path.compare(0, prefix.size(), prefix) == 0 ? "~/" + path.substr(prefix.size()) : path;
-}
-
 } // namespace
 
 LinkResult openUrl(const std::string& url)
@@ -268,34 +229,18 @@ LinkResult openUrl(const std::string& url)
         return LinkResult::Refused;
     }
     record().openedUrls.push_back(url);
-    const LinkResult result = handToDesktop(url, "openUrl");
-    switch (result)
-    {
-    case LinkResult::Opened:
-        say("已在浏览器中打开页面。", false);
-        break;
-    case LinkResult::SwitchedOff:
-        say("打开网页的功能已关闭。", true);
-        break;
-    case LinkResult::NoOpener:
-        say("没有能打开网页的应用。", true);
-        break;
-    case LinkResult::NoAddress:
-    case LinkResult::Refused:
-        break;
-    }
-    return result;
+    return handToDesktop(url, "openUrl");
 }
 
-void openReviewPage()
+LinkResult openReviewPage()
 {
     const std::string& url = CServiceSettings::getInstance()->getReviewUrl();
     if (url.empty())
     {
         e2d::logInfo("openReviewPage: no review page in the settings");
-        return;
+        return LinkResult::NoAddress;
     }
-    openUrl(url);
+    return openUrl(url);
 }
 
 std::string getAppVersion()
@@ -428,27 +373,14 @@ LinkResult openSupportMail(const std::string& recipient, const std::string& appN
     if (recipient.empty())
     {
         e2d::logInfo("Mail: no support address in the services settings");
-        say("目前没有可以联系的邮箱地址。", true);
     }
     else
     {
         result = handToDesktop(buildMailtoUrl(recipient, mail.subject, mail.body), "Mail");
-        switch (result)
+        if (result == LinkResult::NoOpener)
         {
-        case LinkResult::Opened:
-            say("已打开邮件应用。", false);
-            break;
-        case LinkResult::SwitchedOff:
-            say("打开邮件应用的功能已关闭。", true);
-            break;
-        case LinkResult::NoOpener:
-            // The composer cannot send: the system alert, and a word the player sees in the game.
+            // The composer cannot send: the system alert.
             e2d::showMessageBox("メール機能を利用できません。", "メール初期化エラー");
-            say("没有能发送邮件的应用。", true);
-            break;
-        case LinkResult::NoAddress:
-        case LinkResult::Refused:
-            break;
         }
     }
     // The composer's delegate.
@@ -472,12 +404,14 @@ std::string getShareFolder()
     return e2d::FileUtils::getInstance()->getWritablePath() + "share/";
 }
 
-std::string shareToTwitter(const std::string& text, const std::string& imagePath)
+SharedPost shareToTwitter(const std::string& text, const std::string& imagePath)
 {
+    SharedPost post;
     if (!record().shareAvailable)
     {
-        return std::string();
+        return post;
     }
+    post.offered = true;
     e2d::logInfo("Share: composed a post");
     record().shares.push_back(ComposedShare{text, imagePath});
 
@@ -485,47 +419,53 @@ std::string shareToTwitter(const std::string& text, const std::string& imagePath
     const std::string folder = getShareFolder();
     std::error_code error;
     fs::create_directories(folder, error);
-    // The first free number, so that no share overwrites an earlier one.
+    if (error)
+    {
+        e2d::log("Share: the folder %s could not be made (%s)", folder.c_str(), error.message().c_str());
+        return post;
+    }
+    // The first free number, so that no share overwrites an earlier one; past 999 the number
+    // grows a digit.
     std::string name;
-    for (unsigned n = 1; n < 1000 && name.empty(); ++n)
+    for (unsigned n = 1; name.empty(); ++n)
     {
         char candidate[32];
         std::snprintf(candidate, sizeof candidate, "share_%03u", n);
-        if (!fs::exists(folder + candidate + ".txt", error))
+        const bool taken = fs::exists(folder + candidate + ".txt", error);
+        if (error)
+        {
+            e2d::log("Share: %s could not be looked at (%s)", folder.c_str(), error.message().c_str());
+            return post;
+        }
+        if (!taken)
         {
             name = candidate;
         }
     }
-    bool written = !name.empty() && !error;
-    if (written)
-    {
-        std::ofstream out(folder + name + ".txt", std::ios::binary | std::ios::trunc);
-        out << text << '\n';
-        out.close();
-        written = !out.fail();
-    }
-    if (!written)
+    std::ofstream out(folder + name + ".txt", std::ios::binary | std::ios::trunc);
+    out << text << '\n';
+    out.close();
+    if (out.fail())
     {
         e2d::log("Share: the shared text could not be written to %s", folder.c_str());
-        say("分享的内容无法保存。", true);
-        return std::string();
+        return post;
     }
-    std::string saved = name + ".txt";
+    post.textPath = folder + name + ".txt";
     if (!imagePath.empty())
     {
-        const std::string picture = name + fs::path(imagePath).extension().string();
-        if (fs::copy_file(imagePath, folder + picture, fs::copy_options::overwrite_existing, error))
+        const std::string picture = folder + name + fs::path(imagePath).extension().string();
+        std::error_code copyError;
+        if (fs::copy_file(imagePath, picture, fs::copy_options::overwrite_existing, copyError))
         {
-            saved += "\n" + picture;
+            post.picturePath = picture;
         }
         else
         {
-            e2d::log("Share: the picture could not be copied beside the text");
+            e2d::log("Share: the picture could not be copied beside the text (%s)", copyError.message().c_str());
         }
     }
-    e2d::logInfo("Share: saved as %s%s.txt", folder.c_str(), name.c_str());
-    say("分享的内容已保存到\n" + homeRelative(folder) + "\n" + saved, true);
-    return folder + name + ".txt";
+    e2d::logInfo("Share: saved as %s", post.textPath.c_str());
+    return post;
 }
 
 const std::vector<ComposedMail>& getComposedMails()
@@ -661,9 +601,4 @@ void clearAdRecord()
 const std::vector<std::string>& getOpenedUrls()
 {
     return record().openedUrls;
-}
-
-const std::vector<std::string>& getPlatformNotices()
-{
-    return record().notices;
 }

@@ -9,8 +9,8 @@
 // centre, mail composer, share sheet or ad view of its own: each call is logged and kept in a
 // record that tests can read, and answers as the game expects.
 
-// What became of a page or mail handed to the desktop. The player is told on screen, each way
-// but a refused address (a server's, not the player's doing).
+// What became of a page or mail handed to the desktop. The caller tells the player (each way but
+// a refused address, a server's doing, not the player's).
 enum class LinkResult
 {
     Opened,      // the desktop's opener was started with it
@@ -23,8 +23,8 @@ enum class LinkResult
 // Opens a web page. Anything but http and https is refused (logged); the rest is recorded and,
 // when the settings allow it, handed to the desktop's opener (never through a shell).
 LinkResult openUrl(const std::string& url);
-// The store's review page of the game, from the settings.
-void openReviewPage();
+// The store's review page of the game, from the settings; NoAddress when they have none.
+LinkResult openReviewPage();
 // The application's short version text (the build's version).
 std::string getAppVersion();
 // The device's model name: the machine `uname` reports, named by the model table.
@@ -67,12 +67,21 @@ int getNotificationRegistrationCount();
 LinkResult openSupportMail(const std::string& recipient, const std::string& appName, const std::string& supportId);
 // The mailto: address of a mail: the recipient with its "@" kept, subject and body percent-encoded.
 std::string buildMailtoUrl(const std::string& recipient, const std::string& subject, const std::string& body);
+// What a share wrote, for the caller to tell the player where.
+struct SharedPost
+{
+    // False when the share sheet is not available: nothing was tried.
+    bool offered = false;
+    // The text file written; empty when it could not be.
+    std::string textPath;
+    // The copy of the image beside it; empty for none.
+    std::string picturePath;
+};
 // The share sheet with its text and, when the path is not empty, the image of that file. This
 // platform shares to files the player can find: the text and a copy of the image go into the
 // folder "share" of the writable path (as share_NNN.txt and share_NNN with the image's
-// extension), and the player is told where. Returns the text file's path, empty when nothing was
-// written.
-std::string shareToTwitter(const std::string& text, const std::string& imagePath);
+// extension, the first number free, as many as are shared).
+SharedPost shareToTwitter(const std::string& text, const std::string& imagePath);
 // The folder the shares are written to.
 std::string getShareFolder();
 
@@ -149,5 +158,3 @@ const AdRecord& getAdRecord();
 void clearAdRecord();
 // Every http or https URL openUrl was asked to open, oldest first; cleared with the ad record.
 const std::vector<std::string>& getOpenedUrls();
-// What the bridge told the player on screen, oldest first; cleared with the ad record.
-const std::vector<std::string>& getPlatformNotices();

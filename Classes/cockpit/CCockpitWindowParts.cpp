@@ -1,7 +1,7 @@
 #include "cockpit/CCockpitWindowParts.h"
 
-#include "app/PlatformBridge.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/PlatformNotice.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
@@ -54,8 +54,9 @@ bool openPageOrSayUnavailable(const std::string& url, const char* page)
 {
     if (!url.empty())
     {
-        openUrl(url);
-        return true;
+        const LinkResult result = openUrl(url);
+        showPlatformNotice(pageNotice(result));
+        return result == LinkResult::Opened;
     }
     e2d::logInfo("%s: no address in the services settings; said the page is not available", page);
     CMessageWindow::showMessage("通知", "此页面目前无法显示。");

@@ -4,6 +4,7 @@
 #include "common/CommonDefines.h"
 #include "common/label/CTextLabel.h"
 #include "common/layer/CCustomLoaders.h"
+#include "common/window/PlatformNotice.h"
 #include "core/Director.h"
 #include "core/FileUtils.h"
 #include "core/Log.h"
@@ -160,7 +161,7 @@ void shareScreenshot(e2d::Node* runner, const std::string& message, const std::s
     }
     auto share = [path, text, done = std::move(done)] {
         const bool saved = e2d::FileUtils::getInstance()->isFileExist(path);
-        shareToTwitter(text, saved ? path : std::string());
+        showPlatformNotice(shareNotice(shareToTwitter(text, saved ? path : std::string())));
         if (done)
         {
             done();

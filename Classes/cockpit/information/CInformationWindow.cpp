@@ -9,6 +9,7 @@
 #include "cockpit/information/CRightsWindow.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/PlatformNotice.h"
 #include "core/Touch.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
@@ -164,8 +165,8 @@ void CInformationWindow::onButtonPushed(InformationButton button)
         openPageOrSayUnavailable(settings->getNewsUrl(), "the news page");
         break;
     case kSupportMail:
-        openSupportMail(settings->getMailAddress(), CSupportServerManager::kApplication,
-                        CSavedataUtility::getSavedataUser()->getSupportId());
+        showPlatformNotice(mailNotice(openSupportMail(settings->getMailAddress(), CSupportServerManager::kApplication,
+                                                      CSavedataUtility::getSavedataUser()->getSupportId())));
         break;
     case kRightsWindow:
         if (CRightsWindow* rights = CRightsWindow::create(); rights != nullptr && getParent() != nullptr)

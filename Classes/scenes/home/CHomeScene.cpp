@@ -12,6 +12,7 @@
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
 #include "common/window/CWindowBase.h"
+#include "common/window/PlatformNotice.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventKeyboard.h"

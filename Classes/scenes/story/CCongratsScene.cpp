@@ -6,6 +6,7 @@
 #include "common/CommonDefines.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
+#include "common/window/PlatformNotice.h"
 #include "data/CSavedataTime.h"
 #include "data/CSavedataUtility.h"
 #include "library/CCharacter.h"

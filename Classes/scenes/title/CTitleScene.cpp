@@ -6,6 +6,7 @@
 #include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/PlatformNotice.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "data/CDatabase.h"
@@ -113,7 +114,7 @@ void CTitleScene::onInformation(std::uint32_t number, const std::string& title, 
         window->addActionButton(action, [url] {
             if (!url.empty())
             {
-                openUrl(url);
+                openPageAndTell(url);
             }
         });
     }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -161,7 +162,7 @@ TEST_F(PlatformBridgeTest, TheSupportMailEndsWithTheSupportIdAndItsResultIsAnnou
         EXPECT_EQ(mail.body, expected);
     }
     setShareAvailableForTest(false);
-    shareToTwitter("文", "");
+    EXPECT_FALSE(shareToTwitter("文", "").offered);
     EXPECT_TRUE(getComposedShares().empty());
     clearAdRecord();
     shareToTwitter("文", "/tmp/shot.png");
@@ -173,16 +174,32 @@ TEST_F(PlatformBridgeTest, OnlyWebPagesAreOpenedAndOnlyWhenTheSettingsAllow)
 {
     ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(R"({"review_url":"https://store.example.org/r"})"));
     testing::internal::CaptureStdout();
-    for (const char* url : {"file:///etc/passwd", "itms-apps://x", "javascript:alert(1)", "", "https//x",
-                            "HTTPS://example.org/a", "http://example.org/b"})
-        openUrl(url);
-    openReviewPage();
+    for (const char* url : {"file:///etc/passwd", "itms-apps://x", "javascript:alert(1)", "", "https//x"})
+        EXPECT_EQ(openUrl(url), LinkResult::Refused) << url;
+    for (const char* url : {"HTTPS://example.org/a", "http://example.org/b"})
+        EXPECT_EQ(openUrl(url), LinkResult::SwitchedOff) << url;
+    EXPECT_EQ(openReviewPage(), LinkResult::SwitchedOff);
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(getOpenedUrls(),
-              (std::vector<std::string>{"HTTPS://example.org/a", "http://example.org/b", "https://store.example.org/r"}));
+    EXPECT_EQ(getOpenedUrls(), (std::vector<std::string>{"HTTPS://example.org/a", "http://example.org/b",
+                                                         "https://store.example.org/r"}));
     EXPECT_NE(log.find("openUrl: refused a URL that is not http or https"), std::string::npos);
     EXPECT_NE(log.find("opening pages and mail is switched off"), std::string::npos) << "nothing reaches the browser";
-    EXPECT_EQ(getPlatformNotices(), std::vector<std::string>(3, "打开网页的功能已关闭。")) << "and the player is told";
+
+    ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
+    clearAdRecord();
+    EXPECT_EQ(openReviewPage(), LinkResult::NoAddress);
+    EXPECT_TRUE(getOpenedUrls().empty());
+}
+
+// The mailto: address keeps the recipient's "@" and encodes all else a mail program could read as
+// a delimiter.
+TEST_F(PlatformBridgeTest, MailtoAddressesEncodeEverythingButTheRecipientsAt)
+{
+    EXPECT_EQ(buildMailtoUrl("help+arbor@example.org", "世界树市集 Support", "有问题 & 想法?\na=b #1"),
+              "mailto:help%2Barbor@example.org?subject=%E4%B8%96%E7%95%8C%E6%A0%91%E5%B8%82%E9%9B%86%20Support"
+              "&body=%E6%9C%89%E9%97%AE%E9%A2%98%20%26%20%E6%83%B3%E6%B3%95%3F%0Aa%3Db%20%231");
+    EXPECT_EQ(buildMailtoUrl("a@b@c.test", "s", ""), "mailto:a%40b@c.test?subject=s&body=") << "the last @ parts it";
+    EXPECT_EQ(buildMailtoUrl("nobody", "", ""), "mailto:nobody?subject=&body=");
 }
 
 } // namespace
@@ -192,12 +209,21 @@ TEST_F(PlatformBridgeTest, OnlyWebPagesAreOpenedAndOnlyWhenTheSettingsAllow)
 class DesktopOpenerTest : public PlatformBridgeTest
 {
 protected:
+    // Keeps each address its opener was started with.
     class ProbeApplication : public e2d::Application
     {
     public:
         bool applicationDidFinishLaunching() override { return true; }
         void applicationDidEnterBackground() override {}
         void applicationWillEnterForeground() override {}
+        bool openURL(const std::string& url) override
+        {
+            const bool started = e2d::Application::openURL(url);
+            if (started)
+                opened.push_back(url);
+            return started;
+        }
+        std::vector<std::string> opened;
     };
 
     void SetUp() override
@@ -248,7 +274,7 @@ protected:
     std::string oldWritable_;
 };
 
-TEST_F(DesktopOpenerTest, PagesAndTheSupportMailGoToTheDesktopsOpenerAndThePlayerIsTold)
+TEST_F(DesktopOpenerTest, PagesAndTheSupportMailGoToTheDesktopsOpener)
 {
     ProbeApplication application;
     EXPECT_EQ(openUrl("https://news.example.org/a?b=c;touch${IFS}x"), LinkResult::Opened);
@@ -257,19 +283,22 @@ TEST_F(DesktopOpenerTest, PagesAndTheSupportMailGoToTheDesktopsOpenerAndThePlaye
     EXPECT_EQ(openSupportMail("help+arbor@example.org", "世界树市集", "-"), LinkResult::Opened);
     const std::string mailto = waitForOpener(std::chrono::seconds(20));
     ASSERT_FALSE(mailto.empty());
-    ASSERT_EQ(getComposedMails().size(), 1u);
-    EXPECT_EQ(mailto, buildMailtoUrl("help+arbor@example.org", getComposedMails()[0].subject,
-                                     getComposedMails()[0].body) +
-                          "\n");
-    EXPECT_EQ(mailto.rfind("mailto:help%2Barbor@example.org?subject=%E4%B8%96", 0), 0u) << mailto;
-    EXPECT_NE(mailto.find("&body=%0A%0A%E4%B8%96"), std::string::npos) << "the body's line breaks are encoded";
+    // The version, device and system between are this machine's.
+    const std::string start = "mailto:help%2Barbor@example.org?subject=%E4%B8%96%E7%95%8C%E6%A0%91%E5%B8%82%E9%9B%86"
+                              "%20Support&body=%0A%0A%E4%B8%96%E7%95%8C%E6%A0%91%E5%B8%82%E9%9B%86%20%28v";
+    const std::string end = "%0ASupportID%3A%20-\n";
+    EXPECT_EQ(mailto.rfind(start, 0), 0u) << mailto;
+    ASSERT_GE(mailto.size(), end.size());
+    EXPECT_EQ(mailto.substr(mailto.size() - end.size()), end) << mailto;
+    EXPECT_NE(mailto.find("%29%0ADevice%3A%20"), std::string::npos) << mailto;
+    EXPECT_NE(mailto.find("%0ASystem%3A%20"), std::string::npos) << mailto;
     EXPECT_EQ(mailto.find('\n'), mailto.size() - 1) << "one argument, one line";
-    EXPECT_EQ(getPlatformNotices(), (std::vector<std::string>{"已在浏览器中打开页面。", "已打开邮件应用。"}));
+    EXPECT_EQ(application.opened.size(), 2u);
     EXPECT_TRUE(alerts().empty());
     EXPECT_FALSE(std::filesystem::exists(folder_.path() + "x")) << "no shell ran the address";
 }
 
-TEST_F(DesktopOpenerTest, WhatCannotOpenIsSaidOnScreen)
+TEST_F(DesktopOpenerTest, WhatCannotOpenSaysWhy)
 {
     struct Case
     {
@@ -278,13 +307,13 @@ TEST_F(DesktopOpenerTest, WhatCannotOpenIsSaidOnScreen)
         bool opener;
         const char* settings;
         std::string url;
-        std::vector<std::string> notices;
+        LinkResult result;
     };
     const Case cases[] = {
-        {"no opener on the PATH", true, false, R"({"open_urls": true})", "https://a.test/", {"没有能打开网页的应用。"}},
-        {"no application", false, true, R"({"open_urls": true})", "https://a.test/", {"没有能打开网页的应用。"}},
-        {"switched off", true, true, "{}", "https://a.test/", {"打开网页的功能已关闭。"}},
-        {"not a web page", true, true, R"({"open_urls": true})", "mailto:a@b.test", {}},
+        {"no opener on the PATH", true, false, R"({"open_urls": true})", "https://a.test/", LinkResult::NoOpener},
+        {"no application", false, true, R"({"open_urls": true})", "https://a.test/", LinkResult::NoOpener},
+        {"switched off", true, true, "{}", "https://a.test/", LinkResult::SwitchedOff},
+        {"not a web page", true, true, R"({"open_urls": true})", "mailto:a@b.test", LinkResult::Refused},
     };
     for (const Case& c : cases)
     {
@@ -297,9 +326,11 @@ TEST_F(DesktopOpenerTest, WhatCannotOpenIsSaidOnScreen)
         {
             application.emplace();
         }
-        openUrl(c.url);
-        EXPECT_EQ(getPlatformNotices(), c.notices);
-        EXPECT_EQ(waitForOpener(std::chrono::milliseconds(200)), "");
+        EXPECT_EQ(openUrl(c.url), c.result);
+        if (application)
+        {
+            EXPECT_TRUE(application->opened.empty());
+        }
     }
     // A mail that cannot be sent brings the system alert as well; one without an address is not tried.
     ProbeApplication application;
@@ -309,28 +340,41 @@ TEST_F(DesktopOpenerTest, WhatCannotOpenIsSaidOnScreen)
     EXPECT_EQ(openSupportMail("help@example.org", "世界树市集", "-"), LinkResult::NoOpener);
     EXPECT_EQ(alerts(), std::vector<std::string>{"メール初期化エラー: メール機能を利用できません。"});
     EXPECT_EQ(openSupportMail("", "世界树市集", "-"), LinkResult::NoAddress);
-    EXPECT_EQ(getPlatformNotices(), (std::vector<std::string>{"没有能发送邮件的应用。", "目前没有可以联系的邮箱地址。"}));
+    EXPECT_EQ(alerts().size(), 1u);
+    EXPECT_TRUE(application.opened.empty());
 }
 
 TEST_F(DesktopOpenerTest, ASharedPostIsWrittenWhereThePlayerCanFindIt)
 {
+    ProbeApplication application;
     const std::string picture = folder_.write("save/screenshot.jpg", "JPEG");
-    const std::string first = shareToTwitter("「面包」做好了！ #世界树市集", picture);
-    const std::string second = shareToTwitter("第二次", "");
-    EXPECT_EQ(first, getShareFolder() + "share_001.txt");
-    EXPECT_EQ(second, getShareFolder() + "share_002.txt");
+    const SharedPost first = shareToTwitter("「面包」做好了！ #世界树市集", picture);
+    const SharedPost second = shareToTwitter("第二次", "");
+    EXPECT_TRUE(first.offered);
+    EXPECT_EQ(first.textPath, getShareFolder() + "share_001.txt");
+    EXPECT_EQ(first.picturePath, getShareFolder() + "share_001.jpg");
+    EXPECT_EQ(second.textPath, getShareFolder() + "share_002.txt");
+    EXPECT_EQ(second.picturePath, "");
     EXPECT_EQ(folder_.read("save/share/share_001.txt"), "「面包」做好了！ #世界树市集\n");
     EXPECT_EQ(folder_.read("save/share/share_001.jpg"), "JPEG");
     EXPECT_EQ(folder_.read("save/share/share_002.txt"), "第二次\n");
     EXPECT_FALSE(folder_.exists("save/share/share_002.jpg"));
-    ASSERT_EQ(getPlatformNotices().size(), 2u);
-    EXPECT_EQ(getPlatformNotices()[0], "分享的内容已保存到\n" + getShareFolder() + "\nshare_001.txt\nshare_001.jpg");
-    EXPECT_EQ(waitForOpener(std::chrono::milliseconds(100)), "") << "nothing is opened for a share";
+    EXPECT_TRUE(application.opened.empty()) << "nothing is opened for a share";
 
-    // A folder that cannot be made: said, and nothing is reported as written.
+    // Past the three-digit names, the next share takes the next number.
+    for (int n = 3; n <= 999; ++n)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "save/share/share_%03d.txt", n);
+        folder_.write(name, "");
+    }
+    EXPECT_EQ(shareToTwitter("第一千次", "").textPath, getShareFolder() + "share_1000.txt");
+    EXPECT_EQ(folder_.read("save/share/share_1000.txt"), "第一千次\n");
+
+    // A folder that cannot be made: nothing is reported as written.
     folder_.write("blocked", "a file where the folder would go");
     e2d::FileUtils::getInstance()->setWritablePath(folder_.path() + "blocked/");
-    clearAdRecord();
-    EXPECT_EQ(shareToTwitter("文", ""), "");
-    EXPECT_EQ(getPlatformNotices(), std::vector<std::string>{"分享的内容无法保存。"});
+    const SharedPost blocked = shareToTwitter("文", "");
+    EXPECT_TRUE(blocked.offered);
+    EXPECT_EQ(blocked.textPath, "");
 }

@@ -1,6 +1,7 @@
 #include "common/achievement/CAchievementNotification.h"
 
 #include "Classes/common/GameSceneFixture.h"
+#include "ScreenCheck.h"
 #include "common/achievement/CAchievementNotificationManager.h"
 #include "common/layer/CCustomLoaders.h"
 #include "data/CDatabase.h"
@@ -118,13 +119,6 @@ TEST_F(CAchievementNotificationTest, NothingOfTheBannerShowsPastTheScreensFrameA
     runScene(ProbeScene::create("home"));
     manager()->pushAchievement(achievement(56));
     const e2d::Rect inside(15.0f, 15.0f, 610.0f, 930.0f);
-    auto worldBox = [](const e2d::Node* node) {
-        const e2d::Rect box = node->getBoundingBox();
-        const e2d::Node* parent = node->getParentConst();
-        const e2d::Vec2 low = parent->convertToWorldSpace(box.origin);
-        const e2d::Vec2 high = parent->convertToWorldSpace(e2d::Vec2(box.getMaxX(), box.getMaxY()));
-        return e2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
-    };
     auto within = [&inside](const e2d::Rect& box) {
         return box.getMinX() >= inside.getMinX() - 0.01f && box.getMaxX() <= inside.getMaxX() + 0.01f &&
                box.getMinY() >= inside.getMinY() - 0.01f && box.getMaxY() <= inside.getMaxY() + 0.01f;
@@ -147,20 +141,20 @@ TEST_F(CAchievementNotificationTest, NothingOfTheBannerShowsPastTheScreensFrameA
         EXPECT_NEAR(cut.getMaxX(), inside.getMaxX(), 0.01f);
         EXPECT_NEAR(cut.getMinY(), inside.getMinY(), 0.01f);
         EXPECT_NEAR(cut.getMaxY(), inside.getMaxY(), 0.01f);
-        if (!within(worldBox(node->getLayer())))
+        if (!within(ScreenCheck::worldBox(node->getLayer())))
             crossing.push_back(banner->getState());
         for (const e2d::Label* label : {node->getNameLabel(), node->getTextLabel()})
         {
             // Text never runs into the cut: it shows whole or not at all.
             if (label->isVisible())
             {
-                EXPECT_TRUE(within(worldBox(label)));
+                EXPECT_TRUE(within(ScreenCheck::worldBox(label)));
             }
         }
         if (banner->getState() == CAchievementNotification::kStateHolding)
         {
             ++held;
-            EXPECT_TRUE(within(worldBox(node->getLayer())));
+            EXPECT_TRUE(within(ScreenCheck::worldBox(node->getLayer())));
             EXPECT_TRUE(node->getNameLabel()->isVisible());
             EXPECT_TRUE(node->getTextLabel()->isVisible());
         }

@@ -1,4 +1,5 @@
 #include "Classes/scenes/home/HomeFixture.h"
+#include "ScreenCheck.h"
 #include "cockpit/CCockpit.h"
 #include "cockpit/CMainMenuWindow.h"
 #include "common/tutorial/CTutorialArrow.h"
@@ -65,15 +66,11 @@ TEST_F(CHomeLayerTest, TheFirstTutorialPointsAtTheMiddleOfTheFirstShopButton)
     EXPECT_NEAR(target.y, middle.y, 0.5f) << "not the button's lower edge, " << middle.y - size.height / 2.0f;
 }
 
-// The node's box in world points, scaled about its anchor by scale (1: as it stands).
-e2d::Rect worldBox(const e2d::Node* node, float scale = 1.0f)
+// The box scaled about the point (1: as it stands).
+e2d::Rect scaledAbout(const e2d::Rect& box, const e2d::Vec2& point, float scale)
 {
-    const e2d::Size& size = node->getContentSize();
-    const e2d::Vec2 anchor = node->convertToWorldSpace(node->getAnchorPointInPoints());
-    const e2d::Vec2 low = node->convertToWorldSpace(e2d::Vec2::ZERO);
-    const e2d::Vec2 high = node->convertToWorldSpace(e2d::Vec2(size.width, size.height));
-    return e2d::Rect(anchor.x + (low.x - anchor.x) * scale, anchor.y + (low.y - anchor.y) * scale,
-                     (high.x - low.x) * scale, (high.y - low.y) * scale);
+    return e2d::Rect(point.x + (box.getMinX() - point.x) * scale, point.y + (box.getMinY() - point.y) * scale,
+                     box.size.width * scale, box.size.height * scale);
 }
 
 float overlapArea(const e2d::Rect& a, const e2d::Rect& b)
@@ -104,9 +101,11 @@ TEST_F(CHomeLayerTest, TheNewMarksTouchTheirButtonsInsideTheFrameBelowTheStatusB
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.mark, nullptr);
         ASSERT_NE(c.button, nullptr);
-        const e2d::Rect button = worldBox(c.button);
+        const e2d::Rect button = ScreenCheck::worldBox(c.button);
         // At the top of its pulse, 1.75 times its picture against 1.5 at rest.
-        const e2d::Rect mark = worldBox(c.mark, 1.75f / c.mark->getScaleX());
+        const e2d::Rect mark =
+            scaledAbout(ScreenCheck::worldBox(c.mark), c.mark->convertToWorldSpace(c.mark->getAnchorPointInPoints()),
+                        1.75f / c.mark->getScaleX());
         EXPECT_LT(overlapArea(mark, button), 0.1f * button.size.width * button.size.height)
             << "a corner over the button's face, no more";
         EXPECT_GT(overlapArea(mark, button), 0.0f) << "on the button's edge, marking it";
@@ -130,8 +129,8 @@ TEST_F(CHomeLayerTest, TheQuestTutorialsHandPointsAtTheButtonBesideItsCaption)
     CTutorialArrow* arrow = home->getTutorialArrow();
     ASSERT_NE(arrow, nullptr);
     const e2d::Vec2 target = arrow->getTarget();
-    EXPECT_TRUE(worldBox(button).containsPoint(target)) << "the tap the hand asks for lands on the button";
-    const e2d::Rect caption = worldBox(button->getTitleLabel());
+    EXPECT_TRUE(ScreenCheck::worldBox(button).containsPoint(target)) << "the tap the hand asks for lands on the button";
+    const e2d::Rect caption = ScreenCheck::worldBox(button->getTitleLabel());
     // Pressed at the point and lifted 40 points above it: the hand's picture clears the caption.
     for (const float lift : {0.0f, 40.0f})
     {
@@ -139,7 +138,7 @@ TEST_F(CHomeLayerTest, TheQuestTutorialsHandPointsAtTheButtonBesideItsCaption)
         arrow->getCursor()->stopAllActions();
         arrow->getCursor()->setPosition(target + e2d::Vec2(0.0f, lift));
         arrow->getCursor()->setRotation(0.0f);
-        EXPECT_EQ(overlapArea(worldBox(arrow->getCursor()), caption), 0.0f);
+        EXPECT_EQ(overlapArea(ScreenCheck::worldBox(arrow->getCursor()), caption), 0.0f);
     }
 }
 
