@@ -20,7 +20,7 @@ TASTING = {
         "苦": ["微微的苦，后面是甜甜的香～"]},
     2: {"甜": ["甜甜的，整个人都要飘起来了☆", "这份甜，是幸福的味道☆", "好甜好温柔，忍不住想笑☆"],
         "果": ["酸酸甜甜，果香好清新☆", "水果的香味，一口就散开了☆"],
-        "清": ["清清凉凉的，好爽口☆", "酸酸的香气，是夏天的味道☆"],
+        "清": ["清清凉凉的，好爽口☆", "酸酸的香气，好提神☆"],
         "苦": ["微苦的抹茶，配奶油刚刚好☆"],
         "浓": ["浓浓的芝士香，好醇厚☆"]},
     3: {"浓": ["肉汁满满，香得不得了！", "好扎实的味道！吃完浑身是劲！", "浓浓的香味，一口接一口！"],
@@ -57,7 +57,7 @@ TASTING_REMARKS = {
 # Recipe hints that the base and ingredients alone would word wrongly (a tempura is not white fish
 # served with horse mackerel).
 HINTS = {
-    "竹荚鱼天妇罗": "炸白肉鱼的面衣，裹在竹荚鱼上。",
+    "竹荚鱼天妇罗": "像炸白肉鱼一样裹上面衣，炸竹荚鱼。",
     "蒲烧鳗鱼": "用烤青花鱼的火候，给鳗鱼刷上酱油烤。",
 }
 
@@ -75,7 +75,7 @@ def build_foods():
     basics = {b[0]: b for b in BASIC_STUFF}
     rows = []
     for shop in range(1, 7):
-        name, text = RAINBOWS[shop]
+        name, text, tasting = RAINBOWS[shop]
         base = (shop - 1) * 4 + 1
         # Unlock rank 100 lies above the rank cap (99): no rank ever makes a rainbow dish
         # developable in the book; only the lucky chance of a failed development cooks one.
@@ -84,7 +84,7 @@ def build_foods():
                          quota=1, bonus=10,
                          hint="只有世界树眷顾的时候才做得出来。",
                          text=text,
-                         tasting="七种颜色一起闪了起来！<br>这就是世界树的祝福……！",
+                         tasting=tasting,
                          design=[]))
     for shop in range(1, 7):
         said = {}   # taste -> how many of the shop's dishes opened their tasting line with it

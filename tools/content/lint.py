@@ -31,6 +31,8 @@ LANDS = ("平原", "森林", "峡谷", "海滩", "湿原", "山脉")
 # Names the scripts give that begin with a chef's self-title ("魔王的餐桌" is a shop of the tables).
 TITLED_NAMES = ("魔王城", "魔王之舞", "魔王叔叔")
 QUOTED = re.compile(r"「[^」]*」|『[^』]*』")
+# Names in 「」 that end in a dish word but name no dish: 尤卡丽's punyon.
+NICKNAMES = ("小圆面包",)
 
 
 class Names:
@@ -66,6 +68,14 @@ class Names:
         for m in self._place.finditer(text):
             if m.group(0) not in self.places:
                 out.append("names the place 「%s」, which no table has" % m.group(0))
+        # A name in 「」 that ends in a dish word is a dish's name ("「月光羊羹」"), whatever comes before
+        # the word; a quoted sentence, a bare dish word and a joke on the player's name are not.
+        for m in re.finditer(r"「([^」，。！？<]+)」", text):
+            word = m.group(1)
+            if (any(word.endswith(n) and word != n for n in DISH_NOUNS) and word not in NICKNAMES
+                    and not any(word in dish for dish in self.dishes)
+                    and not self._dishlike.search(word)):
+                out.append("names the dish 「%s」, which no table has" % word)
         return out
 
 

@@ -174,7 +174,8 @@ def achievement(story_titles):
                      (180, 4, "料理图鉴完成")):
         a.append((t, rk, 7, v, 0, "料理图鉴收集了%d种料理" % v))
     for c in range(1, 7):
-        a.append(("%s大全" % FOOD_WORDS[c]["kind"], 3, 8, c, 30,
+        # 龙胆's sweets are 和果子 to everyone but the category label.
+        a.append(("%s大全" % ("和果子" if c == 6 else FOOD_WORDS[c]["kind"]), 3, 8, c, 30,
                   "收齐了%s店里的全部料理" % chef_name(c)))
     for v, rk, t in ((10, 1, "食材入门"), (30, 2, "食材收藏家"), (60, 3, "食材博士")):
         a.append((t, rk, 9, v, 0, "收集了%d种新食材" % v))

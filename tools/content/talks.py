@@ -208,15 +208,15 @@ GENERIC = {
 # A visitor's lines at one shop, by kind (child, adult, elder): (timing, message). A purchase line
 # (timing 2) names the shop's everyday food word, never a dish: whatever was bought is on the menu.
 SHOP_POOLS = {
-    1: [(1, "我想吃{food}！"), (2, "{shop}的{food}好好吃！"), (1, "{chef}，你好！"), (2, "还想再吃一份！"),
+    1: [(1, "我想吃{menu}！"), (2, "这里的{food}好好吃！"), (1, "{chef}，你好！"), (2, "还想再吃一份！"),
         (1, "{shop}的香味，老远就闻到了！"), (2, "我最喜欢{shop}了！"), (1, "妈妈说可以来{shop}！"),
         (2, "明天还要来{shop}！")],
-    2: [(1, "来买{food}了。"), (2, "这家的{food}真好吃。"), (1, "听说{shop}有新菜单。"), (2, "{chef}的手艺真好。"),
+    2: [(1, "来买{menu}了。"), (2, "这家的{food}真好吃。"), (1, "听说{shop}有新菜单。"), (2, "{chef}的手艺真好。"),
         (1, "{shop}的香味，隔着老远就闻到了。"), (2, "今天的{food}也很棒。"), (1, "{shop}今天也开着呢。"),
         (2, "下次带朋友来{shop}。"), (1, "看看{chef}今天做了什么。"), (2, "这就是{area}的味道啊。"),
         (1, "今天就在{shop}吃吧。"), (2, "忍不住又买了一份。"), (1, "同事推荐了{shop}。"),
-        (2, "吃了{food}，下午也有精神了。"), (1, "{chef}，今天推荐什么？"), (2, "给家里也带一份{food}吧。")],
-    3: [(1, "来看看{chef}。"), (2, "这{food}，味道刚刚好啊。"), (1, "{shop}做的{food}，我这把老骨头也爱吃啊。"),
+        (2, "吃了{food}，下午也有精神了。"), (1, "{chef}，今天推荐什么？"), (2, "给家里也带一份吧。")],
+    3: [(1, "来看看{chef}。"), (2, "这{food}，味道刚刚好啊。"), (1, "{shop}做的{menu}，我这把老骨头也爱吃啊。"),
         (2, "{food}好吃，好吃。"), (1, "慢慢走到{shop}来了。"), (2, "让我想起年轻时去{area}的事啊。"),
         (2, "{chef}真是个好孩子啊。")],
 }
@@ -236,7 +236,8 @@ def visitor_talk_table():
         for shop in range(1, 7):
             for j, (t, msg) in enumerate(SHOP_POOLS[kind]):
                 g = (j + shop) % 3
-                text = msg.format(food=FOOD_WORDS[shop]["everyday"], chef=chef_name(shop),
+                text = msg.format(food=FOOD_WORDS[shop]["everyday"], menu=FOOD_WORDS[shop]["menu"],
+                                  chef=chef_name(shop),
                                   shop=shop_name(shop), area=area_name(shop))
                 lines.append((g, shop, t, text))
         for (g, shop, t, msg) in lines:

@@ -18,15 +18,16 @@ def shop_name(c):
 
 # The words for each shop's food. "everyday" is what a customer calls anything on the shop's menu (a
 # visitor who names it after a purchase names nothing they may not have bought: 三叶 sells curry and
-# sushi too, so her word is 饭, not 饭团); "kind" is the category's label, as the food-select
-# window's bonus line writes it.
+# sushi too, so her word is 米饭, not 饭团); "menu" is what a customer comes for, before buying (a
+# rice ball, a grilled skewer, not raw meat or fish); "kind" is the category's label, as the
+# food-select window's bonus line writes it.
 FOOD_WORDS = {
-    1: dict(everyday="面包", kind="面包"),
-    2: dict(everyday="甜点", kind="西点"),
-    3: dict(everyday="肉", kind="肉料理"),
-    4: dict(everyday="鱼", kind="鱼料理"),
-    5: dict(everyday="饭", kind="米料理"),
-    6: dict(everyday="和果子", kind="和点心"),
+    1: dict(everyday="面包", menu="面包", kind="面包"),
+    2: dict(everyday="甜点", menu="甜点", kind="西点"),
+    3: dict(everyday="肉", menu="烤肉", kind="肉料理"),
+    4: dict(everyday="鱼", menu="鱼料理", kind="鱼料理"),
+    5: dict(everyday="米饭", menu="饭团", kind="米料理"),
+    6: dict(everyday="和果子", menu="和果子", kind="和点心"),
 }
 
 
@@ -291,7 +292,7 @@ FOODS = {
         ("酱油烤饭团", 1, 24, 0, "浓", "刷上酱油烤得焦香的饭团。<br>三叶饭团屋的招牌。"),
         ("海带饭团", 1, 17, 0, "清", "包着海带佃煮的饭团。<br>海带用酱油和糖煮得甜甜咸咸。"),
         ("蛤蜊炊饭", 1, 18, 0, "浓", "用蛤蜊汤煮的炊饭。<br>满满海味。"),
-        ("鸡蛋拌饭", 1, 8, 24, "浓", "森林鸟蛋配酱油拌的饭。<br>简单就是幸福。"),
+        ("鸟蛋拌饭", 1, 8, 24, "浓", "森林鸟蛋配酱油拌的饭。<br>简单就是幸福。"),
         ("土豆咖喱饭", 1, 5, 11, "辣", "放了大块土豆的咖喱饭。<br>第二天更好吃。"),
         ("野猪肉盖饭", 1, 10, 14, "浓", "野猪肉和洋葱的盖饭。<br>分量十足。"),
         ("糙米香菇杂炊", 2, 22, 17, "清", "香菇和海带煮的糙米杂炊。<br>米煮得软软的，像粥一样暖胃。"),
@@ -301,7 +302,7 @@ FOODS = {
         ("芝士番茄焗饭", 1, 31, 32, "浓果", "番茄和芝士焗的米饭。<br>湿原少见的西式料理。"),
         ("蒜香牛肉炒饭", 1, 41, 43, "浓", "岩牛肉和大蒜炒的饭。<br>玛裘拉姆常来点这个。"),
         ("三文鱼寿司", 3, 46, 0, "清", "三文鱼握寿司。<br>入口即化。"),
-        ("大虾手卷", 3, 47, 17, "清", "用海带卷起大虾的手卷。<br>大口咬下去。"),
+        ("大虾手卷", 3, 47, 17, "清", "大虾配上海带的手卷。<br>大口咬下去。"),
         ("海胆军舰卷", 3, 48, 0, "浓", "满满海胆的军舰卷。<br>金黄闪亮。"),
         ("金枪鱼寿司", 3, 50, 0, "清", "魔王金枪鱼的握寿司。<br>布凯贾尔尼亲自送来的鱼。"),
         ("鳗鱼饭", 1, 52, 24, "甜浓", "铺满蒲烧鳗鱼的米饭。<br>酱汁渗进每一粒米。"),
@@ -349,13 +350,20 @@ FOODS = {
     ],
 }
 
+# The rainbow dishes: (name, text, tasting line in the chef's own voice).
 RAINBOWS = {
-    1: ("彩虹奶油面包", "沾上了世界树光芒的面包。<br>七种颜色一层层叠在一起。"),
-    2: ("彩虹七层蛋糕", "沾上了世界树光芒的蛋糕。<br>每一层都是不同的颜色。"),
-    3: ("彩虹烤肉拼盘", "在世界树的光里烤好的肉。<br>火光都变成了彩虹色。"),
-    4: ("彩虹海鲜锅", "世界树的光落进了锅里。<br>汤里映着彩虹。"),
-    5: ("彩虹饭团", "沾上了世界树光芒的饭团。<br>发着七彩的光。"),
-    6: ("彩虹羊羹", "沾上了世界树光芒的羊羹。<br>切开是一道彩虹。"),
+    1: ("彩虹奶油面包", "沾上了世界树光芒的面包。<br>七种颜色一层层叠在一起。",
+        "七种颜色，一层一层化开了～<br>世界树的光，原来是这个味道～"),
+    2: ("彩虹七层蛋糕", "沾上了世界树光芒的蛋糕。<br>每一层都是不同的颜色。",
+        "每一层都是不一样的甜☆<br>世界树的光，也能做成蛋糕☆"),
+    3: ("彩虹烤肉拼盘", "在世界树的光里烤好的肉。<br>火光都变成了彩虹色。",
+        "火光都变成彩虹了！<br>这肉，连世界树都帮忙烤了！"),
+    4: ("彩虹海鲜锅", "世界树的光落进了锅里。<br>汤里映着彩虹。",
+        "一勺汤里，有七种颜色的说。<br>世界树的光，本魔王收下了的说。"),
+    5: ("彩虹饭团", "沾上了世界树光芒的饭团。<br>发着七彩的光。",
+        "米粒一颗一颗都在发光呢。<br>世界树也来帮三叶捏饭团了呢。"),
+    6: ("彩虹羊羹", "沾上了世界树光芒的羊羹。<br>切开是一道彩虹。",
+        "一口，七个季节的味道。<br>……世界树的光，是甜的。"),
 }
 
 
