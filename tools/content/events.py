@@ -23,8 +23,9 @@ HINT = ["", "", "", "", "", "", "", "あいうえおかきくけこさしすせ�
 # The interpreter's keyword tables.
 CHEFS = ("尤卡丽", "芬涅尔", "玛裘拉姆", "布凯贾尔尼", "三叶", "龙胆")
 CHARACTERS = CHEFS + ("主人公", "朱莉", "真朱莉", "轻浮的男人", "健壮的人", "奥利昂", "王子大人", "萨夫兰")
-# "龙" is shown as 玛裘拉姆 without her picture: how she speaks in her dragon shape.
-SPEAKERS = CHARACTERS + ("龙",)
+# "龙" is shown as 玛裘拉姆 without her picture: how she speaks in her dragon shape. "？？？" is a
+# voice the player cannot yet name (朱莉 before she says who she is), shown as written.
+SPEAKERS = CHARACTERS + ("龙", "？？？")
 DIRECTIONS = ("", "上", "右", "左", "下")
 COLOURS = ("黒", "白")
 MOVE_KINDS = ("リニア", "イン", "アウト", "インアウト", "ジャンプ")

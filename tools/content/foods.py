@@ -1,26 +1,65 @@
 """Dish table: recipes from world.py, numbers from the economy curve below."""
 from world import (FOODS, RAINBOWS, BASIC_STUFF, TASTES, TASTE_ORDER, TASTE_DISPLAY,
-                   stuff_rank, neo_by_id, chef_name, category_text, FOOD_WORD)
+                   stuff_rank, neo_by_id, category_text)
 
 # Base sale price of a dish that unlocks at rank r (index r). Each rank's market
 # target needs a few hundred sales at the prices of that rank.
 PRICE_BY_RANK = [0, 50, 80, 130, 200, 300, 450, 650, 900, 1200, 1500, 1900]
 BASE_FACTOR = [0, 1.0, 1.12, 1.25, 1.4]
 
+# The tasting line: the chef tastes her new dish and says so in her own voice (VOICE in talks.py),
+# first how it tastes (by the dish's first taste, the words true to what her shop makes), then a word
+# on the dish by name. Dishes developed one after another never share a sentence: each taste's lines
+# and each chef's remarks take turns.
 TASTING = {
-    "甜": ["甜甜的味道在嘴里慢慢化开……", "温柔的甜味，让人忍不住微笑。"],
-    "辣": ["好辣！但是停不下来！", "辣味之后是满满的香气，身体都热起来了。"],
-    "浓": ["浓郁的味道一层又一层……", "满满的鲜味，吃得好满足！"],
-    "清": ["清爽的味道，像吹过一阵凉风。", "干净利落的味道，吃多少都不会腻。"],
-    "苦": ["微微的苦味之后，是回甘……", "带一点苦的大人味道，好有深度。"],
-    "果": ["果香一下子在嘴里散开了！", "酸酸甜甜的，好清新！"],
+    1: {"甜": ["甜甜的味道，在嘴里慢慢化开～", "软软的，甜甜的，好幸福～", "一口咬下去，心都变软了～"],
+        "浓": ["香浓的味道，一口就满足了～", "越嚼越香，好扎实的味道～"],
+        "清": ["清清爽爽的，像平原的风～", "好清爽～吃多少都不腻～"],
+        "果": ["果香一下子散开了～", "酸酸的果香，好提神～"],
+        "辣": ["辣辣的，身体都暖起来了～", "有一点辣，可是停不下来～"],
+        "苦": ["微微的苦，后面是甜甜的香～"]},
+    2: {"甜": ["甜甜的，整个人都要飘起来了☆", "这份甜，是幸福的味道☆", "好甜好温柔，忍不住想笑☆"],
+        "果": ["酸酸甜甜，果香好清新☆", "水果的香味，一口就散开了☆"],
+        "清": ["清清凉凉的，好爽口☆", "酸酸的香气，好提神☆"],
+        "苦": ["微苦的抹茶，配奶油刚刚好☆"],
+        "浓": ["浓浓的芝士香，好醇厚☆"]},
+    3: {"浓": ["肉汁满满，香得不得了！", "好扎实的味道！吃完浑身是劲！", "浓浓的香味，一口接一口！"],
+        "辣": ["好辣！可是停不下来！", "辣得过瘾！身体都烧起来了！"],
+        "甜": ["甜甜的酱汁，和肉好搭！", "甜香里裹着肉香！"],
+        "清": ["清爽！偶尔吃清淡的也不错！", "好清爽，一点都不腻！"],
+        "果": ["果香配肉，意外地合拍！"]},
+    4: {"清": ["清淡的鲜味，是大海本来的味道的说。", "干干净净的味道，像早上的海风的说。",
+               "清清爽爽，吃多少都不会腻的说。"],
+        "浓": ["香浓的鲜味，满嘴都是的说。", "又香又浓，本魔王忍不住又吃了一口的说。"],
+        "辣": ["辣得本魔王冒汗了的说。", "辣味之后，是鱼的鲜甜的说。"],
+        "甜": ["甜甜的酱汁，渗进鱼肉里了的说。", "甜中带咸，配饭正好的说。"],
+        "果": ["酸酸甜甜，虾也变得更弹了的说。"]},
+    5: {"浓": ["香喷喷的，米粒都吸饱了味道呢。", "好浓的香味，一口接一口呢。", "香味一下子冒出来了呢。"],
+        "清": ["清清爽爽的，好舒服呢。", "干净的味道，米的甜味都出来了呢。", "清香扑鼻，吃多少都不腻呢。"],
+        "辣": ["好辣！额头都冒汗了呢。", "辣辣的，身体热起来了呢。"],
+        "甜": ["米饭甜甜的，好幸福呢。", "甜甜的香味，让人安心呢。"],
+        "苦": ["微微的苦，是大人的味道呢。"]},
+    6: {"甜": ["甜味，刚刚好。", "温和的甜。配茶正好。", "甜而不腻。"],
+        "苦": ["微苦。然后回甘。", "茶的苦，留在舌尖。"],
+        "果": ["果香。很清新。", "果子的甜，很干净。"],
+        "浓": ["咸甜交织，很有味道。"],
+        "清": ["清凉。像山里的水。", "很清爽。"]},
+}
+TASTING_REMARKS = {
+    1: ["{dish}，做成啦～", "{dish}，明天就摆出去吧～", "{dish}，客人会喜欢吧～"],
+    2: ["{dish}，完成☆", "{dish}，要摆在最前面☆", "{dish}，一定会大受欢迎☆"],
+    3: ["{dish}，成了！", "{dish}，今天就上菜单！", "{dish}，我有信心！"],
+    4: ["{dish}，完成了的说。", "{dish}，本魔王很满意的说。", "{dish}，可以端上桌了的说。"],
+    5: ["{dish}，做好了呢。", "{dish}，三叶很满意呢。", "{dish}，客人会喜欢的呢。"],
+    6: ["{dish}，成了。", "{dish}，可以端出去了。", "{dish}，不错。"],
 }
 
-# The tasting line's second half (chef, the shop's food), varied so the book does not read as one template.
-PRAISE = ["%s的%s果然名不虚传！", "不愧是%s的%s！", "%s的%s，让人还想再来！"]
-# The praise names the whole kind where a shop's word fits only some dishes: 玛裘拉姆 stews and
-# 三叶 makes curry and sushi too.
-PRAISE_WORD = {**FOOD_WORD, 3: "肉料理", 5: "米饭料理"}
+# Recipe hints that the base and ingredients alone would word wrongly (a tempura is not white fish
+# served with horse mackerel).
+HINTS = {
+    "竹荚鱼天妇罗": "像炸白肉鱼一样裹上面衣，炸竹荚鱼。",
+    "蒲烧鳗鱼": "用烤青花鱼的火候，给鳗鱼刷上酱油烤。",
+}
 
 
 RAINBOW_UNLOCK_RANK = 100
@@ -36,7 +75,7 @@ def build_foods():
     basics = {b[0]: b for b in BASIC_STUFF}
     rows = []
     for shop in range(1, 7):
-        name, text = RAINBOWS[shop]
+        name, text, tasting = RAINBOWS[shop]
         base = (shop - 1) * 4 + 1
         # Unlock rank 100 lies above the rank cap (99): no rank ever makes a rainbow dish
         # developable in the book; only the lucky chance of a failed development cooks one.
@@ -45,9 +84,10 @@ def build_foods():
                          quota=1, bonus=10,
                          hint="只有世界树眷顾的时候才做得出来。",
                          text=text,
-                         tasting="七种颜色一起闪了起来！<br>这就是世界树的祝福……！",
+                         tasting=tasting,
                          design=[]))
     for shop in range(1, 7):
+        said = {}   # taste -> how many of the shop's dishes opened their tasting line with it
         dishes = []
         for idx, (name, bidx, a, b, tastes, text) in enumerate(FOODS[shop]):
             base = (shop - 1) * 4 + bidx
@@ -72,13 +112,18 @@ def build_foods():
             a_name = neo[a][3]
             b_name = neo[b][3] if b else ""
             base_name = basics[base][1]
-            if b:
+            if name in HINTS:
+                hint = HINTS[name]
+            elif b:
                 hint = "用%s，配上%s和%s。" % (base_name, a_name, b_name)
             else:
                 hint = "用%s，配上%s。" % (base_name, a_name)
             first = tastes[0]
-            tasting = "%s<br>%s" % (TASTING[first][n % 2],
-                                    PRAISE[n % len(PRAISE)] % (chef_name(shop), PRAISE_WORD[shop]))
+            lines = TASTING[shop][first]
+            remarks = TASTING_REMARKS[shop]
+            tasting = "%s<br>%s" % (lines[said.get(first, 0) % len(lines)],
+                                    remarks[n % len(remarks)].format(dish=name))
+            said[first] = said.get(first, 0) + 1
             taste_names = [TASTE_DISPLAY[t] for t in tastes]
             rows.append(dict(id=fid, no=no, rarity=rarity, name=name, shop=shop,
                              tastes=taste_names, bits=bits, base=base, base_name=base_name,

@@ -1,7 +1,7 @@
 """Small and medium master tables: ingredients, characters, dungeons, orders, missions,
 achievements, story, visitors and upgrades."""
 from world import (CHEFS, DUNGEONS, NEO_STUFF, NEO_FILE_ORDER, BASIC_STUFF, CATEGORY_NAMES,
-                   chef_name, shop_name, category_text, area_name)
+                   FOOD_WORDS, chef_name, shop_name, category_text, area_name)
 
 
 def basic_stuff():
@@ -146,10 +146,6 @@ ACH_TYPE_NAMES = {1: "故事", 3: "品尝料理数", 4: "购入气球", 5: "气�
                   24: "事件完成", 25: "气球轻飘飘"}
 BALLOONS = ["来客速度", "食材获得数", "迷宫探索费用", "菜单复活速度", "FEVER时间", "体力恢复速度"]
 
-
-# The shops' categories as the game's screens name them (the cook's bonus line, the car signs).
-CATEGORY_WORDS = {1: "面包", 2: "西点", 3: "肉料理", 4: "鱼料理", 5: "米料理", 6: "和点心"}
-
 # The chapters an achievement marks, each named for what happens in it.
 STORY_ACHIEVEMENTS = {1: "市场的新面孔", 4: "希望的萌芽", 7: "不速之客", 10: "记忆的碎片", 14: "丰收的喜悦",
                       16: "三颗希望", 18: "远方来的旅人", 21: "萤火下的夜祭", 22: "风雨欲来",
@@ -178,7 +174,8 @@ def achievement(story_titles):
                      (180, 4, "料理图鉴完成")):
         a.append((t, rk, 7, v, 0, "料理图鉴收集了%d种料理" % v))
     for c in range(1, 7):
-        a.append(("%s大全" % CATEGORY_WORDS[c], 3, 8, c, 30,
+        # 龙胆's sweets are 和果子 to everyone but the category label.
+        a.append(("%s大全" % ("和果子" if c == 6 else FOOD_WORDS[c]["kind"]), 3, 8, c, 30,
                   "收齐了%s店里的全部料理" % chef_name(c)))
     for v, rk, t in ((10, 1, "食材入门"), (30, 2, "食材收藏家"), (60, 3, "食材博士")):
         a.append((t, rk, 9, v, 0, "收集了%d种新食材" % v))
@@ -207,11 +204,12 @@ def achievement(story_titles):
     for v, rk, t in ((1, 1, "第一次FEVER"), (50, 2, "FEVER达人"), (300, 3, "FEVER之王")):
         a.append((t, rk, 19, v, 0, "进入了%d次FEVER" % v))
     # Earned on each chef's last talk, whose title the achievement bears.
-    for c, talk in zip(range(1, 7), (237, 333, 438, 533, 631, 733)):
-        a.append(("%s的心愿" % chef_name(c), 2, 20, talk, 0, "听了%s的心愿" % chef_name(c)))
+    from talks import last_talk_id
     for c in range(1, 7):
-        a.append(("%s通" % chef_name(c), 3, 21, c, 0, "完成了和%s的所有谈话" % chef_name(c)))
-    a.append(("话题之王", 4, 21, 0, 0, "完成了所有谈话"))
+        a.append(("%s的心愿" % chef_name(c), 2, 20, last_talk_id(c), 0, "听了%s的心愿" % chef_name(c)))
+    for c in range(1, 7):
+        a.append(("%s通" % chef_name(c), 3, 21, c, 0, "完成了和%s的所有对话" % chef_name(c)))
+    a.append(("话题之王", 4, 21, 0, 0, "完成了所有对话"))
     for c in range(1, 7):
         a.append(("%s的挚友" % chef_name(c), 3, 22, c, 10, "和%s的亲密度达到10" % chef_name(c)))
     a.append(("七色的奇迹", 2, 23, 1, 0, "做出了彩虹料理"))
@@ -281,7 +279,7 @@ def story():
 
 # Visitors: (name, kind 1 child 2 adult 3 elder, gender 1 male 2 female, shop flags 1-6)
 VISITORS = [
-    ("小男孩", 1, 1, "111110"), ("小女孩", 1, 2, "110011"), ("调皮的男孩", 1, 1, "101101"),
+    ("小男孩", 1, 1, "111110"), ("小女孩", 1, 2, "110111"), ("调皮的男孩", 1, 1, "101101"),
     ("戴草帽的女孩", 1, 2, "111001"), ("背书包的男孩", 1, 1, "100111"),
     ("农夫", 2, 1, "101010"), ("面包师学徒", 2, 1, "110000"), ("卖花姑娘", 2, 2, "110101"),
     ("冒险者", 2, 1, "001110"), ("女冒险者", 2, 2, "011011"), ("渔夫", 2, 1, "000110"),
@@ -289,7 +287,7 @@ VISITORS = [
     ("骑士", 2, 1, "101100"), ("魔法师", 2, 2, "011001"), ("厨师学徒", 2, 1, "001010"),
     ("女仆", 2, 2, "110010"), ("木匠", 2, 1, "101011"), ("裁缝", 2, 2, "010111"),
     ("邮差", 2, 1, "100110"), ("学者", 2, 2, "010101"), ("猎人", 2, 1, "001101"),
-    ("茶道家", 2, 2, "000011"), ("牧羊女", 2, 2, "100101"), ("老爷爷", 3, 1, "100011"),
+    ("茶道家", 2, 2, "000011"), ("牧羊女", 2, 2, "100101"), ("老爷爷", 3, 1, "110011"),
     ("茶屋的老主顾", 3, 1, "000001"), ("老奶奶", 3, 2, "110101"), ("村长", 3, 1, "101111"),
     ("退休的船长", 3, 1, "000110"), ("织布的婆婆", 3, 2, "010111"), ("老园丁", 3, 1, "100100"),
     ("占卜婆婆", 3, 2, "011011"), ("云游的僧人", 3, 1, "001111"),
@@ -310,15 +308,15 @@ UPGRADES = [
     (1, "来客速度", 30, [1000, 2500, 4500, 7000, 10000, 14000, 19000, 25000, 32000, 40000, 60000,
                       80000, 100000, 120000, 140000, 170000, 210000, 250000, 300000, 350000,
                       400000, 450000, 500000, 550000, 600000, 650000, 700000, 750000, 800000,
-                      850000], "让市场的来客变多。<br>客人来得越快，料理卖得越快。"),
+                      850000], "让客人来得更快。<br>每升一级，客人到来的间隔都会缩短。"),
     (2, "食材获得数", 30, None, "让噗哟哟带来的食材变多。<br>进货时更容易一次拿到好几个。"),
     (3, "迷宫探索费用", 10, [1500, 3000, 5000, 10000, 15000, 25000, 40000, 60000, 80000, 100000],
      "减少出发进货时花的钱。<br>每升一级便宜5%。"),
     (4, "菜单复活速度", 10, [2000, 4000, 6000, 12000, 20000, 40000, 70000, 100000, 150000, 200000],
      "没摆在售卖位的【定番菜单】，<br>会更快变成【复活菜单】。"),
-    (5, "FEVER时间", 10, [10000 * i for i in range(1, 11)], "让FEVER更容易到来。<br>客人们会更加热情。"),
+    (5, "FEVER时间", 10, [10000 * i for i in range(1, 11)], "每卖出一份料理，FEVER槽涨得更多。<br>FEVER会更早到来。"),
     (6, "体力恢复速度", 10, [20000, 40000, 60000, 80000, 100000, 140000, 180000, 220000, 260000,
-                         300000], "吃饱的时候<br>体力恢复得更快。"),
+                         300000], "吃饱的时候，体力恢复得更快。<br>每升一级，都会再快一些。"),
 ]
 UPGRADES[1] = (2, "食材获得数", 30, UPGRADES[0][3], UPGRADES[1][4])
 

@@ -1,5 +1,5 @@
 """Talk topics and the random talk lines of the chefs and the visitors."""
-from world import CHEFS, FOOD_WORD, chef_name, shop_name, category_text, area_name
+from world import CHEFS, FOOD_WORDS, chef_name, shop_name, category_text, area_name
 from tables import STORY
 from shoplines import LINES
 
@@ -38,6 +38,11 @@ OWN_WORDS = {
     2: {"拿手菜": "拿手甜点", "失败的料理": "失败的甜点", "招牌菜的秘密": "招牌甜点的秘密"},
     6: {"拿手菜": "拿手点心", "失败的料理": "失败的点心", "招牌菜的秘密": "招牌点心的秘密"},
 }
+
+
+def last_talk_id(shop):
+    """The chef's last talk topic, the one titled for her wish."""
+    return TALK_BASE[shop - 1] + TALK_COUNTS[shop - 1] - 1
 
 
 def talk_rows():
@@ -84,7 +89,7 @@ def talk_rows():
                 pre, story, fr = [], 101, 0
             pre = pre + [0, 0]
             title = topics[i % len(topics)] if i < len(topics) else topics[i - len(topics)]
-            if i == n - 1:
+            if tid == last_talk_id(shop):
                 title = "%s的心愿" % chef_name(shop)
             title = OWN_WORDS.get(shop, {}).get(title, title)
             ev = EVENT_SWAP.get(tid, tid)
@@ -110,7 +115,8 @@ def talk_table():
 # Each chef's way of speaking: how they name themself, the tic that closes their lines and the
 # rule a writer keeps for it. A tic closes a line where the chef would say it; a line without it is
 # fine where a person would drop it (a cry, a stammer, a line cut short, a question). The content
-# lint checks what a program can tell: 布凯贾尔尼's "本魔王", 三叶's "三叶", a question's "？".
+# lint (lint.py) holds every chef's lines to "me": her own name in place of 我 (三叶), a self-title
+# never left bare (本魔王, never 魔王), or 我 and never her own name.
 VOICE = {
     1: dict(hi="欢迎光临～", end="～", joy="太好啦～", me="我",
             rules="尤卡丽：温柔、慢悠悠。句末常带「～」，问句写「～？」（「要尝尝吗～？」）；"
@@ -199,27 +205,28 @@ GENERIC = {
         (0, 0, "小时候，这里也有过几家店呢。"), (0, 2, "活到这把年纪，还能吃到新味道。"),
         (1, 0, "慢慢来，不着急。"), (2, 0, "多亏了你们啊。"), (0, 0, "世界树保佑。")],
 }
+# A visitor's lines at one shop, by kind (child, adult, elder): (timing, message). A purchase line
+# (timing 2) names the shop's everyday food word, never a dish: whatever was bought is on the menu.
+SHOP_POOLS = {
+    1: [(1, "我想吃{menu}！"), (2, "这里的{food}好好吃！"), (1, "{chef}，你好！"), (2, "还想再吃一份！"),
+        (1, "{shop}的香味，老远就闻到了！"), (2, "我最喜欢{shop}了！"), (1, "妈妈说可以来{shop}！"),
+        (2, "明天还要来{shop}！")],
+    2: [(1, "来买{menu}了。"), (2, "这家的{food}真好吃。"), (1, "听说{shop}有新菜单。"), (2, "{chef}的手艺真好。"),
+        (1, "{shop}的香味，隔着老远就闻到了。"), (2, "今天的{food}也很棒。"), (1, "{shop}今天也开着呢。"),
+        (2, "下次带朋友来{shop}。"), (1, "看看{chef}今天做了什么。"), (2, "这就是{area}的味道啊。"),
+        (1, "今天就在{shop}吃吧。"), (2, "忍不住又买了一份。"), (1, "同事推荐了{shop}。"),
+        (2, "吃了{food}，下午也有精神了。"), (1, "{chef}，今天推荐什么？"), (2, "给家里也带一份吧。")],
+    3: [(1, "来看看{chef}。"), (2, "这{food}，味道刚刚好啊。"), (1, "{shop}做的{menu}，我这把老骨头也爱吃啊。"),
+        (2, "{food}好吃，好吃。"), (1, "慢慢走到{shop}来了。"), (2, "让我想起年轻时去{area}的事啊。"),
+        (2, "{chef}真是个好孩子啊。")],
+}
+
+
 def visitor_talk_table():
-    from foods import build_foods
-    foods = build_foods()
-    first_dish = {s: [f["name"] for f in foods if f["shop"] == s and f["no"] != 999][0] for s in range(1, 7)}
     titles = ["ID", "お店", "", "性別", "", "種類", "", "タイミング", "", ""]
     kind_names = {1: "孩子", 2: "大人", 3: "老人"}
     gender_names = {0: "男女", 1: "男", 2: "女"}
     timing_names = {0: "任意时刻", 1: "来店时", 2: "购入时"}
-    shop_pools = {
-        1: [(1, "我想吃{food}！"), (2, "{dish}好好吃！"), (1, "{chef}，你好！"), (2, "再来一份{food}！"),
-            (1, "闻到{food}的香味了！"), (2, "我最喜欢{shop}了！"), (1, "妈妈说可以买{food}！"),
-            (2, "{dish}，明天还要吃！")],
-        2: [(1, "来买{food}了。"), (2, "{dish}真好吃。"), (1, "听说{shop}有新菜单。"), (2, "{chef}的手艺真好。"),
-            (1, "闻到{food}的香味就过来了。"), (2, "今天的{food}也很棒。"), (1, "{shop}今天也开着呢。"),
-            (2, "下次带朋友来{shop}。"), (1, "看看{chef}今天做了什么。"), (2, "这就是{area}的味道啊。"),
-            (1, "今天就吃{food}吧。"), (2, "{dish}，再来一份。"), (1, "同事推荐了{shop}。"),
-            (2, "吃了{food}，下午也有精神了。"), (1, "{chef}，今天推荐什么？"), (2, "给家里也带一份{dish}吧。")],
-        3: [(1, "来看看{chef}。"), (2, "{dish}，味道刚刚好啊。"), (1, "{shop}做的{food}，我这把老骨头也爱吃啊。"),
-            (2, "{food}好吃，好吃。"), (1, "慢慢走到{shop}来了。"), (2, "让我想起年轻时去{area}的事啊。"),
-            (2, "{chef}真是个好孩子啊。")],
-    }
     out = []
     nid = 0
     for kind in (1, 2, 3):
@@ -227,9 +234,10 @@ def visitor_talk_table():
         for (g, t, msg) in GENERIC[kind]:
             lines.append((g, 0, t, msg))
         for shop in range(1, 7):
-            for j, (t, msg) in enumerate(shop_pools[kind]):
+            for j, (t, msg) in enumerate(SHOP_POOLS[kind]):
                 g = (j + shop) % 3
-                text = msg.format(food=FOOD_WORD[shop], dish=first_dish[shop], chef=chef_name(shop),
+                text = msg.format(food=FOOD_WORDS[shop]["everyday"], menu=FOOD_WORDS[shop]["menu"],
+                                  chef=chef_name(shop),
                                   shop=shop_name(shop), area=area_name(shop))
                 lines.append((g, shop, t, text))
         for (g, shop, t, msg) in lines:

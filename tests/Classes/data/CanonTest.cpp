@@ -26,6 +26,14 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// The event commands the canon reads (the code column of the event tables).
+constexpr std::uint32_t kBackgroundChange = 3;
+constexpr std::uint32_t kPlaceCharacter = 5;
+constexpr std::uint32_t kMoveCharacter = 7;
+constexpr std::uint32_t kLegendFruit = 10;
+constexpr std::uint32_t kShowSprite = 11;
+constexpr std::uint32_t kMessage = 13;
+
 std::string trimmed(const std::string& text)
 {
     const auto first = text.find_first_not_of(' ');
@@ -88,12 +96,13 @@ std::set<std::string> namesIn(const std::string& cell)
     return names;
 }
 
-// Who stands on stage for a speaker: 龙 is 玛裘拉姆 in her dragon shape, 真朱莉 is 朱莉.
+// Who stands on stage for a speaker: 龙 is 玛裘拉姆 in her dragon shape, 真朱莉 is 朱莉, and the
+// voice not yet named (？？？) is 朱莉 before she says who she is.
 std::string onStage(const std::string& speaker)
 {
     if (speaker == "龙")
         return "玛裘拉姆";
-    if (speaker == "真朱莉")
+    if (speaker == "真朱莉" || speaker == "？？？")
         return "朱莉";
     return speaker;
 }
@@ -101,7 +110,7 @@ std::string onStage(const std::string& speaker)
 // A placement the player sees: "0 0" keeps a character where it was, far outside hides it.
 bool placedOnScreen(const CEventData& row)
 {
-    if (row.code != 5 && row.code != 7)
+    if (row.code != kPlaceCharacter && row.code != kMoveCharacter)
         return false;
     const float x = std::strtof(row.param2.c_str(), nullptr);
     const float y = std::strtof(row.param3.c_str(), nullptr);
@@ -146,7 +155,7 @@ TEST_F(CanonTest, NobodySpeaksOrStandsOnStageBeforeTheirFirstChapter)
     const auto check = [&](const std::string& where, std::uint32_t chapter, const std::vector<CEventData>& rows) {
         for (const CEventData& row : rows)
         {
-            if ((row.code == 13 || placedOnScreen(row)) && firstOf(row.param1) > chapter)
+            if ((row.code == kMessage || placedOnScreen(row)) && firstOf(row.param1) > chapter)
                 tooEarly.insert({where, row.param1});
         }
     };
@@ -207,12 +216,12 @@ TEST_F(CanonTest, EverySpeakerIsOnStageInTheCanonsScene)
         std::string background = "-";
         for (const CEventData& row : rowsOf(story.eventNo))
         {
-            if (row.code == 3)
+            if (row.code == kBackgroundChange)
             {
                 ++scene;
                 background = row.param1;
             }
-            if (row.code != 13)
+            if (row.code != kMessage)
                 continue;
             const std::pair<std::uint32_t, std::uint32_t> key{story.id, scene};
             SCOPED_TRACE("chapter " + std::to_string(story.id) + " scene " + std::to_string(scene));
@@ -247,9 +256,9 @@ TEST_F(CanonTest, LegendFruitsAppearInTheirChapterAndAreEatenWhereTheCanonSays)
 
     // The fruit a row shows: the fruit command's fruit, or the fruit of a sprite "伝説の実N_k".
     const auto fruitOf = [](const CEventData& row) {
-        if (row.code == 10)
+        if (row.code == kLegendFruit)
             return row.param1;
-        if (row.code == 11 && row.param1.rfind("伝説の実", 0) == 0)
+        if (row.code == kShowSprite && row.param1.rfind("伝説の実", 0) == 0)
             return row.param1.substr(0, row.param1.find('_'));
         return std::string();
     };
@@ -275,9 +284,9 @@ TEST_F(CanonTest, LegendFruitsAppearInTheirChapterAndAreEatenWhereTheCanonSays)
             SCOPED_TRACE("event " + std::to_string(no) + ": " + fruit);
             ASSERT_EQ(fruits.count(fruit), 1u);
             EXPECT_EQ(chapter, fruits[fruit].first) << "a fruit outside its chapter";
-            if (row.code == 10)
+            if (row.code == kLegendFruit)
                 verbsSeen[fruit].insert(row.param2);
-            if (row.code == 10 && row.param2 == "主人公食べる")
+            if (row.code == kLegendFruit && row.param2 == "主人公食べる")
             {
                 EXPECT_GT(story.staminaIncrease, 0u) << "a fruit eaten in a chapter that grants no stamina";
             }

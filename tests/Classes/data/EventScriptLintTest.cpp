@@ -19,7 +19,6 @@
 #include "data/CDatabaseNeoStuff.h"
 #include "data/CDatabaseOrder.h"
 #include "data/CDatabasePunyon.h"
-#include "data/CDatabaseShopTalk.h"
 #include "data/CDatabaseStory.h"
 #include "data/CDatabaseTalk.h"
 #include "library/StringUtility.h"
@@ -672,45 +671,6 @@ TEST(EventScriptLint, NoPlayedLineRepeatsAnotherWordForWord)
 
 namespace {
 
-// How a chef names themself, where a program can tell a slip (the rest of each voice is a writer's
-// judgement; see VOICE in tools/content/talks.py). 布凯贾尔尼 is "本魔王" to himself: a bare "魔王" is
-// a slip unless it describes ("鱼料理的魔王", "本魔王可是魔王", "不像魔王", "最有魔王气势") or begins a
-// name ("魔王的餐桌", "魔王城", "魔王之舞", "魔王叔叔"); what 魔王 owns ("魔王的宝物") is his own and
-// takes 本魔王. 三叶 is "三叶" to herself: "我" slips,
-// "我们" does not. What a line quotes is another's words and is not read. Empty when nothing slips.
-std::string selfReferenceSlipIn(const std::string& speaker, const std::string& written)
-{
-    const std::string text = withoutQuotes(replaceAll(written, "<br>", "\n"));
-    if (speaker == "布凯贾尔尼")
-    {
-        static const std::regex bare("魔王");
-        static const std::regex self("本$");
-        static const std::regex describes("(的|像|是|个|有)$");
-        static const std::regex names("^(的餐桌|城|之舞|叔叔)");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), bare); it != std::sregex_iterator(); ++it)
-        {
-            const std::string before = text.substr(0, static_cast<size_t>(it->position()));
-            const std::string after = text.substr(static_cast<size_t>(it->position() + it->length()));
-            // "魔王的X" is his own X unless a name: only 本魔王 may own it.
-            const bool owns = after.rfind("的", 0) == 0 && after.rfind("的说", 0) != 0;
-            const bool describing = !owns && std::regex_search(before, describes);
-            if (!std::regex_search(before, self) && !describing && !std::regex_search(after, names))
-            {
-                return "布凯贾尔尼 calls himself a bare 魔王 (he says 本魔王)";
-            }
-        }
-    }
-    if (speaker == "三叶")
-    {
-        static const std::regex me("我(?!们)");
-        if (std::regex_search(text, me))
-        {
-            return "三叶 says 我 (she calls herself 三叶)";
-        }
-    }
-    return "";
-}
-
 // A word a table built twice over ("肉料理" + "料理大全" = "肉料理料理大全"): any run of two or more
 // characters followed at once by itself. Names and titles, never messages, where a run may repeat
 // on purpose ("一蹦一蹦"). Empty when there is none.
@@ -736,53 +696,6 @@ std::string doubledWordIn(const std::string& name)
 }
 
 } // namespace
-
-TEST(EventScriptLint, ASelfReferenceSlipIsFound)
-{
-    const std::vector<std::tuple<std::string, std::string, bool>> cases = {
-        {"布凯贾尔尼", "魔王不怕水的说。", true},
-        {"布凯贾尔尼", "金蛋的说！<br>这是魔王的宝物！", true},
-        {"布凯贾尔尼", "这一张最有魔王的气势的说。", true},
-        {"布凯贾尔尼", "这一张最有魔王气势的说。", false},
-        {"布凯贾尔尼", "本魔王不怕水的说。", false},
-        {"布凯贾尔尼", "……本魔王可是魔王的说。", false},
-        {"布凯贾尔尼", "可是本魔王要是好人，<br>就不像魔王了的说。", false},
-        {"布凯贾尔尼", "店名叫「魔王的餐桌」。", false},
-        {"布凯贾尔尼", "「魔王叔叔的鱼最好吃」。", false},
-        {"布凯贾尔尼", "4个售卖位，有魔王城的气势了的说。", false},
-        {"布凯贾尔尼", "……鱼料理的魔王的说。", false},
-        {"三叶", "那我们是同路的人呢。", false},
-        {"三叶", "然后说，「我也想开饭团屋」呢。", false},
-        {"三叶", "我也想去呢。", true},
-        {"朱莉", "魔王不怕水吗？", false},
-    };
-    for (const auto& [speaker, text, slips] : cases)
-    {
-        EXPECT_EQ(!selfReferenceSlipIn(speaker, text).empty(), slips) << speaker << "：" << text;
-    }
-}
-
-TEST(EventScriptLint, NoChefNamesThemselfOutOfVoice)
-{
-    for (const Script& s : allScripts())
-    {
-        for (size_t i = 0; i < s.rows.size(); ++i)
-        {
-            if (s.rows[i].code == 13)
-            {
-                const std::string found = selfReferenceSlipIn(s.rows[i].param1, s.rows[i].param4);
-                EXPECT_TRUE(found.empty()) << where(s, i) << ": " << found << ": " << s.rows[i].param4;
-            }
-        }
-    }
-    // The shop lines: the chef of each shop speaks them.
-    for (const CShopTalkData& line : CDatabase::getShopTalkDatabase()->getAllData())
-    {
-        const std::string speaker = CDatabase::getMainCharacterDatabase()->getDataWithShopCategory(line.shopCategory).name;
-        const std::string found = selfReferenceSlipIn(speaker, line.message);
-        EXPECT_TRUE(found.empty()) << "shop_talk_list line " << line.id << ": " << found << ": " << line.message;
-    }
-}
 
 TEST(EventScriptLint, ADoubledWordIsFound)
 {

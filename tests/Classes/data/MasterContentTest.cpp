@@ -519,7 +519,8 @@ TEST(MasterContent, EveryNamedEventHasRows)
         EXPECT_TRUE(hasEvent(eventNo)) << eventNo;
     }
     // Every speaker of a message row is a name the event screen knows ("龙" is 玛裘拉姆 in her dragon
-    // shape, shown under her name without a picture); every walking character is in its table.
+    // shape, shown under her name without a picture; "？？？" a voice not named yet, shown as written);
+    // every walking character is in its table.
     const std::set<std::string> characters = {"尤卡丽", "芬涅尔", "玛裘拉姆", "布凯贾尔尼", "三叶", "龙胆", "主人公",
                                               "朱莉", "真朱莉", "轻浮的男人", "健壮的人", "奥利昂", "王子大人", "萨夫兰"};
     const auto events = CDatabase::getEventDatabase();
@@ -531,7 +532,7 @@ TEST(MasterContent, EveryNamedEventHasRows)
             EXPECT_LE(row.code, 18u);
             if (row.code == 13)
             {
-                EXPECT_TRUE(characters.count(row.param1) || row.param1 == "龙") << eventNo << " " << row.param1;
+                EXPECT_TRUE(characters.count(row.param1) || row.param1 == "龙" || row.param1 == "？？？") << eventNo << " " << row.param1;
             }
             if (row.code >= 5 && row.code <= 9)
             {

@@ -1,0 +1,135 @@
+"""The content lint (tools/content/lint.py): each rule on small cases, and the shipped text clean."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "content"))
+
+import lint  # noqa: E402
+
+NAMES = lint.Names(dishes=["岩盐烤鸡", "竹荚鱼天妇罗", "牛奶面包", "火焰鸡腿排", "魔王金枪鱼刺身"],
+                   ingredients=["岩盐", "野猪肉", "竹荚鱼", "火焰鸡腿", "鲜牛奶", "魔王金枪鱼"],
+                   places=["野餐平原", "熔岩峡谷", "糖霜森林", "魔王的餐桌", "三叶饭团屋", "龙胆茶屋"])
+
+
+class NamesTest(unittest.TestCase):
+    def test_a_dish_or_place_the_tables_lack_is_found(self):
+        cases = [
+            ("岩盐烤野猪肉、火焰鸡腿，", ["岩盐烤野猪肉"]),
+            ("岩盐烤鸡、火焰鸡腿排，", []),
+            ("竹荚鱼天妇罗，来两份！", []),
+            ("一口咬下去，竹荚鱼炸得好酥！", []),
+            ("熔岩森林的风", ["熔岩森林"]),
+            ("从熔岩峡谷来，路过糖霜森林。", []),
+            ("那片森林，走出峡谷。", []),
+            ("请尝尝。「月光羊羹」。", ["月光羊羹"]),
+            ("名字就叫——「火焰鸡腿排」！", []),
+            ("「早上面包，中午饭团」", []),
+            ("还起了名字，叫「布丁」☆", []),
+            ("这个就叫「<username>的煎饼蛋糕」☆", []),
+        ]
+        for text, unknown in cases:
+            with self.subTest(text=text):
+                found = NAMES.unknown_in(text)
+                self.assertEqual(len(found), len(unknown), found)
+                for word, fault in zip(unknown, found):
+                    self.assertIn("「%s」" % word, fault)
+
+
+class SelfReferenceTest(unittest.TestCase):
+    def test_a_chef_names_themself_as_the_voice_says(self):
+        names = NAMES.all_names()
+        cases = [
+            ("布凯贾尔尼", "魔王不怕水的说。", True),
+            ("布凯贾尔尼", "金蛋的说！<br>这是魔王的宝物！", True),
+            ("布凯贾尔尼", "这一张最有魔王的气势的说。", True),
+            ("布凯贾尔尼", "这一张最有魔王气势的说。", False),
+            ("布凯贾尔尼", "本魔王不怕水的说。", False),
+            ("布凯贾尔尼", "……本魔王可是魔王的说。", False),
+            ("布凯贾尔尼", "可是本魔王要是好人，<br>就不像魔王了的说。", False),
+            ("布凯贾尔尼", "店名叫「魔王的餐桌」。", False),
+            ("布凯贾尔尼", "「魔王叔叔的鱼最好吃」。", False),
+            ("布凯贾尔尼", "4个售卖位，有魔王城的气势了的说。", False),
+            ("布凯贾尔尼", "……鱼料理的魔王的说。", False),
+            ("布凯贾尔尼", "魔王金枪鱼刺身，本魔王很满意的说。", False),
+            ("布凯贾尔尼", "哼哼哼……<br>本魔王，布凯贾尔尼，驾到的说。", False),
+            ("布凯贾尔尼", "布凯贾尔尼的鱼，最好吃的说。", True),
+            ("三叶", "那我们是同路的人呢。", False),
+            ("三叶", "然后说，「我也想开饭团屋」呢。", False),
+            ("三叶", "我也想去呢。", True),
+            ("三叶", "欢迎来到三叶饭团屋呢。", False),
+            ("尤卡丽", "甜甜的味道……<br>尤卡丽的面包果然名不虚传！", True),
+            ("尤卡丽", "我是尤卡丽！<br>在这里开面包店「饱食笑脸」～", False),
+            ("尤卡丽", "芬涅尔说「尤卡丽的面包最好吃」～", False),
+            ("龙胆", "龙胆茶屋，今天也开门。", False),
+            ("龙胆", "龙胆觉得，这样就好。", True),
+            ("朱莉", "魔王不怕水吗？", False),
+            ("朱莉", "朱莉会一直在这里。", False),
+        ]
+        for speaker, text, slips in cases:
+            with self.subTest(speaker=speaker, text=text):
+                self.assertEqual(bool(lint.self_reference_slip(speaker, text, names)), slips)
+
+
+class PurchaseLineTest(unittest.TestCase):
+    def test_a_purchase_line_names_no_dish_the_visitor_may_not_have_bought(self):
+        cases = [
+            ("牛奶面包好好吃！", 1, True),
+            ("饱食笑脸的面包好好吃！", 1, False),
+            ("这家的饭团真好吃。", 5, True),
+            ("这家的饭真好吃。", 5, False),
+            ("明天还要来三叶饭团屋！", 5, False),
+            ("蛋糕好吃！", 0, True),
+            ("谢谢你！", 0, False),
+        ]
+        for text, shop, names_one in cases:
+            with self.subTest(text=text):
+                self.assertEqual(bool(lint.purchase_names_dish(text, shop, NAMES)), names_one)
+
+
+class VisitorTest(unittest.TestCase):
+    def test_a_line_is_said_only_by_a_visitor_who_comes(self):
+        visitors = [("小男孩", 1, 1, "111110"), ("小女孩", 1, 2, "110011"), ("老爷爷", 3, 1, "100011")]
+        cases = [
+            ((1, 0, 4), ["小男孩"]),
+            ((1, 2, 4), []),
+            ((1, 2, 0), ["小女孩"]),
+            ((3, 1, 2), []),
+            ((3, 0, 6), ["老爷爷"]),
+            ((2, 0, 0), []),
+        ]
+        for (kind, gender, shop), who in cases:
+            with self.subTest(kind=kind, gender=gender, shop=shop):
+                self.assertEqual(lint.visitors_who_say(kind, gender, shop, visitors), who)
+
+
+class CarsTest(unittest.TestCase):
+    def test_a_scene_sets_out_the_cars_the_market_has(self):
+        cases = [
+            ({1, 2, 3}, {1, 2, 3, 4}, ["without car 4"]),
+            ({1, 2, 3, 4}, {1, 2, 3, 4}, []),
+            ({6}, {1, 2, 3, 4, 5, 6}, []),
+            ({1, 5}, {1, 2, 3, 4}, ["car 5 before", "without car 2", "without car 3", "without car 4"]),
+        ]
+        for shown, arrived, faults in cases:
+            with self.subTest(shown=shown):
+                found = lint.car_faults(shown, arrived)
+                self.assertEqual(len(found), len(faults), found)
+                for want, fault in zip(faults, found):
+                    self.assertIn(want, fault)
+
+    def test_a_hidden_car_leaves_the_scene(self):
+        rows = [["", "1", "", 11, "car_1.png", "100", "600", "1"],
+                ["", "1", "", 11, "car_2.png", "200", "600", "1"],
+                ["", "1", "", 11, "car_2.png", "0", "0", "0"],
+                ["", "1", "", 11, "伝説の実1_0", "300", "600", "1"]]
+        self.assertEqual(lint.cars_in(rows), {1})
+
+
+class ShippedTextTest(unittest.TestCase):
+    def test_the_shipped_text_has_no_fault(self):
+        self.assertEqual(lint.all_faults(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,279 @@
+"""The content lint: what a program can tell about the text a player reads, from the same sources the
+tables are made of. The names a line gives (dishes, ingredients, places) are the tables' names; a chef
+names herself as her voice does; a visitor's purchase line names no dish the visitor may not have
+bought; a scene sets out only the cars the market has by then, and all of them when it shows the row;
+no line is written for a visitor who never comes. The rest of a voice is a writer's judgement.
+
+    python3 tools/content/lint.py     # prints every fault and exits 1 if there is one
+"""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import events  # noqa: E402
+from foods import build_foods  # noqa: E402
+from talks import (ARRIVAL_EVENT, VOICE, shop_talk_table, talk_rows, visitor_talk_table)  # noqa: E402
+from tables import VISITORS  # noqa: E402
+from world import (BASIC_STUFF, CHEFS, DUNGEONS, FOOD_WORDS, NEO_STUFF, chef_name, shop_name)  # noqa: E402
+
+# How a cook and a customer name a dish's kind; a word made of an ingredient and one of these (or an
+# ingredient, a cooking word and another ingredient) names a dish, and must be a dish of the tables.
+DISH_NOUNS = ("面包", "三明治", "法棍", "可颂", "吐司", "布里欧修", "蛋糕", "戚风", "泡芙", "慕斯", "布丁",
+              "布朗尼", "千层派", "千层酥", "饭团", "盖饭", "炒饭", "焗饭", "炊饭", "釜饭", "寿司", "手卷",
+              "军舰卷", "刺身", "天妇罗", "团子", "大福", "葛饼", "羊羹", "馒头", "铜锣烧", "牛排", "羊排",
+              "猪排", "鸡排", "烤串", "烤鸡")
+COOKING = "烤炸煮炖蒸煎炒焗拌烧腌"
+# An area is named "<its word><kind of land>" (野餐平原, 熔岩峡谷): an area's word before a land
+# word must make a name of the tables ("熔岩森林" is no place).
+LANDS = ("平原", "森林", "峡谷", "海滩", "湿原", "山脉")
+# Names the scripts give that begin with a chef's self-title ("魔王的餐桌" is a shop of the tables).
+TITLED_NAMES = ("魔王城", "魔王之舞", "魔王叔叔")
+QUOTED = re.compile(r"「[^」]*」|『[^』]*』")
+# Names in 「」 that end in a dish word but name no dish: 尤卡丽's punyon.
+NICKNAMES = ("小圆面包",)
+
+
+class Names:
+    """The names the tables give: dishes, ingredients, places."""
+
+    def __init__(self, dishes, ingredients, places):
+        self.dishes = set(dishes)
+        self.ingredients = sorted(set(ingredients), key=len, reverse=True)
+        self.places = set(places)
+        ing = "|".join(re.escape(n) for n in self.ingredients)
+        nouns = "|".join(re.escape(n) for n in sorted(DISH_NOUNS, key=len, reverse=True))
+        self._dishlike = re.compile(r"(?:%s)(?:[%s](?:%s)|(?:%s))" % (ing, COOKING, ing, nouns))
+        heads = sorted({p[:-2] for p in self.places if p[-2:] in LANDS}, key=len, reverse=True)
+        self._place = re.compile(r"(?:%s)(?:%s)" % ("|".join(map(re.escape, heads)), "|".join(LANDS)))
+
+    @staticmethod
+    def of_tables():
+        foods = build_foods()
+        ingredients = [r[2] for rows in NEO_STUFF.values() for r in rows] + [b[1] for b in BASIC_STUFF]
+        places = [c[4] for c in CHEFS] + [d[1] for d in DUNGEONS] + [c[2] for c in CHEFS]
+        return Names([f["name"] for f in foods], ingredients, places)
+
+    def all_names(self):
+        return sorted(self.dishes | set(self.ingredients) | self.places, key=len, reverse=True)
+
+    def unknown_in(self, text):
+        """The dish and place names a line gives that the tables do not have."""
+        out = []
+        for m in self._dishlike.finditer(text):
+            word = m.group(0)
+            if not any(word in dish for dish in self.dishes):
+                out.append("names the dish 「%s」, which no table has" % word)
+        for m in self._place.finditer(text):
+            if m.group(0) not in self.places:
+                out.append("names the place 「%s」, which no table has" % m.group(0))
+        # A name in 「」 that ends in a dish word is a dish's name ("「月光羊羹」"), whatever comes before
+        # the word; a quoted sentence, a bare dish word and a joke on the player's name are not.
+        for m in re.finditer(r"「([^」，。！？<]+)」", text):
+            word = m.group(1)
+            if (any(word.endswith(n) and word != n for n in DISH_NOUNS) and word not in NICKNAMES
+                    and not any(word in dish for dish in self.dishes)
+                    and not self._dishlike.search(word)):
+                out.append("names the dish 「%s」, which no table has" % word)
+        return out
+
+
+def _without(text, words):
+    for w in words:
+        text = text.replace(w, "＃")
+    return text
+
+
+def self_reference_slip(speaker, written, names=()):
+    """How a chef names themself against VOICE's "me"; empty when nothing slips. What a line quotes is
+    another's words, and a name of the tables is a name ("魔王金枪鱼", "三叶饭团屋"), not the speaker.
+
+    - "me" is the chef's own name (三叶): "我" slips, "我们" does not.
+    - "me" is a self-title "本X" (本魔王): a bare X slips unless it describes ("鱼料理的魔王",
+      "本魔王可是魔王", "不像魔王", "最有魔王气势") or begins a name ("魔王的餐桌", "魔王城");
+      "魔王的X" is his own X and takes 本魔王.
+    - any other "me": the chef's own name slips (she speaks of herself in the first person).
+    """
+    chefs = {c[1]: c[0] for c in CHEFS}
+    if speaker not in chefs:
+        return ""
+    me = VOICE[chefs[speaker]]["me"]
+    text = QUOTED.sub("＃", written.replace("<br>", "\n"))
+    text = _without(text, [n for n in names if n != speaker] + list(TITLED_NAMES))
+    if me == speaker:
+        if re.search("我(?!们)", text):
+            return "%s says 我 (she calls herself %s)" % (speaker, me)
+        return ""
+    if me.startswith("本") and len(me) > 1:
+        bare = me[1:]
+        for m in re.finditer(re.escape(bare), text):
+            before, after = text[:m.start()], text[m.end():]
+            owns = after.startswith("的") and not after.startswith("的说")
+            describing = not owns and re.search("(的|像|是|个|有)$", before)
+            if not before.endswith("本") and not describing and not after.startswith("的餐桌"):
+                return "%s calls himself a bare %s (he says %s)" % (speaker, bare, me)
+    # Saying who one is names oneself in the first person: "我是龙胆", "本魔王，布凯贾尔尼",
+    # "布凯贾尔尼这个名字".
+    introduced = "(我是|我叫|叫|%s，)%s|%s这个名字" % (re.escape(me), re.escape(speaker), re.escape(speaker))
+    if speaker in re.sub(introduced, "＃", text):
+        return "%s names themself in the third person (the voice says %s)" % (speaker, me)
+    return ""
+
+
+def purchase_names_dish(text, shop, names):
+    """A purchase line names what anything the shop sells may be called, never a dish: the visitor
+    may have bought another. Empty when it names none."""
+    for dish in sorted(names.dishes, key=len, reverse=True):
+        if dish in text:
+            return "names the dish 「%s」 after any purchase" % dish
+    text = _without(text, sorted(names.places, key=len, reverse=True))
+    for noun in DISH_NOUNS:
+        if noun in text and not (shop and noun == FOOD_WORDS[shop]["everyday"]):
+            return "names 「%s」 after any purchase, which not every dish is" % noun
+    return ""
+
+
+def visitors_who_say(kind, gender, shop, visitors=VISITORS):
+    """The visitors who may say a line written for this kind (1 child, 2 adult, 3 elder), gender
+    (0 any) and shop (0 any)."""
+    return [v[0] for v in visitors
+            if v[1] == kind and gender in (0, v[2]) and (shop == 0 or v[3][shop - 1] == "1")]
+
+
+def car_faults(shown, arrived):
+    """A scene's cars against the market's: no car before its chef has come, and a scene that sets
+    out the row (two cars or more) sets out every car there is."""
+    out = ["shows car %d before its chef has come" % c for c in sorted(shown - arrived)]
+    if len(shown) >= 2:
+        out += ["shows the row of cars without car %d" % c for c in sorted(arrived - shown)]
+    return out
+
+
+# --- The shipped text -------------------------------------------------------------------------------
+
+def car_arrivals():
+    """{car: the story event from which it stands in the market}: chef 1's from the opening."""
+    return {shop: (100 if shop == 1 else ARRIVAL_EVENT[shop - 1]) for shop in range(1, 7)}
+
+
+def talk_earliest_events():
+    """{talk event: the earliest story event after which it can play}: its story condition, its
+    preconditions' and its chef's arrival."""
+    rows = {r[0]: r for r in talk_rows()}
+    memo = {}
+
+    def earliest(tid):
+        if tid not in memo:
+            (_, shop, _, _, p1, p2, story) = rows[tid][:7]
+            at = max(ARRIVAL_EVENT[shop - 1], story)
+            for p in (p1, p2):
+                if p:
+                    at = max(at, earliest(p))
+            memo[tid] = at
+        return memo[tid]
+    return {rows[t][3]: earliest(t) for t in rows}
+
+
+def scenes(rows):
+    """Splits an event's rows at each background change."""
+    scene = []
+    for r in rows:
+        if r[3] == 3 and scene:
+            yield scene
+            scene = []
+        scene.append(r)
+    if scene:
+        yield scene
+
+
+def cars_in(scene):
+    shown = set()
+    for r in scene:
+        if r[3] == 11:
+            m = re.match(r"^car_([1-6])\.png$", r[4])
+            if m:
+                car = int(m.group(1))
+                if r[7] and float(r[7]) == 0:
+                    shown.discard(car)
+                else:
+                    shown.add(car)
+    return shown
+
+
+def event_faults(tables, names):
+    out = []
+    sources = events.table_sources()
+    talk_at = talk_earliest_events()
+    arrivals = car_arrivals()
+    for table, rows in tables.items():
+        where_file = os.path.relpath(sources[table], os.path.dirname(os.path.abspath(__file__)))
+        by_event = {}
+        for r in rows:
+            if r[1]:
+                by_event.setdefault(int(r[1]), []).append(r)
+        for no, ev_rows in by_event.items():
+            where = "%s event %d" % (where_file, no)
+            for r in ev_rows:
+                if r[3] != 13:
+                    continue
+                for fault in names.unknown_in(r[7]):
+                    out.append("%s: %s: %s" % (where, fault, r[7]))
+                slip = self_reference_slip(r[4], r[7], names.all_names())
+                if slip:
+                    out.append("%s: %s: %s" % (where, slip, r[7]))
+            at = no if 100 <= no <= 137 else talk_at.get(no)
+            if at is None:
+                continue
+            arrived = {c for c, e in arrivals.items() if e <= at}
+            for scene in scenes(ev_rows):
+                for fault in car_faults(cars_in(scene), arrived):
+                    out.append("%s: %s" % (where, fault))
+    return out
+
+
+def table_faults(names):
+    out = []
+    for f in build_foods():
+        if f["no"] == 999:
+            continue
+        where = "food_list %d" % f["id"]
+        for fault in names.unknown_in(f["tasting"]):
+            out.append("%s: %s: %s" % (where, fault, f["tasting"]))
+        slip = self_reference_slip(chef_name(f["shop"]), f["tasting"], names.all_names())
+        if slip:
+            out.append("%s: tasting line: %s: %s" % (where, slip, f["tasting"]))
+    for row in shop_talk_table()[1]:
+        slip = self_reference_slip(chef_name(row[2]), row[9], names.all_names())
+        if slip:
+            out.append("shop_talk_list %d: %s: %s" % (row[0], slip, row[9]))
+    for row in visitor_talk_table()[1]:
+        (vid, _, kind, _, gender, _, shop, _, timing, text) = row
+        where = "visitor_talk_list %d" % vid
+        for fault in names.unknown_in(text):
+            out.append("%s: %s: %s" % (where, fault, text))
+        if timing == 2:
+            fault = purchase_names_dish(text, shop, names)
+            if fault:
+                out.append("%s: %s: %s" % (where, fault, text))
+        if not visitors_who_say(kind, gender, shop):
+            out.append("%s: never plays: no %s visitor of this kind%s comes: %s"
+                       % (where, {0: "", 1: "male", 2: "female"}[gender],
+                          " to %s" % shop_name(shop) if shop else "", text))
+    return out
+
+
+def all_faults():
+    names = Names.of_tables()
+    return event_faults(events.all_event_tables(), names) + table_faults(names)
+
+
+def main():
+    faults = all_faults()
+    for f in faults:
+        print(f)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
