@@ -10,6 +10,7 @@
 
 class CUpgradeWindow;
 namespace e2d {
+class Label;
 namespace extension {
 class ControlButton;
 }
