@@ -685,7 +685,7 @@ void CCookMenuLayer::tutorialControl(CTutorialText::Tutorial tutorial, CBaseScen
     }
     if (scene != nullptr && target != nullptr)
     {
-        scene->showTutorialArrow(worldAnchor(target));
+        scene->showTutorialArrow(worldAnchor(target), target);
     }
 }
 
