@@ -251,12 +251,13 @@ void CBaseScene::prepareTutorialArrow()
     reorderChild(mpTutorialArrow, INT_MAX);
 }
 
-void CBaseScene::showTutorialArrow(const e2d::Vec2& position)
+void CBaseScene::showTutorialArrow(const e2d::Vec2& position, e2d::Node* target)
 {
     prepareTutorialArrow();
     if (mpTutorialArrow != nullptr)
     {
         mpTutorialArrow->pointAt(position);
+        mpTutorialArrow->waitFor(target);
     }
 }
 

@@ -64,7 +64,8 @@ public:
     // The Director's running scene when it is a game scene; else null.
     static CBaseScene* getRunningBaseScene();
 
-    void showTutorialArrow(const e2d::Vec2& position);
+    // With a target, the rest of the scene waits while the hint points at it (CTutorialArrow::waitFor).
+    void showTutorialArrow(const e2d::Vec2& position, e2d::Node* target = nullptr);
     void showTutorialSwipe(const e2d::Vec2& position);
     void hideTutorialArrow();
     // Shakes the scene vertically by amplitude points (action tag 101).

@@ -684,7 +684,7 @@ void CCookMenuLayer::tutorialControl(CTutorialText::Tutorial tutorial, CBaseScen
     }
     if (scene != nullptr && target != nullptr)
     {
-        scene->showTutorialArrow(worldAnchor(target));
+        scene->showTutorialArrow(worldAnchor(target), target);
     }
 }
 

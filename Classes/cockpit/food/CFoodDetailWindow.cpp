@@ -437,7 +437,8 @@ void CFoodDetailWindowLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     {
         if (CBaseScene* scene = CBaseScene::getRunningBaseScene())
         {
-            scene->showTutorialArrow(mpActionButton1->convertToWorldSpace(mpActionButton1->getAnchorPointInPoints()));
+            scene->showTutorialArrow(mpActionButton1->convertToWorldSpace(mpActionButton1->getAnchorPointInPoints()),
+                                     mpActionButton1);
         }
     }
 }

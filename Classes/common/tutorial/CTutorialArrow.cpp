@@ -1,13 +1,70 @@
 #include "common/tutorial/CTutorialArrow.h"
 
 #include "common/CommonDefines.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListenerTouchOneByOne.h"
+#include "core/Touch.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionEase.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
 #include "scene/Sprite.h"
 
+#include <algorithm>
 #include <new>
+
+namespace {
+// The node's box on screen. A node of no size of its own, or one the size of the screen (a
+// layout's root), only holds pictures: its box is that of what it holds.
+e2d::Rect shownBox(e2d::Node* node)
+{
+    const e2d::Size& size = node->getContentSize();
+    const e2d::Size screen = e2d::Director::getInstance()->getWinSize();
+    if (size.width > 0.0f && size.height > 0.0f && (size.width < screen.width || size.height < screen.height))
+    {
+        const e2d::Vec2 corners[] = {node->convertToWorldSpace(e2d::Vec2(0.0f, 0.0f)),
+                                     node->convertToWorldSpace(e2d::Vec2(size.width, 0.0f)),
+                                     node->convertToWorldSpace(e2d::Vec2(0.0f, size.height)),
+                                     node->convertToWorldSpace(e2d::Vec2(size.width, size.height))};
+        float left = corners[0].x;
+        float right = corners[0].x;
+        float bottom = corners[0].y;
+        float top = corners[0].y;
+        for (const e2d::Vec2& corner : corners)
+        {
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+            bottom = std::min(bottom, corner.y);
+            top = std::max(top, corner.y);
+        }
+        return e2d::Rect(left, bottom, right - left, top - bottom);
+    }
+    e2d::Rect box;
+    for (e2d::Node* child : node->getChildren())
+    {
+        if (!child->isVisible())
+        {
+            continue;
+        }
+        const e2d::Rect part = shownBox(child);
+        if (part.size.width <= 0.0f || part.size.height <= 0.0f)
+        {
+            continue;
+        }
+        if (box.size.width <= 0.0f)
+        {
+            box = part;
+            continue;
+        }
+        const float left = std::min(box.getMinX(), part.getMinX());
+        const float bottom = std::min(box.getMinY(), part.getMinY());
+        box.setRect(left, bottom, std::max(box.getMaxX(), part.getMaxX()) - left,
+                    std::max(box.getMaxY(), part.getMaxY()) - bottom);
+    }
+    return box;
+}
+} // namespace
 
 CTutorialArrow* CTutorialArrow::create()
 {
@@ -39,8 +96,66 @@ bool CTutorialArrow::init()
     }
     // The fingertip of the picture.
     cursor_->setAnchorPoint(e2d::Vec2(0.22f, 0.85f));
+    // Scripted runs wait for a hint by this name.
+    cursor_->setName("tutorialCursor");
     cursor_->setVisible(false);
     addChild(cursor_);
+    // The scene keeps the arrow above everything else, so its listener hears every touch first.
+    if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
+    {
+        touches->setSwallowTouches(true);
+        touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) { return !letsThrough(touch->getLocation()); };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    }
+    return true;
+}
+
+CTutorialArrow::~CTutorialArrow()
+{
+    stopWaiting();
+}
+
+void CTutorialArrow::waitFor(e2d::Node* target)
+{
+    stopWaiting();
+    waitTarget_ = target;
+    if (waitTarget_ != nullptr)
+    {
+        waitTarget_->retain();
+    }
+}
+
+void CTutorialArrow::stopWaiting()
+{
+    if (waitTarget_ != nullptr)
+    {
+        waitTarget_->release();
+        waitTarget_ = nullptr;
+    }
+}
+
+bool CTutorialArrow::letsThrough(const e2d::Vec2& point)
+{
+    if (waitTarget_ == nullptr)
+    {
+        return true;
+    }
+    // A target no longer on screen can never be tapped: waiting for it would lock the game.
+    for (e2d::Node* node = waitTarget_; node != nullptr; node = node->getParent())
+    {
+        if (!node->isVisible() || !node->isRunning())
+        {
+            stopWaiting();
+            return true;
+        }
+    }
+    const e2d::Rect box = shownBox(waitTarget_);
+    // A target with nothing to tap on cannot be waited for either.
+    if (box.size.width > 0.0f && box.size.height > 0.0f && !box.containsPoint(point))
+    {
+        return false;
+    }
+    stopWaiting();
     return true;
 }
 
@@ -55,6 +170,7 @@ void CTutorialArrow::appear(const e2d::Vec2& position)
 
 void CTutorialArrow::pointAt(const e2d::Vec2& position)
 {
+    stopWaiting();
     appear(position);
     pointing_ = true;
     target_ = position;
@@ -68,6 +184,7 @@ void CTutorialArrow::pointAt(const e2d::Vec2& position)
 
 void CTutorialArrow::swipeFrom(const e2d::Vec2& position)
 {
+    stopWaiting();
     appear(e2d::Vec2(position.x - 200.0f, position.y));
     pointing_ = true;
     target_ = position;
@@ -78,6 +195,7 @@ void CTutorialArrow::swipeFrom(const e2d::Vec2& position)
 
 void CTutorialArrow::hide()
 {
+    stopWaiting();
     pointing_ = false;
     // Before any hint, or once hidden, there is nothing to fade.
     if (!cursor_->isVisible())

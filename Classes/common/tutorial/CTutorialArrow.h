@@ -15,8 +15,15 @@ public:
     static CTutorialArrow* create();
     bool init() override;
 
+    ~CTutorialArrow() override;
+
     // Fades the cursor in at the position, then lifts it and presses it down for good.
     void pointAt(const e2d::Vec2& position);
+    // While the tap hint points at the target, a touch anywhere else does nothing: the player can
+    // only go the way shown. The first touch on the target ends the wait (what it opens may show
+    // a hint of its own), as do hide, another hint, or the target leaving the screen.
+    void waitFor(e2d::Node* target);
+    e2d::Node* getWaitTarget() const { return waitTarget_; }
     // Fades the cursor in 200 points left of the position, then slides it 400 points right for good.
     void swipeFrom(const e2d::Vec2& position);
     // Fades the cursor out, then hides it.
@@ -30,8 +37,12 @@ public:
 
 private:
     void appear(const e2d::Vec2& position);
+    void stopWaiting();
+    // Whether a touch at the point (world space) is one the hint lets through.
+    bool letsThrough(const e2d::Vec2& point);
 
     e2d::Sprite* cursor_ = nullptr; // a child
     bool pointing_ = false;
     e2d::Vec2 target_;
+    e2d::Node* waitTarget_ = nullptr; // retained while the hint waits for it
 };

@@ -163,7 +163,7 @@ void CDevelopmentLayer::tutorialControl(CTutorialText::Tutorial tutorial)
         target->setEnabled(true);
         if (scene_ != nullptr)
         {
-            scene_->showTutorialArrow(worldAnchorOf(target));
+            scene_->showTutorialArrow(worldAnchorOf(target), target);
         }
     }
 }

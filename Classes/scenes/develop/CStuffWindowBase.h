@@ -124,7 +124,7 @@ protected:
         e2d::extension::TableViewCell* first = table != nullptr ? table->cellAtIndex(0) : nullptr;
         if (scene != nullptr && first != nullptr)
         {
-            scene->showTutorialArrow(first->convertToWorldSpace(e2d::Vec2::ZERO) + offset);
+            scene->showTutorialArrow(first->convertToWorldSpace(e2d::Vec2::ZERO) + offset, first);
         }
     }
 

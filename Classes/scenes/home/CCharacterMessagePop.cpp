@@ -85,6 +85,21 @@ void CCharacterMessagePop::setMessage(const std::string& message)
     }
 }
 
+void CCharacterMessagePop::follow(e2d::Node* speaker, const e2d::Vec2& point)
+{
+    speaker_ = speaker;
+    speakerPoint_ = point;
+    keepWithSpeaker();
+}
+
+void CCharacterMessagePop::keepWithSpeaker()
+{
+    if (speaker_ != nullptr && getParent() != nullptr)
+    {
+        setPosition(getParent()->convertToNodeSpace(speaker_->convertToWorldSpace(speakerPoint_)));
+    }
+}
+
 void CCharacterMessagePop::keepPanelOnScreen()
 {
     if (balloon_ == nullptr)
@@ -133,8 +148,14 @@ void CCharacterMessagePop::show()
     {
         return;
     }
+    keepWithSpeaker();
     keepPanelOnScreen();
-    scheduleCallback([this](float) { keepPanelOnScreen(); }, 0.0f, "keep_on_screen");
+    scheduleCallback(
+        [this](float) {
+            keepWithSpeaker();
+            keepPanelOnScreen();
+        },
+        0.0f, "keep_on_screen");
     balloon_->setVisible(true);
     balloon_->setScale(0.0f);
     balloon_->runAction(e2d::EaseBackOut::create(e2d::ScaleTo::create(kPopPopSeconds, 1.0f)));

@@ -37,6 +37,10 @@ public:
     bool init() override;
 
     void setMessage(const std::string& message);
+    // Keeps the pop at the point of the speaker's own space while its balloon is up: a pop drawn
+    // apart from its speaker (over every walker and sign) still moves with it. The speaker must
+    // take the pop away before it goes.
+    void follow(e2d::Node* speaker, const e2d::Vec2& point);
     void show();
     void hide();
 
@@ -47,5 +51,9 @@ private:
     CCharacterMessagePop() = default;
     void keepPanelOnScreen();
 
+    void keepWithSpeaker();
+
     CCharacterMessageNode* balloon_ = nullptr; // a child until hidden
+    e2d::Node* speaker_ = nullptr;             // not retained: it removes this pop before it goes
+    e2d::Vec2 speakerPoint_;
 };

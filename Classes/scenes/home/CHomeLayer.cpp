@@ -544,7 +544,7 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
         e2d::Node* button = cars_[0].button;
         if (scene != nullptr && button != nullptr)
         {
-            scene->showTutorialArrow(button->convertToWorldSpace(button->getAnchorPointInPoints()));
+            scene->showTutorialArrow(button->convertToWorldSpace(button->getAnchorPointInPoints()), button);
         }
     }
     else if (tutorial == 14)
@@ -557,7 +557,8 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
             // fingertip, so it lies beside the caption instead of over it.
             const e2d::Rect box = mpDungeonButton->getBoundingBox();
             scene->showTutorialArrow(mpDungeonButton->getParent()->convertToWorldSpace(
-                e2d::Vec2(box.getMaxX() - kHomeHandInset, box.origin.y + box.size.height / 2.0f)));
+                                         e2d::Vec2(box.getMaxX() - kHomeHandInset, box.origin.y + box.size.height / 2.0f)),
+                                     mpDungeonButton);
         }
     }
 }

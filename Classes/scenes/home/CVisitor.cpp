@@ -13,11 +13,14 @@
 #include "scene/Sprite.h"
 #include "scenes/home/CCharacterMessagePop.h"
 
+#include <climits>
+
 namespace {
 constexpr int kVisitorEntranceTag = 0;
 constexpr float kVisitorEntranceSpread = 32.0f;
 const e2d::Vec2 kVisitorEmotionPosition(24.0f, 80.0f);
 const e2d::Vec2 kVisitorBalloonPosition(0.0f, 64.0f);
+const char* const kBalloonHolderName = "visitorBalloons";
 constexpr unsigned kVisitorTimingWalk = 1;
 constexpr unsigned kVisitorTimingBought = 2;
 } // namespace
@@ -131,25 +134,42 @@ void CVisitor::moveToExit()
     });
 }
 
+e2d::Node* CVisitor::balloonHolder(e2d::Node* visitors)
+{
+    if (visitors == nullptr)
+    {
+        return nullptr;
+    }
+    e2d::Node* holder = visitors->getChildByName(kBalloonHolderName);
+    if (holder == nullptr)
+    {
+        holder = e2d::Node::create();
+        if (holder == nullptr)
+        {
+            return nullptr;
+        }
+        holder->setName(kBalloonHolderName);
+        visitors->addChildAtZOrder(holder, INT_MAX);
+    }
+    return holder;
+}
+
 void CVisitor::hideBalloons(e2d::Node* visitors, const CVisitor* except)
 {
     if (visitors == nullptr)
     {
         return;
     }
-    for (e2d::Node* visitor : visitors->getChildren())
+    for (e2d::Node* child : visitors->getChildren())
     {
-        if (visitor == except || dynamic_cast<CVisitor*>(visitor) == nullptr)
+        auto* visitor = dynamic_cast<CVisitor*>(child);
+        if (visitor == nullptr || visitor == except)
         {
             continue;
         }
-        for (e2d::Node* child : visitor->getChildren())
+        if (visitor->pop_ != nullptr && visitor->pop_->getBalloon() != nullptr)
         {
-            auto* pop = dynamic_cast<CCharacterMessagePop*>(child);
-            if (pop != nullptr && pop->getBalloon() != nullptr)
-            {
-                pop->hide();
-            }
+            visitor->pop_->hide();
         }
     }
 }
@@ -168,8 +188,32 @@ void CVisitor::talk(unsigned timing)
         return;
     }
     hideBalloons(getParent(), this);
+    if (pop_ != nullptr)
+    {
+        pop_->removeFromParent();
+    }
+    pop_ = pop;
     pop->setMessage(line.message);
-    pop->setPosition(kVisitorBalloonPosition);
-    addChild(pop);
+    // Over every walker and car sign of the square; by itself off one.
+    if (e2d::Node* holder = balloonHolder(getParent()))
+    {
+        holder->addChild(pop);
+        pop->follow(this, kVisitorBalloonPosition);
+    }
+    else
+    {
+        pop->setPosition(kVisitorBalloonPosition);
+        addChild(pop);
+    }
     pop->show();
+}
+
+void CVisitor::onExit()
+{
+    if (pop_ != nullptr)
+    {
+        pop_->removeFromParent();
+        pop_ = nullptr;
+    }
+    CMovableCharacter::onExit();
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class CCharacterMessagePop;
+
 // A visitor of the market square: walks from the entrance to its car, buys or not, shows how it
 // feels, may say a line and walks out. The route node (the home layer's markers) is not retained.
 class CVisitor : public CMovableCharacter
@@ -36,6 +38,13 @@ public:
     std::function<bool()> canTalk;
 
     static constexpr float kFeverSpeed = 2.0f;
+    // The node of the square that holds the visitors' balloons, drawn over every walker and car
+    // sign; made on first use.
+    static e2d::Node* balloonHolder(e2d::Node* visitors);
+    // The visitor's last pop (in the holder, or its own child off a square); null before it speaks.
+    CCharacterMessagePop* getPop() const { return pop_; }
+
+    void onExit() override;
 
 protected:
     CVisitor() = default;
@@ -48,4 +57,5 @@ private:
     CVisitorData data_;
     ShopCategory shop_ = 0;
     e2d::Node* route_ = nullptr; // not retained; the home layer's, which outlives its visitors
+    CCharacterMessagePop* pop_ = nullptr; // its parent's; taken away as the visitor leaves
 };

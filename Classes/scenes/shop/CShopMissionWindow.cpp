@@ -20,6 +20,8 @@
 namespace {
 constexpr std::uint32_t kTutorialMission = 31;
 constexpr float kRefreshSeconds = 0.5f;
+// The chef's developed dish that brings the shop its first daily targets (CSavedataUtility::cookFood).
+constexpr std::uint32_t kDishesForTargets = 3;
 } // namespace
 
 const CLytBindings<CShopMissionWindowLayer>& CShopMissionWindowLayer::lytBindings()
@@ -55,6 +57,17 @@ void CShopMissionWindowLayer::setup(ShopCategory shop)
         }
         if (mission.foodId == 0)
         {
+            // A shop's first targets come with its chef's third developed dish: until then the
+            // empty entry says so, rather than leave the player wondering after the help's words
+            // on daily targets.
+            auto* when = dynamic_cast<e2d::Label*>(entry != nullptr ? entry->getChildByTag(3) : nullptr);
+            if (when != nullptr && CSavedataUtility::getInstance()->getDevelopedFoodCount(shop) < kDishesForTargets)
+            {
+                char text[48];
+                std::snprintf(text, sizeof text, "开发第%u道料理后出现", kDishesForTargets);
+                when->setString(text);
+                when->setVisible(true);
+            }
             continue;
         }
         anyTarget = true;

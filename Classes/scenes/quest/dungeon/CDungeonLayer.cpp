@@ -791,7 +791,7 @@ void CDungeonLayer::tutorialControl(std::uint32_t tutorial)
     }
     else if (tutorial == kTutorialNext)
     {
-        scene_->showTutorialArrow(mpNextButton->convertToWorldSpaceFromAnchor(e2d::Vec2::ZERO));
+        scene_->showTutorialArrow(mpNextButton->convertToWorldSpaceFromAnchor(e2d::Vec2::ZERO), mpNextButton);
     }
 }
 

@@ -202,7 +202,8 @@ void CDungeonTable::showPresentBox(CDungeonBackground::Present kind, std::uint32
                                                   {
                                                       scene->showTutorialArrow(
                                                           box_->convertToWorldSpaceFromAnchor(e2d::Vec2::ZERO) +
-                                                          e2d::Vec2(0.0f, 48.0f));
+                                                              e2d::Vec2(0.0f, 48.0f),
+                                                          box_);
                                                   }
                                               }),
                                               nullptr);

@@ -172,7 +172,8 @@ void CDungeonLevelSelectWindowLayer::tutorialControl()
     if (scene != nullptr)
     {
         scene->showTutorialArrow(first->convertToWorldSpaceFromAnchor(e2d::Vec2(0.0f, 0.0f)) +
-                                 e2d::Vec2(kArrowOffsetX, kArrowOffsetY));
+                                     e2d::Vec2(kArrowOffsetX, kArrowOffsetY),
+                                 first);
     }
 }
 

@@ -93,7 +93,9 @@ void CFoodSelectWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         mpFoodImage->retain();
         mpFoodImage->removeFromParent();
         mpFoodImage->setPosition(mpFoodImage->getPosition() - corner);
-        mpFoodButton->addChild(mpFoodImage);
+        // Above the button's backgrounds, with its title: a tutorial that disables the button
+        // gives it a disabled face later, which would otherwise cover the dish.
+        mpFoodButton->addChildAtZOrder(mpFoodImage, 1);
         mpFoodImage->release();
     }
 }
@@ -236,7 +238,7 @@ void CFoodSelectWindowLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     }
     if (scene != nullptr && target != nullptr)
     {
-        scene->showTutorialArrow(target->convertToWorldSpaceFromAnchor(e2d::Vec2(0.0f, 0.0f)));
+        scene->showTutorialArrow(target->convertToWorldSpaceFromAnchor(e2d::Vec2(0.0f, 0.0f)), target);
     }
 }
 

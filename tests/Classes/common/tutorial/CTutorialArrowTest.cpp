@@ -1,5 +1,8 @@
 #include "Classes/common/window/WindowFixture.h"
 #include "common/tutorial/CTutorialArrow.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListenerTouchOneByOne.h"
+#include "core/Touch.h"
 #include "scene/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +23,85 @@ protected:
         cursor_ = arrow_->getCursor();
     }
 
+    // A node of the box's size in the scene that counts the touches begun on it; the whole
+    // screen's when the box is empty.
+    e2d::Node* touchable(const e2d::Rect& box, int* count)
+    {
+        e2d::Node* node = e2d::Node::create();
+        node->setPosition(box.origin);
+        node->setContentSize(box.size);
+        scene_->addChild(node);
+        auto* touches = e2d::EventListenerTouchOneByOne::create();
+        touches->setSwallowTouches(true);
+        touches->onTouchBegan = [node, count](e2d::Touch* touch, e2d::Event*) {
+            const e2d::Size& size = node->getContentSize();
+            const bool on = size.width <= 0.0f ||
+                            e2d::Rect(0, 0, size.width, size.height).containsPoint(node->convertTouchToNodeSpace(touch));
+            *count += on ? 1 : 0;
+            return on;
+        };
+        node->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, node);
+        return node;
+    }
+    void tapAt(const e2d::Vec2& point)
+    {
+        touchAt(Touch::Begin, point);
+        touchAt(Touch::End, point);
+        frame();
+    }
+
     CTutorialArrow* arrow_ = nullptr;
     e2d::Sprite* cursor_ = nullptr;
 };
+
+TEST_F(CTutorialArrowTest, WhileAHintPointsOnlyItsTargetTakesATouch)
+{
+    int elsewhere = 0;
+    int onTarget = 0;
+    touchable(e2d::Rect(0, 0, 0, 0), &elsewhere);
+    e2d::Node* target = touchable(e2d::Rect(100, 100, 200, 80), &onTarget);
+    scene_->reorderChild(arrow_, 100);
+    frame();
+
+    arrow_->pointAt(e2d::Vec2(200, 140));
+    arrow_->waitFor(target);
+    tapAt(e2d::Vec2(500, 500));
+    tapAt(e2d::Vec2(95, 140));
+    EXPECT_EQ(elsewhere, 0) << "the rest waits";
+    // Its edge counts, and the first touch on it ends the wait: what it opens comes next.
+    tapAt(e2d::Vec2(299, 101));
+    EXPECT_EQ(onTarget, 1);
+    EXPECT_EQ(arrow_->getWaitTarget(), nullptr);
+    tapAt(e2d::Vec2(500, 500));
+    EXPECT_EQ(elsewhere, 1);
+
+    // Hiding the hint ends it; so does its target leaving the screen, or hidden.
+    struct Case
+    {
+        const char* name;
+        void (*end)(CTutorialArrow* arrow, e2d::Node* target);
+    };
+    const Case kCases[] = {
+        {"hidden hint", [](CTutorialArrow* arrow, e2d::Node*) { arrow->hide(); }},
+        {"hidden target", [](CTutorialArrow*, e2d::Node* node) { node->setVisible(false); }},
+        {"target removed", [](CTutorialArrow*, e2d::Node* node) { node->removeFromParent(); }},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        e2d::Node* button = touchable(e2d::Rect(100, 300, 100, 50), &onTarget);
+        scene_->reorderChild(arrow_, 100);
+        arrow_->pointAt(e2d::Vec2(150, 325));
+        arrow_->waitFor(button);
+        frame();
+        const int before = elsewhere;
+        tapAt(e2d::Vec2(500, 500));
+        EXPECT_EQ(elsewhere, before);
+        c.end(arrow_, button);
+        tapAt(e2d::Vec2(500, 500));
+        EXPECT_EQ(elsewhere, before + 1);
+    }
+}
 
 TEST_F(CTutorialArrowTest, ATapHintRestartsADragHintAtItsPoint)
 {

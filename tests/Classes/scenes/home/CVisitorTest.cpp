@@ -2,6 +2,7 @@
 
 #include "Classes/scenes/home/HomeFixture.h"
 #include "data/CSavedataShop.h"
+#include "scenes/home/CCharacterMessagePop.h"
 #include "scenes/home/CVisitorManager.h"
 #include "scenes/home/CVisitorSelector.h"
 
@@ -158,6 +159,47 @@ TEST_F(CVisitorTest, OneBalloonASecondOnTheWholeSquare)
     EXPECT_FALSE(second->canTalk());
     seconds(1.05f);
     EXPECT_TRUE(second->canTalk());
+}
+
+TEST_F(CVisitorTest, ABalloonIsDrawnOverEveryWalkerAndSignAndMovesWithItsSpeaker)
+{
+    quietSquare();
+    CVisitor* speaker = arrive(1);
+    CVisitor* before = arrive(1);
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_NE(before, nullptr);
+    speaker->stopAllActions();
+    before->stopAllActions();
+    // The other walker stands nearer the viewer, so it is drawn after the speaker.
+    before->setPosition(speaker->getPosition() + e2d::Vec2(10.0f, -40.0f));
+    for (CVisitor* walker : {speaker, before})
+        layer_->getCarNode()->reorderChild(walker, -static_cast<int>(walker->getPositionY()));
+    layer_->setTalkEnabled(true);
+    speaker->talk(1);
+    CCharacterMessagePop* pop = speaker->getPop();
+    ASSERT_NE(pop, nullptr);
+    ASSERT_NE(pop->getBalloon(), nullptr);
+    e2d::Node* square = layer_->getCarNode();
+    e2d::Node* holder = pop->getParent();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->getParent(), square);
+    for (const e2d::Node* other : square->getChildren())
+    {
+        if (other != holder)
+        {
+            EXPECT_LT(other->getLocalZOrder(), holder->getLocalZOrder()) << "a walker or car over the balloon";
+        }
+    }
+    const e2d::Vec2 head = speaker->convertToWorldSpace(e2d::Vec2(0.0f, 64.0f));
+    EXPECT_EQ(pop->convertToWorldSpace(e2d::Vec2::ZERO), head);
+    speaker->setPosition(speaker->getPosition() + e2d::Vec2(30.0f, 0.0f));
+    frames(2);
+    EXPECT_EQ(pop->convertToWorldSpace(e2d::Vec2::ZERO), head + e2d::Vec2(30.0f, 0.0f)) << "follows its speaker";
+    // Gone with its speaker.
+    pop->retain();
+    speaker->removeFromParent();
+    EXPECT_EQ(pop->getParent(), nullptr);
+    pop->release();
 }
 
 TEST_F(CVisitorTest, AClosedShopHasAHiddenCarAndNoSelector)

@@ -155,6 +155,12 @@ TEST_F(CFoodSelectWindowTest, TutorialLeadsFromTheFoodButtonToStart)
     answerTutorial();
     EXPECT_TRUE(user()->isTutorialShown(20));
     EXPECT_FALSE(layer->getFoodButton()->isEnabled());
+    // The chosen dish stays on the disabled button's face, drawn over it, until the start.
+    const e2d::Node* face =
+        layer->getFoodButton()->getBackgroundSpriteForState(e2d::extension::Control::State::DISABLED);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(layer->getFoodImage()->isVisible());
+    EXPECT_GT(layer->getFoodImage()->getLocalZOrder(), face->getLocalZOrder());
     expectArrowAt(scene_, layer->getStartButton()->convertToWorldSpaceFromAnchor(e2d::Vec2(0.0f, 0.0f)));
     // Until the opening tutorial ends a touch outside leaves the window open.
     EXPECT_FALSE(closesOnOutsideTap(window));

@@ -201,39 +201,61 @@ TEST_F(ShopWindowsTest, TargetsShowTheirProgressAndTheRewardNeedsEverySetOne)
         {"no target today", {0, 0, 0}, {0, 0, 0}, "-", false},
     };
     shop()->setMissionBonus(1, 3);
-    for (const Case& c : cases)
+    // A shop's first targets come with its chef's third dish: before it, an entry without a target
+    // says when they come.
+    for (const bool threeDishes : {false, true})
     {
-        SCOPED_TRACE(c.name);
-        for (const bool taken : {false, true})
+        SCOPED_TRACE(threeDishes ? "three dishes developed" : "fewer than three dishes");
+        if (threeDishes)
         {
-            shop()->setMissionSet(1, 0, c.first);
-            shop()->setMissionSet(1, 1, c.second);
-            shop()->setMissionCleared(1, taken);
-            CShopMissionWindow* window = CShopMissionWindow::create();
-            ASSERT_NE(window, nullptr);
-            window->setup(1);
-            CShopMissionWindowLayer* layer = window->getLayer();
-            auto* progress = dynamic_cast<e2d::Label*>(layer->getMissionNode()->getChildByTag(1)->getChildByTag(3));
-            ASSERT_NE(progress, nullptr);
-            EXPECT_EQ(progress->getString(), c.firstText);
-            // An entry without a target says "没有目标" with no dish picture and no count.
-            for (int entry = 1; entry <= 2; ++entry)
+            for (std::size_t i = 0; i < 3; ++i)
+                obtain(ordinaryFoods(1).at(i).id);
+        }
+        ASSERT_EQ(CSavedataUtility::getInstance()->getDevelopedFoodCount(1) >= 3, threeDishes);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            for (const bool taken : {false, true})
             {
-                e2d::Node* row = layer->getMissionNode()->getChildByTag(entry);
-                const bool set = (entry == 1 ? c.first : c.second).foodId != 0;
-                EXPECT_EQ(row->getChildByTag(1)->isVisible(), set) << entry;
-                EXPECT_EQ(row->getChildByTag(3)->isVisible(), set) << entry;
-                if (!set)
+                shop()->setMissionSet(1, 0, c.first);
+                shop()->setMissionSet(1, 1, c.second);
+                shop()->setMissionCleared(1, taken);
+                CShopMissionWindow* window = CShopMissionWindow::create();
+                ASSERT_NE(window, nullptr);
+                window->setup(1);
+                CShopMissionWindowLayer* layer = window->getLayer();
+                auto* progress =
+                    dynamic_cast<e2d::Label*>(layer->getMissionNode()->getChildByTag(1)->getChildByTag(3));
+                ASSERT_NE(progress, nullptr);
+                if (c.first.foodId != 0 || threeDishes)
                 {
-                    EXPECT_EQ(dynamic_cast<e2d::Label*>(row->getChildByTag(2))->getString(), "没有目标");
+                    EXPECT_EQ(progress->getString(), c.firstText);
                 }
-            }
-            EXPECT_EQ(layer->getGetButton()->isEnabled(), c.enabled && !taken);
-            EXPECT_EQ(layer->getGetLabel()->getString(), taken ? "明天见" : "报酬GET");
-            EXPECT_EQ(layer->getBonusLabel()->isVisible(), !taken && c.first.foodId != 0);
-            if (!taken && c.first.foodId != 0)
-            {
-                EXPECT_EQ(layer->getBonusLabel()->getString(), "+3");
+                // An entry without a target says "没有目标" with no dish picture; its count line is
+                // hidden, or says when targets come.
+                for (int entry = 1; entry <= 2; ++entry)
+                {
+                    e2d::Node* row = layer->getMissionNode()->getChildByTag(entry);
+                    const bool set = (entry == 1 ? c.first : c.second).foodId != 0;
+                    auto* count = dynamic_cast<e2d::Label*>(row->getChildByTag(3));
+                    EXPECT_EQ(row->getChildByTag(1)->isVisible(), set) << entry;
+                    EXPECT_EQ(count->isVisible(), set || !threeDishes) << entry;
+                    if (!set)
+                    {
+                        EXPECT_EQ(dynamic_cast<e2d::Label*>(row->getChildByTag(2))->getString(), "没有目标");
+                        if (!threeDishes)
+                        {
+                            EXPECT_EQ(count->getString(), "开发第3道料理后出现") << entry;
+                        }
+                    }
+                }
+                EXPECT_EQ(layer->getGetButton()->isEnabled(), c.enabled && !taken);
+                EXPECT_EQ(layer->getGetLabel()->getString(), taken ? "明天见" : "报酬GET");
+                EXPECT_EQ(layer->getBonusLabel()->isVisible(), !taken && c.first.foodId != 0);
+                if (!taken && c.first.foodId != 0)
+                {
+                    EXPECT_EQ(layer->getBonusLabel()->getString(), "+3");
+                }
             }
         }
     }
