@@ -226,8 +226,9 @@ TEST_F(CHomeSceneTest, TheReviewIsAskedAboveRankThreeOnce)
     EXPECT_TRUE(user()->isReviewRequested());
 }
 
-// 评分 opens the review page as the links do and only then thanks; with no page in the settings
-// it says the page cannot show, as the information window does.
+// 评分 hands the review page on as the links do and thanks only once a page opened: here opening is
+// switched off (as in every test), so the player is told so and not thanked; with no page in the
+// settings it says the page cannot show, as the information window does.
 TEST_F(CHomeSceneTest, RatingOpensTheReviewPageOrSaysItCannotShow)
 {
     struct Case
@@ -238,8 +239,8 @@ TEST_F(CHomeSceneTest, RatingOpensTheReviewPageOrSaysItCannotShow)
         const char* text;
     };
     const Case cases[] = {
-        {R"({"review_url": "https://store.example.org/review"})", {"https://store.example.org/review"}, "万分感谢",
-         "请继续享受世界树市集吧！"},
+        {R"({"review_url": "https://store.example.org/review"})", {"https://store.example.org/review"}, "通知",
+         "打开网页的功能已关闭。"},
         {"{}", {}, "通知", "此页面目前无法显示。"},
     };
     for (const Case& c : cases)
@@ -257,7 +258,7 @@ TEST_F(CHomeSceneTest, RatingOpensTheReviewPageOrSaysItCannotShow)
         messages_[0]->onActionButtonPushed();
         frames(12);
         EXPECT_EQ(getOpenedUrls(), c.opened);
-        // The link says how it went (as every link does) before the thanks.
+        // The link says how it went, as every link does.
         ASSERT_GE(messages_.size(), 2u);
         EXPECT_EQ(messages_.back()->getTitle(), c.title);
         EXPECT_EQ(messages_.back()->getPages(), std::vector<std::string>{c.text});

@@ -294,7 +294,7 @@ TEST_F(CDungeonSceneTest, ThePilesCountsWaitWhileATalkIsUp)
     ASSERT_TRUE(runUntil([&countsShown] { return countsShown(true); }));
 
     // A talk window in the scene, or in an event screen there.
-    const auto talking = [this, scene] {
+    const auto talking = [scene] {
         for (e2d::Node* child : scene->getChildren())
         {
             if (dynamic_cast<CTalkWindow*>(child) != nullptr || !childrenOf<CTalkWindow>(child).empty())
