@@ -221,7 +221,7 @@ def _number(cell):
 def stage_at_messages(rows, branch=""):
     """Yields (message row, {figure: (x, y)}, {car: (x, y, scale)}, background) at each message, the stage
     kept as the screen keeps it through the event: scene changes leave figures and sprites standing, a
-    position of (0, 0) leaves a figure or sprite where it is, scale 0 hides a sprite. Rows of another
+    figure placed or a sprite shown at (0, 0) stays where it is, scale 0 hides a sprite. Rows of another
     branch than the one played are passed over (branch "" plays them all)."""
     figures, cars, background = {}, {}, ""
     for r in rows:
@@ -235,7 +235,7 @@ def stage_at_messages(rows, branch=""):
             figures[r[4]] = at
         elif code in (11, 12) and CAR.match(r[4]):
             (x, y, scale) = cars.get(r[4], (0.0, 0.0, 1.0))
-            if at != (0.0, 0.0):
+            if code == 12 or at != (0.0, 0.0):
                 (x, y) = at
             if code == 11:
                 scale = _number(r[7])
@@ -342,12 +342,12 @@ def event_faults(tables, names):
             if os.path.basename(os.path.dirname(sources[table])) in ("story", "talks"):
                 branches = sorted({r[0] for r in ev_rows if r[0]}) or [""]
                 for branch in branches:
+                    played = where + (" branch %s" % branch if branch else "")
                     for r, share in hidden_speakers(ev_rows, art, branch):
-                        out.append("%s%s: %s stands %d%% in view at her line: %s"
-                                   % (where, " branch %s" % branch if branch else "", r[4], round(share * 100), r[7]))
+                        out.append("%s: %s stands %d%% in view as they speak: %s"
+                                   % (played, r[4], round(share * 100), r[7]))
                     for background, cars in stray_cars(ev_rows, branch):
-                        out.append("%s%s: %s stays on %s, away from the market"
-                                   % (where, " branch %s" % branch if branch else "", " ".join(cars), background))
+                        out.append("%s: %s stays on %s, away from the market" % (played, " ".join(cars), background))
             at = no if 100 <= no <= 137 else talk_at.get(no)
             if at is None:
                 continue
