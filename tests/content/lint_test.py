@@ -126,6 +126,70 @@ class CarsTest(unittest.TestCase):
         self.assertEqual(lint.cars_in(rows), {1})
 
 
+def stage_rows(*lines):
+    """Event rows from (branch, code, p1, p2, p3, p4) tuples."""
+    return [[b, "108", "", code, p1, p2, p3, p4] for (b, code, p1, p2, p3, p4) in lines]
+
+
+class StageTest(unittest.TestCase):
+    ART = lint.StageArt.of_manifests()
+
+    def test_the_covered_share_counts_overlapping_covers_once_and_the_screen_edge(self):
+        cases = [
+            ((0, 0, 10, 10), [], 1.0),
+            ((0, 0, 10, 10), [(5, -5, 20, 20)], 0.5),
+            ((0, 0, 10, 10), [(5, -5, 20, 20), (6, 0, 20, 10)], 0.5),
+            ((0, 0, 10, 10), [(0, 0, 10, 5), (5, 0, 10, 10)], 0.25),
+            ((0, 0, 10, 10), [(-1, -1, 11, 11)], 0.0),
+            ((-5, 0, 5, 10), [], 0.5),
+            ((-20, 0, -10, 10), [], 0.0),
+        ]
+        for box, covers, share in cases:
+            with self.subTest(box=box, covers=covers):
+                self.assertAlmostEqual(lint.visible_share(box, covers), share)
+
+    def test_a_speaker_behind_a_car_is_hidden(self):
+        night = [("", 3, "event_bg_market_night.png", "", "", ""), ("", 11, "car_2.png", "320", "620", "1")]
+        line = [("", 13, "朱莉", "", "", "海边那条路上，有人过来了。")]
+        cases = [
+            ("on the trunk behind the car", [("", 5, "朱莉", "320", "640", "下")], True),
+            ("in front of the car", [("", 5, "朱莉", "320", "540", "下")], False),
+            ("walked behind it", [("", 5, "朱莉", "320", "540", "下"), ("", 7, "朱莉", "320", "640", "下")], True),
+            ("turned where she stands", [("", 5, "朱莉", "320", "640", "下"), ("", 5, "朱莉", "0", "0", "左")], True),
+            ("the car hidden", [("", 5, "朱莉", "320", "640", "下"), ("", 11, "car_2.png", "0", "0", "0")], False),
+            ("the car driven off", [("", 5, "朱莉", "320", "640", "下"), ("", 12, "car_2.png", "760", "620", "")],
+             False),
+            ("the car hidden in another branch", [("", 5, "朱莉", "320", "640", "下"),
+                                                  ("2", 11, "car_2.png", "0", "0", "0")], True),
+            ("a voice off the stage", [], False),
+        ]
+        for name, staging, hidden in cases:
+            with self.subTest(name):
+                found = lint.hidden_speakers(stage_rows(*(night + staging + line)), self.ART, "1")
+                self.assertEqual(bool(found), hidden, found)
+
+    def test_the_car_is_measured_from_the_art(self):
+        rows = stage_rows(("", 11, "car_2.png", "320", "620", "1"), ("", 5, "朱莉", "320", "640", "下"),
+                          ("", 13, "朱莉", "", "", "……"))
+        ((_, share),) = lint.hidden_speakers(rows, self.ART)
+        # Only her feet show under the car's lower edge.
+        self.assertLess(share, 0.1)
+
+    def test_a_car_left_standing_follows_the_scene_away_from_the_market(self):
+        market = [("", 3, "event_bg_market_day.png", "", "", ""), ("", 11, "car_1.png", "120", "600", "1"),
+                  ("", 13, "主人公", "", "", "……")]
+        tree = [("", 3, "event_bg_tree.png", "", "", ""), ("", 13, "主人公", "", "", "……")]
+        hide = [("", 11, "car_1.png", "0", "0", "0")]
+        cases = [
+            (market + tree, [("event_bg_tree.png", ["car_1.png"])]),
+            (market + tree[:1] + hide + tree[1:], []),
+            (market + tree + market, [("event_bg_tree.png", ["car_1.png"])]),
+        ]
+        for lines, stray in cases:
+            with self.subTest(lines=len(lines)):
+                self.assertEqual(lint.stray_cars(stage_rows(*lines)), stray)
+
+
 class ShippedTextTest(unittest.TestCase):
     def test_the_shipped_text_has_no_fault(self):
         self.assertEqual(lint.all_faults(), [])

@@ -2,10 +2,12 @@
 tables are made of. The names a line gives (dishes, ingredients, places) are the tables' names; a chef
 names herself as her voice does; a visitor's purchase line names no dish the visitor may not have
 bought; a scene sets out only the cars the market has by then, and all of them when it shows the row;
-no line is written for a visitor who never comes. The rest of a voice is a writer's judgement.
+no line is written for a visitor who never comes; a speaker on the stage is not hidden behind a car at her
+lines. The rest of a voice is a writer's judgement.
 
     python3 tools/content/lint.py     # prints every fault and exits 1 if there is one
 """
+import json
 import os
 import re
 import sys
@@ -16,6 +18,7 @@ import events  # noqa: E402
 from foods import build_foods  # noqa: E402
 from talks import (ARRIVAL_EVENT, VOICE, shop_talk_table, talk_rows, visitor_talk_table)  # noqa: E402
 from tables import VISITORS  # noqa: E402
+from common import ROOT  # noqa: E402
 from world import (BASIC_STUFF, CHEFS, DUNGEONS, FOOD_WORDS, NEO_STUFF, chef_name, shop_name)  # noqa: E402
 
 # How a cook and a customer name a dish's kind; a word made of an ingredient and one of these (or an
@@ -150,6 +153,119 @@ def car_faults(shown, arrived):
     return out
 
 
+# How the event screen draws: the cars' layer over every walking character. A walker draws its frame four
+# times over, centred on its position; a car rides on its shadow (centred on the sprite's position) from
+# the shadow's lower left corner. Sizes come from the art manifests the atlases are drawn from.
+WALKER_SCALE = 4
+SCREEN_WIDTH = 640
+# A speaker with less of her figure in sight than this at one of her lines is hidden.
+LEAST_VISIBLE_SHARE = 0.5
+CAR = re.compile(r"^car_[1-6]\.png$")
+
+
+def art_frame_size(manifest, name):
+    """The size of the frame or frame pattern called name in an art manifest under resources/art."""
+    with open(os.path.join(ROOT, "resources", "art", manifest), encoding="utf-8") as f:
+        frames = json.load(f)["frames"]
+    for frame in frames:
+        if name in (frame.get("name"), frame.get("pattern")):
+            return tuple(frame["size"])
+    raise KeyError("%s has no frame %s" % (manifest, name))
+
+
+class StageArt:
+    """The sizes of what the event screen stands on its stage."""
+
+    def __init__(self, walker, car, car_shadow):
+        self.walker, self.car, self.car_shadow = walker, car, car_shadow
+
+    @staticmethod
+    def of_manifests():
+        return StageArt(art_frame_size("characterAtlas.json", "chara_{id}_{dir}_{step}.png"),
+                        art_frame_size("homeAtlas.json", "car_{n}{sfx}.png"),
+                        art_frame_size("homeAtlas.json", "car_0_shadow.png"))
+
+    def figure_box(self, x, y):
+        w, h = self.walker[0] * WALKER_SCALE, self.walker[1] * WALKER_SCALE
+        return (x - w / 2, y - h / 2, x + w / 2, y + h / 2)
+
+    def car_box(self, x, y, scale):
+        left, bottom = x - self.car_shadow[0] * scale / 2, y - self.car_shadow[1] * scale / 2
+        return (left, bottom, left + self.car[0] * scale, bottom + self.car[1] * scale)
+
+
+def visible_share(box, covers):
+    """The share of box (left, bottom, right, top) inside the screen's width and under none of covers."""
+    left, bottom, right, top = box
+    area = (right - left) * (top - bottom)
+    if area <= 0:
+        return 0.0
+    left, right = max(left, 0), min(right, SCREEN_WIDTH)
+    clipped = [(max(c[0], left), max(c[1], bottom), min(c[2], right), min(c[3], top)) for c in covers]
+    clipped = [c for c in clipped if c[0] < c[2] and c[1] < c[3]]
+    xs = sorted({left, right} | {c[0] for c in clipped} | {c[2] for c in clipped})
+    ys = sorted({bottom, top} | {c[1] for c in clipped} | {c[3] for c in clipped})
+    seen = 0.0
+    for x0, x1 in zip(xs, xs[1:]):
+        for y0, y1 in zip(ys, ys[1:]):
+            if x0 >= left and x1 <= right and not any(c[0] <= x0 and x1 <= c[2] and c[1] <= y0 and y1 <= c[3]
+                                                      for c in clipped):
+                seen += (x1 - x0) * (y1 - y0)
+    return seen / area
+
+
+def _number(cell):
+    return float(cell) if cell else 0.0
+
+
+def stage_at_messages(rows, branch=""):
+    """Yields (message row, {figure: (x, y)}, {car: (x, y, scale)}, background) at each message, the stage
+    kept as the screen keeps it through the event: scene changes leave figures and sprites standing, a
+    figure placed or a sprite shown at (0, 0) stays where it is, scale 0 hides a sprite. Rows of another
+    branch than the one played are passed over (branch "" plays them all)."""
+    figures, cars, background = {}, {}, ""
+    for r in rows:
+        if branch and r[0] not in ("", branch):
+            continue
+        code = r[3]
+        at = (_number(r[5]), _number(r[6])) if code in (5, 7, 11, 12) else None
+        if code == 3:
+            background = r[4]
+        elif code in (5, 7) and at != (0.0, 0.0):
+            figures[r[4]] = at
+        elif code in (11, 12) and CAR.match(r[4]):
+            (x, y, scale) = cars.get(r[4], (0.0, 0.0, 1.0))
+            if code == 12 or at != (0.0, 0.0):
+                (x, y) = at
+            if code == 11:
+                scale = _number(r[7])
+            cars[r[4]] = (x, y, scale)
+        elif code == 13:
+            yield r, figures, {c: v for c, v in cars.items() if v[2] > 0}, background
+
+
+def hidden_speakers(rows, art, branch=""):
+    """[(row, visible share)] for each message whose speaker stands on the stage, placed by the script,
+    with less than LEAST_VISIBLE_SHARE of her figure in sight past the cars."""
+    out = []
+    for r, figures, cars, _ in stage_at_messages(rows, branch):
+        if r[4] in figures:
+            share = visible_share(art.figure_box(*figures[r[4]]), [art.car_box(*c) for c in cars.values()])
+            if share < LEAST_VISIBLE_SHARE:
+                out.append((r, share))
+    return out
+
+
+def stray_cars(rows, branch=""):
+    """[(background, cars)] for each scene away from the market where a car still stands at a message:
+    the cars a market scene set out stay on the stage until a row hides them."""
+    out = []
+    for _, _, cars, background in stage_at_messages(rows, branch):
+        if cars and "market" not in background and (not out or out[-1][0] != background):
+            out.append((background, sorted(cars)))
+    return out
+
+
 # --- The shipped text -------------------------------------------------------------------------------
 
 def car_arrivals():
@@ -203,6 +319,7 @@ def cars_in(scene):
 
 def event_faults(tables, names):
     out = []
+    art = StageArt.of_manifests()
     sources = events.table_sources()
     talk_at = talk_earliest_events()
     arrivals = car_arrivals()
@@ -222,6 +339,15 @@ def event_faults(tables, names):
                 slip = self_reference_slip(r[4], r[7], names.all_names())
                 if slip:
                     out.append("%s: %s: %s" % (where, slip, r[7]))
+            if os.path.basename(os.path.dirname(sources[table])) in ("story", "talks"):
+                branches = sorted({r[0] for r in ev_rows if r[0]}) or [""]
+                for branch in branches:
+                    played = where + (" branch %s" % branch if branch else "")
+                    for r, share in hidden_speakers(ev_rows, art, branch):
+                        out.append("%s: %s stands %d%% in view as they speak: %s"
+                                   % (played, r[4], round(share * 100), r[7]))
+                    for background, cars in stray_cars(ev_rows, branch):
+                        out.append("%s: %s stays on %s, away from the market" % (played, " ".join(cars), background))
             at = no if 100 <= no <= 137 else talk_at.get(no)
             if at is None:
                 continue
