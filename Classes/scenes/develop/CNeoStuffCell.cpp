@@ -42,7 +42,8 @@ void CNeoStuffNode::setup(const CNeoStuffData& stuff, bool selectable)
         char text[24];
         std::snprintf(text, sizeof text, "%u个", stock);
         mpStockLabel->setString(text);
-        mpStockLabel->setColor(stock == 0 ? e2d::Color3B(255, 0, 0) : e2d::Color3B(0, 0, 0));
+        // A red dark enough to read under the cover that greys a used-up row.
+        mpStockLabel->setColor(stock == 0 ? e2d::Color3B(180, 0, 0) : e2d::Color3B(0, 0, 0));
         mpDungeonLabel->setString("入手地： " + stuff.getDungeonAreaName());
         mpTextLabel->setString(stuff.text);
     }

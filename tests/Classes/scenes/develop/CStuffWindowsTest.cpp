@@ -148,7 +148,7 @@ TEST_F(CStuffWindowsTest, ChoosingListsObtainedIngredientsAndBrowsingListsAllInN
                 EXPECT_EQ(cell->isEnabled(), id == inStock);
                 EXPECT_EQ(node->getCover()->isVisible(), id != inStock);
                 EXPECT_EQ(node->getStockLabel()->getColor(),
-                          id == usedUp ? e2d::Color3B(255, 0, 0) : e2d::Color3B(0, 0, 0));
+                          id == usedUp ? e2d::Color3B(180, 0, 0) : e2d::Color3B(0, 0, 0));
                 continue;
             }
             EXPECT_FALSE(cell->isEnabled());
