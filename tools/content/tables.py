@@ -131,7 +131,7 @@ def mission():
             elif t == 2:
                 text = "%s的店<br>开放%d个售卖位" % (name, v)
             elif t == 3:
-                text = "%s的店<br>品尝料理%d次" % (name, v)
+                text = "%s的店<br>吃料理%d次" % (name, v)
             else:
                 text = "和%s<br>一起进货%d次" % (name, v)
             rows.append([19 * (c - 1) + n + 1, MISSION_TYPES[t], t, name, c, v, text])
@@ -162,7 +162,7 @@ def achievement(story_titles):
             desc = "看完了整个故事"
         a.append((STORY_ACHIEVEMENTS[ch], rk, 1, ch, 0, desc))
     for v, rk, t in ((10, 1, "小小美食家"), (100, 2, "美食家"), (500, 3, "大胃王")):
-        a.append((t, rk, 3, v, 0, "累计品尝料理%d次" % v))
+        a.append((t, rk, 3, v, 0, "累计吃料理%d次" % v))
     for b in range(1, 7):
         a.append(("%s气球" % BALLOONS[b - 1], 1, 4, b, 1,
                   "购买了「%s」气球" % BALLOONS[b - 1]))

@@ -4,6 +4,7 @@
 #include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CMessageWindowLayer.h"
 #include "common/window/CWindowLayer.h"
 #include "core/Log.h"
 #include "core/StringUtils.h"
@@ -261,7 +262,22 @@ void CNameEntryWindow::onOKButtonPushed()
     retain();
     const std::shared_ptr<CNameEntryWindow> hold(this, [](CNameEntryWindow* window) { window->release(); });
     confirmation->addButton("OK", [hold, name] { hold->confirm(name); });
+    coverWindow(confirmation->getLayer()->getPanel());
     confirmation->show(true);
+}
+
+void CNameEntryWindow::coverWindow(e2d::Node* panel) const
+{
+    // Centred on the screen, the confirmation would cut this window and the letter under it at a
+    // line that moves with the screen's height; over this panel (no shorter, no narrower) it hides
+    // it whole at any height.
+    e2d::Node* mine = layer_->getWindowLayer();
+    if (panel == nullptr || panel->getParent() == nullptr || mine == nullptr || mine->getParent() == nullptr)
+    {
+        return;
+    }
+    panel->setPosition(
+        panel->getParent()->convertToNodeSpace(mine->getParent()->convertToWorldSpace(mine->getPosition())));
 }
 
 void CNameEntryWindow::confirm(const std::string& name)

@@ -103,6 +103,8 @@ public:
 private:
     CNameEntryWindow() = default;
     void confirm(const std::string& name);
+    // Puts the confirmation's panel over this window's.
+    void coverWindow(e2d::Node* panel) const;
 
     CNameEntryWindowLayer* layer_ = nullptr; // a child
     std::function<void()> onDecided_;

@@ -1,6 +1,8 @@
 #include "Classes/scenes/story/StoryFixture.h"
+#include "common/window/CMessageWindowLayer.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
+#include "math/AffineTransform.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/GLView.h"
 #include "scene/ClippingRectangleNode.h"
@@ -185,6 +187,27 @@ TEST_F(CNameEntryWindowTest, OkDuringTheScaleInIsIgnoredAndConfirmingWithoutTypi
     advance(0.3f);
     EXPECT_EQ(entry->getParent(), nullptr);
     entry->release();
+}
+
+TEST_F(CNameEntryWindowTest, TheConfirmationHidesTheNameWindowWhole)
+{
+    int decided = 0;
+    CNameEntryWindow* entry = open(&decided);
+    ASSERT_NE(entry, nullptr);
+    advance(0.2f);
+    entry->onOKButtonPushed();
+    ASSERT_EQ(messages_.size(), 1u);
+    advance(0.2f);
+    const auto worldBox = [](e2d::Node* node) {
+        return e2d::RectApplyAffineTransform(node->getBoundingBox(),
+                                             node->getParent()->getNodeToWorldAffineTransform());
+    };
+    const e2d::Rect under = worldBox(entry->getLayer()->getWindowLayer());
+    const e2d::Rect over = worldBox(messages_[0]->getLayer()->getPanel());
+    EXPECT_LE(over.getMinX(), under.getMinX());
+    EXPECT_GE(over.getMaxX(), under.getMaxX());
+    EXPECT_LE(over.getMinY(), under.getMinY());
+    EXPECT_GE(over.getMaxY(), under.getMaxY());
 }
 
 } // namespace
