@@ -151,11 +151,11 @@ echo "play_in_window: the name field shows $(dark_pixels name_entry.png 200x50+2
 
 # OK, then the confirmation's OK (its buttons' faces beside their outlined titles: cancel and OK); the story goes on to the square.
 click 320 524
-wait_for "confirmation" 60 true 150,636=f5943a 490,636=7cc35a
-click 430 640
+wait_for "confirmation" 60 true 150,545=f5943a 490,545=7cc35a
+click 430 545
 # The letter signed with the name: the confirmation gone (the letter's paper where its buttons
 # were, whose frame would pass for strokes) and dark strokes after "签名：".
-signed() { shows 210,636=fdf3dc 430,636=fdf3dc && [ "$(dark_pixels look.png 140x50+360+680 50%)" -ge 40 ]; }
+signed() { shows 210,545=fdf3dc 430,545=fdf3dc && [ "$(dark_pixels look.png 140x50+360+760 50%)" -ge 40 ]; }
 wait_until "the letter signed" 60 true signed
 cp look.png signed.png
 echo "play_in_window: the signature shows $(dark_pixels signed.png 140x50+360+680 50%) dark pixels"
