@@ -7,6 +7,7 @@
 #include "data/CDatabase.h"
 #include "data/CSavedataFood.h"
 #include "data/CSavedataUtility.h"
+#include "extension/ControlButton.h"
 #include "scene/ActionInstants.h"
 #include "scenes/develop/CCookingScene.h"
 #include "scenes/develop/CDevelopmentLayer.h"

@@ -23,6 +23,7 @@
 #include "scene/ActionIntervals.h"
 #include "scene/ParticleSystemQuad.h"
 #include "scene/Sprite.h"
+#include "text/Label.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/shop/CShopScene.h"
 
