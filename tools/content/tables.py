@@ -173,10 +173,12 @@ def achievement(story_titles):
     for v, rk, t in ((10, 1, "料理图鉴入门"), (50, 2, "料理收藏家"), (100, 3, "料理博士"),
                      (180, 4, "料理图鉴完成")):
         a.append((t, rk, 7, v, 0, "料理图鉴收集了%d种料理" % v))
+    # Each chef's dish-book and trip rows show their text from the first day, before most chefs have
+    # come: they name the shop by what it sells ("烤肉店"), never the chef.
     for c in range(1, 7):
         # 龙胆's sweets are 和果子 to everyone but the category label.
         a.append(("%s大全" % ("和果子" if c == 6 else FOOD_WORDS[c]["kind"]), 3, 8, c, 30,
-                  "收齐了%s店里的全部料理" % chef_name(c)))
+                  "收齐了%s店的全部料理" % FOOD_WORDS[c]["menu"]))
     for v, rk, t in ((10, 1, "食材入门"), (30, 2, "食材收藏家"), (60, 3, "食材博士")):
         a.append((t, rk, 9, v, 0, "收集了%d种新食材" % v))
     a.append(("吃饱饱", 3, 10, 30, 0, "获得了30次满腹奖励"))
@@ -184,7 +186,7 @@ def achievement(story_titles):
     a.append(("进货达人", 2, 11, 100, 0, "累计100次进货"))
     a.append(("进货之王", 3, 11, 1000, 0, "累计1,000次进货"))
     for c in range(1, 7):
-        a.append(("和%s去进货" % chef_name(c), 2, 12, c, 30, "和%s一起进货30次" % chef_name(c)))
+        a.append(("和%s去进货" % chef_name(c), 2, 12, c, 30, "跟%s店的主厨一起进货30次" % FOOD_WORDS[c]["menu"]))
     for c in range(1, 7):
         a.append(("%s的惊喜" % chef_name(c), 2, 13, c, 5, "和%s进货时遇到5次进货事件" % chef_name(c)))
     for v, rk, t in ((100, 1, "小有名气"), (1000, 2, "远近闻名"), (10000, 3, "门庭若市"),
