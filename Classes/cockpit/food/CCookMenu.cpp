@@ -416,7 +416,7 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
     }
     if (mpNoFoodLabel != nullptr)
     {
-        mpNoFoodLabel->setVisible(list.empty());
+        CWindowBase::setVisibleUnderWindows(mpNoFoodLabel, list.empty());
         if (list.empty())
         {
             const char* text = "";
@@ -773,6 +773,11 @@ void CCookMenu::onEnter()
         mpLayer->updateContent(mpLayer->getCategory(), false);
         refresh_ = false;
     }
+}
+
+std::vector<e2d::Node*> CCookMenu::getNodesHiddenUnder(const CWindowBase&)
+{
+    return {mpLayer->getScrollView(), mpLayer->getNoFoodLabel()};
 }
 
 void CCookMenu::setup(CookKind kind, ShopCategory category)

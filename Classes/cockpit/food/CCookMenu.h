@@ -46,6 +46,9 @@ public:
     static CCookMenu* create();
     bool init() override;
     void onEnter() override;
+    // The list (its rows, or the no-food text in their place) under any window opened beside the
+    // menu above it: a message's panel would leave the rows under its edge peeking out.
+    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
 
     void setOwnerScene(CBaseScene* scene) { ownerScene_ = scene; }
     CBaseScene* getOwnerScene() const { return ownerScene_; }

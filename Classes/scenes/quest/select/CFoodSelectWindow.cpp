@@ -82,6 +82,11 @@ void CFoodSelectWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     {
         mpCloseButton->setVisible(false);
     }
+    if (mpCategoryBonusLabel != nullptr && mpTasteBonusLabel != nullptr)
+    {
+        categoryBonusX_ = mpCategoryBonusLabel->getPositionX();
+        tasteBonusX_ = mpTasteBonusLabel->getPositionX();
+    }
     // The chosen dish is the food button's face: on the button, it presses and dims with it and is
     // part of what the button shows, not something lying over it.
     if (mpFoodImage != nullptr && mpFoodButton != nullptr && mpFoodImage->getParent() == mpFoodButton->getParent())
@@ -180,6 +185,13 @@ void CFoodSelectWindowLayer::setFood(const CFoodData& food)
     {
         const std::uint32_t taste = CSavedataUtility::getSavedataShop()->getDailyTaste(chef_.getShopCategory());
         mpTasteBonusLabel->setVisible(food.hasTaste(static_cast<CFoodData::Taste>(taste)));
+    }
+    if (mpCategoryBonusLabel != nullptr && mpTasteBonusLabel != nullptr)
+    {
+        const bool both = mpCategoryBonusLabel->isVisible() && mpTasteBonusLabel->isVisible();
+        const float middle = (categoryBonusX_ + tasteBonusX_) * 0.5f;
+        mpCategoryBonusLabel->setPositionX(both ? categoryBonusX_ : middle);
+        mpTasteBonusLabel->setPositionX(both ? tasteBonusX_ : middle);
     }
     if (mpStartButton != nullptr)
     {

@@ -35,7 +35,8 @@ public:
     void onEnter() override;
 
     void setup(const CDungeonData& level);
-    // Shows the food and which bonuses it earns; start is enabled.
+    // Shows the food and which bonuses it earns, side by side under the food button (one alone
+    // centred there); start is enabled.
     void setFood(const CFoodData& food);
     // The chef's taste word of today, then the category word of the level's dungeon.
     static std::string getBonusFoodMessage(std::uint32_t dungeonId);
@@ -79,6 +80,9 @@ private:
     e2d::extension::ControlButton* mpStartButton = nullptr;
     e2d::extension::ControlButton* mpCloseButton = nullptr;
     e2d::Node* player_ = nullptr; // a child of the placeholder's parent
+    // The bonus labels' places side by side under the food button, from the layout.
+    float categoryBonusX_ = 0.0f;
+    float tasteBonusX_ = 0.0f;
     CDungeonData level_;
     CMainCharacterData chef_;
     bool opening_ = false;
