@@ -43,7 +43,7 @@ constexpr long kCheckSaveEvery = 250;
 constexpr int kEventGap = 6;
 // Frames an event waits at most for what the screen offers to rest (a button that pulses for good
 // never does).
-constexpr int kRestFrames = 30;
+constexpr int kRestFrames = 20;
 // Frames the route waits after a scene's last event, so that a scene change that event started
 // ends while the soak has the frames (and the scene it leads to gets its share).
 constexpr int kSettleAfterEvents = 60;
@@ -107,7 +107,7 @@ struct Offer
 {
     e2d::Node* node = nullptr; // tapped at the centre of its box
     std::string name;
-    bool moving = false; // it or an ancestor runs an action (a window sliding or popping in)
+    bool moving = false; // an ancestor runs an action (a window sliding or popping in)
 };
 
 std::string nameOf(const char* what, const e2d::Node* node)
@@ -134,13 +134,15 @@ void offerDish(CFoodButton* dish, bool moving, std::vector<Offer>* found)
 // What the screen offers to a tap, in draw order: the buttons shown (visible with their ancestors),
 // the list cells in their lists' windows and the cook menu's dishes. windows: each window met and
 // how many were offered before it.
+// moving: an ancestor of node runs an action (a button's own pulse does not move where it is
+// pressed).
 void collectOffered(e2d::Node* node, bool moving, std::vector<Offer>* found,
                     std::vector<std::pair<e2d::Node*, std::size_t>>* windows)
 {
     if (node == nullptr || !node->isVisible())
         return;
     const e2d::ActionManager* actions = node->getActionManagerConst();
-    moving = moving || (actions != nullptr && actions->isRunningActions(node));
+    const bool movesChildren = moving || (actions != nullptr && actions->isRunningActions(node));
     if (dynamic_cast<CWindowBase*>(node) != nullptr)
         windows->push_back({node, found->size()});
     if (tappable(node))
@@ -149,11 +151,11 @@ void collectOffered(e2d::Node* node, bool moving, std::vector<Offer>* found,
         found->push_back({node, nameOf("cell", node), moving});
     else if (auto* dish = dynamic_cast<CFoodButton*>(node))
     {
-        offerDish(dish, moving, found);
+        offerDish(dish, movesChildren, found);
         return;
     }
     for (e2d::Node* child : node->getChildren())
-        collectOffered(child, moving, found, windows);
+        collectOffered(child, movesChildren, found, windows);
 }
 
 bool isAncestor(const e2d::Node* ancestor, e2d::Node* node)
