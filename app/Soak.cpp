@@ -1,9 +1,10 @@
 #include "Soak.h"
 
 #include "ScriptRunner.h"
+#include "cockpit/food/CFoodButton.h"
+#include "common/window/CWindowBase.h"
 #include "core/Director.h"
 #include "core/LiveRefs.h"
-#include "common/window/CWindowBase.h"
 #include "data/CSavedataUtility.h"
 #include "extension/Control.h"
 #include "extension/ScrollView.h"
@@ -12,6 +13,7 @@
 #include "platform/GLView.h"
 #include "platform/RegularFile.h"
 #include "renderer/TextureCache.h"
+#include "scene/ActionManager.h"
 #include "scene/MenuItem.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -26,6 +28,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -37,6 +41,9 @@ namespace {
 constexpr long kCheckSaveEvery = 250;
 // Frames between two events: time for a button's action to start before the next touch.
 constexpr int kEventGap = 6;
+// Frames an event waits at most for what the screen offers to rest (a button that pulses for good
+// never does).
+constexpr int kRestFrames = 20;
 // Frames the route waits after a scene's last event, so that a scene change that event started
 // ends while the soak has the frames (and the scene it leads to gets its share).
 constexpr int kSettleAfterEvents = 60;
@@ -82,11 +89,9 @@ bool tappable(e2d::Node* node)
     return false;
 }
 
-// A list's cell whose centre shows in its list's window.
-bool shownCell(e2d::Node* node)
+// Whether the centre of node shows in the window of the list it is in (true outside lists).
+bool shownInList(e2d::Node* node)
 {
-    if (dynamic_cast<e2d::extension::TableViewCell*>(node) == nullptr)
-        return false;
     const e2d::Rect box = ScriptRunner::worldBox(node);
     const e2d::Vec2 centre(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
     for (e2d::Node* up = node->getParent(); up != nullptr; up = up->getParent())
@@ -97,20 +102,60 @@ bool shownCell(e2d::Node* node)
     return true;
 }
 
-// What the screen offers to a tap, in draw order: the buttons shown (visible with their ancestors)
-// and the list cells in their lists' windows. windows: each window met and how many were offered
-// before it.
-void collectOffered(e2d::Node* node, std::vector<e2d::Node*>* found,
+// One thing a tap can press, and how the event's line names it.
+struct Offer
+{
+    e2d::Node* node = nullptr; // tapped at the centre of its box
+    std::string name;
+    bool moving = false; // an ancestor runs an action (a window sliding or popping in)
+};
+
+std::string nameOf(const char* what, const e2d::Node* node)
+{
+    return std::string(what) + " " + (node->getName().empty() ? "(unnamed)" : node->getName());
+}
+
+// A dish of the cook menu's grid has no button of its own (the menu's listener hit-tests it): its
+// card, and its action (eat, sell, take) where one is offered, are pressed as a player would.
+void offerDish(CFoodButton* dish, bool moving, std::vector<Offer>* found)
+{
+    CFoodButtonNode* card = dish->getNode();
+    if (!dish->isSelectable() || card == nullptr || card->getBackground() == nullptr ||
+        !shownInList(card->getBackground()))
+        return;
+    const std::string name = dish->getFoodData().name;
+    found->push_back({card->getBackground(), "dish " + name, moving});
+    const e2d::Node* action = card->getActionLabelNode();
+    if (action != nullptr && action->isVisible() && card->getActionCover() != nullptr &&
+        card->getActionLabel() != nullptr)
+        found->push_back({card->getActionCover(), "dish " + name + " " + card->getActionLabel()->getString(), moving});
+}
+
+// What the screen offers to a tap, in draw order: the buttons shown (visible with their ancestors),
+// the list cells in their lists' windows and the cook menu's dishes. windows: each window met and
+// how many were offered before it.
+// moving: an ancestor of node runs an action (a button's own pulse does not move where it is
+// pressed).
+void collectOffered(e2d::Node* node, bool moving, std::vector<Offer>* found,
                     std::vector<std::pair<e2d::Node*, std::size_t>>* windows)
 {
     if (node == nullptr || !node->isVisible())
         return;
+    const e2d::ActionManager* actions = node->getActionManagerConst();
+    const bool movesChildren = moving || (actions != nullptr && actions->isRunningActions(node));
     if (dynamic_cast<CWindowBase*>(node) != nullptr)
         windows->push_back({node, found->size()});
-    if (tappable(node) || shownCell(node))
-        found->push_back(node);
+    if (tappable(node))
+        found->push_back({node, nameOf("button", node), moving});
+    else if (dynamic_cast<e2d::extension::TableViewCell*>(node) != nullptr && shownInList(node))
+        found->push_back({node, nameOf("cell", node), moving});
+    else if (auto* dish = dynamic_cast<CFoodButton*>(node))
+    {
+        offerDish(dish, movesChildren, found);
+        return;
+    }
     for (e2d::Node* child : node->getChildren())
-        collectOffered(child, found, windows);
+        collectOffered(child, movesChildren, found, windows);
 }
 
 bool isAncestor(const e2d::Node* ancestor, e2d::Node* node)
@@ -123,25 +168,25 @@ bool isAncestor(const e2d::Node* ancestor, e2d::Node* node)
     return false;
 }
 
-// The buttons and cells a player can reach: on the screen, and under no window opened after them
-// (a window takes every touch).
-std::vector<e2d::Node*> offeredNodes(e2d::Director* director)
+// What a player can press: on the screen, and under no window opened after it (a window takes
+// every touch).
+std::vector<Offer> offeredNodes(e2d::Director* director)
 {
-    std::vector<e2d::Node*> found;
+    std::vector<Offer> found;
     std::vector<std::pair<e2d::Node*, std::size_t>> windows;
-    collectOffered(director->getRunningScene(), &found, &windows);
+    collectOffered(director->getRunningScene(), false, &found, &windows);
     const e2d::Vec2 origin = director->getVisibleOrigin();
     const e2d::Size size = director->getVisibleSize();
     const e2d::Rect screen(origin.x, origin.y, size.width, size.height);
-    std::vector<e2d::Node*> offered;
+    std::vector<Offer> offered;
     for (std::size_t i = 0; i < found.size(); ++i)
     {
-        e2d::Node* node = found[i];
+        e2d::Node* node = found[i].node;
         const bool covered = std::any_of(windows.begin(), windows.end(), [node, i](const auto& window) {
             return window.second <= i ? false : !isAncestor(window.first, node);
         });
         if (!covered && screen.intersectsRect(ScriptRunner::worldBox(node)))
-            offered.push_back(node);
+            offered.push_back(found[i]);
     }
     return offered;
 }
@@ -157,6 +202,13 @@ std::size_t countNodes(e2d::Node* node)
 }
 
 constexpr const char* kResultVariable = "ARBOR_SOAK_RESULT";
+
+// The windows this process has opened, by class, for the soak's summary of what it reached.
+std::map<std::string, long>& windowsOpened()
+{
+    static std::map<std::string, long> opened;
+    return opened;
+}
 
 // Runs one child of the soak and waits for it; its exit status, or 128 + the signal that ended it.
 // A segment gets its count and the file its end line goes to.
@@ -205,6 +257,11 @@ int runChild(const std::string& program, const std::vector<std::string>& argumen
 }
 
 } // namespace
+
+void soakNoteWindow(const std::string& window)
+{
+    ++windowsOpened()[window];
+}
 
 long soakTapsFromEnvironment()
 {
@@ -258,20 +315,53 @@ struct SegmentResult
     long played = -1; // -1: the segment wrote no end line
     long onRoute = 0;
     double seconds = 0.0;
+    // "scene NAME" or "window NAME": how often the segment entered or opened it.
+    std::map<std::string, long> reached;
 };
 
 SegmentResult readSegmentResult(const std::string& file)
 {
     SegmentResult result;
     std::string text;
+    if (!e2d::readRegularFile(file, text))
+        return result;
+    std::istringstream in(text);
     long played = 0;
     long onRoute = 0;
-    if (e2d::readRegularFile(file, text) && std::sscanf(text.c_str(), "%ld %ld", &played, &onRoute) == 2)
-    {
-        result.played = played;
-        result.onRoute = onRoute;
-    }
+    if (!(in >> played >> onRoute))
+        return result;
+    result.played = played;
+    result.onRoute = onRoute;
+    std::string kind;
+    std::string name;
+    long count = 0;
+    while (in >> kind >> name >> count)
+        result.reached[kind + " " + name] += count;
     return result;
+}
+
+// One line of what the segments reached, the most entered or opened first in each kind.
+void printReached(const std::vector<SegmentResult>& results)
+{
+    std::map<std::string, long> total;
+    for (const SegmentResult& result : results)
+    {
+        for (const auto& [what, count] : result.reached)
+            total[what] += count;
+    }
+    std::vector<std::pair<std::string, long>> sorted(total.begin(), total.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        const bool aScene = a.first.rfind("scene ", 0) == 0;
+        const bool bScene = b.first.rfind("scene ", 0) == 0;
+        return aScene != bScene ? aScene : a.second > b.second;
+    });
+    std::string line;
+    for (const auto& [what, count] : sorted)
+        line += (line.empty() ? "" : ", ") + what.substr(what.find(' ') + 1) + " " + std::to_string(count);
+    const auto scenes = std::count_if(sorted.begin(), sorted.end(),
+                                      [](const auto& entry) { return entry.first.rfind("scene ", 0) == 0; });
+    printf("arbor: soak: reached %ld scenes and %ld windows (times entered or opened): %s\n", static_cast<long>(scenes),
+           static_cast<long>(sorted.size()) - static_cast<long>(scenes), line.c_str());
 }
 
 // The events each segment played; false when one played fewer than its share.
@@ -297,6 +387,7 @@ bool summarise(const std::vector<SegmentResult>& results, long asked)
         whole = whole && result.played >= result.share;
     }
     printf("arbor: soak: %ld events played of %ld asked (%ld shared out)\n", total, asked, shares);
+    printReached(results);
     if (!whole)
     {
         fprintf(stderr, "arbor: soak: a segment played fewer events than its share\n");
@@ -376,6 +467,7 @@ SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& e
 {
     if (!entered.empty())
     {
+        ++scenesEntered_[entered];
         *problem = checkLoadedSave(&saveChecks_);
         if (!problem->empty())
         {
@@ -418,7 +510,19 @@ SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& e
     }
     if (++gap_ < kEventGap)
         return Turn::HOLD;
+    // What the screen offers comes to rest first (a window sliding or popping in), for a while:
+    // a press on it as it moves lands where it no longer is, or on nothing.
+    if (restWait_ < kRestFrames)
+    {
+        const std::vector<Offer> offers = offeredNodes(director);
+        if (std::any_of(offers.begin(), offers.end(), [](const Offer& offer) { return offer.moving; }))
+        {
+            ++restWait_;
+            return Turn::HOLD;
+        }
+    }
     gap_ = 0;
+    restWait_ = 0;
     const Event event = nextEvent();
     const std::string text = play(director, event);
     --pending_;
@@ -448,6 +552,7 @@ bool SoakPlayer::arrived()
     else
         pending_ = saveLoaded() ? std::min(share_, budget_ - played_) : 0;
     gap_ = 0;
+    restWait_ = 0;
     return pending_ > 0;
 }
 
@@ -477,10 +582,12 @@ SoakPlayer::Event SoakPlayer::nextEvent()
     event.y2 = unit(random_);
     event.pick = static_cast<std::size_t>(random_());
     // Mostly presses of what the screen offers: they lead on into the game's states, where random
-    // points mostly fall on nothing.
+    // points mostly fall on nothing. The back key is seldom: it closes the newest window, and
+    // what lies behind a window's own window (a dish's detail, then eating it) takes a few presses
+    // in a row.
     event.kind = kind < 0.60f   ? Kind::TAP_NODE
                  : kind < 0.80f ? Kind::TAP_POINT
-                 : kind < 0.94f ? Kind::SWIPE
+                 : kind < 0.97f ? Kind::SWIPE
                                 : Kind::BACK;
     return event;
 }
@@ -496,17 +603,15 @@ std::string SoakPlayer::play(e2d::Director* director, const Event& event)
     {
     case Kind::TAP_NODE:
     {
-        const std::vector<e2d::Node*> buttons = offeredNodes(director);
-        if (!buttons.empty())
+        const std::vector<Offer> offers = offeredNodes(director);
+        if (!offers.empty())
         {
-            e2d::Node* button = buttons[event.pick % buttons.size()];
-            const e2d::Rect box = ScriptRunner::worldBox(button);
+            const Offer& offer = offers[event.pick % offers.size()];
+            const e2d::Rect box = ScriptRunner::worldBox(offer.node);
             const float cx = box.origin.x + box.size.width / 2;
             const float cy = box.origin.y + box.size.height / 2;
             ScriptRunner::tapAt(director, cx, cy);
-            std::snprintf(text, sizeof text, "tap %s %s at %.0f %.0f",
-                          dynamic_cast<e2d::extension::TableViewCell*>(button) != nullptr ? "cell" : "button",
-                          button->getName().empty() ? "(unnamed)" : button->getName().c_str(), cx, cy);
+            std::snprintf(text, sizeof text, "tap %s at %.0f %.0f", offer.name.c_str(), cx, cy);
             return text;
         }
         // No button shows: a tap anywhere.
@@ -610,7 +715,12 @@ void SoakPlayer::report(const std::string& ending) const
     if (const char* file = std::getenv(kResultVariable); file != nullptr && *file != '\0')
     {
         std::ofstream out(file, std::ios::trunc);
-        if (!(out << played_ << ' ' << onRoute << '\n'))
+        out << played_ << ' ' << onRoute << '\n';
+        for (const auto& [scene, count] : scenesEntered_)
+            out << "scene " << scene << ' ' << count << '\n';
+        for (const auto& [window, count] : windowsOpened())
+            out << "window " << window << ' ' << count << '\n';
+        if (!out.flush())
             fprintf(stderr, "arbor: soak: cannot write %s\n", file);
     }
 }

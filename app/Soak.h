@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,19 +18,26 @@ class Node;
 // same route, they are copied from there instead), then each segment again from its checkpoint, in
 // a process of its own, with N seeded random events shared among them. In a segment the route is
 // followed, and at each scene it reaches (and each scene the events lead to) a share of the events
-// is played first: taps at random points or on what the screen offers (a button or a list's cell
-// shown, not under a window opened after it), swipes, the back key. When the
-// events have led off the route (a wait or a tap of the route finds nothing), or the route reaches
-// the segment's end with events left, the rest of the segment's share is played from where the
-// game stands, and the segment ends once all are played. A segment fails on a save that does not
-// read back (checked every 250 events and at each scene entered), on more live objects (besides
-// the scene's nodes) or texture memory at two returns home running than 10% over the segment's
-// first return (the first since the texture cache last grew: a scene's first showing fills the
-// caches, and that is not growth), on any problem logged, on whatever the sanitizers report, leaks
-// at exit included, and on ending with fewer events played than its share. The soak's last lines
-// give the events each segment played, on the route and after leaving it.
-// With --check-unasked the segments hold their screens to the screen check too, where no shot is
-// taken (the plain build's arbor_roam): a fault there fails the segment like any other.
+// is played first: mostly taps on what the screen offers (a button, a list's cell or a dish of the
+// cook menu, or a dish's action, shown and not under a window opened after it), each once what it
+// offers has come to rest (a window sliding in), then taps at random points, swipes and, seldom,
+// the back key (which closes the window a press opened). When the events have led off the route (a
+// wait or a tap of the route finds nothing), or the route reaches the segment's end with events
+// left, the rest of the segment's share is played from where the game stands, and the segment ends
+// once all are played. A segment fails on a save that does not read back (checked every 250 events
+// and at each scene entered), on more live objects (besides the scene's nodes) or texture memory at
+// two returns home running than 10% over the segment's first return (the first since the texture
+// cache last grew: a scene's first showing fills the caches, and that is not growth), on any
+// problem logged, on whatever the sanitizers report, leaks at exit included, and on ending with
+// fewer events played than its share. The soak's last lines give the events each segment played, on
+// the route and after leaving it, and the scenes and windows the segments reached, with how often
+// each was entered or opened. With --check-unasked the segments hold their screens to the screen
+// check too, where no shot is taken (the plain build's arbor_roam): a fault there fails the segment
+// like any other.
+
+// A window opened (its class), counted for the soak's summary of the scenes and windows its
+// segments reached.
+void soakNoteWindow(const std::string& window);
 
 // The soak's event count from the environment: 0 when ARBOR_SOAK_TAPS is unset, -1 when it is
 // not a count.
@@ -102,7 +110,9 @@ private:
     long share_;
     std::mt19937 random_;
     std::string segment_;
+    std::map<std::string, long> scenesEntered_;
     int gap_ = 0;
+    int restWait_ = 0;
     int settle_ = 0;
     int homeEntries_ = 0;
     int measureIn_ = 0;

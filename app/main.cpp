@@ -461,8 +461,10 @@ int main(int argc, char** argv)
     // scripted runs' coverage of windows; on standard output, not in the log: it reports no
     // problem and no state of the game.
     CWindowBase::setOpenedListener([](const CWindowBase& window) {
-        printf("arbor: opened %s\n", ScreenCheck::className(typeid(window)).c_str());
+        const std::string name = ScreenCheck::className(typeid(window));
+        printf("arbor: opened %s\n", name.c_str());
         fflush(stdout);
+        soakNoteWindow(name);
     });
     if (!options.script.empty() && (!runner.load(options.script) || runner.empty()))
     {

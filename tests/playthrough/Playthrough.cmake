@@ -207,10 +207,11 @@ add_custom_target(arbor_contact_sheet
 # The roam: the soak's seeded events (app/Soak.h) over the route's segments, from the checkpoints
 # the route's parts made, in this build with the screen check looking unasked, so that it sees the
 # states no script shoots (a dish eaten, a panel left open): presses of what the screen offers, its
-# buttons and its lists' cells, random taps, swipes and the back key. A fault fails it, naming the
-# segment, the frame, the event and the node, and the command that shows that frame again (the
-# segment's own: ARBOR_SOAK_TAPS=SHARE arbor ... --segment --from NAME, with --frames N --screenshot
-# FILE added, run in tests/roam/). roam.log holds every event.
+# buttons, its lists' cells and the cook menu's dishes, random taps, swipes and the back key; the
+# last line counts the scenes and windows reached. A fault fails it, naming the segment, the frame,
+# the event and the node, and the command that shows that frame again (the segment's own:
+# ARBOR_SOAK_TAPS=SHARE arbor ... --segment --from NAME, with --frames N --screenshot FILE added,
+# run in tests/roam/). roam.log holds every event.
 set(roam_dir "${CMAKE_CURRENT_BINARY_DIR}/roam")
 set(roam_taps 800)
 file(MAKE_DIRECTORY "${roam_dir}")
