@@ -70,6 +70,19 @@ HINTS = {
     "魔王金枪鱼刺身": "照切金枪鱼大腹的刀法，切魔王金枪鱼。",
     "月光稻穗饭团": "用煮湿原新米的火候，煮月光稻穗。",
     "葛粉水馒头": "像做葛饼一样调好葛粉，包上豆馅。",
+    "樱鲷刺身": "照切白肉鱼的刀法，切樱鲷。",
+    "金箔樱鲷": "用白肉鱼的做法料理整条樱鲷，再点缀金箔。",
+    "火鸟烤串": "像烤鸡腿肉一样，把火鸟肉串起来烤。",
+    "金箔岩牛排": "像煎牛里脊一样煎岩牛肉，再点缀金箔。",
+}
+
+# Tasting lines for dishes that their taste's stock lines would describe wrongly (a soy dumpling is
+# not just sweet). The dish still takes its turn, so the dishes after it keep their lines.
+TASTING_OWN = {
+    "蛤蜊巧达面包碗": "浓浓的蛤蜊汤，连面包碗都好好吃～",
+    "紫苏猪肉卷": "紫苏一卷，五花肉也清爽了！",
+    "松茸土瓶蒸": "松茸的香气，全在汤里的说。",
+    "酱油团子": "甜里带咸。酱油烤得很香。",
 }
 
 
@@ -132,8 +145,8 @@ def build_foods():
             first = tastes[0]
             lines = TASTING[shop][first]
             remarks = TASTING_REMARKS[shop]
-            tasting = "%s<br>%s" % (lines[said.get(first, 0) % len(lines)],
-                                    remarks[n % len(remarks)].format(dish=name))
+            taste_line = TASTING_OWN.get(name, lines[said.get(first, 0) % len(lines)])
+            tasting = "%s<br>%s" % (taste_line, remarks[n % len(remarks)].format(dish=name))
             said[first] = said.get(first, 0) + 1
             taste_names = [TASTE_DISPLAY[t] for t in tastes]
             rows.append(dict(id=fid, no=no, rarity=rarity, name=name, shop=shop,
