@@ -91,6 +91,12 @@ void CDungeonLayer::setup(const CDungeonData& dungeon, const CFoodData& dish, bo
         mpCharacterNode->addChild(player_);
     }
     chef_ = CDatabase::getMainCharacterDatabase()->getDataWithDungeonKind(dungeon.kind);
+    // Above every punyon: the one in front covers no pile's count.
+    countNode_ = e2d::Node::create();
+    if (countNode_ != nullptr)
+    {
+        mpCharacterNode->addChildAtZOrder(countNode_, std::numeric_limits<int>::max());
+    }
     partner_ = CDungeonCharacter::create();
     if (partner_ != nullptr)
     {
@@ -818,6 +824,10 @@ CDungeonPunyon* CDungeonLayer::createRandomPunyon(CDungeonPunyon::Mode mode, boo
         count <<= 1;
     }
     punyon->setup(kinds[choice.index].id, stuffId, count, mode);
+    if (CDungeonStuff* item = punyon->getItem())
+    {
+        item->liftCount(countNode_);
+    }
     punyon->setCollectedCallback([this, stuffId, count] {
         CSavedataUtility::getInstance()->addNeoStuff(stuffId, count);
         if (notification_ != nullptr)

@@ -271,7 +271,7 @@ TEST_F(CDungeonSceneTest, ThePilesCountsWaitWhileATalkIsUp)
     CDungeonLayer* layer = scene->getLayer();
     // Piles of two or more from now on, so nearly every one has its count.
     layer->setDoubled(true);
-    // The formation's counts (each label and its outline's copies) all shown, or all hidden.
+    // The formation's counts all shown, or all hidden.
     auto countsShown = [layer](bool shown) {
         int labels = 0;
         bool all = true;
@@ -280,12 +280,10 @@ TEST_F(CDungeonSceneTest, ThePilesCountsWaitWhileATalkIsUp)
             CDungeonStuff* item = p->getItem();
             if (item == nullptr)
                 continue;
-            for (e2d::Node* child : item->getChildren())
+            if (const e2d::Label* count = item->getCountLabel())
             {
-                if (dynamic_cast<const e2d::Label*>(child) == nullptr)
-                    continue;
                 ++labels;
-                all = all && child->isVisible() == shown;
+                all = all && count->isVisible() == shown;
             }
         }
         return labels > 0 && all;
