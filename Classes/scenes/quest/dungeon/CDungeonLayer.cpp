@@ -52,8 +52,9 @@ const CLytBindings<CDungeonLayer>& CDungeonLayer::lytBindings()
         "Classes/scenes/quest/dungeon/CDungeonLayer",
         {LYT_MEMBER(CDungeonLayer, mpBgNode), LYT_MEMBER(CDungeonLayer, mpCharacterNode),
          LYT_MEMBER(CDungeonLayer, mpStaminaNode), LYT_MEMBER(CDungeonLayer, mpNextButtonNode),
-         LYT_MEMBER(CDungeonLayer, mpFgImage), LYT_MEMBER(CDungeonLayer, mpStaminaLabel),
-         LYT_MEMBER(CDungeonLayer, mpReturnButton), LYT_MEMBER(CDungeonLayer, mpNextButton)},
+         LYT_MEMBER(CDungeonLayer, mpFgImage), LYT_MEMBER(CDungeonLayer, mpCountNode),
+         LYT_MEMBER(CDungeonLayer, mpStaminaLabel), LYT_MEMBER(CDungeonLayer, mpReturnButton),
+         LYT_MEMBER(CDungeonLayer, mpNextButton)},
         {LYT_CONTROL_HANDLER(CDungeonLayer, onNextButtonPushed), LYT_CONTROL_HANDLER(CDungeonLayer, onReturnButtonPushed)},
         {}};
     return bindings;
@@ -91,12 +92,6 @@ void CDungeonLayer::setup(const CDungeonData& dungeon, const CFoodData& dish, bo
         mpCharacterNode->addChild(player_);
     }
     chef_ = CDatabase::getMainCharacterDatabase()->getDataWithDungeonKind(dungeon.kind);
-    // Above every punyon: the one in front covers no pile's count.
-    countNode_ = e2d::Node::create();
-    if (countNode_ != nullptr)
-    {
-        mpCharacterNode->addChildAtZOrder(countNode_, std::numeric_limits<int>::max());
-    }
     partner_ = CDungeonCharacter::create();
     if (partner_ != nullptr)
     {
@@ -826,7 +821,7 @@ CDungeonPunyon* CDungeonLayer::createRandomPunyon(CDungeonPunyon::Mode mode, boo
     punyon->setup(kinds[choice.index].id, stuffId, count, mode);
     if (CDungeonStuff* item = punyon->getItem())
     {
-        item->liftCount(countNode_);
+        item->liftCount(mpCountNode);
     }
     punyon->setCollectedCallback([this, stuffId, count] {
         CSavedataUtility::getInstance()->addNeoStuff(stuffId, count);

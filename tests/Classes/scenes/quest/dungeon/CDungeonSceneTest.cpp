@@ -290,6 +290,18 @@ TEST_F(CDungeonSceneTest, ThePilesCountsWaitWhileATalkIsUp)
     };
     // On the road the counts show.
     ASSERT_TRUE(runUntil([&countsShown] { return countsShown(true); }));
+    // Drawn over the whole crowd and the foreground's trees, under the buttons.
+    const e2d::Vector<e2d::Node*>& children = layer->getChildren();
+    const auto order = [&children](e2d::Node* node) { return children.getIndex(node); };
+    EXPECT_GT(order(layer->getCountNode()), order(layer->getFgImage()));
+    EXPECT_LT(order(layer->getCountNode()), order(layer->getNextButtonNode()));
+    for (const CDungeonPunyon* p : layer->getFollowing())
+    {
+        if (p->getItem() != nullptr && p->getItem()->getCountLabel() != nullptr)
+        {
+            EXPECT_EQ(p->getItem()->getCountLabel()->getParent()->getParent(), layer->getCountNode());
+        }
+    }
 
     // A talk window in the scene, or in an event screen there.
     const auto talking = [scene] {
