@@ -138,6 +138,14 @@ void CShopLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
 std::vector<e2d::Node*> CShopLayer::getNodesHiddenUnderWindows()
 {
     std::vector<e2d::Node*> nodes{mpFeverButton, mpMessageWindowNode, mpDevelopNew, mpTalkNew, mpMissionNew};
+    const std::vector<e2d::Node*> counts = getTableCounts();
+    nodes.insert(nodes.end(), counts.begin(), counts.end());
+    return nodes;
+}
+
+std::vector<e2d::Node*> CShopLayer::getTableCounts()
+{
+    std::vector<e2d::Node*> nodes;
     for (CDish& dish : dishes_)
     {
         nodes.push_back(dish.getCountLabel());

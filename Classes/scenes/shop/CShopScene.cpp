@@ -9,6 +9,7 @@
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CTalkWindow.h"
 #include "common/window/CWindowBase.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
@@ -222,11 +223,21 @@ void CShopScene::onEnterTransitionDidFinish()
 
 std::vector<e2d::Node*> CShopScene::getNodesHiddenUnder(const CWindowBase& window)
 {
-    if (!standsOverScreen(window) || layer_ == nullptr)
+    if (layer_ == nullptr)
     {
         return {};
     }
-    return layer_->getNodesHiddenUnderWindows();
+    if (standsOverScreen(window))
+    {
+        return layer_->getNodesHiddenUnderWindows();
+    }
+    // An event's talk (the adviser on the fever) stands over the table with its speaker: the
+    // counts wait, as under any window, rather than show cut by the speaker's picture.
+    if (dynamic_cast<const CTalkWindow*>(&window) != nullptr)
+    {
+        return layer_->getTableCounts();
+    }
+    return {};
 }
 
 void CShopScene::onExit()

@@ -52,8 +52,9 @@ const CLytBindings<CDungeonLayer>& CDungeonLayer::lytBindings()
         "Classes/scenes/quest/dungeon/CDungeonLayer",
         {LYT_MEMBER(CDungeonLayer, mpBgNode), LYT_MEMBER(CDungeonLayer, mpCharacterNode),
          LYT_MEMBER(CDungeonLayer, mpStaminaNode), LYT_MEMBER(CDungeonLayer, mpNextButtonNode),
-         LYT_MEMBER(CDungeonLayer, mpFgImage), LYT_MEMBER(CDungeonLayer, mpStaminaLabel),
-         LYT_MEMBER(CDungeonLayer, mpReturnButton), LYT_MEMBER(CDungeonLayer, mpNextButton)},
+         LYT_MEMBER(CDungeonLayer, mpFgImage), LYT_MEMBER(CDungeonLayer, mpCountNode),
+         LYT_MEMBER(CDungeonLayer, mpStaminaLabel), LYT_MEMBER(CDungeonLayer, mpReturnButton),
+         LYT_MEMBER(CDungeonLayer, mpNextButton)},
         {LYT_CONTROL_HANDLER(CDungeonLayer, onNextButtonPushed), LYT_CONTROL_HANDLER(CDungeonLayer, onReturnButtonPushed)},
         {}};
     return bindings;
@@ -818,6 +819,10 @@ CDungeonPunyon* CDungeonLayer::createRandomPunyon(CDungeonPunyon::Mode mode, boo
         count <<= 1;
     }
     punyon->setup(kinds[choice.index].id, stuffId, count, mode);
+    if (CDungeonStuff* item = punyon->getItem())
+    {
+        item->liftCount(mpCountNode);
+    }
     punyon->setCollectedCallback([this, stuffId, count] {
         CSavedataUtility::getInstance()->addNeoStuff(stuffId, count);
         if (notification_ != nullptr)

@@ -101,6 +101,8 @@ public:
     const std::vector<CDungeonPunyon*>& getWaiting() const { return waiting_; }
     e2d::Node* getBgNode() const { return mpBgNode; }
     e2d::Node* getCharacterNode() const { return mpCharacterNode; }
+    // Where the piles' counts are drawn: over every punyon and the foreground, under the buttons.
+    e2d::Node* getCountNode() const { return mpCountNode; }
     e2d::Node* getNextButtonNode() const { return mpNextButtonNode; }
     e2d::Sprite* getFgImage() const { return mpFgImage; }
     e2d::Label* getStaminaLabel() const { return mpStaminaLabel; }
@@ -133,6 +135,7 @@ private:
     e2d::Node* mpStaminaNode = nullptr;
     e2d::Node* mpNextButtonNode = nullptr;
     e2d::Sprite* mpFgImage = nullptr;
+    e2d::Node* mpCountNode = nullptr;
     e2d::Label* mpStaminaLabel = nullptr;
     e2d::extension::ControlButton* mpReturnButton = nullptr;
     e2d::extension::ControlButton* mpNextButton = nullptr;

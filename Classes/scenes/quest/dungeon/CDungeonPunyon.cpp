@@ -312,6 +312,8 @@ void CDungeonPunyon::throwStuff()
     }
     CDungeonStuff* item = item_;
     item_ = nullptr;
+    // The count flies with its pile.
+    item->liftCount(nullptr);
     // Kept alive across the move: its old parent lets go of it first.
     item->retain();
     const e2d::Vec2 position = getPosition() + item->getPosition();

@@ -18,6 +18,13 @@ namespace {
 // three times that on screen.
 constexpr float kItemSize = 12.0f;
 
+// Where the count starts in the pile's points: right of the items (12 points wide, centred), never
+// over their white rims, level with the bottom one. The label's box starts with the ring, a point
+// left of the digits.
+const e2d::Vec2 kCountPlace(7.0f, 0.0f);
+// Every element of a screen stays this far inside its edges.
+constexpr float kScreenFrame = 15.0f;
+
 // The hop of the k-th item above the bottom one when the pile pops.
 float hopHeight(int k, float squeeze)
 {
@@ -35,6 +42,15 @@ CDungeonStuff* CDungeonStuff::create()
     }
     delete made;
     return nullptr;
+}
+
+CDungeonStuff::~CDungeonStuff()
+{
+    if (countHolder_ != nullptr)
+    {
+        countHolder_->removeFromParentAndCleanup(true);
+        countHolder_->release();
+    }
 }
 
 void CDungeonStuff::setup(const CNeoStuffData& stuff, std::uint32_t count)
@@ -70,11 +86,8 @@ void CDungeonStuff::setup(const CNeoStuffData& stuff, std::uint32_t count)
         countLabel_ = createBitmapFontLabel(std::to_string(count), kOutlinedNumberFont);
         if (countLabel_ != nullptr)
         {
-            // The digits start right of the items (12 points wide, centred), never over their white
-            // rims, level with the bottom one, so a punyon at the screen's foot keeps them inside
-            // the frame. The label's box starts with the ring, a point left of the digits.
             countLabel_->setAnchorPoint(e2d::Vec2(0.0f, 0.5f));
-            countLabel_->setPosition(e2d::Vec2(7.0f, 0.0f));
+            countLabel_->setPosition(kCountPlace);
             addChild(countLabel_);
         }
     }
@@ -156,6 +169,102 @@ std::vector<e2d::Node*> CDungeonStuff::getCountNodes() const
         nodes.push_back(countLabel_);
     }
     return nodes;
+}
+
+void CDungeonStuff::liftCount(e2d::Node* over)
+{
+    if (countLabel_ == nullptr)
+    {
+        return;
+    }
+    // Kept alive across each move: its old parent lets go of it first.
+    countLabel_->retain();
+    countLabel_->removeFromParentAndCleanup(false);
+    if (over == nullptr)
+    {
+        unscheduleUpdate();
+        countLabel_->setPosition(kCountPlace);
+        addChild(countLabel_);
+        if (countHolder_ != nullptr)
+        {
+            countHolder_->removeFromParentAndCleanup(true);
+            countHolder_->release();
+            countHolder_ = nullptr;
+        }
+    }
+    else
+    {
+        // The holder follows the pile; the label's own visibility stays the windows' to keep.
+        if (countHolder_ == nullptr)
+        {
+            countHolder_ = e2d::Node::create();
+            countHolder_->retain();
+        }
+        countHolder_->removeFromParentAndCleanup(false);
+        over->addChild(countHolder_);
+        countLabel_->setPosition(e2d::Vec2::ZERO);
+        countHolder_->addChild(countLabel_);
+        scheduleUpdate();
+        placeCount();
+    }
+    countLabel_->release();
+}
+
+void CDungeonStuff::placeCount()
+{
+    e2d::Node* over = countHolder_ != nullptr ? countHolder_->getParent() : nullptr;
+    if (over == nullptr || countLabel_ == nullptr)
+    {
+        return;
+    }
+    bool shown = isRunning();
+    for (const e2d::Node* node = this; node != nullptr && shown; node = node->getParentConst())
+    {
+        shown = node->isVisible();
+    }
+    countHolder_->setVisible(shown);
+    if (!shown)
+    {
+        return;
+    }
+    const e2d::Vec2 origin = convertToWorldSpace(kCountPlace);
+    const float scale = convertToWorldSpace(kCountPlace + e2d::Vec2(1.0f, 0.0f)).distance(origin);
+    const float overScale =
+        over->convertToWorldSpace(e2d::Vec2(1.0f, 0.0f)).distance(over->convertToWorldSpace(e2d::Vec2::ZERO));
+    e2d::Vec2 at = origin;
+    // A pile at the screen's side keeps its count inside the frame, over its own items if need be;
+    // one that leaves the screen takes it along.
+    const e2d::Vec2 pile = convertToWorldSpace(e2d::Vec2::ZERO);
+    if (pile.x >= 0.0f && pile.x <= getScreenWidth() && pile.y >= 0.0f && pile.y <= getScreenHeight())
+    {
+        const e2d::Size size = countLabel_->getContentSize() * scale;
+        at.x = std::max(kScreenFrame, std::min(at.x, getScreenWidth() - kScreenFrame - size.width));
+        at.y = std::max(kScreenFrame + size.height / 2.0f,
+                        std::min(at.y, getScreenHeight() - kScreenFrame - size.height / 2.0f));
+    }
+    countHolder_->setPosition(over->convertToNodeSpace(at));
+    countHolder_->setScale(overScale > 0.0f ? scale / overScale : 1.0f);
+}
+
+void CDungeonStuff::update(float /*delta*/)
+{
+    placeCount();
+}
+
+void CDungeonStuff::onEnter()
+{
+    e2d::Node::onEnter();
+    placeCount();
+}
+
+void CDungeonStuff::onExit()
+{
+    e2d::Node::onExit();
+    // Out of the scene the pile shows nothing, its lifted count neither.
+    if (countHolder_ != nullptr)
+    {
+        countHolder_->setVisible(false);
+    }
 }
 
 float CDungeonStuff::getPileHeight() const

@@ -1,6 +1,7 @@
 #include "Classes/scenes/shop/ShopSceneFixture.h"
 #include "app/Analytics.h"
 #include "common/CommonDefines.h"
+#include "common/window/CTalkWindow.h"
 #include "common/window/CWindowBase.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUser.h"
@@ -178,6 +179,19 @@ TEST_F(ShopWindowsTest, TheTablesCountsWaitUnderWindowsAndShowWhatTheSlotsHoldAf
     unlock->removeFromParent();
     EXPECT_EQ(counts(), "------") << "the fever window still stands over the table";
     fever->removeFromParent();
+    EXPECT_EQ(counts(), "CT----");
+
+    // An event's talk stands over the table inside the event's own screen: the counts wait under it
+    // too, while the rest of the shop shows on (the adviser speaks of it).
+    const bool feverShown = layer->getFeverButton()->isVisible();
+    e2d::Node* eventScreen = e2d::Node::create();
+    scene_->addChild(eventScreen);
+    CTalkWindow* talk = CTalkWindow::create();
+    ASSERT_NE(talk, nullptr);
+    eventScreen->addChild(talk);
+    EXPECT_EQ(counts(), "------");
+    EXPECT_EQ(layer->getFeverButton()->isVisible(), feverShown);
+    eventScreen->removeFromParent();
     EXPECT_EQ(counts(), "CT----");
 }
 

@@ -170,6 +170,77 @@ TEST_F(CDungeonActorsTest, OnlyReadyReleasablePunyonsTakeATouchAndASwipeReleases
     layer->removeFromParentAndCleanup(true);
 }
 
+// The count is drawn over the whole crowd, beside its pile, inside the screen's 15-point frame while
+// the pile is on the screen; a thrown pile takes it back.
+TEST_F(CDungeonActorsTest, APilesCountStandsOverTheCrowdBesideItsPileAndInsideTheFrame)
+{
+    e2d::Node* layer = e2d::Node::create();
+    e2d::Node* characters = e2d::Node::create();
+    scene_->addChild(layer);
+    layer->addChild(characters);
+    e2d::Node* counts = e2d::Node::create();
+    characters->addChildAtZOrder(counts, 1);
+    // The label's drawn box on the screen.
+    const auto screenBox = [](const e2d::Label* label) {
+        const e2d::Rect box = label->getBoundingBox();
+        const e2d::Vec2 low = label->getParentConst()->convertToWorldSpace(box.origin);
+        const e2d::Vec2 high =
+            label->getParentConst()->convertToWorldSpace(box.origin + e2d::Vec2(box.size.width, box.size.height));
+        return e2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    struct Case
+    {
+        float x;
+        bool clamped; // kept inside the frame, else at the pile's right
+    };
+    const Case cases[] = {{320.0f, false}, {610.0f, true}, {30.0f, false}, {-200.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        CDungeonPunyon* p = placed(characters, {c.x, 300}, CDungeonPunyon::State::Releasable);
+        CDungeonStuff* pile = p->getItem();
+        ASSERT_NE(pile, nullptr);
+        pile->liftCount(counts);
+        p->popStuff();
+        frames(30);
+        e2d::Label* count = pile->getCountLabel();
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->getParent()->getParent(), counts);
+        EXPECT_TRUE(count->getParent()->isVisible());
+        const e2d::Rect box = screenBox(count);
+        const e2d::Vec2 right = pile->convertToWorldSpace(e2d::Vec2(7.0f, 0.0f));
+        if (c.x < 0.0f)
+        {
+            EXPECT_NEAR(box.getMinX(), right.x, 0.5f) << "it leaves the screen with its pile";
+        }
+        else
+        {
+            EXPECT_GE(box.getMinX(), 15.0f);
+            EXPECT_LE(box.getMaxX(), 625.0f);
+            EXPECT_NEAR(box.getMinY() + box.size.height / 2.0f, right.y, 0.5f);
+            if (!c.clamped)
+                EXPECT_NEAR(box.getMinX(), right.x, 0.5f);
+            else
+                EXPECT_LT(box.getMinX(), right.x);
+        }
+        // Over the punyon in front: drawn after every punyon, sized as in the pile.
+        EXPECT_GT(counts->getLocalZOrder(), p->getLocalZOrder());
+        const float scale =
+            pile->convertToWorldSpace(e2d::Vec2(1.0f, 0.0f)).distance(pile->convertToWorldSpace(e2d::Vec2::ZERO));
+        EXPECT_NEAR(box.size.height, count->getContentSize().height * scale, 0.5f);
+        // Hidden with its pile.
+        pile->setVisible(false);
+        frame();
+        EXPECT_FALSE(count->getParent()->isVisible());
+        pile->setVisible(true);
+        p->onTouched();
+        EXPECT_EQ(count->getParent(), pile) << "the thrown pile takes its count along";
+        EXPECT_EQ(counts->getChildrenCount(), 0u);
+        characters->removeChild(p, true);
+    }
+    layer->removeFromParentAndCleanup(true);
+}
+
 TEST_F(CDungeonActorsTest, ThrownItemsLiveOnTheLayerAndOnlyTheLastCarriesTheTray)
 {
     e2d::Node* layer = e2d::Node::create();

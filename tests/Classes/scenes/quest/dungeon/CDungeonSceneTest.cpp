@@ -271,7 +271,7 @@ TEST_F(CDungeonSceneTest, ThePilesCountsWaitWhileATalkIsUp)
     CDungeonLayer* layer = scene->getLayer();
     // Piles of two or more from now on, so nearly every one has its count.
     layer->setDoubled(true);
-    // The formation's counts (each label and its outline's copies) all shown, or all hidden.
+    // The formation's counts all shown, or all hidden.
     auto countsShown = [layer](bool shown) {
         int labels = 0;
         bool all = true;
@@ -280,18 +280,28 @@ TEST_F(CDungeonSceneTest, ThePilesCountsWaitWhileATalkIsUp)
             CDungeonStuff* item = p->getItem();
             if (item == nullptr)
                 continue;
-            for (e2d::Node* child : item->getChildren())
+            if (const e2d::Label* count = item->getCountLabel())
             {
-                if (dynamic_cast<const e2d::Label*>(child) == nullptr)
-                    continue;
                 ++labels;
-                all = all && child->isVisible() == shown;
+                all = all && count->isVisible() == shown;
             }
         }
         return labels > 0 && all;
     };
     // On the road the counts show.
     ASSERT_TRUE(runUntil([&countsShown] { return countsShown(true); }));
+    // Drawn over the whole crowd and the foreground's trees, under the buttons.
+    const e2d::Vector<e2d::Node*>& children = layer->getChildren();
+    const auto order = [&children](e2d::Node* node) { return children.getIndex(node); };
+    EXPECT_GT(order(layer->getCountNode()), order(layer->getFgImage()));
+    EXPECT_LT(order(layer->getCountNode()), order(layer->getNextButtonNode()));
+    for (const CDungeonPunyon* p : layer->getFollowing())
+    {
+        if (p->getItem() != nullptr && p->getItem()->getCountLabel() != nullptr)
+        {
+            EXPECT_EQ(p->getItem()->getCountLabel()->getParent()->getParent(), layer->getCountNode());
+        }
+    }
 
     // A talk window in the scene, or in an event screen there.
     const auto talking = [scene] {
