@@ -256,7 +256,7 @@ void CBaseScene::showTutorialArrow(const e2d::Vec2& position, e2d::Node* target)
     prepareTutorialArrow();
     if (mpTutorialArrow != nullptr)
     {
-        mpTutorialArrow->pointAt(position);
+        mpTutorialArrow->pointAt(mpTutorialArrow->aimAt(target, position));
         mpTutorialArrow->waitFor(target);
     }
 }

@@ -776,7 +776,11 @@ bool E2DEAGLView::becomeFirstResponder()
         return true;
     isFirstResponder_ = true;
     if (context_ && context_->drawsToWindow())
+    {
         SDL_StartTextInput();
+        // Typing is taken from here on: what drives the window by its events waits for this line.
+        log("E2DEAGLView: text input started");
+    }
     SoftKeyboard::show(frame_.size.width, frame_.size.height);
     return true;
 }

@@ -50,20 +50,40 @@ bool canBreakBetween(char16_t before, char16_t after)
     return StringUtils::isCJKUnicode(before) || StringUtils::isCJKUnicode(after);
 }
 
-// Whether a line may break before text[at] (0 < at < size): as canBreakBetween, and never in the
-// middle of a doubled pair of doubled ideographs (冷冷清清).
+bool isIdeograph(char16_t unit)
+{
+    return StringUtils::isCJKUnicode(unit) && !isClosingMark(unit) && !isOpeningMark(unit) &&
+           !StringUtils::isUnicodeSpace(unit);
+}
+
+// The particles that end a clause as words of their own (「…起来」「吧。」 splits nothing).
+bool isFinalParticle(char16_t unit)
+{
+    static constexpr std::u16string_view kParticles = u"吧呢吗啊呀哦了啦嘛哇呗的";
+    return kParticles.find(unit) != std::u16string_view::npos;
+}
+
+// Whether a line may break before text[at] (0 < at < size): as canBreakBetween, never in the
+// middle of a doubled pair of doubled ideographs (冷冷清清), and never so that a line starts with
+// one ideograph and the mark that ends its clause: but for a final particle a clause does not end
+// on a one-letter word, so that ideograph is the tail of a word the break would split
+// (「一起开」「店，」).
 bool canBreakAt(const std::u16string& text, size_t at)
 {
     if (!canBreakBetween(text[at - 1], text[at]))
+        return false;
+    if (at + 1 < text.size() && isIdeograph(text[at - 1]) && isIdeograph(text[at]) && isClosingMark(text[at + 1]) &&
+        !isFinalParticle(text[at]))
         return false;
     return !(at >= 2 && at + 1 < text.size() && text[at - 2] == text[at - 1] && text[at] == text[at + 1] &&
              StringUtils::isCJKUnicode(text[at - 1]) && StringUtils::isCJKUnicode(text[at]));
 }
 
-bool isIdeograph(char16_t unit)
+// The marks that end a clause, after which a paragraph's last line may begin.
+bool isClauseEnd(char16_t unit)
 {
-    return StringUtils::isCJKUnicode(unit) && !isClosingMark(unit) && !isOpeningMark(unit) &&
-           !StringUtils::isUnicodeSpace(unit);
+    static constexpr std::u16string_view kClauseEnds = u"，。、！？；：";
+    return kClauseEnds.find(unit) != std::u16string_view::npos;
 }
 
 bool isDigit(char16_t unit)
@@ -117,9 +137,13 @@ size_t shortLineWants(const std::u16string& text, size_t from, size_t to)
     return 0;
 }
 
-// Moves the wrapping's last break in each paragraph back over one or two ideographs where the
-// paragraph would end on a lone ideograph or a bare number under a long line.
-void lengthenLastLines(std::u16string& text)
+// Moves the wrapping's last break in each paragraph back: to the last clause's start on the line
+// before when that clause and the last line fit on one line together (「…，我是」「守护…」 reads as
+// 「…。」「我是守护…」, and no word of that clause is split), else over one or two ideographs where
+// the paragraph would end on a lone ideograph or a bare number under a long line. fits(from, to)
+// tells whether text[from, to), less one break, fits on one line.
+template <typename Fits>
+void lengthenLastLines(std::u16string& text, const Fits& fits)
 {
     size_t lineStart = 0;
     size_t lineBefore = std::u16string::npos; // start of the line before, when a wrap break ends it
@@ -136,6 +160,17 @@ void lengthenLastLines(std::u16string& text)
         if (lineBefore != std::u16string::npos && lineStart < i)
         {
             const size_t brk = lineStart - 1;
+            size_t clause = brk;
+            while (clause > lineBefore + 1 && !isClauseEnd(text[clause - 1]))
+                --clause;
+            if (clause > lineBefore + 1 && clause < brk && canBreakAt(text, clause) && fits(clause, i))
+            {
+                text.erase(brk, 1);
+                text.insert(clause, 1, kWrapBreak);
+                lineBefore = std::u16string::npos;
+                lineStart = i + 1;
+                continue;
+            }
             const size_t wants = shortLineWants(text, lineStart, i);
             const size_t at = brk - wants;
             bool movable = wants != 0 && brk >= lineBefore + wants + 1 &&
@@ -380,7 +415,36 @@ bool LabelLayout::wrapLines(Label* label)
         k = j + skip;
     }
     output += word;
-    lengthenLastLines(output);
+
+    // Where each letter of the output came from in the text: the wrapping only adds breaks and
+    // drops spaces at a line's end.
+    std::vector<int> source(output.size(), -1);
+    for (size_t o = 0, t = 0; o < output.size(); ++o)
+    {
+        if (output[o] == kWrapBreak)
+            continue;
+        while (t < static_cast<size_t>(n) && text[t] != output[o])
+            ++t;
+        if (t < static_cast<size_t>(n))
+            source[o] = static_cast<int>(t++);
+    }
+    auto fits = [&](size_t from, size_t to) {
+        int first = -1;
+        int last = -1;
+        for (size_t o = from; o < to; ++o)
+        {
+            const int s = source[o];
+            if (s < 0 || !letters[s].def.validDefinition)
+                continue;
+            if (first < 0)
+                first = s;
+            last = s;
+        }
+        if (first < 0)
+            return true;
+        return letters[last].position.x + letters[last].contentSize.width - lineStartAt(first) <= maxWidth;
+    };
+    lengthenLastLines(output, fits);
 
     label->currentUTF16String_ = output;
     label->computeStringNumLines();

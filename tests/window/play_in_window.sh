@@ -136,8 +136,15 @@ click 320 630
 story_click() { click 320 480; }
 wait_for "name entry" 120 story_click 380,530=7cc35a 520,345=ffffff 210,370=f28a2e 120,470=fff6e3
 
+# Typing waits for the field to take it: the game logs when text input starts.
+inputs=$(grep -c "E2DEAGLView: text input started" arbor.log || true)
 click 400 345
-sleep 0.5
+end=$((SECONDS + 60))
+until [ "$(grep -c "E2DEAGLView: text input started" arbor.log || true)" -gt "$inputs" ]; do
+    kill -0 "$arbor_pid" 2>/dev/null || fail "the game ended while waiting for the name field"
+    [ "$SECONDS" -lt "$end" ] || fail "the name field took no text input within 60 s"
+    sleep 0.1
+done
 xdotool type --delay 150 "小明"
 xdotool type --delay 150 "x"
 xdotool key --delay 150 BackSpace Return

@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
+#include "core/EventTouch.h"
 #include "core/Touch.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionEase.h"
@@ -104,7 +105,14 @@ bool CTutorialArrow::init()
     if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
     {
         touches->setSwallowTouches(true);
+        // A touch on the cursor outside its target is held, and its end taps the target.
         touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) { return !letsThrough(touch->getLocation()); };
+        touches->onTouchEnded = [this](e2d::Touch* touch, e2d::Event*) {
+            if (waitTarget_ != nullptr && onCursor(touch->getStartLocation()) && onCursor(touch->getLocation()))
+            {
+                tapTarget();
+            }
+        };
         getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
     }
     return true;
@@ -157,6 +165,59 @@ bool CTutorialArrow::letsThrough(const e2d::Vec2& point)
     }
     stopWaiting();
     return true;
+}
+
+bool CTutorialArrow::onCursor(const e2d::Vec2& point) const
+{
+    if (!cursor_->isVisible())
+    {
+        return false;
+    }
+    const e2d::Size& size = cursor_->getContentSize();
+    const e2d::Vec2 local = cursor_->convertToNodeSpace(point);
+    return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(local);
+}
+
+void CTutorialArrow::tapTarget()
+{
+    // The touch ending now is still being handed out: the tap follows once it is done.
+    const e2d::Vec2 point = convertToWorldSpace(target_);
+    runAction(e2d::CallFunc::create([this, point]() {
+        e2d::Director* director = e2d::Director::getInstance();
+        const e2d::Vec2 inView = director->convertToUI(point);
+        auto* touch = new (std::nothrow) e2d::Touch();
+        if (touch == nullptr)
+        {
+            return;
+        }
+        // An id past the platform's own touches.
+        touch->setTouchInfo(e2d::EventTouch::kMaxTouches, inView.x, inView.y);
+        e2d::EventTouch event;
+        event.setTouches({touch});
+        event.setEventCode(e2d::EventTouch::EventCode::BEGAN);
+        getEventDispatcher()->dispatchEvent(&event);
+        event.setEventCode(e2d::EventTouch::EventCode::ENDED);
+        getEventDispatcher()->dispatchEvent(&event);
+        touch->release();
+    }));
+}
+
+e2d::Vec2 CTutorialArrow::aimAt(e2d::Node* target, const e2d::Vec2& point) const
+{
+    if (target == nullptr)
+    {
+        return point;
+    }
+    const e2d::Rect box = shownBox(target);
+    if (box.size.width <= 0.0f || box.size.height <= 0.0f)
+    {
+        return point;
+    }
+    // Inside the box by a fifth of it, at most 24 points from its right and bottom edges.
+    const float right = e2d::Director::getInstance()->getWinSize().width -
+                        cursor_->getContentSize().width * (1.0f - cursor_->getAnchorPoint().x);
+    return e2d::Vec2(std::max(box.getMinX(), std::min(box.getMaxX() - std::min(box.size.width * 0.2f, 24.0f), right)),
+                     box.getMinY() + std::min(box.size.height * 0.3f, 24.0f));
 }
 
 void CTutorialArrow::appear(const e2d::Vec2& position)

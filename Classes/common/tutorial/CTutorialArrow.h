@@ -21,8 +21,14 @@ public:
     void pointAt(const e2d::Vec2& position);
     // While the tap hint points at the target, a touch anywhere else does nothing: the player can
     // only go the way shown. The first touch on the target ends the wait (what it opens may show
-    // a hint of its own), as do hide, another hint, or the target leaving the screen.
+    // a hint of its own), as do hide, another hint, or the target leaving the screen. A tap on the
+    // cursor itself is a tap on the target: the player taps the hand as often as what it shows.
     void waitFor(e2d::Node* target);
+    // Where a hint at the target points: the lower right of its box, so the cursor, which hangs
+    // down and right of its fingertip, leaves the label in the middle readable, though never so
+    // far right that the cursor leaves the screen; the point given for a target with nothing to
+    // show.
+    e2d::Vec2 aimAt(e2d::Node* target, const e2d::Vec2& point) const;
     e2d::Node* getWaitTarget() const { return waitTarget_; }
     // Fades the cursor in 200 points left of the position, then slides it 400 points right for good.
     void swipeFrom(const e2d::Vec2& position);
@@ -40,6 +46,10 @@ private:
     void stopWaiting();
     // Whether a touch at the point (world space) is one the hint lets through.
     bool letsThrough(const e2d::Vec2& point);
+    // Whether the point (world space) falls on the cursor as it shows now.
+    bool onCursor(const e2d::Vec2& point) const;
+    // A tap at the point the hint shows, as the player's finger would make it.
+    void tapTarget();
 
     e2d::Sprite* cursor_ = nullptr; // a child
     bool pointing_ = false;

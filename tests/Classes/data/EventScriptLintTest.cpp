@@ -1095,13 +1095,12 @@ TEST_F(EventScriptLintLayout, AWrappedLineOrAPunctuationLineFails)
         {"a written line wider than the window", "一二三四五六七八九十一二三四五六七八九十一", "wider than the window"},
         // A full stop or a comma is narrow enough to hang at the end of a full line.
         {"a full stop after a full line", "一二三四五六七八九十一二三四五六七八九。", ""},
-        // The wrapping never leaves a closing mark alone or at a line's start: the character before
-        // it goes down with it, and under a full line so does the one before that, so that no lone
-        // character ends the text.
+        // The wrapping never leaves a closing mark alone or at a line's start: the two characters
+        // before it go down with it, a word more likely than one.
         {"a wave dash wrapped", "一二三四五六七八九十一二三四五六七八九～", "wraps at \"八九～\""},
         {"a closing quote and a full stop wrapped", "一二三四五六七八九十一二三四五六七八九」。",
          "wraps at \"八九」。\""},
-        {"a wave dash wrapped before more text", "一二三四五六七八九十一二三四五六七八九～好", "wraps at \"九～好\""},
+        {"a wave dash wrapped before more text", "一二三四五六七八九十一二三四五六七八九～好", "wraps at \"八九～好\""},
     };
     for (const Case& c : cases)
     {

@@ -78,19 +78,25 @@ TEST_F(LabelTest, WrapsBetweenIdeographsAndAfterSpacedWordsKeepingMarksWithTheir
         // The space opens the next line: it is that line's first unit.
         {"a word wider than the line stays whole", "abcdefghijkl x", 40, {u"abcdefghijkl", u" x"}},
         // Chinese typesetting: a closing mark never starts a line and an opening one never ends it;
-        // the character before a closing mark goes down with it (100 holds four ideographs).
-        {"a question mark", "一二三四？", 100, {u"一二三", u"四？"}},
-        {"a full stop", "一二三四。", 100, {u"一二三", u"四。"}},
-        {"a wave", "一二三四～", 100, {u"一二三", u"四～"}},
-        {"a star", "一二三四☆", 100, {u"一二三", u"四☆"}},
-        {"a closing quote", "一二三四」", 100, {u"一二三", u"四」"}},
-        {"a half-width mark", "一二三四!", 100, {u"一二三", u"四!"}},
-        {"a run of closing marks", "一二三四？！」五", 100, {u"一二三", u"四？！」", u"五"}},
+        // the character before a closing mark goes down with it, and so does the one before that,
+        // the two most likely one word, but for a final particle, a word alone (100 holds four
+        // ideographs).
+        {"a question mark", "一二三四？", 100, {u"一二", u"三四？"}},
+        {"a full stop", "一二三四。", 100, {u"一二", u"三四。"}},
+        {"a wave", "一二三四～", 100, {u"一二", u"三四～"}},
+        {"a star", "一二三四☆", 100, {u"一二", u"三四☆"}},
+        {"a closing quote", "一二三四」", 100, {u"一二", u"三四」"}},
+        {"a half-width mark", "一二三四!", 100, {u"一二", u"三四!"}},
+        {"a final particle", "一二三吧。", 100, {u"一二三", u"吧。"}},
+        {"after a mark", "一二，三。", 100, {u"一二，", u"三。"}},
+        {"a run of closing marks", "一二三四？！」五", 100, {u"一二", u"三四？！」", u"五"}},
         {"an opening quote", "一二三「四五」", 100, {u"一二三", u"「四五」"}},
         {"a bracket and a comma",
          "一起去【进货】，增进彼此的关系吧！",
          120,
-         {u"一起去【进", u"货】，增进", u"彼此的关系", u"吧！"}},
+         {u"一起去", u"【进货】，", u"增进彼此的", u"关系吧！"}},
+        {"a word before a comma", "我们请和厨师们一起开店，让客人们来", 250,
+         {u"我们请和厨师们一起", u"开店，让客人们来"}},
         {"an opening quote after a word", "abcdef「中」", 100, {u"abcdef", u"「中」"}},
         {"a mark after the only character a line holds", "一？二", 30, {u"一？", u"二"}},
         {"Latin words with their marks", "Hi, you (all). Go!", 90, {u"Hi, you ", u"(all). Go!"}},
@@ -106,6 +112,12 @@ TEST_F(LabelTest, WrapsBetweenIdeographsAndAfterSpacedWordsKeepingMarksWithTheir
         {"a short line keeps its own", "一二三四五", 100, {u"一二三四", u"五"}},
         {"a doubled ideograph", "一二三四五六七八九十甲乙清清", 320, {u"一二三四五六七八九十甲乙", u"清清"}},
         {"two doubled ideographs", "一二三四五六七八九十冷冷清清", 320, {u"一二三四五六七八九十", u"冷冷清清"}},
+        // A paragraph's last line starts its last clause when the two fit on one line (400 holds
+        // sixteen ideographs).
+        {"the last clause on the last line", "突然给你写信，请原谅我的冒昧。我是守护世界树的精灵。", 400,
+         {u"突然给你写信，请原谅我的冒昧。", u"我是守护世界树的精灵。"}},
+        {"a last clause too long for one line", "等资金攒到五百万，笑声就会让世界树恢复生机和往日的热闹。", 400,
+         {u"等资金攒到五百万，笑声就会让世界", u"树恢复生机和往日的热闹。"}},
     };
     for (const Case& c : cases)
     {

@@ -103,6 +103,49 @@ TEST_F(CTutorialArrowTest, WhileAHintPointsOnlyItsTargetTakesATouch)
     }
 }
 
+// The hint points at its target's lower right, so the hand leaves the middle, where a button's
+// label stands, in sight, lifted or pressed; and a tap on the hand where it hangs past the target
+// is a tap on the target.
+TEST_F(CTutorialArrowTest, TheHandLeavesTheLabelInSightAndATapOnItReachesTheTarget)
+{
+    int elsewhere = 0;
+    int onTarget = 0;
+    touchable(e2d::Rect(0, 0, 0, 0), &elsewhere);
+    e2d::Node* target = touchable(e2d::Rect(100, 100, 120, 60), &onTarget);
+    scene_->reorderChild(arrow_, 100);
+    ASSERT_GT(cursor_->getContentSize().width, 0.0f) << "the cursor's picture";
+
+    arrow_->pointAt(arrow_->aimAt(target, e2d::Vec2(160, 130)));
+    arrow_->waitFor(target);
+    const e2d::Rect box(100, 100, 120, 60);
+    EXPECT_TRUE(box.containsPoint(arrow_->getTarget())) << "scripted taps land on the target";
+    const auto handBox = [this]() {
+        const e2d::Rect local = cursor_->getBoundingBox();
+        const e2d::Vec2 origin = arrow_->convertToWorldSpace(local.origin);
+        return e2d::Rect(origin.x, origin.y, local.size.width, local.size.height);
+    };
+    wait(0.5f);
+    EXPECT_FALSE(handBox().containsPoint(e2d::Vec2(160, 130))) << "lifted";
+    wait(0.4f);
+    EXPECT_FALSE(handBox().containsPoint(e2d::Vec2(160, 130))) << "pressed";
+
+    // The hand's palm, where it hangs below the target.
+    const e2d::Size& picture = cursor_->getContentSize();
+    const e2d::Vec2 onHand = cursor_->convertToWorldSpace(e2d::Vec2(picture.width * 0.5f, picture.height * 0.2f));
+    ASSERT_FALSE(box.containsPoint(onHand));
+    touchAt(Touch::Begin, onHand);
+    touchAt(Touch::End, onHand);
+    frames(2);
+    EXPECT_EQ(onTarget, 1) << "the tap on the hand";
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(arrow_->getWaitTarget(), nullptr);
+
+    // Without a hint waiting, the hand is no button.
+    tapAt(onHand);
+    EXPECT_EQ(onTarget, 1);
+    EXPECT_EQ(elsewhere, 1);
+}
+
 TEST_F(CTutorialArrowTest, ATapHintRestartsADragHintAtItsPoint)
 {
     arrow_->swipeFrom(e2d::Vec2(300, 400));

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -49,7 +50,8 @@ TEST_F(CHomeLayerTest, ABoughtBalloonFloatsUpWhenTouchedWithinFiftyPointsOfItsCe
         << "a balloon not bought takes no touch";
 }
 
-TEST_F(CHomeLayerTest, TheFirstTutorialPointsAtTheMiddleOfTheFirstShopButton)
+// Inside the button, clear of its lower edge, and off its middle, where the hand would hide it.
+TEST_F(CHomeLayerTest, TheFirstTutorialPointsInsideTheFirstShopButton)
 {
     prepareMarket(1);
     CHomeScene* home = runHome();
@@ -62,8 +64,10 @@ TEST_F(CHomeLayerTest, TheFirstTutorialPointsAtTheMiddleOfTheFirstShopButton)
     const e2d::Vec2 target = home->getTutorialArrow()->getTarget();
     const e2d::Size size = button->getContentSize();
     const e2d::Vec2 middle = button->convertToWorldSpace(e2d::Vec2(size.width / 2.0f, size.height / 2.0f));
-    EXPECT_NEAR(target.x, middle.x, 0.5f);
-    EXPECT_NEAR(target.y, middle.y, 0.5f) << "not the button's lower edge, " << middle.y - size.height / 2.0f;
+    EXPECT_LT(std::abs(target.x - middle.x), size.width / 2.0f);
+    EXPECT_GT(target.x, middle.x) << "right of the middle";
+    EXPECT_LT(target.y, middle.y + size.height / 2.0f);
+    EXPECT_GE(target.y, middle.y - size.height / 2.0f + 10.0f) << "not the button's lower edge, " << middle.y - size.height / 2.0f;
 }
 
 // The box scaled about the point (1: as it stands).

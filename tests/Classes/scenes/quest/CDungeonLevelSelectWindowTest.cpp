@@ -215,8 +215,7 @@ TEST_F(CDungeonLevelSelectWindowTest, TutorialPointsAtTheFirstLevelAndKeepsTheWi
     messages_.front()->onCancelButtonPushed();
     settle();
     EXPECT_FALSE(window->getLayer()->getCloseButton()->isEnabled());
-    expectArrowAt(scene_,
-                  cell(window, 0)->convertToWorldSpaceFromAnchor(e2d::Vec2(0.0f, 0.0f)) + e2d::Vec2(288.0f, 87.0f));
+    expectArrowOn(scene_, cell(window, 0));
     // Before the opening tutorial ends a touch outside leaves the window open.
     EXPECT_FALSE(closesOnOutsideTap(window));
 }

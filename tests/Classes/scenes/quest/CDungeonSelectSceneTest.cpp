@@ -128,8 +128,7 @@ TEST_F(CDungeonSelectSceneTest, FirstEntryRunsTheQuestTutorialAndALaterOneGrants
     EXPECT_TRUE(user()->isTutorialShown(15));
     EXPECT_FALSE(user()->isTutorialShown(27));
     EXPECT_FALSE(first->getLayer()->getBackButton()->isEnabled());
-    expectArrowAt(first,
-                  first->getLayer()->getCharacterNode()->convertToWorldSpace(placeholder(first, 1)->getPosition()));
+    expectArrowOn(first, placeholder(first, 1));
     EXPECT_EQ(user()->getEgg(), 0u);
 
     for (int entry = 0; entry < 2; ++entry)

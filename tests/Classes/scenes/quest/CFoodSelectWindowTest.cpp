@@ -147,7 +147,7 @@ TEST_F(CFoodSelectWindowTest, TutorialLeadsFromTheFoodButtonToStart)
     EXPECT_FALSE(user()->isTutorialShown(20));
     EXPECT_FALSE(layer->getCloseButton()->isEnabled());
     EXPECT_TRUE(layer->getFoodButton()->isEnabled());
-    expectArrowAt(scene_, layer->getFoodButton()->convertToWorldSpaceFromAnchor(e2d::Vec2(0.0f, 0.0f)));
+    expectArrowOn(scene_, layer->getFoodButton());
 
     // What the cook menu's choice does.
     window->selectFood(ordinaryFoods(1).front());
@@ -161,7 +161,7 @@ TEST_F(CFoodSelectWindowTest, TutorialLeadsFromTheFoodButtonToStart)
     ASSERT_NE(face, nullptr);
     EXPECT_TRUE(layer->getFoodImage()->isVisible());
     EXPECT_GT(layer->getFoodImage()->getLocalZOrder(), face->getLocalZOrder());
-    expectArrowAt(scene_, layer->getStartButton()->convertToWorldSpaceFromAnchor(e2d::Vec2(0.0f, 0.0f)));
+    expectArrowOn(scene_, layer->getStartButton());
     // Until the opening tutorial ends a touch outside leaves the window open.
     EXPECT_FALSE(closesOnOutsideTap(window));
 }

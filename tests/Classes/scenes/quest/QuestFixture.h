@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -126,9 +127,35 @@ protected:
         return arrow != nullptr && arrow->getCursor() != nullptr && arrow->getCursor()->isVisible() &&
                arrow->getCursor()->getOpacity() > 0;
     }
-    static void expectArrowAt(CBaseScene* scene, const e2d::Vec2& at)
+    // The cursor points inside the node's box (where in it is the arrow's to choose).
+    static void expectArrowOn(CBaseScene* scene, e2d::Node* node)
     {
         ASSERT_TRUE(arrowShown(scene));
+        ASSERT_NE(node, nullptr);
+        // A node of no size of its own (a table cell) shows what it holds.
+        e2d::Rect box;
+        for (e2d::Node* part : node->getContentSize().width > 0.0f ? std::vector<e2d::Node*>{node}
+                                                                    : std::vector<e2d::Node*>(node->getChildren().begin(),
+                                                                                              node->getChildren().end()))
+        {
+            const e2d::Rect local = part->getBoundingBox();
+            const e2d::Vec2 low = part->getParent()->convertToWorldSpace(local.origin);
+            const e2d::Vec2 high =
+                part->getParent()->convertToWorldSpace(local.origin + e2d::Vec2(local.size.width, local.size.height));
+            if (box.size.width > 0.0f)
+            {
+                const float left = std::min(box.getMinX(), low.x);
+                const float bottom = std::min(box.getMinY(), low.y);
+                box.setRect(left, bottom, std::max(box.getMaxX(), high.x) - left, std::max(box.getMaxY(), high.y) - bottom);
+            }
+            else
+            {
+                box.setRect(low.x, low.y, high.x - low.x, high.y - low.y);
+            }
+        }
+        const e2d::Vec2 at = scene->getTutorialArrow()->getTarget();
+        EXPECT_TRUE(box.containsPoint(at)) << at.x << "," << at.y << " outside " << box.origin.x << "," << box.origin.y
+                                           << " " << box.size.width << "x" << box.size.height;
         const e2d::Vec2 cursor = scene->getTutorialArrow()->getCursor()->getPosition();
         EXPECT_NEAR(cursor.x, at.x, 0.01f);
         EXPECT_GE(cursor.y, at.y - 0.01f);

@@ -227,7 +227,7 @@ TEST_F(CDungeonSceneTest, TheTutorialRunTeachesNextLocksReturnForTheRunAndGivesS
     EXPECT_TRUE(user()->isTutorialShown(CDungeonLayer::kTutorialNext));
     EXPECT_FALSE(user()->isTutorialShown(CDungeonLayer::kTutorialCollect));
     EXPECT_FALSE(layer->getReturnButton()->isEnabled());
-    expectArrowAt(scene, layer->getNextButton()->convertToWorldSpaceFromAnchor(e2d::Vec2::ZERO));
+    expectArrowOn(scene, layer->getNextButton());
     layer->onNextButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
     settle();
     EXPECT_FALSE(arrowShown(scene));
