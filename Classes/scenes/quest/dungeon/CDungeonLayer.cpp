@@ -81,6 +81,8 @@ void CDungeonLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     mpNextButtonNode->setVisible(false);
     mpReturnButton->setVisible(false);
     scheduleCallback([this](float) { reorderCharacters(); }, 0.1f, "reorder");
+    // A timer runs after every node's update, so the piles have placed their counts by then.
+    scheduleCallback([this](float) { spreadCounts(); }, 0.0f, "spread_counts");
 }
 
 void CDungeonLayer::setup(const CDungeonData& dungeon, const CFoodData& dish, bool categoryMatch, bool dailyTaste)
@@ -406,6 +408,54 @@ std::vector<e2d::Node*> CDungeonLayer::getCountNodes() const
         }
     }
     return nodes;
+}
+
+void CDungeonLayer::spreadCounts()
+{
+    spreadApart(mpCountNode != nullptr ? mpCountNode->getChildren() : e2d::Vector<e2d::Node*>());
+}
+
+void CDungeonLayer::spreadApart(const e2d::Vector<e2d::Node*>& holders)
+{
+    // Each pile places its count beside itself; where a crowd brings two counts together, the
+    // higher one steps up until it stands clear, so every count reads whole.
+    std::vector<e2d::Node*> shown;
+    for (e2d::Node* holder : holders)
+    {
+        if (holder->isVisible() && !holder->getChildren().empty())
+        {
+            shown.push_back(holder);
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const e2d::Node* a, const e2d::Node* b) {
+        return a->getPositionY() < b->getPositionY();
+    });
+    std::vector<e2d::Rect> placed;
+    for (e2d::Node* holder : shown)
+    {
+        const e2d::Node* label = holder->getChildren().front();
+        e2d::Rect box = e2d::RectApplyTransform(label->getBoundingBox(), holder->getNodeToParentTransform());
+        float lift = 0.0f;
+        for (bool moved = true; moved;)
+        {
+            moved = false;
+            for (const e2d::Rect& other : placed)
+            {
+                if (box.intersectsRect(other))
+                {
+                    const float step = other.getMaxY() - box.getMinY() + 1.0f;
+                    box.origin.y += step;
+                    lift += step;
+                    moved = true;
+                }
+            }
+        }
+        if (lift > 0.0f)
+        {
+            holder->setPositionY(holder->getPositionY() + lift);
+        }
+        placed.push_back(box);
+    }
 }
 
 // ---- breaks ----

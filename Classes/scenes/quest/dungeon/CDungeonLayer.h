@@ -67,6 +67,7 @@ public:
     void stepIfNeeded();
     void stepCharacters();
     void reorderCharacters();
+    void spreadCounts();
     void onComplete();
     void showClearEffect(std::function<void()> callback);
     void enableCollectStuffs();
@@ -103,6 +104,9 @@ public:
     e2d::Node* getCharacterNode() const { return mpCharacterNode; }
     // Where the piles' counts are drawn: over every punyon and the foreground, under the buttons.
     e2d::Node* getCountNode() const { return mpCountNode; }
+    // Lifts the counts (holders of one label each, in one parent) that lie over a lower one until
+    // each stands clear; hidden holders are left where they are.
+    static void spreadApart(const e2d::Vector<e2d::Node*>& holders);
     e2d::Node* getNextButtonNode() const { return mpNextButtonNode; }
     e2d::Sprite* getFgImage() const { return mpFgImage; }
     e2d::Label* getStaminaLabel() const { return mpStaminaLabel; }

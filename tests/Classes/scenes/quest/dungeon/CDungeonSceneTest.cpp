@@ -391,3 +391,45 @@ TEST_F(CDungeonSceneTest, GoingHomeWithLittleStaminaRaisesTheInterstitialCount)
 }
 
 } // namespace
+
+// Counts brought together by a crowd step apart: the lower stays, the one over it is lifted clear,
+// one already clear and one hidden are left where they are.
+TEST(CDungeonCountsTest, CountsThatMeetInACrowdStepApart)
+{
+    e2d::Node* parent = e2d::Node::create();
+    const auto count = [parent](float x, float y, bool shown) {
+        e2d::Node* holder = e2d::Node::create();
+        e2d::Node* label = e2d::Node::create();
+        label->setContentSize(e2d::Size(30.0f, 20.0f));
+        label->setAnchorPoint(e2d::Vec2(0.0f, 0.5f));
+        holder->addChild(label);
+        holder->setPosition(e2d::Vec2(x, y));
+        holder->setVisible(shown);
+        parent->addChild(holder);
+        return holder;
+    };
+    e2d::Node* low = count(100.0f, 100.0f, true);
+    e2d::Node* over = count(110.0f, 105.0f, true);
+    e2d::Node* third = count(115.0f, 108.0f, true);
+    e2d::Node* apart = count(300.0f, 104.0f, true);
+    e2d::Node* hidden = count(100.0f, 100.0f, false);
+
+    CDungeonLayer::spreadApart(parent->getChildren());
+
+    EXPECT_FLOAT_EQ(low->getPositionY(), 100.0f);
+    EXPECT_FLOAT_EQ(apart->getPositionY(), 104.0f);
+    EXPECT_FLOAT_EQ(hidden->getPositionY(), 100.0f);
+    const auto box = [](e2d::Node* holder) {
+        return e2d::RectApplyTransform(holder->getChildren().front()->getBoundingBox(),
+                                       holder->getNodeToParentTransform());
+    };
+    const std::vector<e2d::Node*> shown = {low, over, third, apart};
+    for (std::size_t i = 0; i < shown.size(); ++i)
+    {
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+        {
+            EXPECT_FALSE(box(shown[i]).intersectsRect(box(shown[j]))) << i << " over " << j;
+        }
+    }
+    EXPECT_FLOAT_EQ(over->getPositionX(), 110.0f);
+}
