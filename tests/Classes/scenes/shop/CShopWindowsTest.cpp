@@ -55,8 +55,9 @@ TEST_F(ShopWindowsTest, TheFeverCostFollowsThePointsAndTheButtonTheEggs)
             CFeverWindowLayer* layer = window->getLayer();
             EXPECT_EQ(layer->getCostLabel()->getString(), "-" + std::to_string(c.cost));
             EXPECT_EQ(layer->getFeverButton()->isEnabled(), eggs == c.cost) << eggs << " eggs";
-            // Read on the cream panel: the white font drawn brown, the red one (too few eggs) red.
-            const e2d::Color3B ink = eggs == c.cost ? kTextBrown : e2d::Color3B::WHITE;
+            // Read on the cream panel: the white font drawn brown, or a dark red for too few eggs
+            // (the red font's own pink reads 2:1 there).
+            const e2d::Color3B ink = eggs == c.cost ? kTextBrown : kPanelTextRed;
             EXPECT_EQ(layer->getCostLabel()->getColor(), ink);
         }
     }
