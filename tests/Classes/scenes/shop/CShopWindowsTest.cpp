@@ -1,6 +1,7 @@
 #include "Classes/scenes/shop/ShopSceneFixture.h"
 #include "app/Analytics.h"
 #include "common/CommonDefines.h"
+#include "common/window/CMessageWindow.h"
 #include "common/window/CWindowBase.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUser.h"
@@ -297,6 +298,26 @@ TEST_F(ShopWindowsTest, TheBarsNewMarksHideUnderAWindowAndKeepTheirOwnStateAfter
     frames(20);
     EXPECT_TRUE(layer->getTalkNew()->isVisible());
     EXPECT_FALSE(layer->getMissionNew()->isVisible());
+}
+
+TEST_F(ShopWindowsTest, TheTargetsWaitOutOfSightUnderAMessageAboveThem)
+{
+    scene_->onMissionButtonPushed();
+    CShopMissionWindow* window = openWindow<CShopMissionWindow>(scene_);
+    ASSERT_NE(window, nullptr);
+    frames(10);
+    e2d::Node* panel = window->getLayer()->getWindowLayer();
+    ASSERT_TRUE(panel->isVisible());
+    // A tutorial's message is shorter: the targets' title and close button would peek out above it.
+    CMessageWindow* message = CMessageWindow::createInRunningScene();
+    ASSERT_NE(message, nullptr);
+    message->setup("【今日的贩卖目标】", "…", "OK", nullptr);
+    message->show(false);
+    EXPECT_FALSE(panel->isVisible());
+    message->onCancelButtonPushed();
+    for (int i = 0; i < 240 && !panel->isVisible(); ++i)
+        frame();
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(ShopWindowsTest, TakingTheRewardPaysOnceAndReopeningSaysTomorrow)
