@@ -5,7 +5,6 @@
 #include "extension/ControlButton.h"
 #include "library/Random.h"
 #include "scenes/develop/CCookingResultLayer.h"
-#include "common/window/CMessageWindow.h"
 #include "common/window/CTalkWindow.h"
 #include "text/Label.h"
 
@@ -169,18 +168,8 @@ TEST_F(CCookingResultSceneTest, TheDishsCardWaitsOutOfSightUnderTheSharesNotice)
     CCookingResultScene* scene = made(0, comboOf(dish(102)));
     director_->pushScene(scene);
     frames(60 * 3);
-    e2d::Node* card = scene->getLayer()->getDetailNode();
-    ASSERT_TRUE(card->isVisible());
-    CMessageWindow* notice = CMessageWindow::createInRunningScene();
-    ASSERT_NE(notice, nullptr);
-    notice->setup("【通知】", "…", "OK", nullptr);
-    notice->show(false);
     // The notice's panel is shorter than the card: the text's last line would peek out cut.
-    EXPECT_FALSE(card->isVisible());
-    notice->onCancelButtonPushed();
-    for (int i = 0; i < 240 && !card->isVisible(); ++i)
-        frame();
-    EXPECT_TRUE(card->isVisible());
+    expectHiddenUnderAMessage(scene->getLayer()->getDetailNode());
     director_->popScene();
     frames(2);
 }

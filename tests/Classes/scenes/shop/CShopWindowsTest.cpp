@@ -1,7 +1,6 @@
 #include "Classes/scenes/shop/ShopSceneFixture.h"
 #include "app/Analytics.h"
 #include "common/CommonDefines.h"
-#include "common/window/CMessageWindow.h"
 #include "common/window/CWindowBase.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUser.h"
@@ -306,18 +305,8 @@ TEST_F(ShopWindowsTest, TheTargetsWaitOutOfSightUnderAMessageAboveThem)
     CShopMissionWindow* window = openWindow<CShopMissionWindow>(scene_);
     ASSERT_NE(window, nullptr);
     frames(10);
-    e2d::Node* panel = window->getLayer()->getWindowLayer();
-    ASSERT_TRUE(panel->isVisible());
     // A tutorial's message is shorter: the targets' title and close button would peek out above it.
-    CMessageWindow* message = CMessageWindow::createInRunningScene();
-    ASSERT_NE(message, nullptr);
-    message->setup("【今日的贩卖目标】", "…", "OK", nullptr);
-    message->show(false);
-    EXPECT_FALSE(panel->isVisible());
-    message->onCancelButtonPushed();
-    for (int i = 0; i < 240 && !panel->isVisible(); ++i)
-        frame();
-    EXPECT_TRUE(panel->isVisible());
+    expectHiddenUnderAMessage(window->getLayer()->getWindowLayer());
 }
 
 TEST_F(ShopWindowsTest, TakingTheRewardPaysOnceAndReopeningSaysTomorrow)
