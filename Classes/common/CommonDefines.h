@@ -22,6 +22,9 @@ namespace {
 // at 4:1 there (the common orange reaches 2.4:1). Layouts use the same values.
 [[maybe_unused]] constexpr e2d::Color3B kPanelTextOrange(180, 90, 0);
 [[maybe_unused]] constexpr e2d::Color3B kPanelTextBlue(0, 120, 168);
+// Red text on the cream panels (a cost the player cannot pay): the red buttons' dark edge, 5.5:1
+// there; the red digits' font ("norascii8x8r.fnt") is too light for them.
+[[maybe_unused]] constexpr e2d::Color3B kPanelTextRed(178, 58, 42);
 // The game's darkest text brown: dark text on pale and grey faces, and the outline around light
 // text and the outlined digits (the font "norascii8x8o.fnt" is drawn in it).
 [[maybe_unused]] constexpr e2d::Color3B kTextBrown(59, 42, 32);

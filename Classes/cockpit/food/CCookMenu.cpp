@@ -57,6 +57,8 @@ constexpr int kSortBandTag = 0;
 // The strip at the panel's top that holds the category row or the chef-point panel; without
 // either the panel is shown without it, its border line under the strip kept as its top edge.
 constexpr float kTopStripHeight = 62.0f;
+// How far under the list's top edge the empty list's note stands (its centre).
+constexpr float kNoFoodNoteDepth = 50.0f;
 // A drag of 10 points scrolls; the slack keeps exactly 10 at 10 after the touch's trip through
 // the view's pixels.
 constexpr float kDragSquared = 100.0f - 0.01f;
@@ -346,6 +348,13 @@ void CCookMenuLayer::setup(CookKind kind, CookSort sort)
         mpScrollView->setPositionY(kScrollViewY - grow);
         mpScrollView->setViewSize(
             e2d::Size(mpScrollView->getViewSize().width, extraHeight() + kScrollViewHeight + grow));
+        // The empty list's note stands at the list's top, where the first row would be: in the
+        // middle, a chef's picture talking over the menu (a tutorial's talk) would cut it in half.
+        if (mpNoFoodLabel != nullptr)
+        {
+            mpNoFoodLabel->setPositionY(mpScrollView->getPositionY() + mpScrollView->getViewSize().height -
+                                        kNoFoodNoteDepth);
+        }
     }
 }
 

@@ -67,6 +67,10 @@ void CFoodButtonNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     {
         priceColour_ = mpPriceLabel->getColor();
     }
+    if (mpStockLabel != nullptr)
+    {
+        stockColour_ = mpStockLabel->getColor();
+    }
     playNewMarkPulse(mpNewNode);
 }
 
@@ -218,6 +222,11 @@ void CFoodButtonNode::setTextsOnCover(bool covered)
         mpPriceLabel->setColor(covered ? light : priceColour_);
         setOnDarkGround(mpPriceLabel, covered);
     }
+    if (mpStockLabel != nullptr)
+    {
+        mpStockLabel->setColor(covered ? light : stockColour_);
+        setOnDarkGround(mpStockLabel, covered);
+    }
 }
 
 int CFoodButtonNode::hitTest(e2d::Touch* touch) const
@@ -280,8 +289,10 @@ void CFoodButton::setPressed(bool pressed)
 {
     if (mpNode->mpCover != nullptr)
     {
-        mpNode->mpCover->setVisible(pressed);
+        mpNode->mpCover->setVisible(pressed || !selectable_);
     }
+    // The card's texts read on its shade while it is held down, as on a locked card's.
+    mpNode->setTextsOnCover(pressed || !selectable_);
 }
 
 void CFoodButton::setActionPressed(bool pressed)

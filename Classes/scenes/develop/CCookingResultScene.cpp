@@ -4,6 +4,7 @@
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CTalkWindow.h"
+#include "common/window/CWindowBase.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataLog.h"
@@ -75,6 +76,15 @@ void CCookingResultScene::onEnterTransitionDidFinish()
     mpLayer->attachUIToCockpit();
     mpLayer->showFood();
     trackScreenView("料理画面");
+}
+
+std::vector<e2d::Node*> CCookingResultScene::getNodesHiddenUnder(const CWindowBase& window)
+{
+    if (!standsOverScreen(window) || window.speaksOfScreen() || mpLayer == nullptr)
+    {
+        return {};
+    }
+    return {mpLayer->getDetailNode()};
 }
 
 void CCookingResultScene::talk(const std::vector<std::pair<std::string, std::string>>& lines,

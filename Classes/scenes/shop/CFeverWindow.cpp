@@ -38,10 +38,8 @@ void CFeverWindowLayer::updateParameters(ShopCategory shop)
     {
         char text[32];
         std::snprintf(text, sizeof text, "-%u", cost);
-        mpCostLabel->setBMFontFilePath(affordable ? "norascii8x8.fnt" : "norascii8x8r.fnt");
-        // The white font is drawn in the text brown so that it reads on the cream panel; the red
-        // one (not enough eggs) keeps its own red.
-        mpCostLabel->setColor(affordable ? kTextBrown : e2d::Color3B::WHITE);
+        // The white font drawn in the panel's inks: brown, or red for eggs short.
+        mpCostLabel->setColor(affordable ? kTextBrown : kPanelTextRed);
         mpCostLabel->setString(text);
     }
     if (mpFeverButton != nullptr)

@@ -240,6 +240,11 @@ void CShopMissionWindow::getReward()
     layer_->dismiss();
 }
 
+std::vector<e2d::Node*> CShopMissionWindow::getNodesHiddenUnder(const CWindowBase&)
+{
+    return {layer_->getWindowLayer()};
+}
+
 bool CShopMissionWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
 {
     close();

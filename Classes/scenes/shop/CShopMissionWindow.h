@@ -5,6 +5,8 @@
 #include "extension/Control.h"
 #include "scenes/shop/CShopWindowLayer.h"
 
+#include <vector>
+
 class CShopMissionWindow;
 namespace e2d {
 class Label;
@@ -61,6 +63,9 @@ public:
     void getReward();
 
     bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    // The whole panel under a window opened above it (the targets' tutorial message): a message's
+    // panel is shorter, and the title and close button would peek out cut above it.
+    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
 
     CShopMissionWindowLayer* getLayer() const { return layer_; }
     ShopCategory getShop() const { return shop_; }

@@ -8,6 +8,7 @@
 #include "common/CBaseScene.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
+#include "common/window/CMessageWindow.h"
 #include "core/AutoreleasePool.h"
 #include "core/Configuration.h"
 #include "core/Director.h"
@@ -164,6 +165,22 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             frame();
+    }
+
+    // Whether node goes out of sight while a plain message stands in the running scene above it,
+    // and shows again once the message has closed (at most 4 s on).
+    void expectHiddenUnderAMessage(e2d::Node* node)
+    {
+        ASSERT_TRUE(node->isVisible());
+        CMessageWindow* message = CMessageWindow::createInRunningScene();
+        ASSERT_NE(message, nullptr);
+        message->setup("【通知】", "…", "OK", nullptr);
+        message->show(false);
+        EXPECT_FALSE(node->isVisible());
+        message->onCancelButtonPushed();
+        for (int i = 0; i < 240 && !node->isVisible(); ++i)
+            frame();
+        EXPECT_TRUE(node->isVisible());
     }
 
     // A touch at a point of the design (origin bottom left), sent through the view as the

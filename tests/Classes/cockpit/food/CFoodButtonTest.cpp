@@ -151,4 +151,26 @@ TEST_F(CFoodButtonTest, ALockedDishInTheBookIsCoveredWithItsNumber)
     EXPECT_NE(node->getPriceLabel()->getColor(), onCover) << "back to the layout's colour";
 }
 
+TEST_F(CFoodButtonTest, AHeldCardsTextsReadOnItsShadeAndComeBackOnRelease)
+{
+    obtain(102);
+    stockIngredients(dish(102), 175);
+    CFoodButton* held = button(dish(102), Kind::Cook);
+    ASSERT_NE(held, nullptr);
+    held->setSelectable(true);
+    CFoodButtonNode* node = held->getNode();
+    ASSERT_EQ(node->getStockLabel()->getString(), "175");
+    const e2d::Color3B atRest = node->getStockLabel()->getColor();
+    held->setPressed(true);
+    EXPECT_TRUE(node->getCover()->isVisible());
+    for (e2d::Label* label : {node->getStockLabel(), node->getNameLabel(), node->getPriceLabel()})
+    {
+        const e2d::Color3B colour = label->getColor();
+        EXPECT_GE(std::min({colour.r, colour.g, colour.b}), 220) << label->getString();
+    }
+    held->setPressed(false);
+    EXPECT_FALSE(node->getCover()->isVisible());
+    EXPECT_EQ(node->getStockLabel()->getColor(), atRest);
+}
+
 } // namespace

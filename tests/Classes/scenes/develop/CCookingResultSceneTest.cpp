@@ -163,6 +163,17 @@ TEST_F(CCookingResultSceneTest, TenFailuresCountUpAndTheEleventhTurnsIntoTheRain
     frames(3);
 }
 
+TEST_F(CCookingResultSceneTest, TheDishsCardWaitsOutOfSightUnderTheSharesNotice)
+{
+    CCookingResultScene* scene = made(0, comboOf(dish(102)));
+    director_->pushScene(scene);
+    frames(60 * 3);
+    // The notice's panel is shorter than the card: the text's last line would peek out cut.
+    expectHiddenUnderAMessage(scene->getLayer()->getDetailNode());
+    director_->popScene();
+    frames(2);
+}
+
 TEST_F(CCookingResultSceneTest, StarsSitInACentredRowAndTheTextFollowsThem)
 {
     CCookingResultScene* scene = made(0, comboOf(dish(102)));

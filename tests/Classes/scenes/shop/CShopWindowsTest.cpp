@@ -56,8 +56,9 @@ TEST_F(ShopWindowsTest, TheFeverCostFollowsThePointsAndTheButtonTheEggs)
             CFeverWindowLayer* layer = window->getLayer();
             EXPECT_EQ(layer->getCostLabel()->getString(), "-" + std::to_string(c.cost));
             EXPECT_EQ(layer->getFeverButton()->isEnabled(), eggs == c.cost) << eggs << " eggs";
-            // Read on the cream panel: the white font drawn brown, the red one (too few eggs) red.
-            const e2d::Color3B ink = eggs == c.cost ? kTextBrown : e2d::Color3B::WHITE;
+            // Read on the cream panel: the white font drawn brown, or a dark red for too few eggs
+            // (the red font's own pink reads 2:1 there).
+            const e2d::Color3B ink = eggs == c.cost ? kTextBrown : kPanelTextRed;
             EXPECT_EQ(layer->getCostLabel()->getColor(), ink);
         }
     }
@@ -310,6 +311,16 @@ TEST_F(ShopWindowsTest, TheBarsNewMarksHideUnderAWindowAndKeepTheirOwnStateAfter
     frames(20);
     EXPECT_TRUE(layer->getTalkNew()->isVisible());
     EXPECT_FALSE(layer->getMissionNew()->isVisible());
+}
+
+TEST_F(ShopWindowsTest, TheTargetsWaitOutOfSightUnderAMessageAboveThem)
+{
+    scene_->onMissionButtonPushed();
+    CShopMissionWindow* window = openWindow<CShopMissionWindow>(scene_);
+    ASSERT_NE(window, nullptr);
+    frames(10);
+    // A tutorial's message is shorter: the targets' title and close button would peek out above it.
+    expectHiddenUnderAMessage(window->getLayer()->getWindowLayer());
 }
 
 TEST_F(ShopWindowsTest, TakingTheRewardPaysOnceAndReopeningSaysTomorrow)
