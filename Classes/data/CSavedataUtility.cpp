@@ -1117,10 +1117,9 @@ void CSavedataUtility::showTutorialText(std::uint32_t tutorial, std::function<vo
     const CTutorialText::Text text = CTutorialText::getText(tutorial);
     if (text.hasText)
     {
-        if (CMessageWindow* window = CMessageWindow::createInRunningScene())
+        if (CMessageWindow* window = CMessageWindow::createInRunningScene(true))
         {
             window->setupPages(text.title, text.pages, "OK", std::move(callback));
-            window->setSpeaksOfScreen(true);
             window->show(true);
             return;
         }

@@ -41,13 +41,14 @@ bool CMessageWindow::init()
     return layer_ != nullptr;
 }
 
-CMessageWindow* CMessageWindow::createInRunningScene()
+CMessageWindow* CMessageWindow::createInRunningScene(bool speaksOfScreen)
 {
     CMessageWindow* window = create();
     if (window == nullptr)
     {
         return nullptr;
     }
+    window->setSpeaksOfScreen(speaksOfScreen);
     if (CBaseScene* scene = CBaseScene::getRunningBaseScene())
     {
         if (CCockpit* cockpit = scene->getCockpit())

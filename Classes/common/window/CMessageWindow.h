@@ -19,8 +19,9 @@ public:
     // Autoreleased; null on failure (the layout cannot be loaded).
     static CMessageWindow* create();
     // A new window added to the running game scene (under its cockpit's window node when it has
-    // a cockpit); not yet shown.
-    static CMessageWindow* createInRunningScene();
+    // a cockpit); not yet shown. One that speaks of the screen under it is marked so before it
+    // enters, when the scene chooses what hides under it.
+    static CMessageWindow* createInRunningScene(bool speaksOfScreen = false);
     // A one-page window with the button "OK" in the running scene, shown animated; onClose (may be
     // empty) runs when it closes.
     static void showMessage(const std::string& title, const std::string& text);

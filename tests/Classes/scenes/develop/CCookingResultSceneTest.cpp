@@ -170,6 +170,13 @@ TEST_F(CCookingResultSceneTest, TheDishsCardWaitsOutOfSightUnderTheSharesNotice)
     frames(60 * 3);
     // The notice's panel is shorter than the card: the text's last line would peek out cut.
     expectHiddenUnderAMessage(scene->getLayer()->getDetailNode());
+    // A message that speaks of the screen, as a tutorial's does, leaves the card in sight.
+    CMessageWindow* guide = CMessageWindow::createInRunningScene(true);
+    ASSERT_NE(guide, nullptr);
+    guide->setup("【料理】", "…", "OK", nullptr);
+    guide->show(false);
+    EXPECT_TRUE(scene->getLayer()->getDetailNode()->isVisible());
+    guide->onCancelButtonPushed();
     director_->popScene();
     frames(2);
 }
