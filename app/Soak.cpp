@@ -17,6 +17,8 @@
 #include "scene/MenuItem.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "text/Label.h"
 #include "ui/Widget.h"
 
 #include <SDL2/SDL.h>
