@@ -453,22 +453,27 @@ void ScrollView::onTouchEnded(Touch* touch, Event* /*event*/)
 {
     // NOTE: the touch is forgotten and the flags cleared even while hidden: a view hidden during
     // a drag would otherwise keep its touch-moved flag and refuse every later touch.
-    if (touches_.contains(touch))
-    {
-        if (touches_.size() == 1 && touchMoved_ && isVisible())
-            scheduleMethod(asSchedulerMethod(&ScrollView::decelerateStep));
-        touches_.eraseObject(touch);
-    }
-    if (touches_.empty())
-    {
-        dragging_ = false;
-        touchMoved_ = false;
-    }
+    releaseTouch(touch, isVisible());
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* /*event*/)
 {
-    touches_.eraseObject(touch);
+    releaseTouch(touch, false);
+}
+
+void ScrollView::releaseTouch(Touch* touch, bool glide)
+{
+    if (touches_.contains(touch))
+    {
+        if (touches_.size() == 1 && touchMoved_)
+        {
+            if (glide)
+                scheduleMethod(asSchedulerMethod(&ScrollView::decelerateStep));
+            else
+                clampContainerPosition(allAncestorsVisible());
+        }
+        touches_.eraseObject(touch);
+    }
     if (touches_.empty())
     {
         dragging_ = false;

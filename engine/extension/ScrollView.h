@@ -123,6 +123,10 @@ protected:
     void performedAnimatedScroll(float dt);
     void stoppedAnimatedScroll(Node* node);
     bool allAncestorsVisible() const;
+    // Forgets a touch that left. A drag's last touch lets the container glide on, or, when it may
+    // not (cancelled, or the view hidden), settles it inside the offsets: a drag cut short must not
+    // leave it pulled past the edge until the next touch. Animated while shown; at once while hidden.
+    void releaseTouch(Touch* touch, bool glide);
     // Points of the view's space in inches of the screen.
     float pointsToInches(float distance) const;
 

@@ -6,16 +6,55 @@
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/EventTouch.h"
 #include "core/Touch.h"
+#include "math/MathUtil.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionEase.h"
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
 #include "scene/Sprite.h"
+#include "text/LabelProtocol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace {
+// The hint's press: the hand lifted this far above the point, then pressed on it, tilted.
+constexpr float kLift = 40.0f;
+constexpr float kPressTilt = -10.0f;
+// The hand's picture in fractions of its box from the lower left: the finger, whose tip is the
+// anchor, and the palm and cuff below and right of it. The box's corners beside the finger are
+// empty: judged by the whole box, the hand would cover the label it points at from any corner.
+const e2d::Rect kHandParts[] = {e2d::Rect(0.16f, 0.62f, 0.3f, 0.28f), e2d::Rect(0.22f, 0.03f, 0.67f, 0.62f)};
+// Text whose box the hand overlaps by no more than this, at a glyph box's empty edge, stays readable.
+constexpr float kTextMargin = 4.0f;
+
+// The smallest box holding the four points.
+e2d::Rect bounds(const e2d::Vec2 (&corners)[4])
+{
+    float left = corners[0].x;
+    float right = corners[0].x;
+    float bottom = corners[0].y;
+    float top = corners[0].y;
+    for (const e2d::Vec2& corner : corners)
+    {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        bottom = std::min(bottom, corner.y);
+        top = std::max(top, corner.y);
+    }
+    return e2d::Rect(left, bottom, right - left, top - bottom);
+}
+
+// The box in world space of a rectangle of the node's own space.
+e2d::Rect worldBox(const e2d::Node* node, const e2d::Rect& local)
+{
+    return bounds({node->convertToWorldSpace(e2d::Vec2(local.getMinX(), local.getMinY())),
+                   node->convertToWorldSpace(e2d::Vec2(local.getMaxX(), local.getMinY())),
+                   node->convertToWorldSpace(e2d::Vec2(local.getMinX(), local.getMaxY())),
+                   node->convertToWorldSpace(e2d::Vec2(local.getMaxX(), local.getMaxY()))});
+}
+
 // The node's box on screen. A node of no size of its own, or one the size of the screen (a
 // layout's root), only holds pictures: its box is that of what it holds.
 e2d::Rect shownBox(e2d::Node* node)
@@ -24,22 +63,7 @@ e2d::Rect shownBox(e2d::Node* node)
     const e2d::Size screen = e2d::Director::getInstance()->getWinSize();
     if (size.width > 0.0f && size.height > 0.0f && (size.width < screen.width || size.height < screen.height))
     {
-        const e2d::Vec2 corners[] = {node->convertToWorldSpace(e2d::Vec2(0.0f, 0.0f)),
-                                     node->convertToWorldSpace(e2d::Vec2(size.width, 0.0f)),
-                                     node->convertToWorldSpace(e2d::Vec2(0.0f, size.height)),
-                                     node->convertToWorldSpace(e2d::Vec2(size.width, size.height))};
-        float left = corners[0].x;
-        float right = corners[0].x;
-        float bottom = corners[0].y;
-        float top = corners[0].y;
-        for (const e2d::Vec2& corner : corners)
-        {
-            left = std::min(left, corner.x);
-            right = std::max(right, corner.x);
-            bottom = std::min(bottom, corner.y);
-            top = std::max(top, corner.y);
-        }
-        return e2d::Rect(left, bottom, right - left, top - bottom);
+        return worldBox(node, e2d::Rect(0.0f, 0.0f, size.width, size.height));
     }
     e2d::Rect box;
     for (e2d::Node* child : node->getChildren())
@@ -64,6 +88,28 @@ e2d::Rect shownBox(e2d::Node* node)
                     std::max(box.getMaxY(), part.getMaxY()) - bottom);
     }
     return box;
+}
+
+// The boxes of the text shown in the tree under the node, less the margin, the skipped node's
+// own tree left out.
+void collectText(const e2d::Node* node, const e2d::Node* skip, std::vector<e2d::Rect>* boxes)
+{
+    if (node == skip || !node->isVisible())
+    {
+        return;
+    }
+    const auto* label = dynamic_cast<const e2d::LabelProtocol*>(node);
+    const e2d::Size& size = node->getContentSize();
+    if (label != nullptr && !label->getString().empty() && node->getDisplayedOpacity() > 0 &&
+        size.width > 2.0f * kTextMargin && size.height > 2.0f * kTextMargin)
+    {
+        boxes->push_back(worldBox(node, e2d::Rect(kTextMargin, kTextMargin, size.width - 2.0f * kTextMargin,
+                                                  size.height - 2.0f * kTextMargin)));
+    }
+    for (const e2d::Node* child : node->getChildrenConst())
+    {
+        collectText(child, skip, boxes);
+    }
 }
 } // namespace
 
@@ -202,43 +248,123 @@ void CTutorialArrow::tapTarget()
     }));
 }
 
-e2d::Vec2 CTutorialArrow::aimAt(e2d::Node* target, const e2d::Vec2& point) const
+CTutorialArrow::Aim CTutorialArrow::aimAt(e2d::Node* target, const e2d::Vec2& point) const
 {
     if (target == nullptr)
     {
-        return point;
+        return Aim{point};
     }
     const e2d::Rect box = shownBox(target);
     if (box.size.width <= 0.0f || box.size.height <= 0.0f)
     {
-        return point;
+        return Aim{point};
     }
-    // Inside the box by a fifth of it, at most 24 points from its right and bottom edges.
+    // Inside the box by a fifth of it across, at most 24 points, and by three tenths of it up or
+    // down, at most 24 points.
+    const float across = std::min(box.size.width * 0.2f, 24.0f);
+    const float upDown = std::min(box.size.height * 0.3f, 24.0f);
     const float right = e2d::Director::getInstance()->getWinSize().width -
                         cursor_->getContentSize().width * (1.0f - cursor_->getAnchorPoint().x);
-    return e2d::Vec2(std::max(box.getMinX(), std::min(box.getMaxX() - std::min(box.size.width * 0.2f, 24.0f), right)),
-                     box.getMinY() + std::min(box.size.height * 0.3f, 24.0f));
+    const float nearRight = std::max(box.getMinX(), std::min(box.getMaxX() - across, right));
+    const Aim aims[] = {
+        {e2d::Vec2(nearRight, box.getMinY() + upDown), Hang::DownRight},
+        {e2d::Vec2(box.getMinX() + across, box.getMinY() + upDown), Hang::DownLeft},
+        {e2d::Vec2(box.getMaxX() - across, box.getMaxY() - upDown), Hang::UpRight},
+        {e2d::Vec2(box.getMinX() + across, box.getMaxY() - upDown), Hang::UpLeft},
+    };
+
+    const e2d::Node* root = this;
+    while (root->getParentConst() != nullptr)
+    {
+        root = root->getParentConst();
+    }
+    std::vector<e2d::Rect> text;
+    collectText(root, this, &text);
+    const e2d::Size screen = e2d::Director::getInstance()->getWinSize();
+    const e2d::Rect onScreen(0.0f, 0.0f, screen.width, screen.height);
+    for (const Aim& aim : aims)
+    {
+        // The lower right leaves the target's own label readable as it is; another corner is
+        // taken only where it does too, with the hand wholly on the screen.
+        const bool usual = &aim == &aims[0];
+        bool clear = true;
+        for (const e2d::Rect& part : handParts(aim))
+        {
+            const bool shown = usual || (onScreen.containsPoint(part.origin) &&
+                                         onScreen.containsPoint(e2d::Vec2(part.getMaxX(), part.getMaxY())));
+            const auto overlaps = [&part, &box, usual](const e2d::Rect& t) {
+                const bool own = box.containsPoint(t.origin + e2d::Vec2(t.size.width, t.size.height) * 0.5f);
+                return (!usual || !own) && t.intersectsRect(part);
+            };
+            clear = clear && shown && std::none_of(text.begin(), text.end(), overlaps);
+        }
+        if (clear)
+        {
+            return aim;
+        }
+    }
+    return aims[0];
 }
 
-void CTutorialArrow::appear(const e2d::Vec2& position)
+std::vector<e2d::Rect> CTutorialArrow::handParts(const Aim& aim) const
+{
+    const e2d::Size& size = cursor_->getContentSize();
+    const e2d::Vec2 tip(size.width * cursor_->getAnchorPoint().x, size.height * cursor_->getAnchorPoint().y);
+    const float flipX = aim.hang == Hang::DownLeft || aim.hang == Hang::UpLeft ? -1.0f : 1.0f;
+    const float flipY = aim.hang == Hang::UpRight || aim.hang == Hang::UpLeft ? -1.0f : 1.0f;
+    // Lifted upright, then pressed tilted (the node's rotation turns clockwise).
+    struct Pose
+    {
+        e2d::Vec2 offset;
+        float degrees;
+    };
+    const Pose poses[] = {{e2d::Vec2(0.0f, kLift), 0.0f}, {e2d::Vec2(), kPressTilt * flipX * flipY}};
+    std::vector<e2d::Rect> parts;
+    for (const Pose& pose : poses)
+    {
+        const float radians = pose.degrees * e2d::kDegreesToRadians;
+        const float c = std::cos(radians);
+        const float s = std::sin(radians);
+        for (const e2d::Rect& share : kHandParts)
+        {
+            e2d::Vec2 corners[4];
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const float x = (size.width * ((corner & 1) != 0 ? share.getMaxX() : share.getMinX()) - tip.x) * flipX;
+                const float y = (size.height * (corner > 1 ? share.getMaxY() : share.getMinY()) - tip.y) * flipY;
+                const e2d::Vec2 turned(x * c + y * s, y * c - x * s);
+                corners[corner] = convertToWorldSpace(aim.point + pose.offset + turned);
+            }
+            parts.push_back(bounds(corners));
+        }
+    }
+    return parts;
+}
+
+void CTutorialArrow::appear(const e2d::Vec2& position, Hang hang)
 {
     cursor_->setVisible(true);
     cursor_->setPosition(position);
     cursor_->stopAllActions();
+    // Mirrored about the fingertip, the hand hangs out of its target the other way.
+    cursor_->setScaleX(hang == Hang::DownLeft || hang == Hang::UpLeft ? -1.0f : 1.0f);
+    cursor_->setScaleY(hang == Hang::UpRight || hang == Hang::UpLeft ? -1.0f : 1.0f);
     cursor_->setOpacity(0);
     cursor_->runAction(e2d::FadeIn::create(0.2f));
 }
 
-void CTutorialArrow::pointAt(const e2d::Vec2& position)
+void CTutorialArrow::pointAt(const e2d::Vec2& position, Hang hang)
 {
     stopWaiting();
-    appear(position);
+    appear(position, hang);
     pointing_ = true;
     target_ = position;
+    // A mirrored hand tilts the mirrored way.
+    const float tilt = kPressTilt * cursor_->getScaleX() * cursor_->getScaleY();
     auto* lift = e2d::Spawn::createWithTwoActions(e2d::RotateTo::create(0.0f, 0.0f),
-                                                  e2d::MoveBy::create(0.0f, e2d::Vec2(0.0f, 40.0f)));
-    auto* press = e2d::Spawn::createWithTwoActions(e2d::RotateTo::create(0.0f, -10.0f),
-                                                   e2d::MoveBy::create(0.0f, e2d::Vec2(0.0f, -40.0f)));
+                                                  e2d::MoveBy::create(0.0f, e2d::Vec2(0.0f, kLift)));
+    auto* press = e2d::Spawn::createWithTwoActions(e2d::RotateTo::create(0.0f, tilt),
+                                                   e2d::MoveBy::create(0.0f, e2d::Vec2(0.0f, -kLift)));
     cursor_->runAction(e2d::RepeatForever::create(
         e2d::Sequence::create(lift, e2d::DelayTime::create(0.8f), press, e2d::DelayTime::create(0.2f), nullptr)));
 }
@@ -246,7 +372,7 @@ void CTutorialArrow::pointAt(const e2d::Vec2& position)
 void CTutorialArrow::swipeFrom(const e2d::Vec2& position)
 {
     stopWaiting();
-    appear(e2d::Vec2(position.x - 200.0f, position.y));
+    appear(e2d::Vec2(position.x - 200.0f, position.y), Hang::DownRight);
     pointing_ = true;
     target_ = position;
     auto* slide = e2d::EaseSineInOut::create(e2d::MoveBy::create(1.3f, e2d::Vec2(400.0f, 0.0f)));

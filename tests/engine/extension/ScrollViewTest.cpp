@@ -228,6 +228,47 @@ TEST_F(ScrollViewTest, DragPastTheEdgeBouncesBack)
     EXPECT_FALSE(view_->isDragging());
 }
 
+// A drag pulled past the edge that is cancelled, or that ends while the view is hidden, glides no
+// further but still settles back inside the offsets: in sight over the usual settle, hidden at once.
+TEST_F(ScrollViewTest, ADragCutShortPastTheEdgeSettlesBack)
+{
+    struct Case
+    {
+        const char* name;
+        const char* last;
+        bool hidden;
+    };
+    const Case kCases[] = {
+        {"cancelled", "cancel", false},
+        {"cancelled while hidden", "cancel", true},
+        {"ended while hidden", "end", true},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        makeView(ScrollDirection::VERTICAL, Size(200, 1000), Vec2(0, 0));
+        const float t = threshold();
+        touch("begin", 200, 300);
+        touch("move", 200, 300 + t + 1);
+        touch("move", 200, 300 + t + 61);
+        ASSERT_GT(offsetY(), 50.0f) << "past the edge";
+        view_->setVisible(!c.hidden);
+        touch(c.last, 200, 300 + t + 61);
+        EXPECT_FALSE(view_->isDragging());
+        if (c.hidden)
+        {
+            EXPECT_FLOAT_EQ(offsetY(), 0.0f);
+        }
+        else
+        {
+            frames(3);
+            EXPECT_GT(offsetY(), 0.0f) << "under way";
+        }
+        frames(20);
+        EXPECT_FLOAT_EQ(offsetY(), 0.0f);
+    }
+}
+
 // Content smaller than the view crosses the offset bounds; every clamp rests it at the top left.
 TEST_F(ScrollViewTest, ShortContentRestsAtTheTopLeft)
 {

@@ -4,8 +4,12 @@
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Touch.h"
 #include "scene/Sprite.h"
+#include "text/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -48,6 +52,37 @@ protected:
         touchAt(Touch::Begin, point);
         touchAt(Touch::End, point);
         frame();
+    }
+
+    // A button of the box in the scene with its label in the middle; returns the label.
+    e2d::Label* labelled(const e2d::Rect& box, const char* text)
+    {
+        e2d::Node* button = e2d::Node::create();
+        button->setPosition(box.origin);
+        button->setContentSize(box.size);
+        scene_->addChild(button);
+        e2d::Label* label = e2d::Label::createWithTTF(text, "TsukuBRdGothicStd-D.otf", 26);
+        label->setPosition(e2d::Vec2(box.size.width * 0.5f, box.size.height * 0.5f));
+        button->addChild(label);
+        return label;
+    }
+    // A tap on the hand's palm, as drawn (away from its fingertip); where it fell.
+    e2d::Vec2 tapPalm()
+    {
+        const e2d::Size& picture = cursor_->getContentSize();
+        const e2d::Vec2 palm = cursor_->convertToWorldSpace(e2d::Vec2(picture.width * 0.5f, picture.height * 0.2f));
+        touchAt(Touch::Begin, palm);
+        touchAt(Touch::End, palm);
+        frames(2);
+        return palm;
+    }
+    static e2d::Rect worldBox(const e2d::Node* node)
+    {
+        const e2d::Rect local = node->getBoundingBox();
+        const e2d::Vec2 low = node->getParentConst()->convertToWorldSpace(local.origin);
+        const e2d::Vec2 high = node->getParentConst()->convertToWorldSpace(e2d::Vec2(local.getMaxX(), local.getMaxY()));
+        return e2d::Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
+                         std::fabs(high.y - low.y));
     }
 
     CTutorialArrow* arrow_ = nullptr;
@@ -119,23 +154,14 @@ TEST_F(CTutorialArrowTest, TheHandLeavesTheLabelInSightAndATapOnItReachesTheTarg
     arrow_->waitFor(target);
     const e2d::Rect box(100, 100, 120, 60);
     EXPECT_TRUE(box.containsPoint(arrow_->getTarget())) << "scripted taps land on the target";
-    const auto handBox = [this]() {
-        const e2d::Rect local = cursor_->getBoundingBox();
-        const e2d::Vec2 origin = arrow_->convertToWorldSpace(local.origin);
-        return e2d::Rect(origin.x, origin.y, local.size.width, local.size.height);
-    };
     wait(0.5f);
-    EXPECT_FALSE(handBox().containsPoint(e2d::Vec2(160, 130))) << "lifted";
+    EXPECT_FALSE(worldBox(cursor_).containsPoint(e2d::Vec2(160, 130))) << "lifted";
     wait(0.4f);
-    EXPECT_FALSE(handBox().containsPoint(e2d::Vec2(160, 130))) << "pressed";
+    EXPECT_FALSE(worldBox(cursor_).containsPoint(e2d::Vec2(160, 130))) << "pressed";
 
     // The hand's palm, where it hangs below the target.
-    const e2d::Size& picture = cursor_->getContentSize();
-    const e2d::Vec2 onHand = cursor_->convertToWorldSpace(e2d::Vec2(picture.width * 0.5f, picture.height * 0.2f));
-    ASSERT_FALSE(box.containsPoint(onHand));
-    touchAt(Touch::Begin, onHand);
-    touchAt(Touch::End, onHand);
-    frames(2);
+    const e2d::Vec2 onHand = tapPalm();
+    EXPECT_FALSE(box.containsPoint(onHand));
     EXPECT_EQ(onTarget, 1) << "the tap on the hand";
     EXPECT_EQ(elsewhere, 0);
     EXPECT_EQ(arrow_->getWaitTarget(), nullptr);
@@ -144,6 +170,68 @@ TEST_F(CTutorialArrowTest, TheHandLeavesTheLabelInSightAndATapOnItReachesTheTarg
     tapAt(onHand);
     EXPECT_EQ(onTarget, 1);
     EXPECT_EQ(elsewhere, 1);
+}
+
+// Where the hand would hang over the next button's label, it points from another corner of its
+// target, mirrored to hang out of it, covering neither label, lifted or pressed; a tap on it still
+// reaches the target.
+TEST_F(CTutorialArrowTest, TheHandLeavesTheNextButtonsLabelInSight)
+{
+    int onTarget = 0;
+    const e2d::Rect box(100, 300, 100, 150);
+    e2d::Node* target = touchable(box, &onTarget);
+    const e2d::Label* own = labelled(box, "开发中");
+    // A lower button beside it, its label where the hand hangs.
+    const e2d::Label* next = labelled(e2d::Rect(204, 300, 100, 60), "对话中");
+    scene_->reorderChild(arrow_, 100);
+    frame();
+    const e2d::Rect ownText = worldBox(own);
+    const e2d::Rect nextText = worldBox(next);
+    // Hung from the lower right, the lifted hand reaches into the next label.
+    arrow_->pointAt(e2d::Vec2(180, 324));
+    wait(0.5f);
+    ASSERT_TRUE(worldBox(cursor_).intersectsRect(nextText));
+
+    arrow_->pointAt(arrow_->aimAt(target, e2d::Vec2(150, 375)));
+    arrow_->waitFor(target);
+    EXPECT_TRUE(box.containsPoint(arrow_->getTarget()));
+    struct Pose
+    {
+        const char* name;
+        float after;
+    };
+    for (const Pose& pose : {Pose{"lifted", 0.5f}, Pose{"pressed", 0.4f}})
+    {
+        wait(pose.after);
+        SCOPED_TRACE(pose.name);
+        const e2d::Rect hand = worldBox(cursor_);
+        EXPECT_FALSE(hand.intersectsRect(nextText));
+        EXPECT_FALSE(hand.intersectsRect(ownText));
+    }
+
+    EXPECT_FALSE(box.containsPoint(tapPalm()));
+    EXPECT_EQ(onTarget, 1) << "the tap on the hand";
+}
+
+// Alone, or with text wherever the hand could hang, the hand keeps the lower right.
+TEST_F(CTutorialArrowTest, WithNoClearCornerTheHandKeepsTheLowerRight)
+{
+    const e2d::Rect box(200, 400, 100, 150);
+    int taps = 0;
+    e2d::Node* target = touchable(box, &taps);
+    const e2d::Vec2 lowerRight(280, 424);
+    EXPECT_EQ(arrow_->aimAt(target, e2d::Vec2()).point, lowerRight) << "alone";
+
+    // Lower buttons beside it, taller ones above.
+    for (const e2d::Rect& other : {e2d::Rect(96, 400, 100, 60), e2d::Rect(304, 400, 100, 60),
+                                   e2d::Rect(96, 554, 100, 150), e2d::Rect(200, 554, 100, 150),
+                                   e2d::Rect(304, 554, 100, 150)})
+    {
+        labelled(other, "对话中");
+    }
+    labelled(box, "开发中");
+    frame();
+    EXPECT_EQ(arrow_->aimAt(target, e2d::Vec2()).point, lowerRight) << "text all round";
 }
 
 TEST_F(CTutorialArrowTest, ATapHintRestartsADragHintAtItsPoint)
