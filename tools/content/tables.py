@@ -1,7 +1,7 @@
 """Small and medium master tables: ingredients, characters, dungeons, orders, missions,
 achievements, story, visitors and upgrades."""
 from world import (CHEFS, DUNGEONS, NEO_STUFF, NEO_FILE_ORDER, BASIC_STUFF, CATEGORY_NAMES,
-                   FOOD_WORDS, chef_name, shop_name, category_text, area_name)
+                   FOOD_WORDS, chef_name, category_text, area_name)
 
 
 def basic_stuff():
@@ -72,7 +72,7 @@ def punyon():
 
 # Orders: Yukari's regulars. (murmur, success reply, failure reply); answer for 11-14 only.
 ORDER_TEXTS = [
-    ("早上好～<br>今天想吃点软软的东西呢……", "就是这个味道！<br>谢谢你～", "嗯……好像不太对呢。"),
+    ("你好～<br>明天的早餐，想吃点软软的东西呢……", "就是这个味道！<br>谢谢你～", "嗯……好像不太对呢。"),
     ("散步回来肚子饿了。<br>有没有能边走边吃的？", "刚好可以边走边吃！", "这个有点难拿着走呢……"),
     ("孩子说想吃刷了蜂蜜的小面包……", "孩子一定会很高兴的！", "孩子可能不太喜欢这个……"),
     ("要去平原野餐，<br>想带点像样的午餐。", "野餐就带它了！", "野餐的话好像不太合适……"),
@@ -173,8 +173,8 @@ def achievement(story_titles):
     for v, rk, t in ((10, 1, "料理图鉴入门"), (50, 2, "料理收藏家"), (100, 3, "料理博士"),
                      (180, 4, "料理图鉴完成")):
         a.append((t, rk, 7, v, 0, "料理图鉴收集了%d种料理" % v))
-    # Each chef's dish-book and trip rows show their text from the first day, before most chefs have
-    # come: they name the shop by what it sells ("烤肉店"), never the chef.
+    # Every per-chef row shows its title and text from the first day, before most chefs have come:
+    # they name the shop by what it sells ("烤肉店"), never the chef or the shop's own name.
     for c in range(1, 7):
         # 龙胆's sweets are 和果子 to everyone but the category label.
         a.append(("%s大全" % ("和果子" if c == 6 else FOOD_WORDS[c]["kind"]), 3, 8, c, 30,
@@ -186,9 +186,11 @@ def achievement(story_titles):
     a.append(("进货达人", 2, 11, 100, 0, "累计100次进货"))
     a.append(("进货之王", 3, 11, 1000, 0, "累计1,000次进货"))
     for c in range(1, 7):
-        a.append(("和%s去进货" % chef_name(c), 2, 12, c, 30, "跟%s店的主厨一起进货30次" % FOOD_WORDS[c]["menu"]))
+        a.append(("%s店的进货伙伴" % FOOD_WORDS[c]["menu"], 2, 12, c, 30,
+                  "跟%s店的主厨一起进货30次" % FOOD_WORDS[c]["menu"]))
     for c in range(1, 7):
-        a.append(("%s的惊喜" % chef_name(c), 2, 13, c, 5, "和%s进货时遇到5次进货事件" % chef_name(c)))
+        a.append(("%s店的惊喜" % FOOD_WORDS[c]["menu"], 2, 13, c, 5,
+                  "跟%s店的主厨进货时遇到5次进货事件" % FOOD_WORDS[c]["menu"]))
     for v, rk, t in ((100, 1, "小有名气"), (1000, 2, "远近闻名"), (10000, 3, "门庭若市"),
                      (100000, 4, "万人空巷")):
         a.append((t, rk, 14, v, 0, "累计来客%s人" % format(v, ",")))
@@ -196,8 +198,8 @@ def achievement(story_titles):
                      (10000000, 4, "富甲一方")):
         a.append((t, rk, 15, v, 0, "总营业额达到%sG" % format(v, ",")))
     for c in range(1, 7):
-        a.append(("%s百万店" % shop_name(c), 3, 16, c, 1000000,
-                  "%s的店营业额达到1,000,000G" % chef_name(c)))
+        a.append(("百万%s店" % FOOD_WORDS[c]["menu"], 3, 16, c, 1000000,
+                  "%s店的营业额达到1,000,000G" % FOOD_WORDS[c]["menu"]))
     for v, rk, t in ((100, 1, "第一百份"), (1000, 2, "千份料理"), (10000, 3, "万份料理"),
                      (50000, 4, "料理传说")):
         a.append((t, rk, 17, v, 0, "累计卖出料理%s份" % format(v, ",")))
@@ -208,12 +210,14 @@ def achievement(story_titles):
     # Earned on each chef's last talk, whose title the achievement bears.
     from talks import last_talk_id
     for c in range(1, 7):
-        a.append(("%s的心愿" % chef_name(c), 2, 20, last_talk_id(c), 0, "听了%s的心愿" % chef_name(c)))
+        a.append(("%s店主厨的心愿" % FOOD_WORDS[c]["menu"], 2, 20, last_talk_id(c), 0,
+                  "听了%s店主厨的心愿" % FOOD_WORDS[c]["menu"]))
     for c in range(1, 7):
-        a.append(("%s通" % chef_name(c), 3, 21, c, 0, "完成了和%s的所有对话" % chef_name(c)))
+        a.append(("%s店通" % FOOD_WORDS[c]["menu"], 3, 21, c, 0, "完成了%s店主厨的所有对话" % FOOD_WORDS[c]["menu"]))
     a.append(("话题之王", 4, 21, 0, 0, "完成了所有对话"))
     for c in range(1, 7):
-        a.append(("%s的挚友" % chef_name(c), 3, 22, c, 10, "和%s的亲密度达到10" % chef_name(c)))
+        a.append(("%s店主厨的挚友" % FOOD_WORDS[c]["menu"], 3, 22, c, 10,
+                  "%s店主厨的亲密度达到10" % FOOD_WORDS[c]["menu"]))
     a.append(("七色的奇迹", 2, 23, 1, 0, "做出了彩虹料理"))
     a.append(("难忘的回忆", 3, 24, 1, 0, "看完了所有的故事和尾声"))
     a.append(("轻飘飘～", 1, 25, 1, 0, "戳了戳飘在空中的气球"))
