@@ -228,9 +228,9 @@ TEST_F(CDevelopmentSceneTest, TheTutorialStepsComeOneAtATimeAndLockTheScreenToTh
             continue;
         // Lifted for 0.8 s, then pressed for 0.2 s.
         const std::pair<const char*, int> poses[] = {{"lifted", 30}, {"pressed", 24}};
-        for (const auto& [pose, wait] : poses)
+        for (const auto& [pose, hold] : poses)
         {
-            frames(wait);
+            frames(hold);
             EXPECT_FALSE(worldBox(arrow->getCursor()).intersectsRect(worldBox(caption))) << pose;
         }
     }
