@@ -289,3 +289,8 @@ bool CAchievementWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
     close();
     return true;
 }
+
+std::vector<e2d::Node*> CAchievementWindow::getNodesHiddenUnder(const CWindowBase&)
+{
+    return {mpLayer->getTableView()};
+}

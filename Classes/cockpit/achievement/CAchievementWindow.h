@@ -96,6 +96,9 @@ public:
     void close();
 
     bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    // The list under any window opened beside this one above it: a message's panel would leave the
+    // rows under its edge peeking out.
+    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
 
     CAchievementWindowLayer* getLayer() const { return mpLayer; }
 

@@ -37,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 namespace {
@@ -821,7 +822,16 @@ bool CCookMenu::checkTutorial()
     CBaseScene* scene = ownerScene_;
     CCookMenuLayer* layer = mpLayer;
     auto control = [layer, scene](CTutorialText::Tutorial tutorial) {
-        return [layer, scene, tutorial] { layer->tutorialControl(tutorial, scene); };
+        // The menu may close (the back key) while the tutorial's event plays: the layer is kept
+        // until its text is read, and a menu no longer on the screen takes no hint.
+        layer->retain();
+        std::shared_ptr<CCookMenuLayer> kept(layer, [](CCookMenuLayer* held) { held->release(); });
+        return [kept, scene, tutorial] {
+            if (kept->isRunning())
+            {
+                kept->tutorialControl(tutorial, scene);
+            }
+        };
     };
     switch (kind_)
     {

@@ -352,11 +352,15 @@ void CFoodSelectWindow::onWindowShown()
             // would cut the start button in half, and start has nothing to take until the leaf
             // comes: the button shows with the leaf.
             setStartButtonShown(false);
+            // A tutorial waits for the talk's end: two talks at once would lay their shades one on
+            // the other and darken this window past reading.
             talk->setup(0, units, [this] {
                 setStartButtonShown(true);
                 selectFood(CDatabase::getFoodDatabase()->getWorldTreeLeafData());
+                checkTutorial();
             });
             talk->show(true);
+            return;
         }
     }
     checkTutorial();

@@ -4,6 +4,7 @@
 #include "cockpit/achievement/CAchievementCell.h"
 #include "data/CSavedataUser.h"
 #include "common/layer/CCustomLoaders.h"
+#include "common/window/CMessageWindow.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataAchievement.h"
 #include "extension/ControlButton.h"
@@ -180,6 +181,26 @@ TEST_F(CAchievementWindowTest, AnUnclearedAchievementShowsItsProgressOnlyWithDis
         EXPECT_EQ(node->getProgressLabel()->getString(), c.progress);
         EXPECT_EQ(node->getCover()->isVisible(), c.covered);
     }
+}
+
+// The first-time tutorial's message stands over the list: no row peeks out under its lower edge,
+// and the list shows again once the message is read.
+TEST_F(CAchievementWindowTest, TheListGoesOutOfSightUnderTheTutorialMessage)
+{
+    CSavedataUtility::getSavedataUser()->setTutorialShown(30, false);
+    std::vector<CMessageWindow*> messages;
+    CMessageWindow::setShowObserver([&messages](CMessageWindow* message) { messages.push_back(message); });
+    CAchievementWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    frames(30);
+    CMessageWindow::setShowObserver(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    const e2d::Node* list = window->getLayer()->getTableView();
+    EXPECT_FALSE(list->isVisible());
+    messages[0]->onCancelButtonPushed();
+    frames(30);
+    EXPECT_TRUE(list->isVisible());
 }
 
 TEST_F(CAchievementWindowTest, ATouchOutsideThePanelClosesTheWindowOnlyOnceItHasOpened)

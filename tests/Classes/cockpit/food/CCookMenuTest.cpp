@@ -4,6 +4,7 @@
 #include "cockpit/food/CFoodDetailWindow.h"
 #include "cockpit/food/CHintOpenWindow.h"
 #include "cockpit/food/CShopSelectWindow.h"
+#include "common/tutorial/CTutorialArrow.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "common/window/CMessageWindow.h"
 #include "data/CSavedataNeoStuff.h"
@@ -11,6 +12,7 @@
 #include "extension/ControlButton.h"
 #include "extension/ScrollView.h"
 #include "scenes/develop/CDevelopmentScene.h"
+#include "scenes/event/CEventScreen.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
@@ -421,6 +423,26 @@ TEST_F(CCookMenuTest, SellingReturnsTheDishClosesAndRunsTheCloseCallbackOnce)
     settle();
     EXPECT_EQ(calls, (std::vector<std::string>{"select 102", "close"}));
     EXPECT_EQ(childOf<CCookMenu>(scene_), nullptr);
+}
+
+// The back key may close the menu while its tutorial's event plays: once the event ends, the
+// closed menu points at nothing (it was once touched after it was freed).
+TEST_F(CCookMenuTest, AMenuClosedWhileItsTutorialPlaysTakesNoHint)
+{
+    breadInEveryState();
+    user()->setTutorialShown(3, false);
+    CCookMenu* menu = openMenu(Kind::Develop, 1);
+    ASSERT_NE(menu, nullptr);
+    CEventScreen* event = childOf<CEventScreen>(scene_);
+    ASSERT_NE(event, nullptr);
+    menu->getLayer()->dismiss(false);
+    ASSERT_EQ(childOf<CCookMenu>(scene_), nullptr);
+    event->finish();
+    for (int frame = 0; frame < 600 && childOf<CEventScreen>(scene_) != nullptr; ++frame)
+        this->frame();
+    ASSERT_EQ(childOf<CEventScreen>(scene_), nullptr);
+    const CTutorialArrow* arrow = scene_->getTutorialArrow();
+    EXPECT_TRUE(arrow == nullptr || !arrow->isVisible());
 }
 
 TEST_F(CCookMenuTest, ADevelopableDishOpensItsHintThenDevelopment)

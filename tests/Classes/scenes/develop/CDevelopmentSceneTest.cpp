@@ -5,10 +5,14 @@
 #include "common/window/CMessageWindow.h"
 #include "common/window/CWindowBase.h"
 #include "extension/ControlButton.h"
+#include "math/AffineTransform.h"
 #include "scenes/develop/CCookingScene.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -19,6 +23,19 @@ CFoodData twoStuffBread()
         if (!food.isRainbow() && food.getStuffCount() == 2)
             return food;
     return CFoodData();
+}
+
+e2d::Rect worldBox(const e2d::Node* node)
+{
+    const e2d::Size& size = node->getContentSize();
+    return e2d::RectApplyAffineTransform(e2d::Rect(0, 0, size.width, size.height),
+                                         node->getNodeToWorldAffineTransform());
+}
+
+std::string textOf(const e2d::Node* node)
+{
+    const auto* label = dynamic_cast<const e2d::Label*>(node);
+    return label != nullptr ? label->getString() : "";
 }
 
 using CDevelopmentSceneTest = DevelopTest;
@@ -203,7 +220,19 @@ TEST_F(CDevelopmentSceneTest, TheTutorialStepsComeOneAtATimeAndLockTheScreenToTh
         for (e2d::extension::ControlButton* button :
              {layer->getBackButton(), layer->getBasicStuffButton(), layer->getNeoStuffButton(), layer->getMakeButton()})
             EXPECT_EQ(button->isEnabled(), button == step.active);
-        EXPECT_TRUE(scene->getTutorialArrow() != nullptr && scene->getTutorialArrow()->isVisible());
+        CTutorialArrow* arrow = scene->getTutorialArrow();
+        ASSERT_TRUE(arrow != nullptr && arrow->isVisible());
+        // The hand, lifted and pressed, leaves its button's caption (制作！) in sight.
+        const e2d::Node* caption = step.active->getTitleLabel();
+        if (caption == nullptr || !caption->isVisible() || textOf(caption).empty())
+            continue;
+        // Lifted for 0.8 s, then pressed for 0.2 s.
+        const std::pair<const char*, int> poses[] = {{"lifted", 30}, {"pressed", 24}};
+        for (const auto& [pose, hold] : poses)
+        {
+            frames(hold);
+            EXPECT_FALSE(worldBox(arrow->getCursor()).intersectsRect(worldBox(caption))) << pose;
+        }
     }
     EXPECT_FALSE(scene->checkTutorial());
     frames(60);

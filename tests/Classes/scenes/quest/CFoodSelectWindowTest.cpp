@@ -6,6 +6,7 @@
 #include "common/window/CTalkWindowLayer.h"
 #include "extension/ControlButton.h"
 #include "scene/Sprite.h"
+#include "scenes/event/CEventScreen.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,28 @@ TEST_F(CFoodSelectWindowTest, OutOfFoodThePlayerTakesTheWorldTreeLeaf)
     const e2d::Vec2 at = leaf->getParent()->convertToWorldSpace(leaf->getPosition());
     EXPECT_NEAR(at.x, centre.x, 0.5f);
     EXPECT_NEAR(at.y, centre.y, 0.5f);
+}
+
+// A tutorial due when the window opens out of food waits for the talk: one talk at a time, so no
+// two shades lie over the window.
+TEST_F(CFoodSelectWindowTest, OutOfFoodTheTutorialFollowsTheTalk)
+{
+    ASSERT_TRUE(rules()->isOutOfFood());
+    user()->setTutorialShown(17, false);
+    CFoodSelectWindow* window = open(1);
+    ASSERT_NE(window, nullptr);
+    CTalkWindow* talk = talkIn(scene_);
+    ASSERT_NE(talk, nullptr);
+    EXPECT_FALSE(user()->isTutorialShown(17));
+    EXPECT_EQ(childrenOf<CEventScreen>(scene_).size(), 0u);
+    for (int i = 0; i < 8 && talkIn(scene_) != nullptr; ++i)
+    {
+        talk->getLayer()->onNextButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+        frames(60);
+    }
+    ASSERT_EQ(talkIn(scene_), nullptr);
+    EXPECT_TRUE(user()->isTutorialShown(17));
+    EXPECT_EQ(window->getFood().id, CDatabaseFood::kWorldTreeLeafId);
 }
 
 } // namespace
