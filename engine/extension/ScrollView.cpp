@@ -270,10 +270,8 @@ void ScrollView::stoppedAnimatedScroll(Node* /*node*/)
         delegate_->scrollViewDidScroll(this);
 }
 
-void ScrollView::clampContainerPosition(bool animated)
+Vec2 ScrollView::clampedContainerPosition() const
 {
-    if (!container_)
-        return;
     const Vec2 position = container_->getPosition();
     const Vec2 low = minContainerOffset();
     const Vec2 high = maxContainerOffset();
@@ -282,7 +280,15 @@ void ScrollView::clampContainerPosition(bool animated)
         clamped.x = clampX(position.x, low.x, high.x);
     if (direction_ == Direction::BOTH || direction_ == Direction::VERTICAL)
         clamped.y = clampY(position.y, low.y, high.y);
-    if (clamped != position)
+    return clamped;
+}
+
+void ScrollView::clampContainerPosition(bool animated)
+{
+    if (!container_)
+        return;
+    const Vec2 clamped = clampedContainerPosition();
+    if (clamped != container_->getPosition())
         setContentOffset(clamped, animated);
 }
 
@@ -370,6 +376,8 @@ bool ScrollView::onTouchBegan(Touch* touch, Event* /*event*/)
 
     if (touches_.size() == 1)
     {
+        // A finger on the view stops a glide where it is.
+        unscheduleMethod(asSchedulerMethod(&ScrollView::decelerateStep));
         touchPoint_ = convertTouchToNodeSpace(touch);
         touchMoved_ = false;
         dragging_ = true;
@@ -465,11 +473,15 @@ void ScrollView::releaseTouch(Touch* touch, bool glide)
 {
     if (touches_.contains(touch))
     {
-        if (touches_.size() == 1 && touchMoved_)
+        if (touches_.size() == 1)
         {
-            if (glide)
+            // Past an edge (which a list shorter than the view always is, but at its top) there
+            // is nothing to glide into: the settle starts at once rather than after a glide's
+            // first step, which comes only two frames on. A tap leaves a settle under way alone.
+            const bool pastEdge = clampedContainerPosition() != container_->getPosition();
+            if (touchMoved_ && glide && !pastEdge)
                 scheduleMethod(asSchedulerMethod(&ScrollView::decelerateStep));
-            else
+            else if (touchMoved_ || !container_->getActionByTag(kAnimatedScrollActionTag))
                 clampContainerPosition(allAncestorsVisible());
         }
         touches_.eraseObject(touch);

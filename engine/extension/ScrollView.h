@@ -123,10 +123,13 @@ protected:
     void performedAnimatedScroll(float dt);
     void stoppedAnimatedScroll(Node* node);
     bool allAncestorsVisible() const;
-    // Forgets a touch that left. A drag's last touch lets the container glide on, or, when it may
-    // not (cancelled, or the view hidden), settles it inside the offsets: a drag cut short must not
-    // leave it pulled past the edge until the next touch. Animated while shown; at once while hidden.
+    // Forgets a touch that left. A drag's last touch lets the container glide on from inside the
+    // offsets; past an edge, or when it may not glide (cancelled, or the view hidden), the touch
+    // settles it inside them, as does a tap that stopped a glide past an edge: no touch leaves it
+    // pulled past the edge until the next one. Animated while shown; at once while hidden.
     void releaseTouch(Touch* touch, bool glide);
+    // The container's position brought inside the allowed offsets along the scrolled axes.
+    Vec2 clampedContainerPosition() const;
     // Points of the view's space in inches of the screen.
     float pointsToInches(float distance) const;
 

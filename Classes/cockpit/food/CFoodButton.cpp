@@ -211,7 +211,9 @@ void CFoodButtonNode::setup(const CFoodData& dish, CCookMenu::Kind kind)
 
 void CFoodButtonNode::setTextsOnCover(bool covered)
 {
-    const e2d::Color3B light(244, 240, 232);
+    // White: the cover over a developable card's pale plate leaves a mid grey, on which any
+    // warmer light falls short of 3:1.
+    const e2d::Color3B light(255, 255, 255);
     if (mpNameLabel != nullptr)
     {
         mpNameLabel->setColor(covered ? light : nameColour_);

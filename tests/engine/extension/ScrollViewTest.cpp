@@ -269,6 +269,64 @@ TEST_F(ScrollViewTest, ADragCutShortPastTheEdgeSettlesBack)
     }
 }
 
+// Let go past an edge, the container heads back from the release on, never a glide's step further
+// out first (a short list is past an edge anywhere but at its top); a tap that stops a glide past
+// the edge settles it back too.
+TEST_F(ScrollViewTest, ReleasedPastAnEdgeItSettlesBackAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        Size content;
+        Vec2 start;
+        float drag; // window points, upwards
+        bool tapMidGlide;
+        float rest;
+    };
+    const Case kCases[] = {
+        {"a drag past the bottom edge", Size(200, 1000), Vec2(0, 0), 61, false, 0},
+        {"a short list dragged up", Size(200, 100), Vec2(0, 200), 61, false, 200},
+        {"a short list dragged down", Size(200, 100), Vec2(0, 200), -61, false, 200},
+        {"a fling from inside, stopped past the edge by a tap", Size(200, 1000), Vec2(0, -50), 31, true, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        makeView(ScrollDirection::VERTICAL, c.content, c.start);
+        const float t = threshold();
+        const float sign = c.drag > 0 ? 1.0f : -1.0f;
+        touch("begin", 200, 300);
+        touch("move", 200, 300 + sign * (t + 1));
+        touch("move", 200, 300 + sign * t + c.drag);
+        touch("end", 200, 300 + sign * t + c.drag);
+        if (c.tapMidGlide)
+        {
+            // Inside at the release, it glides on past the edge; a finger comes down there.
+            ASSERT_LT(offsetY(), c.rest);
+            for (int i = 0; i < 10 && offsetY() <= c.rest + 5.0f; ++i)
+                frame();
+            ASSERT_GT(offsetY(), c.rest + 5.0f) << "glided past the edge";
+            touch("begin", 200, 350);
+            frame();
+            touch("end", 200, 350);
+        }
+        const float released = std::fabs(offsetY() - c.rest);
+        ASSERT_GT(released, 5.0f) << "past the edge";
+        float last = released;
+        for (int i = 0; i < 3; ++i)
+        {
+            frame();
+            const float away = std::fabs(offsetY() - c.rest);
+            EXPECT_LE(away, last) << "frame " << i;
+            last = away;
+        }
+        EXPECT_LT(last, released) << "under way";
+        frames(20);
+        EXPECT_FLOAT_EQ(offsetY(), c.rest);
+        EXPECT_FALSE(view_->isDragging());
+    }
+}
+
 // Content smaller than the view crosses the offset bounds; every clamp rests it at the top left.
 TEST_F(ScrollViewTest, ShortContentRestsAtTheTopLeft)
 {

@@ -1,6 +1,7 @@
 #include "cockpit/food/CFoodButton.h"
 
 #include "Classes/cockpit/food/CookMenuFixture.h"
+#include "ScreenCheck.h"
 #include "core/Touch.h"
 #include "data/CSavedataNeoStuff.h"
 #include "data/CSavedataShop.h"
@@ -149,6 +150,32 @@ TEST_F(CFoodButtonTest, ALockedDishInTheBookIsCoveredWithItsNumber)
     const e2d::Color3B onCover = node->getPriceLabel()->getColor();
     locked->setSelectable(true);
     EXPECT_NE(node->getPriceLabel()->getColor(), onCover) << "back to the layout's colour";
+}
+
+// The book covers every card not yet obtained; the name and number drawn over the cover read at
+// 3:1 on the darkened card under them, the developable card's pale plate as the locked one's grey.
+TEST_F(CFoodButtonTest, ACoveredCardsTextsReadOnTheCoverInTheBook)
+{
+    user()->setRank(1);
+    shop()->addFriendship(1, 1);
+    stuffs()->addObtainedTotal(1, 1);
+    ASSERT_EQ(state(101), CSavedataFood::Unit::kBookStateDevelopable);
+    ASSERT_EQ(state(105), CSavedataFood::Unit::kBookStateLocked);
+    CCookMenu* menu = openMenu(Kind::Book, 1);
+    ASSERT_NE(menu, nullptr);
+    const std::vector<CFoodButton*> buttons = menu->getLayer()->getFoodButtons();
+    ASSERT_GE(buttons.size(), 5u);
+    std::vector<const e2d::Node*> labels;
+    for (CFoodButton* card : {buttons.at(0), buttons.at(4)})
+    {
+        ASSERT_TRUE(card->getNode()->getCover()->isVisible()) << card->getFoodData().id;
+        labels.push_back(card->getNode()->getNameLabel());
+        labels.push_back(card->getNode()->getPriceLabel());
+    }
+    frames(60);
+    ScreenCheck check;
+    for (const ScreenCheck::Fault& fault : check.check(director_, labels))
+        EXPECT_NE(fault.kind, "readable") << fault.line();
 }
 
 TEST_F(CFoodButtonTest, AHeldCardsTextsReadOnItsShadeAndComeBackOnRelease)
