@@ -6,6 +6,7 @@
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/EventTouch.h"
 #include "core/Touch.h"
+#include "math/AffineTransform.h"
 #include "math/MathUtil.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionEase.h"
@@ -29,30 +30,10 @@ const e2d::Rect kHandParts[] = {e2d::Rect(0.16f, 0.62f, 0.3f, 0.28f), e2d::Rect(
 // Text whose box the hand overlaps by no more than this, at a glyph box's empty edge, stays readable.
 constexpr float kTextMargin = 4.0f;
 
-// The smallest box holding the four points.
-e2d::Rect bounds(const e2d::Vec2 (&corners)[4])
-{
-    float left = corners[0].x;
-    float right = corners[0].x;
-    float bottom = corners[0].y;
-    float top = corners[0].y;
-    for (const e2d::Vec2& corner : corners)
-    {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        bottom = std::min(bottom, corner.y);
-        top = std::max(top, corner.y);
-    }
-    return e2d::Rect(left, bottom, right - left, top - bottom);
-}
-
 // The box in world space of a rectangle of the node's own space.
 e2d::Rect worldBox(const e2d::Node* node, const e2d::Rect& local)
 {
-    return bounds({node->convertToWorldSpace(e2d::Vec2(local.getMinX(), local.getMinY())),
-                   node->convertToWorldSpace(e2d::Vec2(local.getMaxX(), local.getMinY())),
-                   node->convertToWorldSpace(e2d::Vec2(local.getMinX(), local.getMaxY())),
-                   node->convertToWorldSpace(e2d::Vec2(local.getMaxX(), local.getMaxY()))});
+    return e2d::RectApplyTransform(local, node->getNodeToWorldTransform());
 }
 
 // The node's box on screen. A node of no size of its own, or one the size of the screen (a
@@ -322,20 +303,20 @@ std::vector<e2d::Rect> CTutorialArrow::handParts(const Aim& aim) const
     std::vector<e2d::Rect> parts;
     for (const Pose& pose : poses)
     {
-        const float radians = pose.degrees * e2d::kDegreesToRadians;
-        const float c = std::cos(radians);
-        const float s = std::sin(radians);
+        // From the fingertip's space (the picture mirrored about it) to the world: placed at the
+        // point, lifted or pressed, turned clockwise by the tilt (the transform turns the other way).
+        const e2d::AffineTransform place = e2d::AffineTransformRotate(
+            e2d::AffineTransformTranslate(getNodeToWorldAffineTransform(), aim.point.x + pose.offset.x,
+                                          aim.point.y + pose.offset.y),
+            -pose.degrees * e2d::kDegreesToRadians);
         for (const e2d::Rect& share : kHandParts)
         {
-            e2d::Vec2 corners[4];
-            for (int corner = 0; corner < 4; ++corner)
-            {
-                const float x = (size.width * ((corner & 1) != 0 ? share.getMaxX() : share.getMinX()) - tip.x) * flipX;
-                const float y = (size.height * (corner > 1 ? share.getMaxY() : share.getMinY()) - tip.y) * flipY;
-                const e2d::Vec2 turned(x * c + y * s, y * c - x * s);
-                corners[corner] = convertToWorldSpace(aim.point + pose.offset + turned);
-            }
-            parts.push_back(bounds(corners));
+            const float x0 = (size.width * share.getMinX() - tip.x) * flipX;
+            const float x1 = (size.width * share.getMaxX() - tip.x) * flipX;
+            const float y0 = (size.height * share.getMinY() - tip.y) * flipY;
+            const float y1 = (size.height * share.getMaxY() - tip.y) * flipY;
+            const e2d::Rect local(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
+            parts.push_back(e2d::RectApplyAffineTransform(local, place));
         }
     }
     return parts;
