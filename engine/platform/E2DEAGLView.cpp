@@ -779,7 +779,7 @@ bool E2DEAGLView::becomeFirstResponder()
     {
         SDL_StartTextInput();
         // Typing is taken from here on: what drives the window by its events waits for this line.
-        log("E2DEAGLView: text input started");
+        logInfo("E2DEAGLView: text input started");
     }
     SoftKeyboard::show(frame_.size.width, frame_.size.height);
     return true;
