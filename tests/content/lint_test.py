@@ -190,6 +190,71 @@ class StageTest(unittest.TestCase):
                 self.assertEqual(lint.stray_cars(stage_rows(*lines)), stray)
 
 
+def chapters(first, last=lint.LAST_CHAPTER):
+    return range(first, last + 1)
+
+
+class ChangeTest(unittest.TestCase):
+    CHANGES = lint.canon_changes()
+
+    def test_the_chapters_of_a_row_are_read(self):
+        cases = [
+            ("1–12", set(range(1, 13))),
+            ("12–14, 25–29", {12, 13, 14, 25, 26, 27, 28, 29}),
+            ("30", {30}),
+            ("before talk 215", set(range(1, 8))),
+            ("-", set()),
+        ]
+        for cell, want in cases:
+            with self.subTest(cell=cell):
+                self.assertEqual(lint.parse_chapters(cell, {215: 8}.get), want)
+
+    def test_a_line_in_the_words_of_before_is_caught_where_it_can_play_after_the_change(self):
+        # (planted line, the chapters it can play in, the canon's fact it breaks or None): a talk plays
+        # from its earliest chapter to the end, a chapter's line only there.
+        cases = [
+            ("主人公：玛裘拉姆好像很懂龙。", chapters(6), "dragon is a secret"),
+            ("反正我就是有！", [8], None),
+            ("这个传说，玛裘拉姆一定最清楚吧。", chapters(6), None),
+            ("听说萨夫兰来了！？", chapters(18), "live threat"),
+            ("听说萨夫兰来了！？", [22], None),
+            ("萨夫兰那时候想买下这块地……", chapters(18), "told as over"),
+            ("萨夫兰那时候想买下这块地……", [37], None),
+            ("萨夫兰想买下这块地的事……", chapters(18), None),
+            ("两辆餐车，并排开着☆", chapters(3), "two cars"),
+            ("现在芬涅尔和玛裘拉姆也来了，", chapters(8), "three cars"),
+            ("现在芬涅尔和玛裘拉姆也来了，", [8], None),
+            ("四辆餐车的灯都亮了的说。", chapters(9), "four cars"),
+            ("五辆餐车，热闹呢。", chapters(12), "five cars"),
+            ("六辆餐车都到齐了☆", chapters(10), "all six cars"),
+            ("六辆餐车都到齐了☆", chapters(15), None),
+            ("全市场一起休息，还是第一次呢。", [30], "rest day is new"),
+            ("全市场一起休息，还是第一次呢。", [5], None),
+            ("世界树现在还是灰灰的。", chapters(2), "tree is grey"),
+            ("第一次见到你的那天，树还是灰灰的呢～", [38], None),
+            ("世界树的叶子在闪光呢。", chapters(1), "tree shines"),
+            ("世界树的叶子在闪光呢。", [38], None),
+            ("秋天的鱼，最肥的说。", [30], "autumn"),
+            ("秋天的鱼，最肥的说。", [13], None),
+            ("请喝茶。山上的新茶。", chapters(18), "spring"),
+            ("请喝茶。山上的新茶。", [18], None),
+            ("外面下雪了。", chapters(15), "winter"),
+            ("外面下雪了。", [16], None),
+        ]
+        caught = set()
+        for text, when, fact in cases:
+            with self.subTest(text=text, first=min(when)):
+                found = [c.fact for c in self.CHANGES if c.fault(text, when)]
+                if fact is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1, found)
+                    self.assertIn(fact, found[0])
+                    caught.add(found[0])
+        # A fact added to the canon gets its planted line here.
+        self.assertEqual(caught, {c.fact for c in self.CHANGES})
+
+
 class ShippedTextTest(unittest.TestCase):
     def test_the_shipped_text_has_no_fault(self):
         self.assertEqual(lint.all_faults(), [])

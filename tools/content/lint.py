@@ -16,7 +16,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import events  # noqa: E402
 from foods import build_foods  # noqa: E402
-from talks import (ARRIVAL_EVENT, VOICE, shop_talk_table, talk_rows, visitor_talk_table)  # noqa: E402
+from talks import (ARRIVAL_EVENT, VOICE, dungeon_talk_rows, shop_talk_table, talk_rows,  # noqa: E402
+                   visitor_talk_table)
 from tables import VISITORS  # noqa: E402
 from common import ROOT  # noqa: E402
 from world import (BASIC_STUFF, CHEFS, DUNGEONS, FOOD_WORDS, NEO_STUFF, chef_name, shop_name)  # noqa: E402
@@ -266,6 +267,122 @@ def stray_cars(rows, branch=""):
     return out
 
 
+# --- What changes when ------------------------------------------------------------------------------
+
+LAST_CHAPTER = 38
+CANON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts", "story", "canon.md")
+
+
+class Change:
+    """A row of the canon's "What changes when": words that hold only in some chapters."""
+
+    def __init__(self, fact, chapters, words):
+        self.fact, self.chapters, self.words = fact, frozenset(chapters), tuple(words)
+
+    def fault(self, text, can_play):
+        """What is wrong with a line that can play in the chapters can_play; empty when nothing is."""
+        used = [w for w in self.words if w in text]
+        outside = sorted(set(can_play) - self.chapters)
+        if not used or not outside:
+            return ""
+        return "says 「%s」, which holds only %s, and can play in chapter %d (%s)" % (
+            used[0], _chapters_text(self.chapters), outside[0], self.fact)
+
+
+def _chapters_text(chapters):
+    if not chapters:
+        return "in no chapter"
+    runs, start = [], None
+    for c in range(1, LAST_CHAPTER + 2):
+        if c in chapters and start is None:
+            start = c
+        elif c not in chapters and start is not None:
+            runs.append("%d" % start if start == c - 1 else "%d–%d" % (start, c - 1))
+            start = None
+    return "in chapters " + ", ".join(runs)
+
+
+def parse_chapters(cell, talk_chapter):
+    """The chapters a table cell names: "a–b" ranges separated by ", ", "before talk N" or "-"."""
+    cell = cell.strip()
+    if cell == "-":
+        return set()
+    m = re.fullmatch(r"before talk (\d+)", cell)
+    if m:
+        return set(range(1, talk_chapter(int(m.group(1)))))
+    out = set()
+    for part in cell.split(","):
+        lo, _, hi = part.strip().partition("–")
+        out |= set(range(int(lo), int(hi or lo) + 1))
+    return out
+
+
+def read_changes(text, talk_chapter):
+    """The rows of the "What changes when" table in the canon's text."""
+    section = text.split("## What changes when", 1)[1].split("\n## ", 1)[0]
+    out = []
+    for line in section.splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if not line.startswith("|") or len(cells) != 3 or cells[0] in ("fact", "---"):
+            continue
+        out.append(Change(cells[0], parse_chapters(cells[1], talk_chapter), cells[2].split("、")))
+    return out
+
+
+def talk_chapters():
+    """{talk event: the earliest chapter it can play in}."""
+    return {no: at - 99 for no, at in talk_earliest_events().items()}
+
+
+def canon_changes():
+    talk_at = talk_chapters()
+    with open(CANON, encoding="utf-8") as f:
+        return read_changes(f.read(), lambda tid: talk_at[tid])
+
+
+def from_chapter(first):
+    return range(first, LAST_CHAPTER + 1)
+
+
+def lines_and_when(tables):
+    """(where, text, the chapters it can play in) for each line a player reads in a story chapter, a talk
+    topic, a dungeon remark, a chef's shop line and a visitor's line."""
+    sources = events.table_sources()
+    talk_at = talk_chapters()
+    arrival = {shop: max(2, e - 99) for shop, e in zip(range(1, 7), ARRIVAL_EVENT)}
+    remark_shop = {no: shop for (no, shop, _) in dungeon_talk_rows()}
+    for table, rows in tables.items():
+        kind = os.path.basename(os.path.dirname(sources[table]))
+        dungeon = os.path.basename(sources[table]) == "dungeon.txt"
+        for r in rows:
+            if r[3] != 13 or not r[1]:
+                continue
+            no = int(r[1])
+            if kind == "story":
+                when = [no - 99]
+            elif kind == "talks":
+                when = from_chapter(talk_at[no])
+            elif dungeon:
+                when = from_chapter(arrival[remark_shop[no]])
+            else:
+                continue
+            yield ("%s event %d" % (os.path.basename(sources[table]), no), r[7], when)
+    for row in shop_talk_table()[1]:
+        yield ("shop_talk_list %d" % row[0], row[9], from_chapter(arrival[row[2]]))
+    for row in visitor_talk_table()[1]:
+        yield ("visitor_talk_list %d" % row[0], row[9], from_chapter(arrival[row[6]] if row[6] else 1))
+
+
+def change_faults(tables, changes):
+    out = []
+    for where, text, when in lines_and_when(tables):
+        for change in changes:
+            fault = change.fault(text, when)
+            if fault:
+                out.append("%s: %s: %s" % (where, fault, text))
+    return out
+
+
 # --- The shipped text -------------------------------------------------------------------------------
 
 def car_arrivals():
@@ -391,7 +508,8 @@ def table_faults(names):
 
 def all_faults():
     names = Names.of_tables()
-    return event_faults(events.all_event_tables(), names) + table_faults(names)
+    tables = events.all_event_tables()
+    return event_faults(tables, names) + table_faults(names) + change_faults(tables, canon_changes())
 
 
 def main():
