@@ -38,8 +38,8 @@ cleanup() {
     kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-    [ -s display.txt ] && break
+end=$((SECONDS + 60))
+until [ -s display.txt ] || [ "$SECONDS" -ge "$end" ]; do
     sleep 0.1
 done
 [ -s display.txt ] || fail "the X server did not start"
@@ -49,7 +49,8 @@ export DISPLAY=":$(head -n 1 display.txt)"
 arbor_pid=$!
 
 window=
-for _ in $(seq 200); do
+end=$((SECONDS + 120))
+until [ "$SECONDS" -ge "$end" ]; do
     window=$(xdotool search --onlyvisible --name '^Arbor$' 2>/dev/null | head -n 1) || true
     [ -n "$window" ] && break
     kill -0 "$arbor_pid" 2>/dev/null || fail "the game ended before its window showed"
@@ -145,7 +146,12 @@ until [ "$(grep -c "E2DEAGLView: text input started" arbor.log || true)" -gt "$i
     [ "$SECONDS" -lt "$end" ] || fail "the name field took no text input within 60 s"
     sleep 0.1
 done
-xdotool type --delay 150 "小明"
+# xdotool types a Chinese character by mapping it onto a spare key and mapping the key back once
+# its delay has passed; a game that reads the key only after that gets no character (with the
+# usual short delay, on a loaded machine, now and then). So each character's delay holds its
+# mapping for seconds. The signature below checks the whole name. A letter and Backspace need no
+# mapping: their keys are on the keyboard.
+xdotool type --delay 3000 "小明"
 xdotool type --delay 150 "x"
 xdotool key --delay 150 BackSpace Return
 # The typed name stands in the field: dark strokes on its white.
@@ -156,91 +162,114 @@ wait_until "the typed name in the name entry" 60 true name_typed
 cp look.png name_entry.png
 echo "play_in_window: the name field shows $(dark_pixels name_entry.png 200x50+270+320 30%) dark pixels"
 
+# How many times the game has logged a line beginning with the text given.
+logged() { grep -c -- "^$1" arbor.log || true; }
+
+# Waits until the game has logged the line beginning with TEXT COUNT times, doing STEP between
+# looks. Log lines stand: however slowly the test looks, it cannot miss one.
+wait_logged() {
+    local what=$1 text=$2 count=$3 seconds=$4 step=$5
+    local end=$((SECONDS + seconds))
+    until [ "$(logged "$text")" -ge "$count" ]; do
+        kill -0 "$arbor_pid" 2>/dev/null || fail "the game ended while waiting for $what"
+        [ "$SECONDS" -lt "$end" ] || fail "no $what within $seconds s"
+        $step
+        sleep 0.3
+    done
+}
+
 # OK, then the confirmation's OK (its buttons' faces beside their outlined titles: cancel and OK); the story goes on to the square.
 click 320 524
 wait_for "confirmation" 60 true 150,545=f5943a 490,545=7cc35a
 click 430 545
-# The letter signed with the name: the confirmation gone (the letter's paper where its buttons
-# were, whose frame would pass for strokes) and dark strokes after "签名：".
-signed() { shows 210,545=fdf3dc 430,545=fdf3dc && [ "$(dark_pixels look.png 140x50+360+760 50%)" -ge 40 ]; }
-wait_until "the letter signed" 60 true signed
+# The letter is signed with the name typed: the signature shows for a moment only, so the game's
+# own line says with what. Then the hero's first line waits for a click, the name on its plate:
+# dark strokes on the orange plate (the talk window's name plate, its panel and the corner mark).
+wait_logged "the letter signed" "COpeningLetter: the letter is signed " 1 60 true
+signature=$(sed -n 's/^COpeningLetter: the letter is signed //p' arbor.log | tail -n 1)
+[ "$signature" = "小明" ] || fail "the letter is signed \"$signature\", not 小明"
+talking() { shows 60,740=f28a2e 320,800=fffdf5 560,880=fffdf5; }
+hero_named() { talking && [ "$(dark_pixels look.png 140x28+85+721 35%)" -ge 40 ]; }
+wait_until "the hero's line under the signed name" 60 true hero_named
 cp look.png signed.png
-echo "play_in_window: the signature shows $(dark_pixels signed.png 140x50+360+680 50%) dark pixels"
-end=$((SECONDS + 120))
-until grep -q "Analytics: screen 市场画面" arbor.log; do
-    [ "$SECONDS" -lt "$end" ] || fail "the square did not come"
-    kill -0 "$arbor_pid" 2>/dev/null || fail "the game ended before the square"
-    click 320 480
-    sleep 0.4
-done
+echo "play_in_window: signed $signature; the hero's plate shows $(dark_pixels signed.png 140x28+85+721 35%) dark pixels"
+# What stands until the player clicks: a message window (the game logs its opening and its
+# closing) and a talk window (its name plate and panel). A click is repeated only once the screen
+# has shown no change for 3 s, so that no click meant for a window reaches what lies under it.
+messages_open() { [ "$(logged "arbor: opened CMessageWindow")" -gt "$(logged "CMessageWindow: closed")" ]; }
+story_talk() {
+    shot look.png
+    if messages_open; then
+        local closed
+        closed=$(logged "CMessageWindow: closed")
+        # Below its panel, on the screen's frame: a message closes on a tap outside it.
+        click 320 935
+        wait_changed "CMessageWindow: closed" "$closed"
+    elif talking; then
+        cp look.png before.png
+        click 320 480
+        wait_changed "" ""
+    fi
+}
+# Waits up to 3 s for the log line given to pass its count, or (with none) for the screen to
+# change from before.png.
+wait_changed() {
+    local end=$((SECONDS + 3))
+    while [ "$SECONDS" -lt "$end" ]; do
+        if [ -n "$1" ]; then
+            [ "$(logged "$1")" -gt "$2" ] && return 0
+        else
+            shot look.png
+            [ "$(compare -metric AE look.png before.png null: 2>&1 || true)" != "0" ] && return 0
+        fi
+        sleep 0.2
+    done
+}
+wait_logged "the square" "Analytics: screen 市场画面" 1 600 story_talk
 # The square under the adviser's first words: her name plate on the talk window's top edge, the
 # message panel, the menu button.
 wait_for "the square under the adviser's first words" 60 true 60,740=f28a2e 320,800=fffdf5 560,880=fffdf5 540,285=4484a8
 cp look.png home.png
 
 # The first dish, as the adviser's hints lead: the bread car, its chef, development with milk,
-# the cooking, the tasting, and home again; then the save holds the game.
-talking() { shows 60,740=f28a2e 320,800=fffdf5 560,880=fffdf5; }
-# Clicks through the talk windows that show within a few seconds, until none has shown for a
-# moment (one talk often leads into the next).
-messages() {
-    local rounds=0 quiet=0
-    while [ "$quiet" -lt 8 ]; do
-        [ "$rounds" -lt 60 ] || fail "a talk window does not close"
-        shot look.png
-        if talking; then
-            quiet=0
-            rounds=$((rounds + 1))
-            click 320 480
-        else
-            quiet=$((quiet + 1))
-        fi
-        sleep 0.4
-    done
-}
-# Taps a hint's target once the hint has had time to show.
+# the cooking, the tasting, and home again. Every step waits for what stands until the player
+# acts: a talk window waits for its click, and a hint for the tap on its target (the game logs
+# each hint as it starts to point).
+hints=0
+# Clicks through the talk windows until the game's next hint points, then clicks the hint's
+# target at the design point given, once no talk window stands over it.
 follow() {
-    sleep 1.5
-    click "$1" "$2"
+    local x=$1 y=$2
+    wait_logged "a hint for ${x},${y}" "CTutorialArrow: points at " $((hints + 1)) 300 story_talk
+    hints=$(logged "CTutorialArrow: points at ")
+    wait_until "the hint for ${x},${y} clear of talk windows" 300 story_talk not_talking
+    click "$x" "$y"
 }
-# Waits until the log has shown the screen NAME COUNT times.
-wait_screen() {
-    local end=$((SECONDS + 60))
-    until [ "$(grep -c "Analytics: screen $1" arbor.log)" -ge "$2" ]; do
-        [ "$SECONDS" -lt "$end" ] || fail "the screen $1 did not come"
-        sleep 0.3
-    done
-}
-messages
+not_talking() { ! talking && ! messages_open; }
 follow 110 380
-wait_screen 店铺画面 1
-messages
 follow 218 868
-messages
 follow 140 386
 follow 320 649
-messages
-follow 320 920
-follow 320 920
 follow 130 550
 follow 310 350
 follow 320 550
 follow 308 430
 follow 420 840
-wait_screen 料理画面 1
-sleep 8
-shot dish.png
-follow 440 850
-messages
+# The cooking, then its result stands with its two buttons (share, and taste it) under the card.
+wait_logged "the cooking" "Analytics: screen 料理画面" 1 300 story_talk
+wait_for "the dish made" 300 true 150,870=5bb0e0 440,870=f5943a 320,700=fff6e3
+cp look.png dish.png
+click 440 850
 follow 70 908
-messages
 follow 130 592
 follow 140 386
 follow 320 859
-messages
 follow 116 868
-wait_screen 市场画面 2
-sleep 2
+wait_logged "the square again" "Analytics: screen 市场画面" 2 300 story_talk
+# The square's next hint (the quest button) waits for its tap.
+wait_logged "the square's next hint" "CTutorialArrow: points at " $((hints + 1)) 300 story_talk
+shot look.png
+cp look.png square.png
 
 # Ended as a desktop ends it (SIGTERM): the game goes through its closing and exits 0.
 kill -TERM "$arbor_pid"
@@ -249,4 +278,6 @@ wait "$arbor_pid" || status=$?
 arbor_pid=
 [ "$status" -eq 0 ] || fail "the game exited with $status on SIGTERM"
 grep -q "drew [0-9]* frames in a window" arbor.log || fail "the game did not close as a window closes"
+# A name typed, a dish made: nothing of it is a problem (the game counts its problem lines last).
+! grep -q "problem lines were logged" arbor.log || fail "the game logged problem lines"
 echo "play_in_window: passed (${screen}${resize:+, resized to $resize})"

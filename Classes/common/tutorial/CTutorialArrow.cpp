@@ -5,6 +5,7 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/EventTouch.h"
+#include "core/Log.h"
 #include "core/Touch.h"
 #include "math/AffineTransform.h"
 #include "math/MathUtil.h"
@@ -340,6 +341,9 @@ void CTutorialArrow::pointAt(const e2d::Vec2& position, Hang hang)
     appear(position, hang);
     pointing_ = true;
     target_ = position;
+    // A hint stands until the player follows it: what plays the game by its window waits for this line.
+    const e2d::Vec2 world = convertToWorldSpace(position);
+    e2d::logInfo("CTutorialArrow: points at %.0f, %.0f", world.x, world.y);
     // A mirrored hand tilts the mirrored way.
     const float tilt = kPressTilt * cursor_->getScaleX() * cursor_->getScaleY();
     auto* lift = e2d::Spawn::createWithTwoActions(e2d::RotateTo::create(0.0f, 0.0f),
@@ -356,6 +360,9 @@ void CTutorialArrow::swipeFrom(const e2d::Vec2& position)
     appear(e2d::Vec2(position.x - 200.0f, position.y), Hang::DownRight);
     pointing_ = true;
     target_ = position;
+    // A hint stands until the player follows it: what plays the game by its window waits for this line.
+    const e2d::Vec2 world = convertToWorldSpace(position);
+    e2d::logInfo("CTutorialArrow: points at %.0f, %.0f", world.x, world.y);
     auto* slide = e2d::EaseSineInOut::create(e2d::MoveBy::create(1.3f, e2d::Vec2(400.0f, 0.0f)));
     auto* back = e2d::MoveBy::create(0.0f, e2d::Vec2(-400.0f, 0.0f));
     cursor_->runAction(e2d::RepeatForever::create(e2d::Sequence::createWithTwoActions(slide, back)));

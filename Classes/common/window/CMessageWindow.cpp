@@ -5,6 +5,7 @@
 #include "common/CommonDefines.h"
 #include "common/window/CMessageWindowLayer.h"
 #include "core/Director.h"
+#include "core/Log.h"
 #include "extension/ControlButton.h"
 #include "text/Label.h"
 
@@ -191,6 +192,8 @@ void CMessageWindow::close(bool added)
         return;
     }
     shown_ = false;
+    // A message stands until it is closed: what plays the game by its window waits for this line.
+    e2d::logInfo("CMessageWindow: closed");
     std::function<void()> callback = std::move(added ? onAdded_ : onCancel_);
     onAdded_ = nullptr;
     onCancel_ = nullptr;

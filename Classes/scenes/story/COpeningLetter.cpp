@@ -5,6 +5,7 @@
 #include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CTalkWindow.h"
+#include "core/Log.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
 #include "library/ScreenUtility.h"
@@ -19,6 +20,7 @@
 #include "text/Label.h"
 
 #include <new>
+#include <string>
 #include <vector>
 
 // ---- COpeningLetterLayer ----
@@ -208,7 +210,10 @@ void COpeningLetterLayer::nextPage()
 
 void COpeningLetterLayer::showName()
 {
-    mpNameLabel->setString(CSavedataUtility::getSavedataUser()->getName());
+    const std::string name = CSavedataUtility::getSavedataUser()->getName();
+    // The signature shows for a few seconds only: what plays the game by its window reads this line.
+    e2d::logInfo("COpeningLetter: the letter is signed %s", name.c_str());
+    mpNameLabel->setString(name);
     mpNameLabel->setVisible(true);
     mpNameLabel->setOpacity(0);
     mpNameLabel->runAction(e2d::Sequence::create(e2d::DelayTime::create(0.5f), e2d::FadeTo::create(0.5f, 255),
