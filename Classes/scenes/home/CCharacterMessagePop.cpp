@@ -1,6 +1,7 @@
 #include "scenes/home/CCharacterMessagePop.h"
 
 #include "common/CBaseScene.h"
+#include "common/COverlayFollower.h"
 #include "core/Director.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionEase.h"
@@ -85,19 +86,13 @@ void CCharacterMessagePop::setMessage(const std::string& message)
     }
 }
 
-void CCharacterMessagePop::follow(e2d::Node* speaker, const e2d::Vec2& point)
-{
-    speaker_ = speaker;
-    speakerPoint_ = point;
-    keepWithSpeaker();
-}
-
 void CCharacterMessagePop::keepWithSpeaker()
 {
-    if (speaker_ != nullptr && getParent() != nullptr)
+    if (auto* follower = dynamic_cast<COverlayFollower*>(getParent()))
     {
-        setPosition(getParent()->convertToNodeSpace(speaker_->convertToWorldSpace(speakerPoint_)));
+        follower->follow();
     }
+    keepPanelOnScreen();
 }
 
 void CCharacterMessagePop::keepPanelOnScreen()
@@ -149,13 +144,7 @@ void CCharacterMessagePop::show()
         return;
     }
     keepWithSpeaker();
-    keepPanelOnScreen();
-    scheduleCallback(
-        [this](float) {
-            keepWithSpeaker();
-            keepPanelOnScreen();
-        },
-        0.0f, "keep_on_screen");
+    scheduleCallback([this](float) { keepWithSpeaker(); }, 0.0f, "keep_on_screen");
     balloon_->setVisible(true);
     balloon_->setScale(0.0f);
     balloon_->runAction(e2d::EaseBackOut::create(e2d::ScaleTo::create(kPopPopSeconds, 1.0f)));

@@ -27,9 +27,11 @@ private:
 };
 
 // A speech balloon over a character with its text, wrapped to the panel's width; it pops in, stays
-// 1.5 s and shrinks away (0.1 s). The empty pop stays with the character. Over a character near
-// the screen's edge the panel moves inwards, inside the scene's frame, so that its text is whole;
-// the tail still points at the character.
+// 1.5 s and shrinks away (0.1 s). The empty pop stays where it is. Over a character near the
+// screen's edge the panel moves inwards, inside the scene's frame, so that its text is whole; the
+// tail still points at the character. A pop drawn apart from its speaker (over every walker and
+// sign) is the content of an overlay follower, which it moves to the speaker once a frame while
+// its balloon is up.
 class CCharacterMessagePop : public e2d::Node
 {
 public:
@@ -37,10 +39,6 @@ public:
     bool init() override;
 
     void setMessage(const std::string& message);
-    // Keeps the pop at the point of the speaker's own space while its balloon is up: a pop drawn
-    // apart from its speaker (over every walker and sign) still moves with it. The speaker must
-    // take the pop away before it goes.
-    void follow(e2d::Node* speaker, const e2d::Vec2& point);
     void show();
     void hide();
 
@@ -49,11 +47,9 @@ public:
 
 private:
     CCharacterMessagePop() = default;
+    // To the speaker (through the follower it is drawn in, if any), then the panel inside the frame.
+    void keepWithSpeaker();
     void keepPanelOnScreen();
 
-    void keepWithSpeaker();
-
     CCharacterMessageNode* balloon_ = nullptr; // a child until hidden
-    e2d::Node* speaker_ = nullptr;             // not retained: it removes this pop before it goes
-    e2d::Vec2 speakerPoint_;
 };

@@ -1,5 +1,6 @@
 #include "scenes/home/CVisitor.h"
 
+#include "common/COverlayFollower.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseVisitorTalk.h"
@@ -188,17 +189,17 @@ void CVisitor::talk(unsigned timing)
         return;
     }
     hideBalloons(getParent(), this);
-    if (pop_ != nullptr)
-    {
-        pop_->removeFromParent();
-    }
+    dropPop();
     pop_ = pop;
+    pop_->retain();
     pop->setMessage(line.message);
     // Over every walker and car sign of the square; by itself off one.
-    if (e2d::Node* holder = balloonHolder(getParent()))
+    e2d::Node* holder = balloonHolder(getParent());
+    popFollower_ = holder != nullptr ? COverlayFollower::create(this, pop, kVisitorBalloonPosition) : nullptr;
+    if (popFollower_ != nullptr)
     {
-        holder->addChild(pop);
-        pop->follow(this, kVisitorBalloonPosition);
+        popFollower_->retain();
+        holder->addChild(popFollower_);
     }
     else
     {
@@ -208,12 +209,45 @@ void CVisitor::talk(unsigned timing)
     pop->show();
 }
 
-void CVisitor::onExit()
+void CVisitor::dropPop()
 {
+    if (popFollower_ != nullptr)
+    {
+        COverlayFollower* follower = popFollower_;
+        popFollower_ = nullptr;
+        follower->leave();
+        follower->release();
+    }
     if (pop_ != nullptr)
     {
-        pop_->removeFromParent();
+        CCharacterMessagePop* pop = pop_;
         pop_ = nullptr;
+        pop->removeFromParent();
+        pop->release();
     }
+}
+
+CVisitor::~CVisitor()
+{
+    // Only what the holder has let go of is left here (a follower cleaned up with it).
+    if (popFollower_ != nullptr)
+    {
+        popFollower_->release();
+    }
+    if (pop_ != nullptr)
+    {
+        pop_->release();
+    }
+}
+
+void CVisitor::onExit()
+{
+    dropPop();
     CMovableCharacter::onExit();
+}
+
+void CVisitor::cleanup()
+{
+    dropPop();
+    CMovableCharacter::cleanup();
 }

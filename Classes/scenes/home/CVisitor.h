@@ -8,6 +8,7 @@
 #include <functional>
 
 class CCharacterMessagePop;
+class COverlayFollower;
 
 // A visitor of the market square: walks from the entrance to its car, buys or not, shows how it
 // feels, may say a line and walks out. The route node (the home layer's markers) is not retained.
@@ -41,10 +42,13 @@ public:
     // The node of the square that holds the visitors' balloons, drawn over every walker and car
     // sign; made on first use.
     static e2d::Node* balloonHolder(e2d::Node* visitors);
-    // The visitor's last pop (in the holder, or its own child off a square); null before it speaks.
+    // The visitor's last pop (in its follower in the holder, or its own child off a square); null
+    // before it speaks and once it has left the stage.
     CCharacterMessagePop* getPop() const { return pop_; }
 
+    ~CVisitor() override;
     void onExit() override;
+    void cleanup() override;
 
 protected:
     CVisitor() = default;
@@ -53,9 +57,12 @@ protected:
 private:
     // The route marker of the tag; null when the route has none.
     e2d::Node* marker(int tag) const;
+    // Takes the last pop away, from the holder or from the visitor.
+    void dropPop();
 
     CVisitorData data_;
     ShopCategory shop_ = 0;
     e2d::Node* route_ = nullptr; // not retained; the home layer's, which outlives its visitors
-    CCharacterMessagePop* pop_ = nullptr; // its parent's; taken away as the visitor leaves
+    CCharacterMessagePop* pop_ = nullptr;     // retained; taken away as the visitor leaves the stage
+    COverlayFollower* popFollower_ = nullptr; // retained while the pop is in the holder; it retains the visitor
 };

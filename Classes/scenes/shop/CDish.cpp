@@ -1,7 +1,5 @@
 #include "scenes/shop/CDish.h"
 
-#include "cockpit/CCockpit.h"
-#include "common/CBaseScene.h"
 #include "common/window/CWindowBase.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
@@ -16,9 +14,9 @@
 #include "scene/ActionIntervals.h"
 #include "scene/ParticleSystemQuad.h"
 #include "scene/Sprite.h"
+#include "scenes/quest/dungeon/CDungeonLayer.h"
 #include "text/Label.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -30,9 +28,8 @@ constexpr int kCountTag = 4;
 // The count's dark tag: white digits on the white plate's rim would lose a digit.
 constexpr int kCountBackTag = 5;
 constexpr float kDropHeight = 50.0f;
-// The "+nCP" popups: three screen points a font pixel, named after their dish's tag.
+// The "+nCP" popups: three screen points a font pixel.
 constexpr float kCPPopupScale = 3.0f;
-constexpr const char* kCPPopupName = "cpPopup";
 } // namespace
 
 void CDish::setRootNode(e2d::Node* root)
@@ -182,49 +179,26 @@ void CDish::pop()
     }
 }
 
-void CDish::showCPEffect(unsigned n)
+void CDish::showCPEffect(unsigned n, e2d::Node* popups)
 {
-    CBaseScene* scene = CBaseScene::getRunningBaseScene();
-    CCockpit* cockpit = scene != nullptr ? scene->getCockpit() : nullptr;
-    if (cockpit == nullptr || root_ == nullptr)
+    if (popups == nullptr || root_ == nullptr)
     {
         return;
     }
     char text[32];
     std::snprintf(text, sizeof text, "+%uCP", n);
-    // White digits ringed in the text brown: they read on the white plates and the counter.
+    // White digits outlined in the text brown: they read on the white plates and the counter.
     e2d::Label* popup = createBitmapFontLabel(text, kOutlinedNumberFont);
     if (popup == nullptr)
     {
         return;
     }
-    const e2d::Vec2 start = root_->convertToWorldSpace(root_->getAnchorPointInPoints());
-    popup->setName(std::string(kCPPopupName) + std::to_string(root_->getTag()));
-    popup->setPosition(start);
+    popup->setPosition(popups->convertToNodeSpace(root_->convertToWorldSpace(root_->getAnchorPointInPoints())));
     popup->setScale(kCPPopupScale);
+    popups->addChild(popup);
     // The fever's sales come faster than a popup rises out of the next one's way: the new one starts
-    // at the dish and lifts this dish's others, still rising, until the lowest stands whole above it.
-    e2d::Node* windows = cockpit->getWindowNode();
-    const float height = popup->getContentSize().height * kCPPopupScale;
-    float lowest = height;
-    for (e2d::Node* other : windows->getChildren())
-    {
-        if (other->getName() == popup->getName())
-        {
-            lowest = std::min(lowest, other->getPositionY() - start.y);
-        }
-    }
-    if (lowest < height)
-    {
-        for (e2d::Node* other : windows->getChildren())
-        {
-            if (other->getName() == popup->getName())
-            {
-                other->setPositionY(other->getPositionY() + height - lowest);
-            }
-        }
-    }
-    windows->addChildAtZOrder(popup, -1);
+    // at the dish and lifts the others still rising over it until each stands whole.
+    CDungeonLayer::spreadApart(popups->getChildren());
     popup->runAction(e2d::Sequence::createWithTwoActions(
         e2d::Spawn::createWithTwoActions(
             e2d::MoveBy::create(1.0f, e2d::Vec2(0.0f, 30.0f)),

@@ -31,8 +31,8 @@ public:
     void startSelectedAnimation();
     void stopSelectedAnimation();
     void pop();
-    // "+nCP" rising from the slot, under the running scene's cockpit.
-    void showCPEffect(unsigned n);
+    // "+nCP" rising from the slot in popups (the shop's node for them), clear of the others there.
+    void showCPEffect(unsigned n, e2d::Node* popups);
     // The dish drops onto the table after delay seconds.
     void place(float delay);
 

@@ -86,7 +86,8 @@ const CLytBindings<CShopLayer>& CShopLayer::lytBindings()
         "Classes/scenes/shop/CShopScene",
         {LYT_MEMBER(CShopLayer, mpBackground), LYT_MEMBER(CShopLayer, mpCharacterImage),
          LYT_MEMBER(CShopLayer, mpBoard), LYT_MEMBER(CShopLayer, mpMessageWindowNode),
-         LYT_MEMBER(CShopLayer, mpTableNode), LYT_MEMBER(CShopLayer, mpDishWindowNode),
+         LYT_MEMBER(CShopLayer, mpTableNode), LYT_MEMBER(CShopLayer, mpCoinNode),
+         LYT_MEMBER(CShopLayer, mpPopupNode), LYT_MEMBER(CShopLayer, mpDishWindowNode),
          LYT_MEMBER(CShopLayer, mpFeverNode), LYT_MEMBER(CShopLayer, mpRightNode), LYT_MEMBER(CShopLayer, mpLeftNode),
          LYT_MEMBER(CShopLayer, mpDevelopmentButton), LYT_MEMBER(CShopLayer, mpTalkButton),
          LYT_MEMBER(CShopLayer, mpMissionButton), LYT_MEMBER(CShopLayer, mpFeverButton),
@@ -117,22 +118,6 @@ void CShopLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     messageWindow_.setRootNode(mpMessageWindowNode);
     dishWindow_.setRootNode(mpDishWindowNode);
     feverGauge_.setRootNode(mpFeverNode);
-    coinLayer_ = e2d::Node::create();
-    if (coinLayer_ != nullptr)
-    {
-        // Right above the table: what the layout puts after it (the sign, the balloon, the fever
-        // gauge, the arrows, the dish panel and the bar) stays over the coins, in its own order.
-        bool over = false;
-        for (e2d::Node* child : getChildren())
-        {
-            if (over)
-            {
-                child->setLocalZOrder(1);
-            }
-            over = over || child == mpTableNode;
-        }
-        addChild(coinLayer_);
-    }
 }
 
 std::vector<e2d::Node*> CShopLayer::getNodesHiddenUnderWindows()

@@ -100,9 +100,11 @@ public:
     std::vector<e2d::Node*> getNodesHiddenUnderWindows();
     // The table's counts on their tags.
     std::vector<e2d::Node*> getTableCounts();
-    // Where the sale coins fly: over the table, under the sign, the dish panel and the bar, and so
-    // under every window.
-    e2d::Node* getCoinLayer() const { return coinLayer_; }
+    // Where the sale coins fly (a layout node): over the table, under the sign, the dish panel and
+    // the bar, and so under every window.
+    e2d::Node* getCoinLayer() const { return mpCoinNode; }
+    // Where the dishes' +CP popups rise (a layout node): over the whole shop, under every window.
+    e2d::Node* getPopupNode() const { return mpPopupNode; }
 
 private:
     ShopCategory shop() const { return chef_.shopCategory; }
@@ -111,8 +113,9 @@ private:
     e2d::Sprite* mpCharacterImage = nullptr;
     e2d::Sprite* mpBoard = nullptr;
     e2d::Node* mpMessageWindowNode = nullptr;
-    e2d::Node* coinLayer_ = nullptr; // a child
     e2d::Node* mpTableNode = nullptr;
+    e2d::Node* mpCoinNode = nullptr;
+    e2d::Node* mpPopupNode = nullptr;
     e2d::Node* mpDishWindowNode = nullptr;
     e2d::Node* mpFeverNode = nullptr;
     e2d::Node* mpRightNode = nullptr;

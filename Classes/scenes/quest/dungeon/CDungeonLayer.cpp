@@ -1,6 +1,8 @@
 #include "scenes/quest/dungeon/CDungeonLayer.h"
 
 #include "cockpit/CCockpit.h"
+#include "common/CBaseScene.h"
+#include "common/COverlayFollower.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
@@ -34,6 +36,7 @@
 #include "scenes/quest/window/QuestWindowParts.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -44,6 +47,25 @@ constexpr std::uint32_t kAchievementStuffs = 9;
 constexpr std::uint32_t kAchievementBonusEvents = 13;
 constexpr std::uint32_t kPresentEgg = 1;
 constexpr std::uint32_t kPresentCP = 2;
+
+// A node's drawn box in its parent's space: its own, or a bare holder's children's together.
+e2d::Rect boxInParent(const e2d::Node* node)
+{
+    const e2d::Size size = node->getContentSize();
+    if (size.width > 0.0f && size.height > 0.0f)
+    {
+        return node->getBoundingBox();
+    }
+    e2d::Vec2 low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+    e2d::Vec2 high(-low.x, -low.y);
+    for (const e2d::Node* child : node->getChildrenConst())
+    {
+        const e2d::Rect box = e2d::RectApplyTransform(child->getBoundingBox(), node->getNodeToParentTransform());
+        low.set(std::min(low.x, box.getMinX()), std::min(low.y, box.getMinY()));
+        high.set(std::max(high.x, box.getMaxX()), std::max(high.y, box.getMaxY()));
+    }
+    return low.x <= high.x ? e2d::Rect(low, e2d::Size(high.x - low.x, high.y - low.y)) : e2d::Rect::ZERO;
+}
 } // namespace
 
 const CLytBindings<CDungeonLayer>& CDungeonLayer::lytBindings()
@@ -81,8 +103,8 @@ void CDungeonLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     mpNextButtonNode->setVisible(false);
     mpReturnButton->setVisible(false);
     scheduleCallback([this](float) { reorderCharacters(); }, 0.1f, "reorder");
-    // A timer runs after every node's update, so the piles have placed their counts by then.
-    scheduleCallback([this](float) { spreadCounts(); }, 0.0f, "spread_counts");
+    // A timer runs after the actions have moved the party: the counts' one pass of the frame.
+    scheduleCallback([this](float) { placeCounts(mpCountNode); }, 0.0f, "place_counts");
 }
 
 void CDungeonLayer::setup(const CDungeonData& dungeon, const CFoodData& dish, bool categoryMatch, bool dailyTaste)
@@ -400,41 +422,101 @@ std::vector<e2d::Node*> CDungeonLayer::getCountNodes() const
     {
         for (const CDungeonPunyon* punyon : *list)
         {
-            if (const CDungeonStuff* item = punyon->getItem())
+            const CDungeonStuff* item = punyon->getItem();
+            if (item != nullptr && item->getCountLabel() != nullptr)
             {
-                const std::vector<e2d::Node*> counts = item->getCountNodes();
-                nodes.insert(nodes.end(), counts.begin(), counts.end());
+                nodes.push_back(item->getCountLabel());
             }
         }
     }
     return nodes;
 }
 
-void CDungeonLayer::spreadCounts()
+void CDungeonLayer::placeCounts(e2d::Node* counts)
 {
-    spreadApart(mpCountNode != nullptr ? mpCountNode->getChildren() : e2d::Vector<e2d::Node*>());
-}
-
-void CDungeonLayer::spreadApart(const e2d::Vector<e2d::Node*>& holders)
-{
-    // Each pile places its count beside itself; where a crowd brings two counts together, the
-    // higher one steps up until it stands clear, so every count reads whole.
-    std::vector<e2d::Node*> shown;
-    for (e2d::Node* holder : holders)
+    if (counts == nullptr)
     {
-        if (holder->isVisible() && !holder->getChildren().empty())
+        return;
+    }
+    // Every count from its pile's place of this frame, then apart: a lift lasts one frame, so a
+    // pile that stops moving (or a pass that skips one) never makes its count climb.
+    const e2d::Vector<e2d::Node*> followers = counts->getChildren();
+    const e2d::Mat4 toCounts = counts->getWorldToNodeTransform();
+    std::vector<std::pair<CDungeonStuff*, COverlayFollower*>> piles;
+    // The items of the piles on show, in the counts' space.
+    std::vector<std::pair<const CDungeonStuff*, e2d::Rect>> items;
+    for (e2d::Node* node : followers)
+    {
+        auto* follower = dynamic_cast<COverlayFollower*>(node);
+        auto* pile = follower != nullptr ? dynamic_cast<CDungeonStuff*>(follower->getOwner()) : nullptr;
+        if (follower == nullptr || !follower->follow() || pile == nullptr)
         {
-            shown.push_back(holder);
+            continue;
+        }
+        piles.emplace_back(pile, follower);
+        for (const e2d::Sprite* item : pile->getItems())
+        {
+            items.emplace_back(pile,
+                               e2d::RectApplyTransform(item->getBoundingBox(),
+                                                       toCounts * item->getParentConst()->getNodeToWorldTransform()));
         }
     }
-    std::stable_sort(shown.begin(), shown.end(), [](const e2d::Node* a, const e2d::Node* b) {
-        return a->getPositionY() < b->getPositionY();
-    });
-    std::vector<e2d::Rect> placed;
-    for (e2d::Node* holder : shown)
+    // A count that lies over a neighbour's items goes to the other side of its own, when that side
+    // is clear and inside the frame: it keeps to its pile and covers no other. It stays on a side
+    // while that is clear, so it does not flit to and fro as the party bobs.
+    const float border = CBaseScene::kFrameBorder;
+    const float frameLeft = counts->convertToNodeSpace(e2d::Vec2(border, 0.0f)).x;
+    const float frameRight = counts->convertToNodeSpace(e2d::Vec2(getScreenWidth() - border, 0.0f)).x;
+    for (auto& [pile, follower] : piles)
     {
-        const e2d::Node* label = holder->getChildren().front();
-        e2d::Rect box = e2d::RectApplyTransform(label->getBoundingBox(), holder->getNodeToParentTransform());
+        const CDungeonStuff* self = pile;
+        const auto overNeighbour = [&items, self](const e2d::Rect& box) {
+            return std::any_of(items.begin(), items.end(), [&box, self](const auto& item) {
+                return item.first != self && item.second.intersectsRect(box);
+            });
+        };
+        const e2d::Rect box = boxInParent(follower);
+        const float middle = counts->convertToNodeSpace(pile->convertToWorldSpace(e2d::Vec2::ZERO)).x;
+        if (pile->isCountOnLeft() && box.getMaxX() > middle)
+        {
+            // The frame has pushed it back over its own items: the right is where it starts.
+            pile->setCountOnLeft(false);
+            follower->follow();
+            continue;
+        }
+        if (!overNeighbour(box))
+        {
+            continue;
+        }
+        e2d::Rect mirrored = box;
+        mirrored.origin.x = 2.0f * middle - box.getMaxX();
+        if (!overNeighbour(mirrored) && mirrored.getMinX() >= frameLeft && mirrored.getMaxX() <= frameRight)
+        {
+            pile->setCountOnLeft(!pile->isCountOnLeft());
+            follower->follow();
+        }
+    }
+    spreadApart(followers);
+}
+
+void CDungeonLayer::spreadApart(const e2d::Vector<e2d::Node*>& nodes)
+{
+    // Where a crowd brings two labels together, the higher one steps up until it stands clear,
+    // so every one reads whole; the lowest stays where its owner put it.
+    std::vector<std::pair<e2d::Node*, e2d::Rect>> shown;
+    for (e2d::Node* node : nodes)
+    {
+        const e2d::Rect box = boxInParent(node);
+        if (node->isVisible() && box.size.width > 0.0f && box.size.height > 0.0f)
+        {
+            shown.emplace_back(node, box);
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a.second.getMinY() < b.second.getMinY(); });
+    std::vector<e2d::Rect> placed;
+    for (auto& [node, box] : shown)
+    {
         float lift = 0.0f;
         for (bool moved = true; moved;)
         {
@@ -452,7 +534,7 @@ void CDungeonLayer::spreadApart(const e2d::Vector<e2d::Node*>& holders)
         }
         if (lift > 0.0f)
         {
-            holder->setPositionY(holder->getPositionY() + lift);
+            node->setPositionY(node->getPositionY() + lift);
         }
         placed.push_back(box);
     }

@@ -67,7 +67,6 @@ public:
     void stepIfNeeded();
     void stepCharacters();
     void reorderCharacters();
-    void spreadCounts();
     void onComplete();
     void showClearEffect(std::function<void()> callback);
     void enableCollectStuffs();
@@ -97,16 +96,21 @@ public:
     CDungeonPlayer* getPlayer() const { return player_; }
     CDungeonCharacter* getPartner() const { return partner_; }
     const std::vector<CDungeonPunyon*>& getFollowing() const { return following_; }
-    // The counts of the piles the punyons carry, with their rings.
+    // The count labels of the piles the punyons carry.
     std::vector<e2d::Node*> getCountNodes() const;
     const std::vector<CDungeonPunyon*>& getWaiting() const { return waiting_; }
     e2d::Node* getBgNode() const { return mpBgNode; }
     e2d::Node* getCharacterNode() const { return mpCharacterNode; }
-    // Where the piles' counts are drawn: over every punyon and the foreground, under the buttons.
+    // Where the piles' counts are drawn, each in its follower: over every punyon and the
+    // foreground, under the buttons.
     e2d::Node* getCountNode() const { return mpCountNode; }
-    // Lifts the counts (holders of one label each, in one parent) that lie over a lower one until
-    // each stands clear; hidden holders are left where they are.
-    static void spreadApart(const e2d::Vector<e2d::Node*>& holders);
+    // Steps overlapping labels apart (the piles' counts, the shop's +CP popups): of nodes in one
+    // parent, each lying over a lower one is lifted until it stands clear. A node's box is its own,
+    // or for a bare holder its children's; hidden and empty nodes are left where they are.
+    static void spreadApart(const e2d::Vector<e2d::Node*>& nodes);
+    // The counts' one pass of the frame over counts (the node that draws them): each follower to
+    // its pile, then apart.
+    static void placeCounts(e2d::Node* counts);
     e2d::Node* getNextButtonNode() const { return mpNextButtonNode; }
     e2d::Sprite* getFgImage() const { return mpFgImage; }
     e2d::Label* getStaminaLabel() const { return mpStaminaLabel; }

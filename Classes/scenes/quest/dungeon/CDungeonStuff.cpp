@@ -1,5 +1,7 @@
 #include "scenes/quest/dungeon/CDungeonStuff.h"
 
+#include "common/CBaseScene.h"
+#include "common/COverlayFollower.h"
 #include "data/CDatabaseNeoStuff.h"
 #include "library/ScreenUtility.h"
 #include "scene/ActionEase.h"
@@ -19,11 +21,9 @@ namespace {
 constexpr float kItemSize = 12.0f;
 
 // Where the count starts in the pile's points: right of the items (12 points wide, centred), never
-// over their white rims, level with the bottom one. The label's box starts with the ring, a point
+// over their white rims, level with the bottom one. The label's box starts with the outline, a point
 // left of the digits.
 const e2d::Vec2 kCountPlace(7.0f, 0.0f);
-// Every element of a screen stays this far inside its edges.
-constexpr float kScreenFrame = 15.0f;
 
 // The hop of the k-th item above the bottom one when the pile pops.
 float hopHeight(int k, float squeeze)
@@ -46,10 +46,10 @@ CDungeonStuff* CDungeonStuff::create()
 
 CDungeonStuff::~CDungeonStuff()
 {
-    if (countHolder_ != nullptr)
+    // Only a follower its layer has let go of is left here (it no longer holds the pile).
+    if (countFollower_ != nullptr)
     {
-        countHolder_->removeFromParentAndCleanup(true);
-        countHolder_->release();
+        countFollower_->release();
     }
 }
 
@@ -82,7 +82,7 @@ void CDungeonStuff::setup(const CNeoStuffData& stuff, std::uint32_t count)
     }
     if (count >= 2)
     {
-        // White digits ringed in the text brown: they read on the pale fields and the dark ones alike.
+        // White digits outlined in the text brown: they read on the pale fields and the dark ones alike.
         countLabel_ = createBitmapFontLabel(std::to_string(count), kOutlinedNumberFont);
         if (countLabel_ != nullptr)
         {
@@ -161,110 +161,72 @@ void CDungeonStuff::stack()
     items_ = kept;
 }
 
-std::vector<e2d::Node*> CDungeonStuff::getCountNodes() const
-{
-    std::vector<e2d::Node*> nodes;
-    if (countLabel_ != nullptr)
-    {
-        nodes.push_back(countLabel_);
-    }
-    return nodes;
-}
-
 void CDungeonStuff::liftCount(e2d::Node* over)
 {
-    if (countLabel_ == nullptr)
+    if (countLabel_ == nullptr || (over == nullptr && countFollower_ == nullptr))
     {
         return;
     }
     // Kept alive across each move: its old parent lets go of it first.
     countLabel_->retain();
     countLabel_->removeFromParentAndCleanup(false);
+    if (countFollower_ != nullptr)
+    {
+        COverlayFollower* follower = countFollower_;
+        countFollower_ = nullptr;
+        follower->leave();
+        follower->release();
+    }
     if (over == nullptr)
     {
-        unscheduleUpdate();
         countLabel_->setPosition(kCountPlace);
         addChild(countLabel_);
-        if (countHolder_ != nullptr)
-        {
-            countHolder_->removeFromParentAndCleanup(true);
-            countHolder_->release();
-            countHolder_ = nullptr;
-        }
+    }
+    else if ((countFollower_ = COverlayFollower::create(this, countLabel_, kCountPlace)) != nullptr)
+    {
+        // The follower's visibility is the pile's; the label's own stays the windows' to keep.
+        countFollower_->retain();
+        const float border = CBaseScene::kFrameBorder;
+        countFollower_->keepInside(
+            e2d::Rect(border, border, getScreenWidth() - 2.0f * border, getScreenHeight() - 2.0f * border));
+        over->addChild(countFollower_);
+        countFollower_->follow();
     }
     else
     {
-        // The holder follows the pile; the label's own visibility stays the windows' to keep.
-        if (countHolder_ == nullptr)
-        {
-            countHolder_ = e2d::Node::create();
-            countHolder_->retain();
-        }
-        countHolder_->removeFromParentAndCleanup(false);
-        over->addChild(countHolder_);
-        countLabel_->setPosition(e2d::Vec2::ZERO);
-        countHolder_->addChild(countLabel_);
-        scheduleUpdate();
-        placeCount();
+        countLabel_->setPosition(kCountPlace);
+        addChild(countLabel_);
     }
     countLabel_->release();
 }
 
-void CDungeonStuff::placeCount()
+void CDungeonStuff::setCountOnLeft(bool left)
 {
-    e2d::Node* over = countHolder_ != nullptr ? countHolder_->getParent() : nullptr;
-    if (over == nullptr || countLabel_ == nullptr)
+    if (countFollower_ == nullptr || countLabel_ == nullptr)
     {
         return;
     }
-    bool shown = isRunning();
-    for (const e2d::Node* node = this; node != nullptr && shown; node = node->getParentConst())
-    {
-        shown = node->isVisible();
-    }
-    countHolder_->setVisible(shown);
-    if (!shown)
-    {
-        return;
-    }
-    const e2d::Vec2 origin = convertToWorldSpace(kCountPlace);
-    const float scale = convertToWorldSpace(kCountPlace + e2d::Vec2(1.0f, 0.0f)).distance(origin);
-    const float overScale =
-        over->convertToWorldSpace(e2d::Vec2(1.0f, 0.0f)).distance(over->convertToWorldSpace(e2d::Vec2::ZERO));
-    e2d::Vec2 at = origin;
-    // A pile at the screen's side keeps its count inside the frame, over its own items if need be;
-    // one that leaves the screen takes it along.
-    const e2d::Vec2 pile = convertToWorldSpace(e2d::Vec2::ZERO);
-    if (pile.x >= 0.0f && pile.x <= getScreenWidth() && pile.y >= 0.0f && pile.y <= getScreenHeight())
-    {
-        const e2d::Size size = countLabel_->getContentSize() * scale;
-        at.x = std::max(kScreenFrame, std::min(at.x, getScreenWidth() - kScreenFrame - size.width));
-        at.y = std::max(kScreenFrame + size.height / 2.0f,
-                        std::min(at.y, getScreenHeight() - kScreenFrame - size.height / 2.0f));
-    }
-    countHolder_->setPosition(over->convertToNodeSpace(at));
-    countHolder_->setScale(overScale > 0.0f ? scale / overScale : 1.0f);
+    // The mirror of the right-hand place about the items' middle line.
+    const float width = countLabel_->getBoundingBox().size.width;
+    countFollower_->setPoint(left ? e2d::Vec2(-kCountPlace.x - width, kCountPlace.y) : kCountPlace);
 }
 
-void CDungeonStuff::update(float /*delta*/)
+bool CDungeonStuff::isCountOnLeft() const
 {
-    placeCount();
-}
-
-void CDungeonStuff::onEnter()
-{
-    e2d::Node::onEnter();
-    placeCount();
+    return countFollower_ != nullptr && countFollower_->getPoint().x < 0.0f;
 }
 
 void CDungeonStuff::onExit()
 {
+    // The count leaves the stage with its pile, not later from another subtree.
+    liftCount(nullptr);
     e2d::Node::onExit();
-    // Out of the scene the pile shows nothing, its lifted count neither.
-    if (countHolder_ != nullptr)
-    {
-        countHolder_->setVisible(false);
-    }
+}
+
+void CDungeonStuff::cleanup()
+{
+    liftCount(nullptr);
+    e2d::Node::cleanup();
 }
 
 float CDungeonStuff::getPileHeight() const

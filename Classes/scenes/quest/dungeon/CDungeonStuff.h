@@ -6,6 +6,7 @@
 #include <vector>
 
 class CNeoStuffData;
+class COverlayFollower;
 namespace e2d {
 class Label;
 class Sprite;
@@ -13,7 +14,7 @@ class Sprite;
 
 // The pile of ingredients a punyon carries: one sprite per item on a stack node, with the count
 // beside it from two items on. The stack and the sprites are children; the count is one too until
-// it is lifted over the crowd.
+// it is lifted over the crowd, and comes back when the pile leaves the stage.
 class CDungeonStuff : public e2d::Node
 {
 public:
@@ -30,17 +31,19 @@ public:
     float getPopTop() const;
     // The pile collapses into its bottom item (the count label stays).
     void stack();
-    // The count with its ring (none for a single item).
-    std::vector<e2d::Node*> getCountNodes() const;
     // Draws the count in `over` (a node above every punyon, so the one in front covers no count),
-    // where the pile puts it, inside the screen's frame while the pile is on the screen; it shows
-    // while the pile does. Null takes the count back into the pile.
+    // in a follower that the owner of `over` moves once a frame: where the pile puts it, inside
+    // the screen's frame while the pile is on the screen, shown while the pile is. Null takes the
+    // count back into the pile.
     void liftCount(e2d::Node* over);
-    // The lifted count to the pile's place and size of this frame.
-    void placeCount();
-    void update(float delta) override;
-    void onEnter() override;
+    // The follower that draws the lifted count; null while the count is the pile's own.
+    COverlayFollower* getCountFollower() const { return countFollower_; }
+    // Puts the lifted count left of the items (a neighbour's pile stands at their right) or back
+    // at their right, where it starts.
+    void setCountOnLeft(bool left);
+    bool isCountOnLeft() const;
     void onExit() override;
+    void cleanup() override;
 
     e2d::Node* getStackNode() const { return stackNode_; }
     const std::vector<e2d::Sprite*>& getItems() const { return items_; }
@@ -53,7 +56,7 @@ private:
 
     e2d::Node* stackNode_ = nullptr;   // a child
     std::vector<e2d::Sprite*> items_;  // children of the stack node; not retained
-    e2d::Label* countLabel_ = nullptr; // a child, or of countHolder_; null below two items
-    e2d::Node* countHolder_ = nullptr; // retained while lifted; the count's parent over the crowd
+    e2d::Label* countLabel_ = nullptr; // a child, or countFollower_'s; null below two items
+    COverlayFollower* countFollower_ = nullptr; // retained while lifted; it retains the pile
     float squeeze_ = 1.0f;             // the pile's spacing and hops, against their full size
 };

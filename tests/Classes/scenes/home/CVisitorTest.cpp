@@ -180,7 +180,9 @@ TEST_F(CVisitorTest, ABalloonIsDrawnOverEveryWalkerAndSignAndMovesWithItsSpeaker
     ASSERT_NE(pop, nullptr);
     ASSERT_NE(pop->getBalloon(), nullptr);
     e2d::Node* square = layer_->getCarNode();
-    e2d::Node* holder = pop->getParent();
+    // The pop rides in its follower, in the square's holder.
+    ASSERT_NE(pop->getParent(), nullptr);
+    e2d::Node* holder = pop->getParent()->getParent();
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->getParent(), square);
     for (const e2d::Node* other : square->getChildren())
@@ -195,10 +197,21 @@ TEST_F(CVisitorTest, ABalloonIsDrawnOverEveryWalkerAndSignAndMovesWithItsSpeaker
     speaker->setPosition(speaker->getPosition() + e2d::Vec2(30.0f, 0.0f));
     frames(2);
     EXPECT_EQ(pop->convertToWorldSpace(e2d::Vec2::ZERO), head + e2d::Vec2(30.0f, 0.0f)) << "follows its speaker";
-    // Gone with its speaker.
+    // Hidden with its speaker.
+    speaker->setVisible(false);
+    frames(1);
+    EXPECT_FALSE(pop->getParent()->isVisible());
+    speaker->setVisible(true);
+    // Gone with its speaker, from the holder too; the speaker is let go of.
     pop->retain();
+    speaker->retain();
+    const auto held = speaker->getReferenceCount();
     speaker->removeFromParent();
     EXPECT_EQ(pop->getParent(), nullptr);
+    EXPECT_EQ(speaker->getPop(), nullptr);
+    EXPECT_EQ(holder->getChildrenCount(), 0);
+    EXPECT_EQ(speaker->getReferenceCount(), held - 2) << "its parent and its balloon let go";
+    speaker->release();
     pop->release();
 }
 

@@ -343,15 +343,24 @@ TEST_F(ShopSceneTest, TheChefPointsPopUpOutlinedAndStandOneOverAnother)
 {
     CShopScene* scene = enterShop();
     ASSERT_NE(scene, nullptr);
-    e2d::Node* windows = scene->getCockpit()->getWindowNode();
-    const auto before = windows->getChildrenCount();
+    e2d::Node* popups = scene->getLayer()->getPopupNode();
+    ASSERT_NE(popups, nullptr);
+    // Layout nodes: the coins fly over the table and under the sign and the rest; the popups rise
+    // over the whole layer, and so under every window.
+    CShopLayer* layer = scene->getLayer();
+    const e2d::Vector<e2d::Node*>& children = layer->getChildren();
+    EXPECT_EQ(layer->getCoinLayer()->getParent(), layer);
+    EXPECT_EQ(popups->getParent(), layer);
+    EXPECT_EQ(children.getIndex(layer->getCoinLayer()), children.getIndex(layer->getTableNode()) + 1);
+    EXPECT_EQ(children.getIndex(popups), static_cast<std::ptrdiff_t>(children.size()) - 1);
+    const auto before = popups->getChildrenCount();
     CDish& dish = scene->getLayer()->getDish(0);
-    dish.showCPEffect(1);
+    dish.showCPEffect(1, popups);
     frames(6); // 0.1 s: the first has risen 3 points
-    dish.showCPEffect(2);
-    ASSERT_EQ(windows->getChildrenCount(), before + 2);
-    auto* first = dynamic_cast<e2d::Label*>(windows->getChildren().at(before));
-    auto* second = dynamic_cast<e2d::Label*>(windows->getChildren().back());
+    dish.showCPEffect(2, popups);
+    ASSERT_EQ(popups->getChildrenCount(), before + 2);
+    auto* first = dynamic_cast<e2d::Label*>(popups->getChildren().at(before));
+    auto* second = dynamic_cast<e2d::Label*>(popups->getChildren().back());
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->getString(), "+1CP");
@@ -365,11 +374,11 @@ TEST_F(ShopSceneTest, TheChefPointsPopUpOutlinedAndStandOneOverAnother)
     EXPECT_NEAR(upper.getMinX(), lower.getMinX(), 0.01f);
 
     frames(57); // 0.95 s after the second: the first is gone, the second fading
-    EXPECT_EQ(windows->getChildrenCount(), before + 1);
+    EXPECT_EQ(popups->getChildrenCount(), before + 1);
     EXPECT_GT(second->getDisplayedOpacity(), 0);
     EXPECT_LT(second->getDisplayedOpacity(), 255);
     frames(6);
-    EXPECT_EQ(windows->getChildrenCount(), before);
+    EXPECT_EQ(popups->getChildrenCount(), before);
 }
 
 TEST_F(ShopSceneTest, AMissingSlotRootDrawsNothingAndBreaksNothing)
@@ -382,7 +391,7 @@ TEST_F(ShopSceneTest, AMissingSlotRootDrawsNothingAndBreaksNothing)
     dish.setup(set, 1, 0);
     dish.pop();
     dish.place(0.1f);
-    dish.showCPEffect(3);
+    dish.showCPEffect(3, e2d::Node::create());
     EXPECT_EQ(dish.getRoot(), nullptr);
 
     e2d::Node* bare = e2d::Node::create();

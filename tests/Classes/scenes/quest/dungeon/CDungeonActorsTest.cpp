@@ -203,6 +203,8 @@ TEST_F(CDungeonActorsTest, APilesCountStandsOverTheCrowdBesideItsPileAndInsideTh
         pile->liftCount(counts);
         p->popStuff();
         frames(30);
+        // The layer's pass of the frame.
+        CDungeonLayer::placeCounts(counts);
         e2d::Label* count = pile->getCountLabel();
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(count->getParent()->getParent(), counts);
@@ -230,7 +232,7 @@ TEST_F(CDungeonActorsTest, APilesCountStandsOverTheCrowdBesideItsPileAndInsideTh
         EXPECT_NEAR(box.size.height, count->getContentSize().height * scale, 0.5f);
         // Hidden with its pile.
         pile->setVisible(false);
-        frame();
+        CDungeonLayer::placeCounts(counts);
         EXPECT_FALSE(count->getParent()->isVisible());
         pile->setVisible(true);
         p->onTouched();
