@@ -147,6 +147,23 @@ void presetRankUp(CSavedataUtility& rules)
     setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(3));
 }
 
+// The first rank-up's lessons still to come: rank 2 with the opening tutorial done but the square's
+// balloon lesson, the balloon list's and the adviser's not yet shown; the bread shop stocked,
+// money for a balloon and the total sales part of the way to rank 2's funds target.
+void presetLessons(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    for (const std::uint32_t tutorial : {24u, 25u, 26u})
+    {
+        rules.getUser()->setTutorialShown(tutorial, false);
+    }
+    reachRank(rules, 2);
+    rules.getUser()->setMoney(3000);
+    rules.getUser()->setEgg(10);
+    stockShop(rules, 1, 20);
+    setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(1) + 700);
+}
+
 // The market at rank 12 with rank 12's notice not yet seen: the next entry of the home shows the
 // notice after the last rank, one window of three pages.
 void presetPages(CSavedataUtility& rules)
@@ -378,6 +395,7 @@ struct Preset
 const Preset kPresets[] = {
     {"home", "rank 3, tutorials done, shops 1-3 stocked, balloons 1 and 2, one achieved mission", presetHome},
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
+    {"lessons", "rank 2, opening tutorial done, the balloon and adviser lessons not yet shown", presetLessons},
     {"pages", "rank 12, tutorials done, rank 12's notice (three pages) not yet seen", presetPages},
     {"cook", "rank 2, tutorials done, bread dishes in every book state, cake 201 obtained", presetCook},
     {"develop", "rank 2, tutorials done, bread 101 hint-opened with its ingredient in stock", presetDevelop},

@@ -136,6 +136,34 @@ int main(int argc, char** argv)
             }
         }
     }
+    // Hand-drawn cells for characters the rendering leaves ambiguous at this size (its "2" is a
+    // "7" with a stub of a foot): one string per row, '#' for a covered pixel.
+    if (spec.contains("glyphs"))
+    {
+        for (const auto& [character, cellRows] : spec.at("glyphs").items())
+        {
+            const int code = character.size() == 1 ? static_cast<unsigned char>(character[0]) : -1;
+            if (code < first || code > last || cellRows.size() != static_cast<size_t>(cell))
+            {
+                fail("glyphs: \"" + character + "\" is not one character of the font drawn in " +
+                     std::to_string(cell) + " rows");
+            }
+            std::vector<unsigned char>& glyph = glyphs[static_cast<size_t>(code - first)];
+            for (int y = 0; y < cell; ++y)
+            {
+                const std::string row = cellRows[static_cast<size_t>(y)].get<std::string>();
+                if (row.size() != static_cast<size_t>(cell))
+                {
+                    fail("glyphs: \"" + character + "\" row " + std::to_string(y) + " is not " +
+                         std::to_string(cell) + " pixels wide");
+                }
+                for (int x = 0; x < cell; ++x)
+                {
+                    glyph[static_cast<size_t>(y) * cell + x] = row[static_cast<size_t>(x)] == '#' ? 1 : 0;
+                }
+            }
+        }
+    }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 

@@ -3,6 +3,7 @@
 #include "cockpit/CCockpit.h"
 #include "common/CBaseScene.h"
 #include "common/sound/CArborSound.h"
+#include "common/window/HintLine.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
@@ -20,11 +21,31 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <string>
 
 namespace {
 constexpr float kTableStopY = 600.0f;
 constexpr float kBoxScale = 3.0f;
 const e2d::Vec2 kBoxOffset(0.0f, -50.0f);
+// What the box gave stays said above the table (the popped amount is gone in a second, under the
+// talk that follows): clear of the party beside the table and of the status bar.
+constexpr float kPresentLineY = 715.0f;
+constexpr float kPresentLineWidth = 420.0f;
+
+// The present in words; empty for none.
+std::string presentText(CDungeonBackground::Present kind, std::uint32_t amount)
+{
+    char text[64] = "";
+    if (kind == CDungeonBackground::Present::Egg)
+    {
+        std::snprintf(text, sizeof text, "获得%u个金蛋！", amount);
+    }
+    else if (kind == CDungeonBackground::Present::CP)
+    {
+        std::snprintf(text, sizeof text, "获得%uCP（主厨点数）！", amount);
+    }
+    return text;
+}
 } // namespace
 
 CDungeonTable* CDungeonTable::create()
@@ -298,6 +319,15 @@ void CDungeonTable::popPresent()
                                    nullptr),
                 e2d::RemoveSelf::create(true), nullptr));
         }
+    }
+    const std::string said = presentText(presentKind_, amount_);
+    if (e2d::Node* line = said.empty() ? nullptr : createHintLine(said, kPresentLineWidth))
+    {
+        line->setName("presentLine");
+        line->setAnchorPoint(e2d::Vec2(0.5f, 0.5f));
+        line->setPosition(e2d::Vec2(tableSprite_ != nullptr ? tableSprite_->getPositionX() : box_->getPositionX(),
+                                    kPresentLineY));
+        addChild(line);
     }
     runAction(e2d::Sequence::create(e2d::DelayTime::create(1.0f), e2d::CallFunc::create([this] {
                                         if (boxCallback_)

@@ -4,6 +4,7 @@
 #include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CWindowBase.h"
+#include "common/window/HintLine.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataUser.h"
@@ -35,6 +36,10 @@ constexpr float kMarkerDrop = 56.0f;
 constexpr float kSignX[] = {140.5f, 555.5f};
 constexpr float kSignY[] = {341.0f, 501.0f, 661.0f};
 constexpr unsigned kSignFontSize = 20;
+// The first trip's line under the hand: on the road, clear of the cave's name and the cars.
+const char* const kFirstTripHint = "点一位主厨，就能去那位主厨的地方进货。";
+constexpr float kFirstTripHintWidth = 600.0f;
+constexpr float kFirstTripHintY = 460.0f;
 const e2d::Color4B kSignInk(kTextBrown);
 
 // The car's sign label, or null when it cannot be made.
@@ -227,6 +232,18 @@ void CDungeonSelectLayer::tutorialControl()
     {
         scene_->showTutorialArrow(mpCharacterNode->convertToWorldSpace(bread->getPosition()), bread);
     }
+    // The hand alone does not say why a chef: the line says it where the hand first shows.
+    if (hintLine_ == nullptr)
+    {
+        hintLine_ = createHintLine(kFirstTripHint, kFirstTripHintWidth);
+        if (hintLine_ != nullptr)
+        {
+            hintLine_->setAnchorPoint(kCommonAnchorCenter);
+            hintLine_->setPosition(e2d::Vec2(getContentSize().width / 2.0f, kFirstTripHintY));
+            hintLine_->setName("tripHint");
+            addChild(hintLine_);
+        }
+    }
 }
 
 void CDungeonSelectLayer::selectCharacter(std::uint32_t id)
@@ -235,6 +252,11 @@ void CDungeonSelectLayer::selectCharacter(std::uint32_t id)
     {
         e2d::log("CDungeonSelectLayer: no character chosen");
         return;
+    }
+    if (hintLine_ != nullptr)
+    {
+        hintLine_->removeFromParent();
+        hintLine_ = nullptr;
     }
     const CMainCharacterData chef = CDatabase::getMainCharacterDatabase()->getDataWithID(id);
     if (scene_ != nullptr)

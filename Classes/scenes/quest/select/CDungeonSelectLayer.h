@@ -53,7 +53,8 @@ public:
 
     // A random open shop's chef plays its action.
     void doCharacterAction();
-    // The opening quest: the back button is disabled and the arrow points at the bread chef.
+    // The opening quest: the back button is disabled, the arrow points at the bread chef and a line
+    // says what a chef is for, until a chef is chosen.
     void tutorialControl();
 
     void onCharacterButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
@@ -70,6 +71,7 @@ public:
     e2d::Node* getStaminaHealButtonNode() const { return mpStaminaHealButtonNode; }
     e2d::extension::ControlButton* getBackButton() const { return mpBackButton; }
     e2d::Node* getCarNode() const { return carNode_; }
+    e2d::Node* getHintLine() const { return hintLine_; }
     const CInfoWindow& getInfoWindow() const { return infoWindow_; }
 
     static constexpr std::uint32_t kShopCount = 6;
@@ -87,7 +89,8 @@ private:
     e2d::Node* mpInfoWindowNode = nullptr;
     e2d::Node* mpStaminaHealButtonNode = nullptr;
     e2d::extension::ControlButton* mpBackButton = nullptr;
-    e2d::Node* carNode_ = nullptr; // a child of mpBackground
+    e2d::Node* carNode_ = nullptr;  // a child of mpBackground
+    e2d::Node* hintLine_ = nullptr; // a child while the opening quest's hand shows
     CInfoWindow infoWindow_;
     std::uint32_t characterId_ = 0;
 };

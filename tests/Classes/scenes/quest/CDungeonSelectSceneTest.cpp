@@ -145,6 +145,34 @@ TEST_F(CDungeonSelectSceneTest, FirstEntryRunsTheQuestTutorialAndALaterOneGrants
     }
 }
 
+TEST_F(CDungeonSelectSceneTest, TheFirstTripsLineSaysWhatAChefIsForUntilOneIsChosen)
+{
+    user()->setTutorialShown(15, false);
+    CDungeonSelectScene* first = enter();
+    ASSERT_NE(first, nullptr);
+    frames(2);
+    e2d::Node* line = first->getLayer()->getHintLine();
+    ASSERT_NE(line, nullptr);
+    const e2d::Label* text = nullptr;
+    for (e2d::Node* child : line->getChildren())
+    {
+        text = text != nullptr ? text : dynamic_cast<const e2d::Label*>(child);
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "点一位主厨，就能去那位主厨的地方进货。");
+    first->getLayer()->onCharacterButtonPushed(placeholder(first, 1),
+                                               e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    settle();
+    EXPECT_EQ(first->getLayer()->getHintLine(), nullptr);
+    EXPECT_EQ(windows<CDungeonLevelSelectWindow>(first).size(), 1u);
+
+    // Once the first trip is past, the road has no line.
+    CDungeonSelectScene* later = enter();
+    ASSERT_NE(later, nullptr);
+    frames(2);
+    EXPECT_EQ(later->getLayer()->getHintLine(), nullptr);
+}
+
 TEST_F(CDungeonSelectSceneTest, DepartureCheckOpensTheRightWindow)
 {
     user()->setRank(7);

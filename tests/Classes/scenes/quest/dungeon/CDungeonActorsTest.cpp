@@ -22,6 +22,24 @@ namespace {
 class CDungeonActorsTest : public DungeonTest
 {
 protected:
+    // The plains' table come to rest under a layer-like grandparent (the smoke puffs go on the
+    // layer); the caller removes *layer from the scene.
+    CDungeonBackground* restedTable(e2d::Node** layer)
+    {
+        *layer = e2d::Node::create();
+        e2d::Node* bgNode = e2d::Node::create();
+        scene_->addChild(*layer);
+        (*layer)->addChild(bgNode);
+        CDungeonBackground* bg = CDungeonBackground::create();
+        bg->setup(level(1));
+        bgNode->addChild(bg);
+        bool shown = false;
+        bg->showTable([&shown] { shown = true; });
+        seconds(4.0f);
+        EXPECT_TRUE(shown);
+        return bg;
+    }
+
     // A punyon in its formation place under a layer-like grandparent, ready and in the state.
     CDungeonPunyon* placed(e2d::Node* characters, const e2d::Vec2& at, CDungeonPunyon::State state)
     {
@@ -371,18 +389,9 @@ TEST_F(CDungeonActorsTest, TheFloorTilesTwiceTheScreenAndResumesWhereItStopped)
 
 TEST_F(CDungeonActorsTest, ThePresentBoxOpensOnceByATapNearItAndHintsAfterFiveSeconds)
 {
-    e2d::Node* layer = e2d::Node::create();
-    e2d::Node* bgNode = e2d::Node::create();
-    scene_->addChild(layer);
-    layer->addChild(bgNode);
-    CDungeonBackground* bg = CDungeonBackground::create();
-    bg->setup(level(1));
-    bgNode->addChild(bg);
+    e2d::Node* layer = nullptr;
+    CDungeonBackground* bg = restedTable(&layer);
     CDungeonTable* table = bg->getTable();
-    bool shown = false;
-    bg->showTable([&shown] { shown = true; });
-    seconds(4.0f);
-    ASSERT_TRUE(shown);
     bg->showSmokes();
     EXPECT_EQ(table->getSmokes().size(), 40u);
     int opened = 0;
@@ -410,6 +419,45 @@ TEST_F(CDungeonActorsTest, ThePresentBoxOpensOnceByATapNearItAndHintsAfterFiveSe
     seconds(2.0f);
     EXPECT_EQ(opened, 1);
     layer->removeFromParentAndCleanup(true);
+}
+
+TEST_F(CDungeonActorsTest, TheOpenedBoxSaysWhatItGaveAndKeepsSayingIt)
+{
+    struct Case
+    {
+        const char* name;
+        CDungeonBackground::Present kind;
+        std::uint32_t amount;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"chef points", CDungeonBackground::Present::CP, 17, "获得17CP（主厨点数）！"},
+        {"gold eggs", CDungeonBackground::Present::Egg, 2, "获得2个金蛋！"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        e2d::Node* layer = nullptr;
+        CDungeonBackground* bg = restedTable(&layer);
+        CDungeonTable* table = bg->getTable();
+        bg->showPresentBox(c.kind, c.amount, [] {});
+        seconds(0.3f);
+        EXPECT_EQ(table->getChildByName("presentLine"), nullptr);
+        table->openPresentBox();
+        // Long after the popped amount has faded, the line still says it.
+        seconds(10.0f);
+        e2d::Node* line = table->getChildByName("presentLine");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        const e2d::Label* text = nullptr;
+        for (e2d::Node* child : line->getChildren())
+        {
+            text = text != nullptr ? text : dynamic_cast<const e2d::Label*>(child);
+        }
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getString(), c.said);
+        layer->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(CDungeonActorsTest, ThePanelListsTheDungeonsIngredientsByNumber)
