@@ -19,6 +19,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -216,8 +217,8 @@ TEST_F(E2DEAGLViewTest, TheWheelReachesListenersAtThePointer)
     auto* wheel = e2d::EventListenerMouse::create();
     ASSERT_NE(wheel, nullptr);
     wheel->onMouseScroll = [&seen](e2d::EventMouse* event) {
-        seen.push_back(std::to_string(static_cast<int>(event->getLocation().x)) + "," +
-                       std::to_string(static_cast<int>(event->getLocation().y)) + " " +
+        seen.push_back(std::to_string(std::lround(event->getLocation().x)) + "," +
+                       std::to_string(std::lround(event->getLocation().y)) + " " +
                        std::to_string(event->getScrollY()).substr(0, 4));
     };
     e2d::Node* node = e2d::Node::create();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -39,14 +40,38 @@ protected:
         e2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
     }
 
+    void TearDown() override
+    {
+        for (e2d::Ref* kept : kept_)
+            kept->release();
+        kept_.clear();
+        ShopSceneTest::TearDown();
+    }
+
+    // Held until the test ends: the screens' checks look at what has gone.
+    void keep(e2d::Ref* ref)
+    {
+        ref->retain();
+        kept_.push_back(ref);
+    }
+
+    // Runs scene in place of the one running.
+    void enter(e2d::Scene* scene)
+    {
+        director_->replaceScene(scene);
+        frames(2);
+    }
+
     // A plain game scene running.
     ProbeScene* probe()
     {
         ProbeScene* scene = ProbeScene::create("probe");
         if (scene != nullptr)
-            runScene(scene);
+            enter(scene);
         return scene;
     }
+
+    std::vector<e2d::Ref*> kept_;
 };
 
 // Escape does what the screen's visible 返回, 取消 or close button does, and nothing before.
@@ -77,15 +102,10 @@ TEST_F(BackKeyTest, EscapeActsAsTheVisibleCloseOnEachScreen)
              CDungeonSelectScene* scene = CDungeonSelectScene::create();
              if (scene == nullptr)
                  return nullptr;
-             scene->retain();
-             runScene(scene);
+             keep(scene);
+             enter(scene);
              frames(60);
-             return [scene] {
-                 const bool left = !scene->isRunning();
-                 if (left)
-                     scene->release();
-                 return left;
-             };
+             return [scene] { return !scene->isRunning(); };
          }},
         {"the name confirmation (取消)",
          [this]() -> std::function<bool()> {
@@ -102,13 +122,11 @@ TEST_F(BackKeyTest, EscapeActsAsTheVisibleCloseOnEachScreen)
              if (messages_.size() != before + 1)
                  return nullptr;
              CMessageWindow* confirmation = messages_.back();
-             confirmation->retain();
+             keep(confirmation);
+             keep(entry);
              frames(20);
              return [entry, confirmation] {
-                 const bool cancelled = confirmation->getParent() == nullptr;
-                 if (cancelled)
-                     confirmation->release();
-                 return cancelled && entry->getParent() != nullptr;
+                 return confirmation->getParent() == nullptr && entry->getParent() != nullptr;
              };
          }},
         {"the LOG (its close button)",
@@ -117,6 +135,7 @@ TEST_F(BackKeyTest, EscapeActsAsTheVisibleCloseOnEachScreen)
              CMessageLogWindow* log = CMessageLogWindow::create();
              if (scene == nullptr || log == nullptr)
                  return nullptr;
+             keep(log);
              log->setup({{"勇者", "一"}});
              scene->addChild(log);
              log->show();
