@@ -209,7 +209,7 @@ void CMainMenuWindow::onTapOutside()
 
 NodesUnderWindows CMainMenuWindow::getNodesWindowsWouldHide()
 {
-    return {{this}, {}};
+    return {{this}, {}, {}};
 }
 
 void CMainMenuWindow::show()

@@ -291,5 +291,5 @@ void CAchievementWindow::onTapOutside()
 
 NodesUnderWindows CAchievementWindow::getNodesWindowsWouldHide()
 {
-    return {{mpLayer->getTableView()}, {}};
+    return {{mpLayer->getTableView()}, {}, {}};
 }

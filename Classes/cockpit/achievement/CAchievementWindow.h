@@ -98,7 +98,7 @@ public:
     void onTapOutside() override;
     // The list under any window opened beside this one above it: a message's panel would leave the
     // rows under its edge peeking out.
-NodesUnderWindows getNodesWindowsWouldHide() override;
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     CAchievementWindowLayer* getLayer() const { return mpLayer; }
 

@@ -787,7 +787,7 @@ void CCookMenu::onEnter()
 
 NodesUnderWindows CCookMenu::getNodesWindowsWouldHide()
 {
-    return {{mpLayer->getScrollView(), mpLayer->getNoFoodLabel()}, {}};
+    return {{mpLayer->getScrollView(), mpLayer->getNoFoodLabel()}, {}, {}};
 }
 
 void CCookMenu::setup(CookKind kind, ShopCategory category)

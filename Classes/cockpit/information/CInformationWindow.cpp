@@ -128,7 +128,7 @@ bool CInformationWindow::init()
 
 NodesUnderWindows CInformationWindow::getNodesWindowsWouldHide()
 {
-    return {{this}, {}};
+    return {{this}, {}, {}};
 }
 
 void CInformationWindow::show()

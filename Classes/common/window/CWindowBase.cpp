@@ -94,7 +94,7 @@ public:
         e2d::Node::onEnter();
         if (auto* scene = dynamic_cast<CBaseScene*>(getScene()))
         {
-            hiding_.hideUnder(*scene, CWindowBase::Cover::WholeScreen, false, true);
+            hiding_.hideUnder(*scene, CWindowBase::Cover::WholeScreen, false);
         }
     }
 
@@ -139,7 +139,7 @@ void CWindowBase::onEnter()
     }
     if (auto* scene = dynamic_cast<CBaseScene*>(getScene()))
     {
-        hiding_.hideUnder(*scene, cover_, speaksOfScreen_, true);
+        hiding_.hideUnder(*scene, cover_, speaksOfScreen_);
         std::vector<CWindowBase*> windows;
         windowsInDrawOrder(scene, false, windows);
         for (CWindowBase* below : windows)
@@ -148,7 +148,7 @@ void CWindowBase::onEnter()
             {
                 break;
             }
-            hiding_.hideUnder(*below, cover_, speaksOfScreen_, false);
+            hiding_.hideUnder(*below, cover_, speaksOfScreen_);
         }
     }
     if (!announced_)
@@ -214,19 +214,18 @@ void CWindowBase::Hiding::hide(e2d::Node* node)
     node->setConcealed(true);
 }
 
-void CWindowBase::Hiding::hideUnder(CWindowGround& ground, Cover cover, bool speaksOfScreen, bool screen)
+void CWindowBase::Hiding::hideUnder(CWindowGround& ground, Cover cover, bool speaksOfScreen)
 {
     const NodesUnderWindows nodes = ground.getNodesWindowsWouldHide();
-    if (!(screen && speaksOfScreen))
+    const bool picture = cover == Cover::WholeScreen;
+    const std::pair<const std::vector<e2d::Node*>*, bool> lists[] = {
+        {&nodes.roundPanel, !(picture && speaksOfScreen)},
+        {&nodes.spokenOf, !speaksOfScreen},
+        {&nodes.underPicture, picture},
+    };
+    for (const auto& [list, hidden] : lists)
     {
-        for (e2d::Node* node : nodes.roundPanel)
-        {
-            hide(node);
-        }
-    }
-    if (cover == Cover::WholeScreen)
-    {
-        for (e2d::Node* node : nodes.underPicture)
+        for (e2d::Node* node : hidden ? *list : std::vector<e2d::Node*>{})
         {
             hide(node);
         }

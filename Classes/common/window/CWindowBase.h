@@ -17,10 +17,9 @@
 //   (a tutorial's text, an event's talk), which leaves the scene's screen in sight round it.
 // - What lies below a window decides what of it hides, through the one virtual
 //   CWindowGround::getNodesWindowsWouldHide: the running game scene names what of its screen, each
-//   window below names what of itself, the same two lists everywhere:
-//   - what would peek round a panel or be cut by its edge: out of sight under every window, except
-//     that a window speaking of the screen leaves the scene's in sight;
-//   - what a picture over the whole screen would cut besides: out of sight under such a picture.
+//   window below names what of itself, in the same three lists everywhere (NodesUnderWindows):
+//   what would peek round a panel or be cut by its edge, what a window speaking of the screen
+//   speaks of, and what a picture over the whole screen would cut.
 // - "Below" and "above" follow the drawing: a window stands above every window drawn before it (a
 //   window it stands inside, one earlier beside it, one in a layer drawn under it). The back key
 //   goes to the top window shown, the one drawn last.
@@ -89,9 +88,8 @@ public:
         Hiding& operator=(const Hiding&) = delete;
         ~Hiding() { revealAll(); }
         void hide(e2d::Node* node);
-        // What ground names for a window of cover that may speak of the screen (the rule above);
-        // screen is whether ground is the scene.
-        void hideUnder(CWindowGround& ground, Cover cover, bool speaksOfScreen, bool screen);
+        // What ground names for a window of cover that may speak of the screen (the rule above).
+        void hideUnder(CWindowGround& ground, Cover cover, bool speaksOfScreen);
         void revealAll();
         const e2d::Vector<e2d::Node*>& getNodes() const { return nodes_; }
 

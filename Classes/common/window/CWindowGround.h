@@ -6,12 +6,17 @@ namespace e2d {
 class Node;
 }
 
-// What of a screen or a window goes out of sight under a window above it.
+// What of a screen or a window goes out of sight under a window above it (the rule: CWindowBase.h).
 struct NodesUnderWindows
 {
-    // What would peek round a panel or be cut by its edge.
+    // What would peek round a panel or be cut by its edge: out of sight under every panel, and under
+    // a picture over the whole screen unless it speaks of the screen.
     std::vector<e2d::Node*> roundPanel;
-    // What a picture over the whole screen would cut besides (small labels under the speaker).
+    // What a window speaking of the screen speaks of, clear of its panel: out of sight under every
+    // window but one that speaks of the screen.
+    std::vector<e2d::Node*> spokenOf;
+    // What a picture over the whole screen would cut (small labels under the speaker): out of sight
+    // under every such picture.
     std::vector<e2d::Node*> underPicture;
 };
 

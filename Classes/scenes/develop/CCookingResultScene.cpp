@@ -83,7 +83,7 @@ NodesUnderWindows CCookingResultScene::getNodesWindowsWouldHide()
     {
         return {};
     }
-    return {{mpLayer->getDetailNode()}, {}};
+    return {{}, {mpLayer->getDetailNode()}, {}};
 }
 
 void CCookingResultScene::talk(const std::vector<std::pair<std::string, std::string>>& lines,

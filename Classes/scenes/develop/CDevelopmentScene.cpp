@@ -77,7 +77,7 @@ NodesUnderWindows CDevelopmentScene::getNodesWindowsWouldHide()
     {
         return {};
     }
-    return {{mpLayer->getHintWindow(), mpLayer->getMakeButton(), mpLayer->getBackButton()}, {}};
+    return {{}, {mpLayer->getHintWindow(), mpLayer->getMakeButton(), mpLayer->getBackButton()}, {}};
 }
 
 bool CDevelopmentScene::checkTutorial()

@@ -19,7 +19,7 @@ public:
     static CDevelopmentScene* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
-    // The hint, make and back buttons round a panel.
+    // The hint, make and back buttons, which the development's tutorial speaks of.
     NodesUnderWindows getNodesWindowsWouldHide() override;
 
     // Called once, before the scene is shown.

@@ -144,7 +144,7 @@ NodesUnderWindows CHomeScene::getNodesWindowsWouldHide()
     {
         return {};
     }
-    return {layer_->getControls(), {}};
+    return {layer_->getControls(), {}, {}};
 }
 
 void CHomeScene::updateBalloons()

@@ -242,7 +242,7 @@ void CShopMissionWindow::getReward()
 
 NodesUnderWindows CShopMissionWindow::getNodesWindowsWouldHide()
 {
-    return {{layer_->getWindowLayer()}, {}};
+    return {{layer_->getWindowLayer()}, {}, {}};
 }
 
 void CShopMissionWindow::onTapOutside()

@@ -65,7 +65,7 @@ public:
     void onTapOutside() override;
     // The whole panel under a window opened above it (the targets' tutorial message): a message's
     // panel is shorter, and the title and close button would peek out cut above it.
-NodesUnderWindows getNodesWindowsWouldHide() override;
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     CShopMissionWindowLayer* getLayer() const { return layer_; }
     ShopCategory getShop() const { return shop_; }

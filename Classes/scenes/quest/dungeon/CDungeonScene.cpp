@@ -97,7 +97,7 @@ NodesUnderWindows CDungeonScene::getNodesWindowsWouldHide()
     {
         return {};
     }
-    return {{}, layer_->getCountNodes()};
+    return {{}, {}, layer_->getCountNodes()};
 }
 
 void CDungeonScene::onEnterTransitionDidFinish()

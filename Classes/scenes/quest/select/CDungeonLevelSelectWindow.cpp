@@ -300,7 +300,7 @@ bool CDungeonLevelSelectWindow::init()
 
 NodesUnderWindows CDungeonLevelSelectWindow::getNodesWindowsWouldHide()
 {
-    return {{mpLayer->getRightNode(), mpLayer->getLeftNode()}, {}};
+    return {{mpLayer->getRightNode(), mpLayer->getLeftNode()}, {}, {}};
 }
 
 void CDungeonLevelSelectWindow::setup(const CMainCharacterData& chef)

@@ -107,7 +107,7 @@ public:
     void onTapOutside() override;
     // The chef arrows stand out past the panel's sides: a narrower window opened over this one
     // (the heal and food windows of the check) would leave slivers of them.
-NodesUnderWindows getNodesWindowsWouldHide() override;
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     CDungeonLevelSelectWindowLayer* getLayer() const { return mpLayer; }
     ShopCategory getShopCategory() const { return category_; }

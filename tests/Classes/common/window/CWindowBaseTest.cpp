@@ -38,7 +38,7 @@ public:
         addChild(part_);
         return true;
     }
-    NodesUnderWindows getNodesWindowsWouldHide() override { return {{part_}, {}}; }
+    NodesUnderWindows getNodesWindowsWouldHide() override { return {{part_}, {}, {}}; }
     void onBackKey() override { ++backKeys; }
     e2d::Node* part() const { return part_; }
     int backKeys = 0;
@@ -49,8 +49,8 @@ private:
     e2d::Node* part_ = nullptr;
 };
 
-// A scene with a control that would peek round a panel and a count that a picture over the whole
-// screen would cut.
+// A scene with a control that would peek round a panel, a button a tutorial's text speaks of and a
+// count that a picture over the whole screen would cut.
 class CoveredScene : public CBaseScene
 {
 public:
@@ -71,16 +71,20 @@ public:
             return false;
         control_ = e2d::Node::create();
         addChild(control_);
+        spoken_ = e2d::Node::create();
+        addChild(spoken_);
         count_ = e2d::Node::create();
         addChild(count_);
         return true;
     }
-    NodesUnderWindows getNodesWindowsWouldHide() override { return {{control_}, {count_}}; }
+    NodesUnderWindows getNodesWindowsWouldHide() override { return {{control_}, {spoken_}, {count_}}; }
+    e2d::Node* spoken() const { return spoken_; }
     e2d::Node* control() const { return control_; }
     e2d::Node* count() const { return count_; }
 
 private:
     e2d::Node* control_ = nullptr;
+    e2d::Node* spoken_ = nullptr;
     e2d::Node* count_ = nullptr;
 };
 
@@ -258,7 +262,7 @@ TEST_F(CWindowBaseTest, ACoverThatIsNoWindowHidesWhileItStands)
 }
 
 // The one rule, the same for every ground: what each window kind hides of the scene (a control
-// round a panel, a count under a picture) and of a window below it.
+// round a panel, a button spoken of, a count under a picture) and of a window below it.
 TEST_F(CWindowBaseTest, EachKindOfWindowHidesWhatTheGroundNamesForIt)
 {
     using Cover = CWindowBase::Cover;
@@ -267,12 +271,12 @@ TEST_F(CWindowBaseTest, EachKindOfWindowHidesWhatTheGroundNamesForIt)
         const char* name;
         Cover cover;
         bool speaks;
-        bool control, count, windowBelow; // hidden
+        bool control, spoken, count, windowBelow; // hidden
     } cases[] = {
-        {"a panel", Cover::Panel, false, true, false, true},
-        {"a panel that speaks of the screen (a tutorial)", Cover::Panel, true, false, false, true},
-        {"a picture over the whole screen (a talk)", Cover::WholeScreen, false, true, true, true},
-        {"an event's talk, speaking of the screen", Cover::WholeScreen, true, false, true, true},
+        {"a panel", Cover::Panel, false, true, true, false, true},
+        {"a panel that speaks of the screen (a tutorial)", Cover::Panel, true, true, false, false, true},
+        {"a picture over the whole screen (a talk)", Cover::WholeScreen, false, true, true, true, true},
+        {"an event's talk, speaking of the screen", Cover::WholeScreen, true, false, false, true, false},
     };
     for (const auto& c : cases)
     {
@@ -281,6 +285,7 @@ TEST_F(CWindowBaseTest, EachKindOfWindowHidesWhatTheGroundNamesForIt)
         PlainWindow* window = open(covered_, c.cover, c.speaks);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(covered_->control()->isConcealed(), c.control);
+        EXPECT_EQ(covered_->spoken()->isConcealed(), c.spoken);
         EXPECT_EQ(covered_->count()->isConcealed(), c.count);
         window->removeFromParent();
         PlainWindow* below = open(covered_);

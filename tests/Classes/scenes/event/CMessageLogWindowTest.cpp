@@ -87,10 +87,16 @@ TEST_F(CMessageLogWindowTest, TheMouseWheelScrollsTheLogBetweenItsEnds)
     ASSERT_NE(window, nullptr);
     e2d::extension::TableView* table = window->getLayer()->getTableView();
     ASSERT_NE(table, nullptr);
-    e2d::GLView* view = e2d::Director::getInstance()->getOpenGLView();
+    e2d::Director* director = e2d::Director::getInstance();
+    e2d::GLView* view = director->getOpenGLView();
     const e2d::Vec2 end = table->maxContainerOffset();
-    // The pointer at the middle of the screen, over the list (view pixels from the top left).
-    const auto turn = [view](float lines) { view->handleMouseScroll(320.0f, 480.0f, lines); };
+    // The pointer over the middle of the list, in the view's pixels from the top left.
+    const e2d::Size size = table->getViewSize();
+    const e2d::Vec2 middle =
+        director->convertToUI(table->convertToWorldSpace(e2d::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    const e2d::Vec2 pixels(middle.x * view->getScaleX() + view->getViewPortRect().origin.x,
+                           middle.y * view->getScaleY() + view->getViewPortRect().origin.y);
+    const auto turn = [view, pixels](float lines) { view->handleMouseScroll(pixels.x, pixels.y, lines); };
     turn(1.0f);
     EXPECT_FLOAT_EQ(table->getContentOffset().y, end.y - e2d::extension::ScrollView::kWheelLinePoints);
     turn(-5.0f);
