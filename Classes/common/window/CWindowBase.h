@@ -14,12 +14,13 @@
 // What a window hides, the one rule.
 // - A window says what it is once, where it is made: a panel on the screen (the default) or a
 //   picture over the whole screen (a talk's speaker and text), and whether it speaks of the screen
-//   (a tutorial's text, an event's talk), which leaves the scene's screen in sight round it.
+//   (a tutorial's text, an event's talk), which leaves in sight what it speaks of.
 // - What lies below a window decides what of it hides, through the one virtual
 //   CWindowGround::getNodesWindowsWouldHide: the running game scene names what of its screen, each
 //   window below names what of itself, in the same three lists everywhere (NodesUnderWindows):
 //   what would peek round a panel or be cut by its edge, what a window speaking of the screen
-//   speaks of, and what a picture over the whole screen would cut.
+//   speaks of, and what a picture over the whole screen would cut; each list says under which
+//   windows it goes out of sight.
 // - "Below" and "above" follow the drawing: a window stands above every window drawn before it (a
 //   window it stands inside, one earlier beside it, one in a layer drawn under it). The back key
 //   goes to the top window shown, the one drawn last.
