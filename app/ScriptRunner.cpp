@@ -234,6 +234,20 @@ void typeText(const std::string& text)
     view->handleEvents(events.data(), events.size());
 }
 
+// Escape pressed and released, as the window's keys bring it.
+void pressEscape()
+{
+    e2d::E2DEAGLView* view = e2d::Director::getInstance()->getOpenGLView()->getEAGLView();
+    if (view == nullptr)
+        return;
+    SDL_Event keys[2]{};
+    keys[0].type = SDL_KEYDOWN;
+    keys[1].type = SDL_KEYUP;
+    for (SDL_Event& key : keys)
+        key.key.keysym.sym = SDLK_ESCAPE;
+    view->handleEvents(keys, 2);
+}
+
 } // namespace
 
 std::string ScriptRunner::checkSave()
@@ -348,7 +362,8 @@ bool ScriptRunner::load(const std::string& path)
                 ok = readCount(number, &step.count) && number.eof();
             }
         }
-        else if (c == "background" || c == "foreground" || c == "talk" || c == "messages" || c == "check-save")
+        else if (c == "background" || c == "foreground" || c == "talk" || c == "messages" || c == "check-save" ||
+                 c == "escape")
             ok = true;
         else if (c == "follow-to")
         {
@@ -701,6 +716,10 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
     else if (c == "type")
     {
         typeText(step.text);
+    }
+    else if (c == "escape")
+    {
+        pressEscape();
     }
     else if (c == "talk" || c == "messages")
     {

@@ -29,6 +29,7 @@ class SoakPlayer;
 //                            child of that tag)
 //   swipe X1 Y1 X2 Y2        a touch dragged from one point to the other
 //   type TEXT                text into the focused edit box, then Return
+//   escape                   the Escape key pressed and released
 //   talk                     tap through the messages until no event screen or talk is left
 //   messages                 the same, message windows included (their last page closed)
 //   tap-arrow [S]            wait (at most S seconds) for the tutorial hint, then tap where it points

@@ -28,9 +28,8 @@
 namespace {
 using Kind = CMainMenuWindow::ButtonKind;
 
-// The window over the menu, which stays open under it but out of sight: its title and close
-// button would show round the window's edges. The menu shows again once the window has left
-// (a scene pushed over both takes neither away).
+// The window over the menu, which stays open under it but out of sight (getNodesWindowsWouldHide).
+// The menu shows again once the window has left (a scene pushed over both takes neither away).
 void addToWindowNode(CMainMenuWindow& menu, CWindowBase* window)
 {
     e2d::Node* parent = menu.getWindowNode();
@@ -38,7 +37,6 @@ void addToWindowNode(CMainMenuWindow& menu, CWindowBase* window)
     {
         return;
     }
-    window->hideWhileOpen(&menu);
     parent->addChild(window);
 }
 
@@ -204,19 +202,14 @@ bool CMainMenuWindow::init()
     return layer_ != nullptr;
 }
 
-bool CMainMenuWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CMainMenuWindow::onTapOutside()
 {
     close();
-    return true;
 }
 
-std::vector<e2d::Node*> CMainMenuWindow::getNodesHiddenUnder(const CWindowBase& above)
+NodesUnderWindows CMainMenuWindow::getNodesWindowsWouldHide()
 {
-    if (dynamic_cast<const CMessageWindow*>(&above) == nullptr)
-    {
-        return {};
-    }
-    return {this};
+    return {{this}, {}, {}};
 }
 
 void CMainMenuWindow::show()

@@ -44,10 +44,10 @@ public:
     // Only while input is enabled: the click, then the layer's dismiss.
     void close();
     // Any touch that reaches the window (outside the panel) closes the menu; the touch is taken.
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
-    // Under a message (a confirmation, a notice) the whole menu waits out of sight: its buttons
-    // would peek out round the message.
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
+    void onTapOutside() override;
+    // Under any window above it (one it opens, a confirmation, a notice) the whole menu waits out
+    // of sight: its title and buttons would peek out round the window.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     CMainMenuWindowLayer* getLayer() const { return layer_; }
     // Where the menu's windows open: the owner scene's cockpit window node, else the menu's parent.

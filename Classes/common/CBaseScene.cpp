@@ -6,6 +6,10 @@
 #include "common/tutorial/CTutorialArrow.h"
 #include "common/window/CWindowBase.h"
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventKeyboard.h"
+#include "core/EventListenerKeyboard.h"
+#include "extension/ControlButton.h"
 #include "core/Log.h"
 #include "data/CSavedataConfig.h"
 #include "data/CSavedataLog.h"
@@ -37,7 +41,37 @@ e2d::Scene* withFade(e2d::Scene* next, const e2d::Color3B& colour, float seconds
 
 bool CBaseScene::init()
 {
-    return e2d::Scene::init();
+    if (!e2d::Scene::init())
+    {
+        return false;
+    }
+    // The listener goes with the scene, so it cannot outlive it.
+    if (e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create())
+    {
+        keys->onKeyReleased = [this](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
+            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK && !CWindowBase::takeBackKey(this))
+            {
+                onBackKey();
+            }
+        };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    }
+    return true;
+}
+
+void CBaseScene::onBackKey()
+{
+    handleBackKey();
+}
+
+bool CBaseScene::pushShownButton(e2d::extension::ControlButton* button)
+{
+    if (button == nullptr || !button->isVisible() || !button->hasVisibleParents() || !button->isEnabled())
+    {
+        return false;
+    }
+    button->sendActionsForControlEvents(e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    return true;
 }
 
 void CBaseScene::onEnter()
@@ -145,17 +179,6 @@ void CBaseScene::onExit()
 {
     e2d::Scene::onExit();
     canChangeScene = false;
-}
-
-std::vector<e2d::Node*> CBaseScene::getNodesHiddenUnder(const CWindowBase&)
-{
-    return {};
-}
-
-bool CBaseScene::standsOverScreen(const CWindowBase& window) const
-{
-    const e2d::Node* parent = window.getParentConst();
-    return parent != nullptr && (parent == this || (mpCockpit != nullptr && parent == mpCockpit->getWindowNode()));
 }
 
 void CBaseScene::pauseScene()

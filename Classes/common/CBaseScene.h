@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/window/CWindowGround.h"
 #include "core/Color.h"
 #include "scene/Scene.h"
 
@@ -7,9 +8,11 @@
 
 class CCockpit;
 class CTutorialArrow;
-class CWindowBase;
 namespace e2d {
 class Sprite;
+namespace extension {
+class ControlButton;
+}
 namespace ui {
 class Scale9Sprite;
 }
@@ -19,7 +22,7 @@ class Scale9Sprite;
 // its once-a-second clock update, the ad banner and its background strip and the frame; on entry
 // the changed save parts are saved. Scene changes are carried out only from the end of the enter
 // transition until the exit begins (the leave rule); any other request is dropped silently.
-class CBaseScene : public e2d::Scene
+class CBaseScene : public e2d::Scene, public CWindowGround
 {
 public:
     ~CBaseScene() override = default;
@@ -38,11 +41,12 @@ public:
     virtual void onEnterForeground() {}
     // Each second of the cockpit's clock update, once the clock and the cockpit's figures are.
     virtual void onClockTick() {}
+    // The back key (Esc on the desktop) with no window shown (a window takes it first:
+    // CWindowBase::onBackKey). By default the platform's (nothing on the desktop); a scene with a
+    // 返回 of its own acts as it does.
+    virtual void onBackKey();
     // The node that receives the cockpit; null means the scene itself.
     virtual e2d::Node* getCockpitParent() { return nullptr; }
-    // What of the scene goes out of sight while window stands over it, asked as window enters:
-    // controls that would peek out round a window's panel or be cut by its edge. None by default.
-    virtual std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& window);
 
     void setCockpitEnabled(bool enabled) { hasCockpit = enabled; }
     void setTimeUpdateEnabled(bool enabled) { timeUpdateEnabled = enabled; }
@@ -68,6 +72,9 @@ public:
     void showTutorialArrow(const e2d::Vec2& position, e2d::Node* target = nullptr);
     void showTutorialSwipe(const e2d::Vec2& position);
     void hideTutorialArrow();
+    // Pushes button as a tap would, when it shows (with every ancestor) and is enabled; false when it
+    // does not.
+    static bool pushShownButton(e2d::extension::ControlButton* button);
     // Shakes the scene vertically by amplitude points (action tag 101).
     void shakeScreen(float amplitude);
     // Counts one chance for an interstitial and shows one when the count reaches the configured
@@ -89,10 +96,6 @@ public:
 
 protected:
     CBaseScene() = default;
-
-    // True when window stands over the scene's own screen: added to the scene or to its cockpit's
-    // window node, not inside another window.
-    bool standsOverScreen(const CWindowBase& window) const;
 
     bool hasCockpit = false;
     bool timeUpdateEnabled = false;

@@ -4,6 +4,7 @@
 #include "core/Event.h"
 #include "core/EventCustom.h"
 #include "core/EventListenerCustom.h"
+#include "core/EventListenerMouse.h"
 #include "core/EventListenerTouchAllAtOnce.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/EventTouch.h"
@@ -23,7 +24,7 @@ namespace e2d {
 
 namespace {
 
-const EventListener::ListenerID kMouseListenerID = "__e2d_mouse";
+const EventListener::ListenerID& kMouseListenerID = EventListenerMouse::LISTENER_ID;
 const EventListener::ListenerID kFocusListenerID = "__e2d_focus_event";
 const EventListener::ListenerID kControllerListenerID = "__e2d_controller";
 

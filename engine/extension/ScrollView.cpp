@@ -2,6 +2,7 @@
 
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
+#include "core/EventListenerMouse.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Scheduler.h"
 #include "core/Touch.h"
@@ -86,6 +87,12 @@ bool ScrollView::initWithViewSize(const Size& size, Node* container)
     }
     setViewSize(size);
     setTouchEnabled(true);
+    if (EventListenerMouse* wheel = EventListenerMouse::create())
+    {
+        wheel->onMouseScroll = [this](EventMouse* event) { onMouseScroll(event); };
+        if (eventDispatcher_)
+            eventDispatcher_->addEventListenerWithSceneGraphPriority(wheel, this);
+    }
     touches_.reserve(GLView::kMaxTouches);
     delegate_ = nullptr;
     bounceable_ = true;
@@ -363,6 +370,20 @@ float ScrollView::pointsToInches(float distance) const
         scale = (view->getScaleX() + view->getScaleY()) * 0.5f;
     const int dpi = Device::getDPI();
     return dpi > 0 ? distance * scale / static_cast<float>(dpi) : distance;
+}
+
+void ScrollView::onMouseScroll(EventMouse* event)
+{
+    if (!touchEnabled_ || !container_ || direction_ == Direction::HORIZONTAL || !allAncestorsVisible() ||
+        !getViewRectInWorld().containsPoint(event->getLocation()))
+        return;
+    // A turn away from the user shows what lies above: the container goes down.
+    Vec2 position = container_->getPosition();
+    position.y = clampY(position.y - event->getScrollY() * kWheelLinePoints, minContainerOffset().y,
+                        maxContainerOffset().y);
+    unscheduleMethod(asSchedulerMethod(&ScrollView::decelerateStep));
+    setContentOffset(position, false);
+    event->stopPropagation();
 }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* /*event*/)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EventMouse.h"
 #include "core/Touch.h"
 #include "core/Vector.h"
 #include "math/Rect.h"
@@ -103,6 +104,10 @@ public:
     Rect getViewRectInWorld() const;
 
     void setTouchEnabled(bool enabled) override;
+    // The mouse wheel over the view scrolls it up or down, kWheelLinePoints a line, and is used up.
+    void onMouseScroll(EventMouse* event);
+    static constexpr float kWheelLinePoints = 60.0f;
+
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;

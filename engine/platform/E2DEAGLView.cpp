@@ -567,6 +567,9 @@ void E2DEAGLView::handleOneEvent(const SDL_Event& event)
     case SDL_KEYUP:
         handleBackKey(event);
         break;
+    case SDL_MOUSEWHEEL:
+        handleWheel(event);
+        break;
     default:
         break;
     }
@@ -580,43 +583,65 @@ void E2DEAGLView::handleBackKey(const SDL_Event& event)
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&key);
 }
 
-void E2DEAGLView::handleMouseOrFinger(const SDL_Event& event)
+Vec2 E2DEAGLView::mouseInView(float x, float y) const
 {
     auto* window = dynamic_cast<WindowGLSurface*>(context_);
     const float width = size_.width > 0 ? size_.width : static_cast<float>(getWidth());
     const float height = size_.height > 0 ? size_.height : static_cast<float>(getHeight());
     // Mouse positions are in window coordinates; touches go on in drawable pixels.
-    float mouseScaleX = 1.0f;
-    float mouseScaleY = 1.0f;
     if (window && window->getWindowWidth() > 0 && window->getWindowHeight() > 0)
-    {
-        mouseScaleX = width / static_cast<float>(window->getWindowWidth());
-        mouseScaleY = height / static_cast<float>(window->getWindowHeight());
-    }
+        return Vec2(x * width / static_cast<float>(window->getWindowWidth()),
+                    y * height / static_cast<float>(window->getWindowHeight()));
+    return Vec2(x, y);
+}
 
+void E2DEAGLView::handleWheel(const SDL_Event& event)
+{
+    if (event.wheel.which == SDL_TOUCH_MOUSEID)
+        return;
+    float lines = event.wheel.preciseY;
+    if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        lines = -lines;
+    GLView* glView = Director::getInstance()->getOpenGLView();
+    if (lines == 0.0f || glView == nullptr)
+        return;
+    const Vec2 point = mouseInView(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY));
+    glView->handleMouseScroll(point.x, point.y, lines);
+}
+
+void E2DEAGLView::handleMouseOrFinger(const SDL_Event& event)
+{
+    const float width = size_.width > 0 ? size_.width : static_cast<float>(getWidth());
+    const float height = size_.height > 0 ? size_.height : static_cast<float>(getHeight());
     switch (event.type)
     {
     case SDL_MOUSEBUTTONDOWN:
+    {
         // The touch events already carry what SDL turns into mouse events.
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
             return;
+        const Vec2 point = mouseInView(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
         if (heldTouches_.count(kMouseTouchId) == 0)
-            queueTouch(Phase::BEGAN, kMouseTouchId, static_cast<float>(event.button.x) * mouseScaleX,
-                       static_cast<float>(event.button.y) * mouseScaleY);
+            queueTouch(Phase::BEGAN, kMouseTouchId, point.x, point.y);
         return;
+    }
     case SDL_MOUSEMOTION:
+    {
         if (event.motion.which == SDL_TOUCH_MOUSEID || heldTouches_.count(kMouseTouchId) == 0)
             return;
-        queueTouch(Phase::MOVED, kMouseTouchId, static_cast<float>(event.motion.x) * mouseScaleX,
-                   static_cast<float>(event.motion.y) * mouseScaleY);
+        const Vec2 point = mouseInView(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        queueTouch(Phase::MOVED, kMouseTouchId, point.x, point.y);
         return;
+    }
     case SDL_MOUSEBUTTONUP:
+    {
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
             heldTouches_.count(kMouseTouchId) == 0)
             return;
-        queueTouch(Phase::ENDED, kMouseTouchId, static_cast<float>(event.button.x) * mouseScaleX,
-                   static_cast<float>(event.button.y) * mouseScaleY);
+        const Vec2 point = mouseInView(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        queueTouch(Phase::ENDED, kMouseTouchId, point.x, point.y);
         return;
+    }
     default:
         break;
     }

@@ -186,6 +186,10 @@ private:
     void flushTouches();
     void cancelHeldTouches();
     void handleMouseOrFinger(const SDL_Event& event);
+    // A mouse position in window coordinates, in the view's points (where touches are).
+    Vec2 mouseInView(float x, float y) const;
+    // The wheel, to the scene under the pointer.
+    void handleWheel(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     // Sets the frame to the window's drawable in points; false when nothing changed or there
     // is no window.

@@ -2,6 +2,7 @@
 
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
+#include "core/EventMouse.h"
 #include "core/EventTouch.h"
 #include "core/NumberConversion.h"
 #include "core/Touch.h"
@@ -188,6 +189,17 @@ GLView::~GLView()
     gTouchIdToSlot.clear();
 }
 
+Vec2 GLView::toDesignPoint(float x, float y) const
+{
+    return Vec2((x - viewPortRect_.origin.x) / scaleX_, (y - viewPortRect_.origin.y) / scaleY_);
+}
+
+void GLView::handleMouseScroll(float x, float y, float lines)
+{
+    EventMouse event(Director::getInstance()->convertToGL(toDesignPoint(x, y)), lines);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
 void GLView::handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[])
 {
     std::vector<Touch*> touches;
@@ -206,8 +218,8 @@ void GLView::handleTouchesBegin(int num, const intptr_t ids[], const float xs[],
             continue;
         }
         gTouchSlots[slot] = touch;
-        touch->setTouchInfo(slot, (xs[i] - viewPortRect_.origin.x) / scaleX_,
-                            (ys[i] - viewPortRect_.origin.y) / scaleY_);
+        const Vec2 point = toDesignPoint(xs[i], ys[i]);
+        touch->setTouchInfo(slot, point.x, point.y);
         gTouchIdToSlot.emplace(ids[i], slot);
         touches.push_back(touch);
     }
@@ -228,8 +240,8 @@ void GLView::handleTouchesMove(int num, const intptr_t ids[], const float xs[], 
         Touch* touch = gTouchSlots[found->second];
         if (!touch)
             return;
-        touch->setTouchInfo(found->second, (xs[i] - viewPortRect_.origin.x) / scaleX_,
-                            (ys[i] - viewPortRect_.origin.y) / scaleY_);
+        const Vec2 point = toDesignPoint(xs[i], ys[i]);
+        touch->setTouchInfo(found->second, point.x, point.y);
         touches.push_back(touch);
     }
     if (touches.empty())
@@ -261,8 +273,8 @@ void GLView::handleTouchesOfEndOrCancel(int eventCode, int num, const intptr_t i
         Touch* touch = gTouchSlots[slot];
         if (!touch)
             return;
-        touch->setTouchInfo(slot, (xs[i] - viewPortRect_.origin.x) / scaleX_,
-                            (ys[i] - viewPortRect_.origin.y) / scaleY_);
+        const Vec2 point = toDesignPoint(xs[i], ys[i]);
+        touch->setTouchInfo(slot, point.x, point.y);
         touches.push_back(touch);
         gTouchSlots[slot] = nullptr;
         gUsedSlotMask &= ~(1u << slot);

@@ -93,6 +93,9 @@ public:
     virtual void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]);
     virtual void handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]);
     virtual void handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    // The mouse wheel turned by lines (positive away from the user) with the pointer at x, y in the
+    // view's pixels, as a touch's: dispatched as an EventMouse.
+    void handleMouseScroll(float x, float y, float lines);
 
     const Rect& getViewPortRect() const { return viewPortRect_; }
     float getScaleX() const { return scaleX_; }
@@ -106,6 +109,8 @@ protected:
 
     void updateDesignResolutionSize();
     void handleTouchesOfEndOrCancel(int eventCode, int num, const intptr_t ids[], const float xs[], const float ys[]);
+    // A point of the view's pixels in design points from the top left, as a touch keeps it.
+    Vec2 toDesignPoint(float x, float y) const;
 
     Size screenSize_;
     Size designResolutionSize_;

@@ -676,7 +676,7 @@ Blink* Blink::reverse() const
 void Blink::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    visibleAtStart_ = target->isVisible();
+    visibleAtStart_ = target->isWishedVisible();
 }
 
 void Blink::update(float time)

@@ -706,11 +706,22 @@ void Node::setContentSize(const Size& contentSize)
 
 void Node::setVisible(bool visible)
 {
-    if (visible_ == visible)
+    wishedVisible_ = visible;
+    const bool drawn = visible && !concealed_;
+    if (visible_ == drawn)
         return;
-    visible_ = visible;
+    visible_ = drawn;
     if (visible_)
         markMoved();
+}
+
+void Node::setConcealed(bool concealed)
+{
+    if (concealed_ == concealed)
+        return;
+    concealed_ = concealed;
+    // Through the virtual setter: subclasses follow what draws (a sprite in a batch, an edit box).
+    setVisible(wishedVisible_);
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore)

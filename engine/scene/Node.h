@@ -112,8 +112,16 @@ public:
     virtual void setContentSize(const Size& contentSize);
     virtual const Size& getContentSize() const { return contentSize_; }
 
+    // The owner's wish. The node draws while it is wished visible and not concealed.
     virtual void setVisible(bool visible);
+    // Whether the node draws: wished visible and not concealed.
     virtual bool isVisible() const { return visible_; }
+    // The owner's wish alone, whatever conceals the node.
+    bool isWishedVisible() const { return wishedVisible_; }
+    // Keeps the node from drawing apart from its owner's wish, for what covers it (a window): the
+    // owner's setVisible keeps meaning its wish and shows once the node is no longer concealed.
+    void setConcealed(bool concealed);
+    bool isConcealed() const { return concealed_; }
 
     // Rotation, in degrees.
     virtual void setRotation(float rotation);
@@ -394,7 +402,9 @@ protected:
     ActionManager* actionManager_ = nullptr;     // retained
     EventDispatcher* eventDispatcher_ = nullptr; // retained
     bool running_ = false;
-    bool visible_ = true;
+    bool visible_ = true; // wishedVisible_ && !concealed_
+    bool wishedVisible_ = true;
+    bool concealed_ = false;
     bool ignoreAnchorPointForPosition_ = false;
     bool reorderChildDirty_ = false;
     bool isTransitionFinished_ = false;

@@ -208,7 +208,7 @@ void EditBox::setVisible(bool visible)
 {
     Widget::setVisible(visible);
     if (impl_)
-        impl_->setVisible(visible);
+        impl_->setVisible(isVisible());
 }
 
 void EditBox::adaptRenderers()

@@ -593,7 +593,7 @@ void Widget::copyClonedWidgetChildren(Widget* model)
 void Widget::copyProperties(Widget* model)
 {
     setEnabled(model->isEnabled());
-    setVisible(model->isVisible());
+    setVisible(model->isWishedVisible());
     bright_ = model->bright_;
     if (bright_)
     {

@@ -284,13 +284,12 @@ void CAchievementWindow::close()
     mpLayer->dismiss();
 }
 
-bool CAchievementWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CAchievementWindow::onTapOutside()
 {
     close();
-    return true;
 }
 
-std::vector<e2d::Node*> CAchievementWindow::getNodesHiddenUnder(const CWindowBase&)
+NodesUnderWindows CAchievementWindow::getNodesWindowsWouldHide()
 {
-    return {mpLayer->getTableView()};
+    return {{mpLayer->getTableView()}, {}, {}};
 }

@@ -95,10 +95,10 @@ public:
     // With the click sound, once the window has opened; nothing before.
     void close();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
     // The list under any window opened beside this one above it: a message's panel would leave the
     // rows under its edge peeking out.
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     CAchievementWindowLayer* getLayer() const { return mpLayer; }
 

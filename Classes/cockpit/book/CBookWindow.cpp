@@ -121,7 +121,6 @@ void CBookWindowLayer::onFoodButtonPushed(e2d::Ref*, e2d::extension::Control::Ev
     CArborSound::playSe(CArborSound::Se::Click);
     if (CCookMenu* menu = CCookMenu::create())
     {
-        menu->hideWhileOpen(ownerWindow());
         parent->addChild(menu);
         menu->setOwnerScene(CBaseScene::getRunningBaseScene());
         menu->setup(CCookMenu::Kind::Book, 0);
@@ -139,7 +138,6 @@ void CBookWindowLayer::onStuffButtonPushed(e2d::Ref*, e2d::extension::Control::E
     CArborSound::playSe(CArborSound::Se::Click);
     if (CNeoStuffWindow* stuffs = CNeoStuffWindow::create())
     {
-        stuffs->hideWhileOpen(ownerWindow());
         parent->addChild(stuffs);
         stuffs->setup(CNeoStuffWindow::Kind::Browse);
         stuffs->show();
@@ -156,7 +154,6 @@ void CBookWindowLayer::onPunyonButtonPushed(e2d::Ref*, e2d::extension::Control::
     CArborSound::playSe(CArborSound::Se::Click);
     if (CPunyonListWindow* punyons = CPunyonListWindow::create())
     {
-        punyons->hideWhileOpen(ownerWindow());
         parent->addChild(punyons);
         punyons->setup();
         punyons->show();
@@ -215,8 +212,7 @@ void CBookWindow::close()
     mpLayer->dismiss();
 }
 
-bool CBookWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CBookWindow::onTapOutside()
 {
     close();
-    return true;
 }

@@ -64,7 +64,7 @@ public:
     // With the click sound, once shown.
     void close();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     bool isShown() const { return mpLayer->isInputEnabled(); }
     CBookWindowLayer* getLayer() const { return mpLayer; }

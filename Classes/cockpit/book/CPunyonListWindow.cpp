@@ -165,8 +165,7 @@ void CPunyonListWindow::close()
     mpLayer->dismiss();
 }
 
-bool CPunyonListWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CPunyonListWindow::onTapOutside()
 {
     close();
-    return true;
 }

@@ -66,7 +66,7 @@ public:
     // With the click sound, once shown.
     void close();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     CPunyonListWindowLayer* getLayer() const { return mpLayer; }
 

@@ -180,8 +180,7 @@ void CConfigWindow::close()
     layer_->dismiss();
 }
 
-bool CConfigWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CConfigWindow::onTapOutside()
 {
     close();
-    return true;
 }

@@ -72,7 +72,7 @@ public:
     void show();
     // Closes with the click sound, once the opening has finished.
     void close();
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     CConfigWindowLayer* getLayer() const { return layer_; }
 

@@ -426,7 +426,7 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
     }
     if (mpNoFoodLabel != nullptr)
     {
-        CWindowBase::setVisibleUnderWindows(mpNoFoodLabel, list.empty());
+        mpNoFoodLabel->setVisible(list.empty());
         if (list.empty())
         {
             const char* text = "";
@@ -785,9 +785,9 @@ void CCookMenu::onEnter()
     }
 }
 
-std::vector<e2d::Node*> CCookMenu::getNodesHiddenUnder(const CWindowBase&)
+NodesUnderWindows CCookMenu::getNodesWindowsWouldHide()
 {
-    return {mpLayer->getScrollView(), mpLayer->getNoFoodLabel()};
+    return {{mpLayer->getScrollView(), mpLayer->getNoFoodLabel()}, {}, {}};
 }
 
 void CCookMenu::setup(CookKind kind, ShopCategory category)
@@ -1083,10 +1083,9 @@ void CCookMenu::runCloseCallback()
     }
 }
 
-bool CCookMenu::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CCookMenu::onTapOutside()
 {
     close();
-    return true;
 }
 
 void CCookMenu::pushDevelopment(ShopCategory category, const CFoodData& dish)

@@ -46,9 +46,9 @@ public:
     static CCookMenu* create();
     bool init() override;
     void onEnter() override;
-    // The list (its rows, or the no-food text in their place) under any window opened beside the
-    // menu above it: a message's panel would leave the rows under its edge peeking out.
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
+    // The list (its rows, or the no-food text in their place) under any window above the menu (a
+    // message beside it, a window it opens): a panel would leave the rows round it peeking out.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     void setOwnerScene(CBaseScene* scene) { ownerScene_ = scene; }
     CBaseScene* getOwnerScene() const { return ownerScene_; }
@@ -80,7 +80,7 @@ public:
     // Runs the close callback; the layer calls it as the menu leaves.
     void runCloseCallback();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     Kind getKind() const { return kind_; }
     ShopCategory getCategory() const;

@@ -594,12 +594,11 @@ void CFoodDetailWindow::onTwitterButtonPushed()
     });
 }
 
-bool CFoodDetailWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CFoodDetailWindow::onTapOutside()
 {
     if (CSavedataUtility::getInstance()->isTutorialCompleted() && mpLayer->isInputEnabled())
     {
         CArborSound::playSe(CArborSound::Se::Click);
         close();
     }
-    return true;
 }

@@ -140,7 +140,7 @@ public:
     // Runs the callback of the button kind (the click first).
     void runButtonAction(CFoodDetailWindowLayer::ButtonKind kind);
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     void setMakeCallback(std::function<void()> callback) { makeCallback_ = std::move(callback); }
     void setSellCallback(std::function<void()> callback) { sellCallback_ = std::move(callback); }

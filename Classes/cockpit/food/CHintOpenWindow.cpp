@@ -25,7 +25,7 @@ const CLytBindings<CHintOpenWindowLayer>& CHintOpenWindowLayer::lytBindings()
         "Classes/cockpit/food/CHintOpenWindow",
         {LYT_MEMBER(L, mpWindowLayer), LYT_MEMBER(L, mpTitleLabel), LYT_MEMBER(L, mpIcon),
          LYT_MEMBER(L, mpCurrentCpLabel), LYT_MEMBER(L, mpCostLabel), LYT_MEMBER(L, mpOpenButton),
-         LYT_MEMBER(L, mpCloseButton)},
+         LYT_MEMBER(L, mpCloseButton), LYT_MEMBER(L, mpCancelButton)},
         {LYT_CONTROL_HANDLER(L, onCloseButtonPushed), LYT_CONTROL_HANDLER(L, onOpenButtonPushed)},
         {}};
     return bindings;
@@ -101,14 +101,19 @@ void CHintOpenWindowLayer::dismiss()
 
 void CHintOpenWindowLayer::tutorialControl()
 {
-    if (mpCloseButton != nullptr)
+    // The opening tutorial goes on through 开发 only.
+    for (e2d::extension::ControlButton* close : {mpCloseButton, mpCancelButton})
     {
+        if (close == nullptr)
+        {
+            continue;
+        }
         if (e2d::ui::Scale9Sprite* disabled =
-                mpCloseButton->getBackgroundSpriteForState(e2d::extension::Control::State::DISABLED))
+                close->getBackgroundSpriteForState(e2d::extension::Control::State::DISABLED))
         {
             disabled->setColor(e2d::Color3B(255, 255, 255));
         }
-        mpCloseButton->setEnabled(false);
+        close->setEnabled(false);
     }
     CBaseScene* scene = CBaseScene::getRunningBaseScene();
     if (scene != nullptr && mpOpenButton != nullptr)
@@ -209,11 +214,10 @@ void CHintOpenWindow::close()
     mpLayer->dismiss();
 }
 
-bool CHintOpenWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CHintOpenWindow::onTapOutside()
 {
     if (CSavedataUtility::getInstance()->isTutorialCompleted())
     {
         close();
     }
-    return true;
 }

@@ -18,7 +18,8 @@ class ControlButton;
 } // namespace e2d
 
 // The hint window's layer, from the layout "CHintOpenWindow": the shop's chef points, the cost of
-// opening the dish's hint and the shop icon, with the open and close buttons.
+// opening the dish's hint and the shop icon, with the open and cancel buttons on the panel and the
+// close button where the cook menu's stands.
 class CHintOpenWindowLayer : public CWindowLayer<CHintOpenWindowLayer>
 {
 public:
@@ -40,6 +41,7 @@ public:
     e2d::Label* getCostLabel() const { return mpCostLabel; }
     e2d::extension::ControlButton* getOpenButton() const { return mpOpenButton; }
     e2d::extension::ControlButton* getCloseButton() const { return mpCloseButton; }
+    e2d::extension::ControlButton* getCancelButton() const { return mpCancelButton; }
 
 protected:
     void onOpened() override;
@@ -53,6 +55,7 @@ private:
     e2d::Label* mpCostLabel = nullptr;
     e2d::extension::ControlButton* mpOpenButton = nullptr;
     e2d::extension::ControlButton* mpCloseButton = nullptr;
+    e2d::extension::ControlButton* mpCancelButton = nullptr;
     float closeButtonX_ = 0.0f;
     bool opening_ = false;
     bool opened_ = false;
@@ -76,7 +79,7 @@ public:
     // With the click sound, once shown.
     void close();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     CHintOpenWindowLayer* getLayer() const { return mpLayer; }
 

@@ -200,8 +200,7 @@ void CShopSelectWindow::close()
     mpLayer->dismiss();
 }
 
-bool CShopSelectWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CShopSelectWindow::onTapOutside()
 {
     close();
-    return true;
 }

@@ -126,13 +126,9 @@ bool CInformationWindow::init()
     return layer_ != nullptr;
 }
 
-std::vector<e2d::Node*> CInformationWindow::getNodesHiddenUnder(const CWindowBase& above)
+NodesUnderWindows CInformationWindow::getNodesWindowsWouldHide()
 {
-    if (dynamic_cast<const CMessageWindow*>(&above) == nullptr)
-    {
-        return {};
-    }
-    return {this};
+    return {{this}, {}, {}};
 }
 
 void CInformationWindow::show()
@@ -149,10 +145,9 @@ void CInformationWindow::close()
     layer_->dismiss();
 }
 
-bool CInformationWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CInformationWindow::onTapOutside()
 {
     close();
-    return true;
 }
 
 void CInformationWindow::onButtonPushed(InformationButton button)

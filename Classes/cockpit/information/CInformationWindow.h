@@ -69,11 +69,12 @@ public:
     bool init() override;
     void show();
     void close();
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
     // The four buttons; they do not wait for the opening to finish.
     void onButtonPushed(InformationButton button);
-    // Under a message (a page that cannot be shown says so) the whole window waits out of sight.
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
+    // Under any window above it (a message: a page that cannot be shown says so) the whole window
+    // waits out of sight.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     CInformationWindowLayer* getLayer() const { return layer_; }
 

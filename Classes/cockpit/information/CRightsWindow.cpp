@@ -131,8 +131,7 @@ void CRightsWindow::close()
     layer_->dismiss();
 }
 
-bool CRightsWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CRightsWindow::onTapOutside()
 {
     close();
-    return true;
 }

@@ -49,7 +49,7 @@ public:
     bool init() override;
     void show();
     void close();
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     CRightsWindowLayer* getLayer() const { return layer_; }
 

@@ -20,9 +20,9 @@ std::function<void(CMessageWindow*)>& showObserver()
 }
 } // namespace
 
-CMessageWindow* CMessageWindow::create()
+CMessageWindow* CMessageWindow::create(bool speaksOfScreen)
 {
-    auto* window = new (std::nothrow) CMessageWindow();
+    auto* window = new (std::nothrow) CMessageWindow(speaksOfScreen);
     if (window != nullptr && window->init())
     {
         window->autorelease();
@@ -44,12 +44,11 @@ bool CMessageWindow::init()
 
 CMessageWindow* CMessageWindow::createInRunningScene(bool speaksOfScreen)
 {
-    CMessageWindow* window = create();
+    CMessageWindow* window = create(speaksOfScreen);
     if (window == nullptr)
     {
         return nullptr;
     }
-    window->setSpeaksOfScreen(speaksOfScreen);
     if (CBaseScene* scene = CBaseScene::getRunningBaseScene())
     {
         if (CCockpit* cockpit = scene->getCockpit())
@@ -207,13 +206,12 @@ void CMessageWindow::close(bool added)
     release();
 }
 
-bool CMessageWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CMessageWindow::onTapOutside()
 {
     if (layer_->isInputEnabled() && pageIndex_ >= pages_.size())
     {
         layer_->onCancelButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
     }
-    return true;
 }
 
 void CMessageWindow::setShowObserver(std::function<void(CMessageWindow*)> observer)

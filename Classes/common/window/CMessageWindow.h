@@ -16,11 +16,11 @@ class CMessageWindowLayer;
 class CMessageWindow : public CWindowBase
 {
 public:
-    // Autoreleased; null on failure (the layout cannot be loaded).
-    static CMessageWindow* create();
+    // Autoreleased; null on failure (the layout cannot be loaded). One that speaks of the screen (a
+    // tutorial's text) leaves the scene's screen in sight round it (CWindowBase.h).
+    static CMessageWindow* create(bool speaksOfScreen = false);
     // A new window added to the running game scene (under its cockpit's window node when it has
-    // a cockpit); not yet shown. One that speaks of the screen under it is marked so before it
-    // enters, when the scene chooses what hides under it.
+    // a cockpit); not yet shown.
     static CMessageWindow* createInRunningScene(bool speaksOfScreen = false);
     // A one-page window with the button "OK" in the running scene, shown animated; onClose (may be
     // empty) runs when it closes.
@@ -50,8 +50,8 @@ public:
     void onCancelButtonPushed();
     void onActionButtonPushed();
 
-    // Takes every touch; after the last page one closes the window.
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    // After the last page a tap outside the panel closes the window.
+    void onTapOutside() override;
 
     const std::string& getTitle() const { return title_; }
     const std::vector<std::string>& getPages() const { return pages_; }
@@ -70,6 +70,8 @@ public:
 
 private:
     friend class CMessageWindowLayer;
+
+    explicit CMessageWindow(bool speaksOfScreen) : CWindowBase(Cover::Panel, speaksOfScreen) {}
 
     // Runs the chosen callback and dismisses the window, once.
     void close(bool added);

@@ -20,9 +20,9 @@ constexpr int kTalkWindowZOrder = 2147483646;
 constexpr float kTypeSeconds = 0.03f;
 } // namespace
 
-CTalkWindow* CTalkWindow::create()
+CTalkWindow* CTalkWindow::create(bool speaksOfScreen)
 {
-    auto* window = new (std::nothrow) CTalkWindow();
+    auto* window = new (std::nothrow) CTalkWindow(speaksOfScreen);
     if (window != nullptr && window->init())
     {
         window->autorelease();

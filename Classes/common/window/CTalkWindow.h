@@ -13,7 +13,9 @@ class CTalkWindowLayer;
 
 // A short conversation: messages with a speaker name and a text typed out one UTF-16 unit at a
 // time, advanced by taps; after the last message the panel shrinks, onFinish runs and the window
-// goes. Holds its layer as a child. Taps reach it through the layer's next button only.
+// goes, showing what it hid (an owner's setVisible in onFinish keeps its wish: CWindowBase.h). A
+// picture over the whole screen. Holds its layer as a child. Taps reach it through the layer's next
+// button only.
 class CTalkWindow : public CWindowBase
 {
 public:
@@ -38,8 +40,9 @@ public:
         kStateComplete = 3,
     };
 
-    // Autoreleased; null on failure (the layout cannot be loaded).
-    static CTalkWindow* create();
+    // Autoreleased; null on failure (the layout cannot be loaded). An event's talk speaks of the
+    // screen it plays over, which stays in sight round it (CWindowBase.h).
+    static CTalkWindow* create(bool speaksOfScreen = false);
     // A new window in the running scene, above everything but the event screen; not yet shown.
     static CTalkWindow* createInRunningScene();
 
@@ -67,6 +70,8 @@ public:
 
 private:
     friend class CTalkWindowLayer;
+
+    explicit CTalkWindow(bool speaksOfScreen) : CWindowBase(Cover::WholeScreen, speaksOfScreen) {}
 
     // Starts message unitIndex; closes the window when there is none.
     void showNextMessage();

@@ -1,7 +1,6 @@
 #include "common/window/CWindowBase.h"
 
 #include "common/CBaseScene.h"
-#include "core/Touch.h"
 
 #include <algorithm>
 #include <new>
@@ -9,13 +8,12 @@
 #include <vector>
 
 namespace {
-// One record for each node some window keeps out of sight: what its owner wishes it to show as,
-// and how many windows hide it. Every node here is held by each window that hides it, and a window
-// lets go of its nodes as it leaves, so no record outlives its node or its windows.
+// One record for each node some window keeps out of sight, and how many windows hide it. Every
+// node here is held by each window that hides it, and a window lets go of its nodes as it leaves,
+// so no record outlives its node or its windows.
 struct HiddenNode
 {
     e2d::Node* node;
-    bool wish;
     unsigned windows;
 };
 
@@ -31,26 +29,6 @@ std::vector<HiddenNode>::iterator findHidden(const e2d::Node* node)
     return std::find_if(nodes.begin(), nodes.end(), [node](const HiddenNode& hidden) { return hidden.node == node; });
 }
 
-// The last window drawn under node (the top one), among those shown.
-void findTopWindow(e2d::Node* node, CWindowBase*& top)
-{
-    if (!node->isVisible())
-    {
-        return;
-    }
-    if (auto* window = dynamic_cast<CWindowBase*>(node))
-    {
-        top = window;
-    }
-    std::vector<e2d::Node*> children(node->getChildren().begin(), node->getChildren().end());
-    std::stable_sort(children.begin(), children.end(),
-                     [](const e2d::Node* a, const e2d::Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
-    for (e2d::Node* child : children)
-    {
-        findTopWindow(child, top);
-    }
-}
-
 void reveal(e2d::Node* node)
 {
     const auto it = findHidden(node);
@@ -58,9 +36,34 @@ void reveal(e2d::Node* node)
     {
         return;
     }
-    const bool wish = it->wish;
     hiddenNodes().erase(it);
-    node->setVisible(wish);
+    node->setConcealed(false);
+}
+
+// The windows under node in the order they are drawn (children of negative z before their parent,
+// then the rest, each by z and then as added); with shownOnly, none of a subtree that is not shown.
+void windowsInDrawOrder(e2d::Node* node, bool shownOnly, std::vector<CWindowBase*>& windows)
+{
+    if (shownOnly && !node->isVisible())
+    {
+        return;
+    }
+    std::vector<e2d::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(),
+                     [](const e2d::Node* a, const e2d::Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    auto child = children.begin();
+    for (; child != children.end() && (*child)->getLocalZOrder() < 0; ++child)
+    {
+        windowsInDrawOrder(*child, shownOnly, windows);
+    }
+    if (auto* window = dynamic_cast<CWindowBase*>(node))
+    {
+        windows.push_back(window);
+    }
+    for (; child != children.end(); ++child)
+    {
+        windowsInDrawOrder(*child, shownOnly, windows);
+    }
 }
 
 std::function<void(const CWindowBase&)>& openedListener()
@@ -69,11 +72,12 @@ std::function<void(const CWindowBase&)>& openedListener()
     return listener;
 }
 
-// Rides on a cover that is no window: hides the nodes as the cover enters, shows them as it leaves.
+// Rides on a cover that is no window: the scene hides under it as under a picture over the whole
+// screen while the cover stands, and shows again as it leaves.
 class CoverHider : public e2d::Node
 {
 public:
-    static CoverHider* create(const std::vector<e2d::Node*>& nodes)
+    static CoverHider* create()
     {
         auto* hider = new (std::nothrow) CoverHider();
         if (hider == nullptr || !hider->init())
@@ -82,22 +86,15 @@ public:
             return nullptr;
         }
         hider->autorelease();
-        for (e2d::Node* node : nodes)
-        {
-            if (node != nullptr)
-            {
-                hider->nodes_.pushBack(node);
-            }
-        }
         return hider;
     }
 
     void onEnter() override
     {
         e2d::Node::onEnter();
-        for (e2d::Node* node : nodes_)
+        if (auto* scene = dynamic_cast<CBaseScene*>(getScene()))
         {
-            hiding_.hide(node);
+            hiding_.hideUnder(*scene, CWindowBase::Cover::WholeScreen, false);
         }
     }
 
@@ -110,27 +107,25 @@ public:
 private:
     CoverHider() = default;
 
-    e2d::Vector<e2d::Node*> nodes_;
     CWindowBase::Hiding hiding_;
 };
 } // namespace
 
 bool CWindowBase::takeBackKey(e2d::Node* scene)
 {
-    CWindowBase* top = nullptr;
-    if (scene != nullptr)
-    {
-        findTopWindow(scene, top);
-    }
-    if (top == nullptr)
+    if (scene == nullptr)
     {
         return false;
     }
-    // A point far off the screen lies outside every panel.
-    e2d::Touch outside;
-    outside.setTouchInfo(0, -100000.0f, -100000.0f);
+    std::vector<CWindowBase*> shown;
+    windowsInDrawOrder(scene, true, shown);
+    if (shown.empty())
+    {
+        return false;
+    }
+    CWindowBase* top = shown.back();
     top->retain();
-    top->onTouchBegan(&outside, nullptr);
+    top->onBackKey();
     top->release();
     return true;
 }
@@ -144,26 +139,16 @@ void CWindowBase::onEnter()
     }
     if (auto* scene = dynamic_cast<CBaseScene*>(getScene()))
     {
-        for (e2d::Node* node : scene->getNodesHiddenUnder(*this))
+        hiding_.hideUnder(*scene, cover_, speaksOfScreen_);
+        std::vector<CWindowBase*> windows;
+        windowsInDrawOrder(scene, false, windows);
+        for (CWindowBase* below : windows)
         {
-            hiding_.hide(node);
-        }
-    }
-    if (e2d::Node* parent = getParent())
-    {
-        for (e2d::Node* sibling : parent->getChildren())
-        {
-            if (sibling == this)
+            if (below == this)
             {
                 break;
             }
-            if (auto* below = dynamic_cast<CWindowBase*>(sibling))
-            {
-                for (e2d::Node* node : below->getNodesHiddenUnder(*this))
-                {
-                    hiding_.hide(node);
-                }
-            }
+            hiding_.hideUnder(*below, cover_, speaksOfScreen_);
         }
     }
     if (!announced_)
@@ -174,11 +159,6 @@ void CWindowBase::onEnter()
             openedListener()(*this);
         }
     }
-}
-
-std::vector<e2d::Node*> CWindowBase::getNodesHiddenUnder(const CWindowBase&)
-{
-    return {};
 }
 
 void CWindowBase::onExit()
@@ -195,7 +175,7 @@ void CWindowBase::cleanup()
 
 void CWindowBase::Hiding::revealAll()
 {
-    // Held until each has its wish back: the last window may be all that keeps a node alive.
+    // Held until each is revealed: the last window may be all that keeps a node alive.
     e2d::Vector<e2d::Node*> hidden = std::move(nodes_);
     nodes_.clear();
     for (e2d::Node* node : hidden)
@@ -230,41 +210,29 @@ void CWindowBase::Hiding::hide(e2d::Node* node)
         ++it->windows;
         return;
     }
-    hiddenNodes().push_back(HiddenNode{node, node->isVisible(), 1});
-    node->setVisible(false);
+    hiddenNodes().push_back(HiddenNode{node, 1});
+    node->setConcealed(true);
 }
 
-void CWindowBase::setVisibleUnderWindows(e2d::Node* node, bool visible)
+void CWindowBase::Hiding::hideUnder(CWindowGround& ground, Cover cover, bool speaksOfScreen)
 {
-    if (node == nullptr)
+    const NodesUnderWindows nodes = ground.getNodesWindowsWouldHide();
+    const bool picture = cover == Cover::WholeScreen;
+    const std::pair<const std::vector<e2d::Node*>*, bool> lists[] = {
+        {&nodes.roundPanel, !(picture && speaksOfScreen)},
+        {&nodes.spokenOf, !speaksOfScreen},
+        {&nodes.underPicture, picture},
+    };
+    for (const auto& [list, hidden] : lists)
     {
-        return;
+        for (e2d::Node* node : hidden ? *list : std::vector<e2d::Node*>{})
+        {
+            hide(node);
+        }
     }
-    const auto it = findHidden(node);
-    if (it != hiddenNodes().end())
-    {
-        it->wish = visible;
-        return;
-    }
-    node->setVisible(visible);
 }
 
-bool CWindowBase::isHiddenUnderWindow(const e2d::Node* node)
-{
-    return findHidden(node) != hiddenNodes().end();
-}
-
-bool CWindowBase::isWishedVisible(const e2d::Node* node)
-{
-    const auto it = findHidden(node);
-    if (it != hiddenNodes().end())
-    {
-        return it->wish;
-    }
-    return node != nullptr && node->isVisible();
-}
-
-std::vector<const e2d::Node*> CWindowBase::getNodesHiddenUnderWindows()
+std::vector<const e2d::Node*> CWindowBase::getNodesHiddenNow()
 {
     std::vector<const e2d::Node*> nodes;
     for (const HiddenNode& hidden : hiddenNodes())
@@ -274,9 +242,9 @@ std::vector<const e2d::Node*> CWindowBase::getNodesHiddenUnderWindows()
     return nodes;
 }
 
-void CWindowBase::hideUnder(const std::vector<e2d::Node*>& nodes, e2d::Node* cover)
+void CWindowBase::hideSceneUnder(e2d::Node* cover)
 {
-    if (auto* hider = cover != nullptr ? CoverHider::create(nodes) : nullptr)
+    if (auto* hider = cover != nullptr ? CoverHider::create() : nullptr)
     {
         cover->addChild(hider);
     }

@@ -49,7 +49,6 @@ bool CCookingResultScene::init()
     }
     mpLayer->setScene(this);
     addChild(mpLayer);
-    addBackKeyListener(this);
     return true;
 }
 
@@ -78,13 +77,13 @@ void CCookingResultScene::onEnterTransitionDidFinish()
     trackScreenView("料理画面");
 }
 
-std::vector<e2d::Node*> CCookingResultScene::getNodesHiddenUnder(const CWindowBase& window)
+NodesUnderWindows CCookingResultScene::getNodesWindowsWouldHide()
 {
-    if (!standsOverScreen(window) || window.speaksOfScreen() || mpLayer == nullptr)
+    if (mpLayer == nullptr)
     {
         return {};
     }
-    return {mpLayer->getDetailNode()};
+    return {{}, {mpLayer->getDetailNode()}, {}};
 }
 
 void CCookingResultScene::talk(const std::vector<std::pair<std::string, std::string>>& lines,

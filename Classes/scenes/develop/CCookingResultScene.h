@@ -23,9 +23,9 @@ public:
     static CCookingResultScene* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
-    // The dish's card (its name and text) under a window over the screen (the share's notice): the
-    // notice's panel is shorter, and the text's last line would peek out cut below it.
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& window) override;
+    // The dish's card (its name and text), which a tutorial's text speaks of: under another window
+    // (the share's notice, a shorter panel) the text's last line would peek out cut below it.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     // Decides the outcome; the cooking scene calls it right after create.
     void setup(const CMainCharacterData& chef, const CFoodData& dish, const CComboUnit& combo);

@@ -50,7 +50,6 @@ bool CDevelopmentScene::init()
     }
     mpLayer->setScene(this);
     addChild(mpLayer);
-    addBackKeyListener(this);
     return true;
 }
 
@@ -72,13 +71,13 @@ void CDevelopmentScene::onEnterTransitionDidFinish()
     }));
 }
 
-std::vector<e2d::Node*> CDevelopmentScene::getNodesHiddenUnder(const CWindowBase& window)
+NodesUnderWindows CDevelopmentScene::getNodesWindowsWouldHide()
 {
-    if (!standsOverScreen(window) || window.speaksOfScreen() || mpLayer == nullptr)
+    if (mpLayer == nullptr)
     {
         return {};
     }
-    return {mpLayer->getHintWindow(), mpLayer->getMakeButton(), mpLayer->getBackButton()};
+    return {{}, {mpLayer->getHintWindow(), mpLayer->getMakeButton(), mpLayer->getBackButton()}, {}};
 }
 
 bool CDevelopmentScene::checkTutorial()

@@ -19,8 +19,8 @@ public:
     static CDevelopmentScene* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
-    // The hint, make and back buttons, unless the window speaks of them (the tutorial's text).
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& window) override;
+    // The hint, make and back buttons, which the development's tutorial speaks of.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     // Called once, before the scene is shown.
     void setup(const CMainCharacterData& chef, const CFoodData& dish);

@@ -40,13 +40,12 @@ public:
         this->release();
     }
 
-    bool onTouchBegan(e2d::Touch*, e2d::Event*) override
+    void onTapOutside() override
     {
         if (CSavedataUtility::getInstance()->isTutorialCompleted())
         {
             this->close();
         }
-        return true;
     }
 
 protected:

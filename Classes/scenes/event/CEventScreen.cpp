@@ -877,7 +877,8 @@ void CEventScreen::showMessage(const CEventData& row)
 {
     if (talkWindow_ == nullptr)
     {
-        CTalkWindow* window = CTalkWindow::create();
+        // The event plays over the screen it speaks of.
+        CTalkWindow* window = CTalkWindow::create(true);
         if (window == nullptr)
         {
             logRow("no talk window");

@@ -188,3 +188,8 @@ void CMessageLogWindow::show()
 {
     layer_->show();
 }
+
+void CMessageLogWindow::onBackKey()
+{
+    layer_->onCloseButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+}

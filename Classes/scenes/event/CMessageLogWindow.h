@@ -77,6 +77,8 @@ public:
 
     void setup(const std::vector<LogUnit>& log);
     void show();
+    // As the close button.
+    void onBackKey() override;
 
     CMessageLogWindowLayer* getLayer() const { return layer_; }
 

@@ -245,10 +245,9 @@ void CAdviserWindow::close()
     layer_->dismiss();
 }
 
-bool CAdviserWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CAdviserWindow::onTapOutside()
 {
     close();
-    return true;
 }
 
 void CAdviserWindow::collectMissionBonus(const CMissionData& mission, const e2d::Vec2& from)

@@ -83,7 +83,7 @@ public:
     // Replays the ending: the first story of the final rank (logged, nothing changed when there is none).
     static void replayEnding();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     CAdviserWindowLayer* getLayer() const { return layer_; }
 

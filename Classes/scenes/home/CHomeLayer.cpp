@@ -5,7 +5,6 @@
 #include "common/achievement/AchievementChecker.h"
 #include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
-#include "common/window/CWindowBase.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
@@ -504,8 +503,8 @@ void CHomeLayer::setupNew()
     CSavedataUtility* rules = CSavedataUtility::getInstance();
     const CSavedataConfig* config = rules->getConfig();
     // A window may stand over the marks: what they show as waits for it to go.
-    CWindowBase::setVisibleUnderWindows(mpMenuNew, config->isNew(homemarks::kNewMenu) && rules->isUpgradeUnlocked());
-    CWindowBase::setVisibleUnderWindows(mpQuestNew, config->isNew(homemarks::kNewQuest));
+    mpMenuNew->setVisible(config->isNew(homemarks::kNewMenu) && rules->isUpgradeUnlocked());
+    mpQuestNew->setVisible(config->isNew(homemarks::kNewQuest));
     if (mpAdviserNew == nullptr)
     {
         return;
@@ -632,7 +631,7 @@ void CHomeLayer::onMenuButtonPushed(e2d::Ref*, e2d::extension::Control::EventTyp
     {
         scene->onMenuButtonPushed();
     }
-    CWindowBase::setVisibleUnderWindows(mpMenuNew, false);
+    mpMenuNew->setVisible(false);
 }
 
 void CHomeLayer::onCookButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
@@ -649,5 +648,5 @@ void CHomeLayer::onDungeonButtonPushed(e2d::Ref*, e2d::extension::Control::Event
     {
         scene->onDungeonButtonPushed();
     }
-    CWindowBase::setVisibleUnderWindows(mpQuestNew, false);
+    mpQuestNew->setVisible(false);
 }

@@ -82,7 +82,6 @@ bool CHomeScene::init()
         layer_->setScene(this);
         addChild(layer_);
     }
-    addBackKeyListener(this);
     return true;
 }
 
@@ -139,13 +138,13 @@ void CHomeScene::onEnterForeground()
     }
 }
 
-std::vector<e2d::Node*> CHomeScene::getNodesHiddenUnder(const CWindowBase& window)
+NodesUnderWindows CHomeScene::getNodesWindowsWouldHide()
 {
-    if (!standsOverScreen(window) || layer_ == nullptr)
+    if (layer_ == nullptr)
     {
         return {};
     }
-    return layer_->getControls();
+    return {layer_->getControls(), {}, {}};
 }
 
 void CHomeScene::updateBalloons()
@@ -278,7 +277,7 @@ void CHomeScene::showRankUpEffect()
         if (layer_ != nullptr)
         {
             layer_->setVisitorsQuiet(true);
-            CWindowBase::hideUnder(layer_->getControls(), effect);
+            CWindowBase::hideSceneUnder(effect);
         }
         effect->show([this] {
             CArborSound::stopCurrentBgm();

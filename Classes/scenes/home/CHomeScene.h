@@ -25,8 +25,8 @@ public:
     void onExit() override;
     void onEnterBackground() override;
     void onEnterForeground() override;
-    // The square's own controls (its buttons and their marks): they would peek out round a window.
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& window) override;
+    // The square's own controls (its buttons and their marks): they would peek out round a panel.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     // Set on the home scene a story switches to: this entry skips the story and rank-up checks.
     void setSkipStoryCheck(bool skip) { skipStoryCheck_ = skip; }

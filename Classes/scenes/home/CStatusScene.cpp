@@ -99,7 +99,6 @@ bool CStatusScene::init()
         layer_->setScene(this);
         addChild(layer_);
     }
-    addBackKeyListener(this);
     return true;
 }
 

@@ -183,8 +183,7 @@ bool CUpgradeWindow::isShown() const
     return layer_->isShown() || layer_->isOpening();
 }
 
-bool CUpgradeWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CUpgradeWindow::onTapOutside()
 {
     close();
-    return true;
 }

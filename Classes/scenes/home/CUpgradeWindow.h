@@ -62,7 +62,7 @@ public:
     // True from show until the window starts closing.
     bool isShown() const;
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     CUpgradeWindowLayer* getLayer() const { return layer_; }
 

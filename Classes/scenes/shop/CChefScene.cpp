@@ -313,7 +313,6 @@ bool CChefScene::init()
     layer_->setScene(this);
     addChild(layer_);
 
-    addBackKeyListener(this);
     return true;
 }
 

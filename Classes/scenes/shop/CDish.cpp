@@ -1,6 +1,5 @@
 #include "scenes/shop/CDish.h"
 
-#include "common/window/CWindowBase.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseFood.h"
@@ -75,7 +74,10 @@ void CDish::setup(const CSavedataShop::Unit::FoodSet& set, ShopCategory shop, un
     // A window over the table keeps the counts out of sight until it goes (a sale under it too).
     for (e2d::Node* count : {static_cast<e2d::Node*>(count_), countTag_})
     {
-        CWindowBase::setVisibleUnderWindows(count, hasFood);
+        if (count != nullptr)
+        {
+            count->setVisible(hasFood);
+        }
     }
     if (plate_ != nullptr)
     {

@@ -123,8 +123,7 @@ void CDishOpenWindow::open()
     close();
 }
 
-bool CDishOpenWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CDishOpenWindow::onTapOutside()
 {
     close();
-    return true;
 }

@@ -57,7 +57,7 @@ public:
     // The open button: the callback, then the close.
     void open();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     CDishOpenWindowLayer* getLayer() const { return layer_; }
 

@@ -120,10 +120,9 @@ void CFeverWindow::close()
     layer_->dismiss();
 }
 
-bool CFeverWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CFeverWindow::onTapOutside()
 {
     close();
-    return true;
 }
 
 void CFeverWindow::onFeverButtonPushed()

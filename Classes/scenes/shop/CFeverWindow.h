@@ -55,7 +55,7 @@ public:
     // The confirmation's button: spends the eggs unless the shop is in fever by now.
     void confirm();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     CFeverWindowLayer* getLayer() const { return layer_; }
     ShopCategory getShop() const { return shop_; }

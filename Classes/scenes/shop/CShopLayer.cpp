@@ -4,7 +4,6 @@
 #include "common/NewMark.h"
 #include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
-#include "common/window/CWindowBase.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseFood.h"
@@ -120,7 +119,7 @@ void CShopLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     feverGauge_.setRootNode(mpFeverNode);
 }
 
-std::vector<e2d::Node*> CShopLayer::getNodesHiddenUnderWindows()
+std::vector<e2d::Node*> CShopLayer::getNodesWindowsWouldHide()
 {
     std::vector<e2d::Node*> nodes{mpFeverButton, mpMessageWindowNode, mpDevelopNew, mpTalkNew, mpMissionNew};
     const std::vector<e2d::Node*> counts = getTableCounts();
@@ -232,12 +231,12 @@ void CShopLayer::dismissDishWindow()
 void CShopLayer::setupNew()
 {
     // A window may stand over the marks: what they show as waits for it to go.
-    CWindowBase::setVisibleUnderWindows(mpDevelopNew, false);
+    mpDevelopNew->setVisible(false);
     if (!tutorialCompleted())
     {
         for (e2d::Node* mark : {mpTalkNew, mpMissionNew})
         {
-            CWindowBase::setVisibleUnderWindows(mark, false);
+            mark->setVisible(false);
         }
         return;
     }
@@ -255,7 +254,7 @@ void CShopLayer::setupNew()
             break;
         }
     }
-    CWindowBase::setVisibleUnderWindows(mpDevelopNew, developable);
+    mpDevelopNew->setVisible(developable);
 
     const CSavedataTalk* talks = CSavedataUtility::getSavedataTalk();
     bool newTalk = false;
@@ -267,11 +266,11 @@ void CShopLayer::setupNew()
             break;
         }
     }
-    CWindowBase::setVisibleUnderWindows(mpTalkNew, newTalk);
+    mpTalkNew->setVisible(newTalk);
 
     const CSavedataShop::Unit unit = CSavedataUtility::getSavedataShop()->getUnit(shop());
     const bool missionNew = unit.isMissionOpen() && (unit.missionNew || unit.isMissionAchieved());
-    CWindowBase::setVisibleUnderWindows(mpMissionNew, missionNew);
+    mpMissionNew->setVisible(missionNew);
     if (missionNew)
     {
         setEnabled(mpMissionButton, true);
@@ -485,7 +484,7 @@ void CShopLayer::onDevelopmentButtonPushed(e2d::Ref*, e2d::extension::Control::E
 
 void CShopLayer::onMissionButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
 {
-    CWindowBase::setVisibleUnderWindows(mpMissionNew, false);
+    mpMissionNew->setVisible(false);
     if (scene_ != nullptr)
     {
         scene_->onMissionButtonPushed();

@@ -1,6 +1,5 @@
 #include "scenes/shop/CShopMessageWindow.h"
 
-#include "common/window/CWindowBase.h"
 #include "core/Log.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionIntervals.h"
@@ -30,7 +29,7 @@ void CShopMessageWindow::show(const std::string& text)
         return;
     }
     // Under a window the line waits out of sight: the balloon would peek out round it.
-    CWindowBase::setVisibleUnderWindows(root_, true);
+    root_->setVisible(true);
     if (label_ != nullptr)
     {
         label_->setString(text);

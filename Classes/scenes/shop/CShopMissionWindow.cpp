@@ -240,13 +240,12 @@ void CShopMissionWindow::getReward()
     layer_->dismiss();
 }
 
-std::vector<e2d::Node*> CShopMissionWindow::getNodesHiddenUnder(const CWindowBase&)
+NodesUnderWindows CShopMissionWindow::getNodesWindowsWouldHide()
 {
-    return {layer_->getWindowLayer()};
+    return {{layer_->getWindowLayer()}, {}, {}};
 }
 
-bool CShopMissionWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CShopMissionWindow::onTapOutside()
 {
     close();
-    return true;
 }

@@ -62,10 +62,10 @@ public:
     // The reward: eggs to the player, the targets marked taken.
     void getReward();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
     // The whole panel under a window opened above it (the targets' tutorial message): a message's
     // panel is shorter, and the title and close button would peek out cut above it.
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     CShopMissionWindowLayer* getLayer() const { return layer_; }
     ShopCategory getShop() const { return shop_; }

@@ -9,7 +9,6 @@
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "common/window/CMessageWindow.h"
-#include "common/window/CTalkWindow.h"
 #include "common/window/CWindowBase.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
@@ -152,7 +151,6 @@ bool CShopScene::init()
         };
         dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
     }
-    addBackKeyListener(this);
     soldOutTimer_.duration = kSoldOutSeconds;
     return true;
 }
@@ -221,23 +219,27 @@ void CShopScene::onEnterTransitionDidFinish()
     }));
 }
 
-std::vector<e2d::Node*> CShopScene::getNodesHiddenUnder(const CWindowBase& window)
+NodesUnderWindows CShopScene::getNodesWindowsWouldHide()
 {
     if (layer_ == nullptr)
     {
         return {};
     }
-    if (standsOverScreen(window))
+    return {layer_->getNodesWindowsWouldHide(), {}, layer_->getTableCounts()};
+}
+
+void CShopScene::onBackKey()
+{
+    if (layer_ == nullptr)
     {
-        return layer_->getNodesHiddenUnderWindows();
+        return;
     }
-    // An event's talk (the adviser on the fever) stands over the table with its speaker: the
-    // counts wait, as under any window, rather than show cut by the speaker's picture.
-    if (dynamic_cast<const CTalkWindow*>(&window) != nullptr)
+    if (layer_->getSelectedSlot() >= 0)
     {
-        return layer_->getTableCounts();
+        layer_->dismissDishWindow();
+        return;
     }
-    return {};
+    pushShownButton(layer_->getBackButton());
 }
 
 void CShopScene::onExit()

@@ -40,8 +40,12 @@ public:
     void update(float dt) override;
     void onEnterBackground() override;
     void onEnterForeground() override;
-    // What of the shop's screen a window hides (CShopLayer::getNodesHiddenUnderWindows).
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& window) override;
+    // Round a panel, CShopLayer::getNodesWindowsWouldHide; under a picture over the whole screen
+    // (an event's talk, speaking of the shop) the table's counts, which its speaker would cut.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
+    // Closes the dish's panel as a tap beside it does; with none open, as the shop's 返回 when it
+    // shows.
+    void onBackKey() override;
 
     // The shop of that category; callers set up the scene and then change to it.
     void setup(ShopCategory shop);

@@ -201,17 +201,10 @@ public:
         mpLayer->dismiss();
     }
 
-    // A touch outside the panel closes the window and goes no further; once the window is closing
-    // touches pass to what lies under it, so a quick second tap on a button there is not lost.
-    bool onTouchBegan(e2d::Touch*, e2d::Event*) override
-    {
-        if (mpLayer->isClosing())
-        {
-            return false;
-        }
-        close();
-        return true;
-    }
+    // A tap outside the panel closes the window and goes no further; once the window is closing
+    // taps pass to what lies under it, so a quick second tap on a button there is not lost.
+    void onTapOutside() override { close(); }
+    bool letsTapsThrough() const override { return mpLayer->isClosing(); }
 
     Layer* getLayer() const { return mpLayer; }
 

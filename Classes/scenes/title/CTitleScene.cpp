@@ -53,7 +53,6 @@ bool CTitleScene::init()
         addChild(layer_);
     }
     trackScreenView("标题画面");
-    addBackKeyListener(this);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "extension/ScrollView.h"
 
 #include "ScrollFixture.h"
+#include "core/EventListenerMouse.h"
+#include "platform/GLView.h"
 #include "scene/LayerColor.h"
 #include "support/MathPrinters.h"
 
@@ -164,6 +166,47 @@ TEST_F(ScrollViewTest, RefusesTouchesOutsideOrHidden)
         touch("end", c.at.x, c.at.y);
         view_->removeFromParentAndCleanup(true);
         view_ = nullptr;
+    }
+}
+
+// The mouse wheel over the view scrolls it a line a notch, never past the allowed offsets, and is
+// used up there; a turn away from the user shows what lies above. Elsewhere, hidden or across, the
+// view does not move and the turn goes on to what lies under it.
+TEST_F(ScrollViewTest, TheWheelScrollsALineANotchInsideTheOffsets)
+{
+    const float line = ScrollView::kWheelLinePoints;
+    const struct
+    {
+        const char* name;
+        ScrollDirection direction;
+        bool hidden;
+        Vec2 at;
+        float lines;
+        float offset; // from -300
+    } cases[] = {
+        {"a notch away from the user", ScrollDirection::VERTICAL, false, Vec2(200, 350), 1.0f, -300.0f - line},
+        {"two towards the user", ScrollDirection::VERTICAL, false, Vec2(200, 350), -2.0f, -300.0f + 2.0f * line},
+        {"far towards the top", ScrollDirection::VERTICAL, false, Vec2(200, 350), 100.0f, -700.0f},
+        {"far towards the end", ScrollDirection::BOTH, false, Vec2(200, 350), -100.0f, 0.0f},
+        {"outside the view", ScrollDirection::VERTICAL, false, Vec2(350, 350), 1.0f, -300.0f},
+        {"hidden", ScrollDirection::VERTICAL, true, Vec2(200, 350), 1.0f, -300.0f},
+        {"a view that scrolls across", ScrollDirection::HORIZONTAL, false, Vec2(200, 350), 1.0f, -300.0f},
+    };
+    int passedOn = 0;
+    Node* under = Node::create();
+    scene_->addChildAtZOrder(under, -1);
+    auto* below = EventListenerMouse::create();
+    below->onMouseScroll = [&passedOn](EventMouse*) { ++passedOn; };
+    director_->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below, under);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        makeView(c.direction);
+        view_->setVisible(!c.hidden);
+        passedOn = 0;
+        director_->getOpenGLView()->handleMouseScroll(c.at.x, 960.0f - c.at.y, c.lines);
+        EXPECT_FLOAT_EQ(offsetY(), c.offset);
+        EXPECT_EQ(passedOn, c.offset == -300.0f ? 1 : 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/EventDispatcher.h"
 #include "core/EventKeyboard.h"
 #include "core/EventListenerKeyboard.h"
+#include "core/EventListenerMouse.h"
 #include "platform/DeviceProfile.h"
 #include "platform/E2DDirectorCaller.h"
 #include "scene/Node.h"
@@ -18,6 +19,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,43 @@ TEST_F(E2DEAGLViewTest, ResponderStateFollowsTheKeyboardState)
     view->setIMEKeyboardState(false);
     EXPECT_FALSE(eaglView->isFirstResponder());
     EXPECT_FALSE(eaglView->canBecomeFirstResponder());
+}
+
+// The wheel reaches listeners where the pointer is, in design points from the bottom left, by the
+// lines turned (away from the user positive, a flipped wheel turned back); a wheel that does not turn
+// sends nothing.
+TEST_F(E2DEAGLViewTest, TheWheelReachesListenersAtThePointer)
+{
+    GLViewImpl* view = makeGameView();
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> seen;
+    auto* wheel = e2d::EventListenerMouse::create();
+    ASSERT_NE(wheel, nullptr);
+    wheel->onMouseScroll = [&seen](e2d::EventMouse* event) {
+        seen.push_back(std::to_string(std::lround(event->getLocation().x)) + "," +
+                       std::to_string(std::lround(event->getLocation().y)) + " " +
+                       std::to_string(event->getScrollY()).substr(0, 4));
+    };
+    e2d::Node* node = e2d::Node::create();
+    ASSERT_NE(node, nullptr);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, node);
+    node->onEnter();
+    std::vector<SDL_Event> events;
+    for (const auto& [lines, direction] : {std::pair{2.0f, SDL_MOUSEWHEEL_NORMAL}, std::pair{1.0f, SDL_MOUSEWHEEL_FLIPPED},
+                                           std::pair{0.0f, SDL_MOUSEWHEEL_NORMAL}})
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.preciseY = lines;
+        event.wheel.direction = direction;
+        event.wheel.mouseX = 100;
+        event.wheel.mouseY = 200;
+        events.push_back(event);
+    }
+    view->getEAGLView()->handleEvents(events.data(), events.size());
+    node->onExit();
+    Director::getInstance()->getEventDispatcher()->removeEventListener(wheel);
+    EXPECT_EQ(seen, (std::vector<std::string>{"100,760 2.00", "100,760 -1.0"}));
 }
 
 // Escape and AC_Back arrive as the back key, pressed then released; other keys are not passed on.

@@ -5,7 +5,6 @@
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
 #include "common/sound/CArborSound.h"
-#include "common/window/CTalkWindow.h"
 #include "core/EventDispatcher.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataConfig.h"
@@ -58,7 +57,6 @@ bool CDungeonScene::init()
     }
     layer_->setScene(this);
     addChild(layer_);
-    addBackKeyListener(this);
     return true;
 }
 
@@ -93,13 +91,13 @@ void CDungeonScene::onEnter()
     trackScreenView("迷宫画面");
 }
 
-std::vector<e2d::Node*> CDungeonScene::getNodesHiddenUnder(const CWindowBase& window)
+NodesUnderWindows CDungeonScene::getNodesWindowsWouldHide()
 {
-    if (dynamic_cast<const CTalkWindow*>(&window) == nullptr || layer_ == nullptr)
+    if (layer_ == nullptr)
     {
         return {};
     }
-    return layer_->getCountNodes();
+    return {{}, {}, layer_->getCountNodes()};
 }
 
 void CDungeonScene::onEnterTransitionDidFinish()

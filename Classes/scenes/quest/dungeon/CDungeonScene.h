@@ -27,9 +27,9 @@ public:
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
-    // Under a talk window, the piles' counts: its top edge would cut those of the party standing
-    // under it.
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& window) override;
+    // Under a picture over the whole screen (a talk), the piles' counts: its top edge would cut
+    // those of the party standing under it.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     // The point a punyon runs to: the screen's centre line at the player's height.
     e2d::Vec2 getPlayerPoint() const;

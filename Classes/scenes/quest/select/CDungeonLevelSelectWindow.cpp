@@ -298,9 +298,9 @@ bool CDungeonLevelSelectWindow::init()
     return true;
 }
 
-std::vector<e2d::Node*> CDungeonLevelSelectWindow::getNodesHiddenUnder(const CWindowBase&)
+NodesUnderWindows CDungeonLevelSelectWindow::getNodesWindowsWouldHide()
 {
-    return {mpLayer->getRightNode(), mpLayer->getLeftNode()};
+    return {{mpLayer->getRightNode(), mpLayer->getLeftNode()}, {}, {}};
 }
 
 void CDungeonLevelSelectWindow::setup(const CMainCharacterData& chef)
@@ -359,11 +359,10 @@ void CDungeonLevelSelectWindow::close()
     mpLayer->dismiss();
 }
 
-bool CDungeonLevelSelectWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CDungeonLevelSelectWindow::onTapOutside()
 {
     if (CSavedataUtility::getInstance()->isTutorialCompleted())
     {
         close();
     }
-    return true;
 }

@@ -104,10 +104,10 @@ public:
     // With the click sound, only while shown.
     void close();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
     // The chef arrows stand out past the panel's sides: a narrower window opened over this one
     // (the heal and food windows of the check) would leave slivers of them.
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& above) override;
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     CDungeonLevelSelectWindowLayer* getLayer() const { return mpLayer; }
     ShopCategory getShopCategory() const { return category_; }

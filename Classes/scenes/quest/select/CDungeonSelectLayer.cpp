@@ -3,7 +3,6 @@
 #include "cockpit/CCockpit.h"
 #include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
-#include "common/window/CWindowBase.h"
 #include "common/window/HintLine.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
@@ -130,14 +129,13 @@ void CDungeonSelectLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
 
 void CDungeonSelectLayer::refreshButtons()
 {
-    CWindowBase::setVisibleUnderWindows(mpBackButton, true);
+    mpBackButton->setVisible(true);
     const CSavedataUser* user = CSavedataUtility::getSavedataUser();
-    CWindowBase::setVisibleUnderWindows(mpStaminaHealButtonNode,
-                                        CSavedataUtility::getInstance()->isTutorialCompleted() &&
+    mpStaminaHealButtonNode->setVisible(CSavedataUtility::getInstance()->isTutorialCompleted() &&
                                             user->getStamina() < user->getStaminaMax() / 2);
 }
 
-std::vector<e2d::Node*> CDungeonSelectLayer::getNodesHiddenUnderWindows() const
+std::vector<e2d::Node*> CDungeonSelectLayer::getNodesWindowsWouldHide() const
 {
     return {mpTitleFrame, mpTitleLabel, mpBackButton, mpStaminaHealButtonNode};
 }

@@ -65,7 +65,6 @@ bool CDungeonSelectScene::init()
     layer_->setScene(this);
     layer_->setupCharacters();
     addChild(layer_);
-    addBackKeyListener(this);
     return true;
 }
 
@@ -76,13 +75,21 @@ void CDungeonSelectScene::onEnterTransitionDidFinish()
     trackScreenView("迷宫选择画面");
 }
 
-std::vector<e2d::Node*> CDungeonSelectScene::getNodesHiddenUnder(const CWindowBase& window)
+NodesUnderWindows CDungeonSelectScene::getNodesWindowsWouldHide()
 {
-    if (!standsOverScreen(window) || layer_ == nullptr)
+    if (layer_ == nullptr)
     {
         return {};
     }
-    return layer_->getNodesHiddenUnderWindows();
+    return {layer_->getNodesWindowsWouldHide(), {}, {}};
+}
+
+void CDungeonSelectScene::onBackKey()
+{
+    if (layer_ != nullptr)
+    {
+        pushShownButton(layer_->getBackButton());
+    }
 }
 
 void CDungeonSelectScene::onClockTick()

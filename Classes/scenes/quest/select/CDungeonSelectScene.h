@@ -17,8 +17,10 @@ public:
     static CDungeonSelectScene* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
-    // The road's title and buttons (CDungeonSelectLayer::getNodesHiddenUnderWindows).
-    std::vector<e2d::Node*> getNodesHiddenUnder(const CWindowBase& window) override;
+    // The road's title and buttons round a panel (CDungeonSelectLayer::getNodesWindowsWouldHide).
+    NodesUnderWindows getNodesWindowsWouldHide() override;
+    // As the road's 返回, when it shows.
+    void onBackKey() override;
     // Stamina comes back with the clock: the heal button goes once it is back to half.
     void onClockTick() override;
 

@@ -434,11 +434,10 @@ void CFoodSelectWindow::checkTutorial()
     }
 }
 
-bool CFoodSelectWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CFoodSelectWindow::onTapOutside()
 {
     if (CSavedataUtility::getInstance()->isTutorialCompleted())
     {
         close();
     }
-    return true;
 }

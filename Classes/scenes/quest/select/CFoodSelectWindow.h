@@ -114,7 +114,7 @@ public:
     // The chosen dish, as the cook menu or the out-of-food talk picks it.
     void selectFood(const CFoodData& food);
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     CFoodSelectWindowLayer* getLayer() const { return mpLayer; }
     const CFoodData& getFood() const { return food_; }

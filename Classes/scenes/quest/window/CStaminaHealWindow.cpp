@@ -209,10 +209,9 @@ void CStaminaHealWindow::close()
     mpLayer->dismiss();
 }
 
-bool CStaminaHealWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CStaminaHealWindow::onTapOutside()
 {
     close();
-    return true;
 }
 
 // ---- CStaminaHealWindowLayer ----

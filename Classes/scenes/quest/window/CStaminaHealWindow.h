@@ -46,7 +46,7 @@ public:
     void onMinButtonPushed();
     void close();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     CStaminaHealWindowLayer* getLayer() const { return mpLayer; }
     Kind getKind() const { return kind_; }

@@ -51,14 +51,13 @@ void CVideoAdWindow::show()
     mpLayer->show();
 }
 
-bool CVideoAdWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void CVideoAdWindow::onTapOutside()
 {
     if (mpLayer->canClose())
     {
         CArborSound::playSe(CArborSound::Se::Click);
         mpLayer->dismiss();
     }
-    return true;
 }
 
 // ---- CVideoAdWindowLayer ----

@@ -25,7 +25,7 @@ public:
     bool init() override;
 
     void show();
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     // Runs when the video was watched to the end, before the window closes.
     void setRewardCallback(std::function<void()> callback) { rewardCallback_ = std::move(callback); }

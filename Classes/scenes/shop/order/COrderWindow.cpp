@@ -236,8 +236,7 @@ void COrderWindow::close()
     layer_->dismiss();
 }
 
-bool COrderWindow::onTouchBegan(e2d::Touch*, e2d::Event*)
+void COrderWindow::onTapOutside()
 {
     close();
-    return true;
 }

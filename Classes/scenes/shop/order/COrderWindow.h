@@ -84,7 +84,7 @@ public:
     // With the click sound, only while shown.
     void close();
 
-    bool onTouchBegan(e2d::Touch* touch, e2d::Event* event) override;
+    void onTapOutside() override;
 
     COrderWindowLayer* getLayer() const { return layer_; }
     const COrderData& getOrder() const { return order_; }

@@ -71,7 +71,7 @@ TEST_F(CDevelopmentSceneTest, MakeNeedsTheBasicIngredientAndAsManyGatheredAsTheH
         ASSERT_NE(scene, nullptr);
         CDevelopmentLayer* layer = scene->getLayer();
         // What the hint shows as: the data's notice that all is developed may stand over it.
-        EXPECT_EQ(CWindowBase::isWishedVisible(layer->getHintWindow()), c.dish != 0);
+        EXPECT_EQ(layer->getHintWindow()->isWishedVisible(), c.dish != 0);
         EXPECT_EQ(layer->getSlot(CDevelopmentLayer::kSlotNeo2)->isVisible(), c.thirdSlotShown);
         if (c.basic)
             chooseBasic(scene, 1);

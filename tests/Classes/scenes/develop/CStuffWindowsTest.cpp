@@ -95,7 +95,7 @@ TEST_F(CStuffWindowsTest, DuringTheOpeningTutorialTheSecondIngredientIsInertAndT
             EXPECT_FALSE(cell->getNode()->getCover()->isVisible()) << "not covered";
         }
     }
-    window->onTouchBegan(nullptr, nullptr);
+    window->onTapOutside();
     settle();
     EXPECT_EQ(window->getParent(), scene_) << "a touch outside does not close it";
     window->close();

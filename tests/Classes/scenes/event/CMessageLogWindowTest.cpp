@@ -1,7 +1,9 @@
 #include "scenes/event/CMessageLogWindow.h"
 
 #include "Classes/scenes/event/EventFixture.h"
+#include "core/Director.h"
 #include "extension/ControlButton.h"
+#include "platform/GLView.h"
 #include "extension/TableView.h"
 #include "scene/Layer.h"
 #include "scenes/event/CMessageLogCell.h"
@@ -31,6 +33,14 @@ protected:
         frame();
         return window;
     }
+    // Twenty lines of one speaker, "第1句" to "第20句".
+    static std::vector<LogUnit> twentyLines()
+    {
+        std::vector<LogUnit> log;
+        for (int i = 1; i <= 20; ++i)
+            log.push_back({"勇者", "第" + std::to_string(i) + "句"});
+        return log;
+    }
     // The cells the table shows, by index.
     static std::vector<CMessageLogCell*> shownCells(CMessageLogWindow* window)
     {
@@ -53,10 +63,7 @@ TEST_F(CMessageLogWindowTest, AnEmptyLogShowsAnEmptyList)
 
 TEST_F(CMessageLogWindowTest, ALongLogOpensAtItsEndWithTheSpeakerBeforeAColon)
 {
-    std::vector<LogUnit> log;
-    for (int i = 1; i <= 20; ++i)
-        log.push_back({"勇者", "第" + std::to_string(i) + "句"});
-    CMessageLogWindow* window = open(log);
+    CMessageLogWindow* window = open(twentyLines());
     ASSERT_NE(window, nullptr);
     e2d::extension::TableView* table = window->getLayer()->getTableView();
     ASSERT_NE(table, nullptr);
@@ -70,6 +77,34 @@ TEST_F(CMessageLogWindowTest, ALongLogOpensAtItsEndWithTheSpeakerBeforeAColon)
     const e2d::Vec2 panel = window->getLayer()->getPanel()->convertToWorldSpace(e2d::Vec2(0.0f, 0.0f));
     EXPECT_NEAR(bottom.y, panel.y, 1.0f);
     EXPECT_EQ(table->cellAtIndex(0), nullptr) << "the first message is scrolled out of view";
+}
+
+// The mouse wheel over the log scrolls it back towards the first message and down again to the
+// newest, no further either way.
+TEST_F(CMessageLogWindowTest, TheMouseWheelScrollsTheLogBetweenItsEnds)
+{
+    CMessageLogWindow* window = open(twentyLines());
+    ASSERT_NE(window, nullptr);
+    e2d::extension::TableView* table = window->getLayer()->getTableView();
+    ASSERT_NE(table, nullptr);
+    e2d::Director* director = e2d::Director::getInstance();
+    e2d::GLView* view = director->getOpenGLView();
+    const e2d::Vec2 end = table->maxContainerOffset();
+    // The pointer over the middle of the list, in the view's pixels from the top left.
+    const e2d::Size size = table->getViewSize();
+    const e2d::Vec2 middle =
+        director->convertToUI(table->convertToWorldSpace(e2d::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    const e2d::Vec2 pixels(middle.x * view->getScaleX() + view->getViewPortRect().origin.x,
+                           middle.y * view->getScaleY() + view->getViewPortRect().origin.y);
+    const auto turn = [view, pixels](float lines) { view->handleMouseScroll(pixels.x, pixels.y, lines); };
+    turn(1.0f);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, end.y - e2d::extension::ScrollView::kWheelLinePoints);
+    turn(-5.0f);
+    EXPECT_EQ(table->getContentOffset(), end) << "no further than the newest message";
+    turn(1000.0f);
+    EXPECT_EQ(table->getContentOffset(), table->minContainerOffset());
+    frame();
+    EXPECT_NE(table->cellAtIndex(0), nullptr) << "the first message scrolled into view";
 }
 
 TEST_F(CMessageLogWindowTest, TheCloseButtonClosesOnceThoughPushedTwice)

@@ -378,8 +378,8 @@ TEST_F(CDungeonSelectSceneTest, TheRoadsButtonsWaitWhileAWindowIsOpen)
     // Back above half under the window (the clock, a heal): the button is done with.
     user()->setStamina(20);
     scene->onClockTick();
-    EXPECT_FALSE(CWindowBase::isWishedVisible(layer->getStaminaHealButtonNode()));
-    EXPECT_TRUE(CWindowBase::isWishedVisible(layer->getBackButton()));
+    EXPECT_FALSE(layer->getStaminaHealButtonNode()->isWishedVisible());
+    EXPECT_TRUE(layer->getBackButton()->isWishedVisible());
     levels.front()->close();
     settle();
     ASSERT_TRUE(windows<CDungeonLevelSelectWindow>(scene).empty());

@@ -187,7 +187,7 @@ TEST_F(ShopWindowsTest, TheTablesCountsWaitUnderWindowsAndShowWhatTheSlotsHoldAf
     const bool feverShown = layer->getFeverButton()->isVisible();
     e2d::Node* eventScreen = e2d::Node::create();
     scene_->addChild(eventScreen);
-    CTalkWindow* talk = CTalkWindow::create();
+    CTalkWindow* talk = CTalkWindow::create(true);
     ASSERT_NE(talk, nullptr);
     eventScreen->addChild(talk);
     EXPECT_EQ(counts(), "------");
@@ -304,8 +304,8 @@ TEST_F(ShopWindowsTest, TheBarsNewMarksHideUnderAWindowAndKeepTheirOwnStateAfter
     ASSERT_NE(window, nullptr);
     for (e2d::Node* mark : {layer->getTalkNew(), layer->getMissionNew()})
         EXPECT_FALSE(mark->isVisible()) << "a mark would peek out under the window's edge";
-    EXPECT_TRUE(CWindowBase::isWishedVisible(layer->getTalkNew()));
-    EXPECT_FALSE(CWindowBase::isWishedVisible(layer->getMissionNew()));
+    EXPECT_TRUE(layer->getTalkNew()->isWishedVisible());
+    EXPECT_FALSE(layer->getMissionNew()->isWishedVisible());
     frames(10); // it closes only once open
     window->close();
     frames(20);
