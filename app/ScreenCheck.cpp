@@ -660,43 +660,6 @@ void ScreenCheck::checkSize(const Target& target, std::vector<Fault>* faults) co
                                                 size * scale, size, scale, floor)));
 }
 
-// What moves in the running scene this frame: the boxes of the shown nodes that run an action or
-// lie under one that does, and every shown node.
-struct ScreenVerdicts::Motion
-{
-    std::vector<e2d::Rect> boxes;
-    std::unordered_set<const e2d::Node*> shown;
-
-    explicit Motion(e2d::Node* scene) { walk(scene, false); }
-
-    void walk(e2d::Node* node, bool underAction)
-    {
-        if (node == nullptr || !node->isVisible())
-            return;
-        shown.insert(node);
-        e2d::ActionManager* actions = node->getActionManager();
-        const bool moving = underAction || (actions != nullptr && actions->isRunningActions(node));
-        if (moving)
-        {
-            const e2d::Rect box = ScreenCheck::worldBox(node);
-            if (box.size.width > 0 && box.size.height > 0)
-                boxes.push_back(box);
-        }
-        if (auto* protectedNode = dynamic_cast<e2d::ProtectedNode*>(node))
-        {
-            for (e2d::Node* child : protectedNode->getProtectedChildren())
-                walk(child, moving);
-        }
-        for (e2d::Node* child : node->getChildren())
-            walk(child, moving);
-    }
-
-    bool meets(const e2d::Rect& box) const
-    {
-        return std::any_of(boxes.begin(), boxes.end(), [&box](const e2d::Rect& moving) { return moving.intersectsRect(box); });
-    }
-};
-
 namespace {
 
 bool sameBox(const e2d::Rect& a, const e2d::Rect& b)
@@ -707,18 +670,64 @@ bool sameBox(const e2d::Rect& a, const e2d::Rect& b)
 
 } // namespace
 
+void ScreenMotion::note(e2d::Node* scene, long frame)
+{
+    if (frame == frame_)
+        return;
+    frame_ = frame;
+    before_.swap(now_);
+    now_.clear();
+    moving_.clear();
+    if (scene != nullptr)
+        walk(scene, e2d::AffineTransform::IDENTITY, false);
+}
+
+void ScreenMotion::walk(e2d::Node* node, const e2d::AffineTransform& parent, bool underAction)
+{
+    if (node == nullptr || !node->isVisible())
+        return;
+    // The world transform built down the tree, as Node::getNodeToWorldAffineTransform builds it up.
+    const e2d::AffineTransform world = e2d::AffineTransformConcat(node->getNodeToParentAffineTransform(), parent);
+    const e2d::Size& size = node->getContentSize();
+    const State state{e2d::RectApplyAffineTransform(e2d::Rect(0, 0, size.width, size.height), world),
+                      node->getDisplayedOpacity()};
+    now_.emplace(node, state);
+    const e2d::ActionManager* actions = node->getActionManagerConst();
+    const bool acting = underAction || (actions != nullptr && actions->isRunningActions(node));
+    const auto before = before_.find(node);
+    const bool changed =
+        before != before_.end() && (!sameBox(before->second.box, state.box) || before->second.opacity != state.opacity);
+    auto move = [this](const e2d::Rect& box) {
+        if (box.size.width > 0 && box.size.height > 0)
+            moving_.push_back(box);
+    };
+    if (acting || changed)
+        move(state.box);
+    if (changed)
+        move(before->second.box);
+    if (auto* protectedNode = dynamic_cast<e2d::ProtectedNode*>(node))
+    {
+        for (e2d::Node* child : protectedNode->getProtectedChildren())
+            walk(child, world, acting);
+    }
+    for (e2d::Node* child : node->getChildren())
+        walk(child, world, acting);
+}
+
+bool ScreenMotion::meets(const e2d::Rect& box) const
+{
+    return std::any_of(moving_.begin(), moving_.end(),
+                       [&box](const e2d::Rect& moving) { return moving.intersectsRect(box); });
+}
+
 std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::look(e2d::Director* director, const std::string& where, long frame)
 {
+    motion_.note(director->getRunningScene(), frame);
     std::vector<Verdict> verdicts;
-    const std::vector<ScreenCheck::Fault> faults = check_->check(director);
-    if (faults.empty())
-        return verdicts;
-    const Motion motion(director->getRunningScene());
-    for (const ScreenCheck::Fault& fault : faults)
+    for (const ScreenCheck::Fault& fault : check_->check(director))
     {
         Verdict verdict{fault, where, frame, frame};
-        const e2d::Rect box = ScreenCheck::worldBox(fault.node);
-        if (!motion.meets(box))
+        if (!motion_.meets(ScreenCheck::worldBox(fault.node)))
         {
             verdicts.push_back(verdict);
             continue;
@@ -730,17 +739,17 @@ std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::look(e2d::Director* directo
             return h.verdict.fault.node == fault.node && h.verdict.fault.kind == fault.kind;
         });
         if (!held)
-            held_.push_back(Held{verdict, true, frame, box, fault.node->getDisplayedOpacity()});
+            held_.push_back(Held{verdict, true, frame});
     }
     return verdicts;
 }
 
 std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::step(e2d::Director* director, long frame)
 {
+    motion_.note(director->getRunningScene(), frame);
     std::vector<Verdict> verdicts;
-    if (held_.empty() || director->getRunningScene() == nullptr)
+    if (held_.empty())
         return verdicts;
-    const Motion motion(director->getRunningScene());
     // Per held fault: gone (it left the screen), a last look, a look along its cycle, or nothing yet.
     enum class Due { NOTHING, GONE, LAST, ALONG };
     std::vector<Due> due(held_.size(), Due::NOTHING);
@@ -749,17 +758,12 @@ std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::step(e2d::Director* directo
     {
         Held& held = held_[i];
         const e2d::Node* node = held.verdict.fault.node;
-        if (motion.shown.count(node) == 0 || ScreenCheck::nodePath(node) != held.verdict.fault.path)
+        if (!motion_.shows(node) || ScreenCheck::nodePath(node) != held.verdict.fault.path)
         {
             due[i] = Due::GONE;
             continue;
         }
-        const e2d::Rect box = ScreenCheck::worldBox(node);
-        const int opacity = node->getDisplayedOpacity();
-        const bool changed = !sameBox(box, held.box) || opacity != held.opacity;
-        held.box = box;
-        held.opacity = opacity;
-        if (!changed && !motion.meets(box))
+        if (!motion_.meets(ScreenCheck::worldBox(node)))
             due[i] = Due::LAST;
         else if (frame - held.verdict.foundAt >= kBoundFrames)
             due[i] = held.atEveryLook ? Due::LAST : Due::GONE;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "renderer/CustomCommand.h"
-
+#include "math/AffineTransform.h"
 #include "math/Rect.h"
+#include "renderer/CustomCommand.h"
 
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace e2d
@@ -129,11 +130,44 @@ private:
     e2d::CustomCommand scissorOff_;
 };
 
+// What moves on the screen, the screen check's sense of "in motion": a shown node (visible along its
+// chain of parents) whose box or opacity changed since the frame noted before, whatever moved it (an
+// action, its own update(), a scheduled step such as a list's glide), and a node that runs an action
+// or lies under one that does (a pop-in whose box has not changed yet). A box meets the motion when
+// such a node's box meets it, as it is now or as it was the frame before (a banner passing over it
+// and gone). A node not shown the frame before has not moved.
+// NOTE: nodes are known from one frame to the next by their address, not retained and never read
+// but while they are in the scene noted: a node freed and a new one made at the same address are
+// taken for one node that may have moved, which holds a fault a frame longer at most.
+class ScreenMotion
+{
+public:
+    // Notes the scene as it stands at this frame against the frame noted before; a second call at
+    // the same frame keeps the first.
+    void note(e2d::Node* scene, long frame);
+    // Whether anything in motion meets the box, at the frame noted.
+    bool meets(const e2d::Rect& box) const;
+    // Whether the node was shown at the frame noted.
+    bool shows(const e2d::Node* node) const { return now_.count(node) != 0; }
+
+private:
+    struct State
+    {
+        e2d::Rect box;
+        int opacity = 0;
+    };
+    void walk(e2d::Node* node, const e2d::AffineTransform& parent, bool underAction);
+
+    std::unordered_map<const e2d::Node*, State> before_;
+    std::unordered_map<const e2d::Node*, State> now_;
+    std::vector<e2d::Rect> moving_;
+    long frame_ = -1;
+};
+
 // The screen check's verdicts on what a player sees at rest. A fault the check finds on a label or
-// button in motion is held: in motion is where any node whose box meets its box runs an action
-// (a scale, a move, a fade, a pop-in, a slide) or lies under one that does (the node itself, a
-// parent, or what covers it or lies under it: a banner passing over it, a popup fading), and, after
-// the first look, where its box or opacity changed since the frame before (a list scrolling on).
+// button in motion (ScreenMotion: the node itself, a parent, or what covers it or lies under it
+// moved since the frame before or runs an action: a scale, a move, a fade, a pop-in, a slide, a
+// banner passing over it, a list gliding on) is held.
 // A held fault is judged again on the first frame its node is at rest and stands only if it is still
 // there; one whose node leaves the screen first (a banner gone, a popup faded out) was passing. A
 // node that never rests within kBoundFrames (3 s of game time: a bobbing arrow, a pulsing badge, a
@@ -143,6 +177,10 @@ private:
 // screen is mended (ScreenCheck::Fault::pending) is reported only when found at rest.
 // The verdicts leave the game as it was: the scene is drawn again and looked at, no node is retained
 // or changed past the check's own drawing, no random number is drawn and no frame's time moves.
+// NOTE: a held fault keeps its node's address across frames (ScreenCheck::Fault::node, not
+// retained); it is read only once the node is found shown in the running scene again under the same
+// path. A new node at a freed one's address and path would take over its held fault: harmless, as
+// the fault is then judged on the new node as it stands.
 class ScreenVerdicts
 {
 public:
@@ -161,10 +199,10 @@ public:
     explicit ScreenVerdicts(ScreenCheck* check) : check_(check) {}
 
     // Checks the running scene at this frame: the faults on nodes at rest are verdicts now; those
-    // in motion are held.
+    // in motion are held. Motion is seen against the frame before: step is called every frame.
     std::vector<Verdict> look(e2d::Director* director, const std::string& where, long frame);
-    // Called once a frame after it was drawn: the verdicts on held faults whose nodes came to rest,
-    // left, or passed the bound.
+    // Called once a frame after it was drawn, whether or not a fault is held (the frame's motion is
+    // noted): the verdicts on held faults whose nodes came to rest, left, or passed the bound.
     std::vector<Verdict> step(e2d::Director* director, long frame);
     // The faults still held (a run that ends before they rest leaves them unjudged).
     std::vector<Verdict> held() const;
@@ -175,12 +213,9 @@ private:
         Verdict verdict;
         bool atEveryLook = true;
         long lastLook = 0;
-        // The node's box and opacity at the frame before.
-        e2d::Rect box;
-        int opacity = 0;
     };
-    struct Motion;
 
     ScreenCheck* check_;
+    ScreenMotion motion_;
     std::vector<Held> held_;
 };

@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "Playing.h"
 #include "ScreenCheck.h"
 #include "Soak.h"
 
@@ -11,21 +12,6 @@
 #include "common/window/CMessageWindowLayer.h"
 #include "common/window/CTalkWindow.h"
 #include "common/window/CWindowBase.h"
-#include "data/CSavedataAchievement.h"
-#include "data/CSavedataConfig.h"
-#include "data/CSavedataFood.h"
-#include "data/CSavedataLog.h"
-#include "data/CSavedataMission.h"
-#include "data/CSavedataNeoStuff.h"
-#include "data/CSavedataOrder.h"
-#include "data/CSavedataShop.h"
-#include "data/CSavedataStory.h"
-#include "data/CSavedataTalk.h"
-#include "data/CSavedataTime.h"
-#include "data/CSavedataUpgrade.h"
-#include "data/CSavedataUser.h"
-#include "data/CSavedataUtility.h"
-#include "library/JsonText.h"
 #include "core/Director.h"
 #include "core/Log.h"
 #include "extension/ControlButton.h"
@@ -78,10 +64,10 @@ constexpr long kWhileDefault = 100;
 // the full bounds above would spend most of the soak waiting.
 constexpr long kSoakStepFrames = 3600;
 // An unasked screen check looks this long after a scene is entered, a window opens or a panel shows
-// (its pop-in or slide over), and counts the windows open and the labels shown this often; this
-// many labels more than the count before are a panel shown.
+// (its pop-in or slide over), and counts the labels shown this often; this many labels more than
+// the count before are a panel shown.
 constexpr long kUnaskedSettleFrames = 60;
-constexpr long kWindowCountFrames = 10;
+constexpr long kPanelCountFrames = 10;
 constexpr std::size_t kPanelLabels = 3;
 
 // The scripted clock: microseconds since its start, and the game clock's jumps.
@@ -102,31 +88,9 @@ bool readWallClock(e2d::Director::WallTime& out)
     return true;
 }
 
-// A touch at a design point, as the window's would come through the view.
-void touch(e2d::Director* director, int phase, float x, float y)
-{
-    e2d::GLView* view = director->getOpenGLView();
-    const e2d::Rect& port = view->getViewPortRect();
-    const float sx = x * view->getScaleX() + port.origin.x;
-    const float sy = view->getFrameSize().height - (y * view->getScaleY() + port.origin.y);
-    const intptr_t id = 0;
-    if (phase == 0)
-        view->handleTouchesBegin(1, &id, &sx, &sy);
-    else if (phase == 1)
-        view->handleTouchesMove(1, &id, &sx, &sy);
-    else
-        view->handleTouchesEnd(1, &id, &sx, &sy);
-}
-
-void tap(e2d::Director* director, float x, float y)
-{
-    touch(director, 0, x, y);
-    touch(director, 2, x, y);
-}
-
 void tapCentre(e2d::Director* director, const e2d::Rect& box)
 {
-    tap(director, box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+    tapAt(director, box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
 }
 
 } // namespace
@@ -249,47 +213,6 @@ void pressEscape()
 }
 
 } // namespace
-
-std::string ScriptRunner::checkSave()
-{
-    CSavedata* running = CSavedataUtility::getInstance();
-    if (!running->save(true))
-        return "the save could not be written";
-    CSavedata fresh;
-    fresh.createParts();
-    const std::pair<CSavedataBase*, CSavedataBase*> parts[] = {
-        {running->getUser(), fresh.getUser()},       {running->getStory(), fresh.getStory()},
-        {running->getShop(), fresh.getShop()},       {running->getMission(), fresh.getMission()},
-        {running->getUpgrade(), fresh.getUpgrade()}, {running->getOrder(), fresh.getOrder()},
-        {running->getNeoStuff(), fresh.getNeoStuff()}, {running->getFood(), fresh.getFood()},
-        {running->getTalk(), fresh.getTalk()},       {running->getTime(), fresh.getTime()},
-        {running->getLog(), fresh.getLog()},         {running->getAchievement(), fresh.getAchievement()},
-        {running->getConfig(), fresh.getConfig()}};
-    for (const auto& [live, read] : parts)
-    {
-        const std::string path = live->getFilePath();
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error))
-            return live->getFileName() + " is not on disk";
-        if (!read->loadFromFile(path))
-            return live->getFileName() + " does not load";
-        JsonObject held;
-        JsonObject stored;
-        live->writeObject(held);
-        read->writeObject(stored);
-        // Compared as the save writes them: a number keeps six decimals on disk, so a volume
-        // the slider set to 0.73456789 reads back as 0.734568 and is still the same setting.
-        for (const auto& [key, value] : held)
-        {
-            const auto found = stored.find(key);
-            if (found == stored.end() || serializeJson(found->second) != serializeJson(value))
-                return live->getFileName() + " holds another \"" + key + "\" than the game";
-        }
-        if (stored.size() != held.size())
-            return live->getFileName() + " holds keys the game does not";
-    }
-    return "";
-}
 
 bool ScriptRunner::load(const std::string& path)
 {
@@ -682,7 +605,7 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         if (++waited_ > limit)
             return offRoute(step, "no scene " + step.text + " within " + std::to_string(limit) + " frames");
         if (step.tapping && waited_ % kWaitTapFrames == 0)
-            tap(director, step.x, step.y);
+            tapAt(director, step.x, step.y);
     }
     else if (c == "wait-node")
     {
@@ -690,7 +613,7 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
     }
     else if (c == "tap")
     {
-        tap(director, step.x, step.y);
+        tapAt(director, step.x, step.y);
     }
     else if (c == "taps")
     {
@@ -698,7 +621,7 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         if (step.count > 0)
         {
             if (++waited_ % kWaitTapFrames == 0)
-                tap(director, step.x, step.y);
+                tapAt(director, step.x, step.y);
             *advance = waited_ >= step.count * kWaitTapFrames;
         }
     }
@@ -996,20 +919,24 @@ void ScriptRunner::setUnaskedChecks(long seconds)
 
 namespace {
 
-// The windows open under node, and the labels shown (visible along their parents, not transparent).
-void countShown(e2d::Node* node, std::size_t* windows, std::size_t* labels)
+// The labels shown under node (visible along their parents, not transparent).
+std::size_t countLabelsShown(e2d::Node* node)
 {
     if (node == nullptr || !node->isVisible() || (node->getDisplayedOpacity() == 0 && node->isCascadeOpacityEnabled()))
-        return;
-    if (dynamic_cast<CWindowBase*>(node) != nullptr)
-        ++*windows;
-    else if (dynamic_cast<e2d::LabelProtocol*>(node) != nullptr && node->getDisplayedOpacity() != 0)
-        ++*labels;
+        return 0;
+    std::size_t labels = dynamic_cast<e2d::LabelProtocol*>(node) != nullptr && node->getDisplayedOpacity() != 0 ? 1 : 0;
     for (e2d::Node* child : node->getChildren())
-        countShown(child, windows, labels);
+        labels += countLabelsShown(child);
+    return labels;
 }
 
 } // namespace
+
+void ScriptRunner::noticeWindowOpened()
+{
+    if (unaskedFrames_ > 0 && screenCheck_)
+        nextUnasked_ = std::min(nextUnasked_, frame_ + kUnaskedSettleFrames);
+}
 
 void ScriptRunner::noticeUnaskedMoments(e2d::Director* director, const std::string& entered)
 {
@@ -1017,14 +944,11 @@ void ScriptRunner::noticeUnaskedMoments(e2d::Director* director, const std::stri
         return;
     if (!entered.empty())
         nextUnasked_ = std::min(nextUnasked_, frame_ + kUnaskedSettleFrames);
-    if (frame_ % kWindowCountFrames != 0)
+    if (frame_ % kPanelCountFrames != 0)
         return;
-    std::size_t windows = 0;
-    std::size_t labels = 0;
-    countShown(director->getRunningScene(), &windows, &labels);
-    if (windows > windowsOpen_ || labels >= labelsShown_ + kPanelLabels)
+    const std::size_t labels = countLabelsShown(director->getRunningScene());
+    if (labels >= labelsShown_ + kPanelLabels)
         nextUnasked_ = std::min(nextUnasked_, frame_ + kUnaskedSettleFrames);
-    windowsOpen_ = windows;
     labelsShown_ = labels;
 }
 
@@ -1034,13 +958,12 @@ bool ScriptRunner::watchScreen(e2d::Director* director)
         return stopForReplay(director);
     if (!screenCheck_ || frame_ == 0 || inBackground_ || runningSceneName().empty())
         return false;
-    if (verdicts_ != nullptr && reportVerdicts(verdicts_->step(director, frame_)))
+    // Every frame, held fault or none: a look sees motion against the frame before.
+    if (!readyScreenCheck() || reportVerdicts(verdicts_->step(director, frame_)))
         return true;
     if (unaskedFrames_ <= 0 || frame_ < nextUnasked_)
         return false;
     nextUnasked_ = frame_ + unaskedFrames_;
-    if (!readyScreenCheck())
-        return true;
     return reportVerdicts(verdicts_->look(director, "unasked, " + whereNow() + ", scene " + runningSceneName(), frame_));
 }
 
@@ -1150,12 +1073,12 @@ bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance
             else if (close != nullptr && close->isVisible())
                 tapCentre(director, worldBox(close));
             else
-                tap(director, director->getVisibleSize().width / 2, 40);
+                tapAt(director, director->getVisibleSize().width / 2, 40);
         }
         else
         {
             const e2d::Size size = director->getVisibleSize();
-            tap(director, size.width / 2, size.height / 2);
+            tapAt(director, size.width / 2, size.height / 2);
         }
     }
     return false;
@@ -1174,7 +1097,7 @@ bool ScriptRunner::tapArrow(e2d::Director* director, const Step& step, bool* adv
     if (steadyFrames_ > kArrowSteadyFrames)
     {
         const e2d::Vec2 at = arrow->convertToWorldSpace(arrow->getTarget());
-        tap(director, at.x, at.y);
+        tapAt(director, at.x, at.y);
         *advance = true;
         return false;
     }
@@ -1210,9 +1133,9 @@ bool ScriptRunner::follow(e2d::Director* director, const Step& step, bool* advan
             if (e2d::Node* next = findShownNode("mpNextButton"))
                 tapCentre(director, worldBox(next));
             else if (hasNodeOf<CEventScreen>(scene))
-                tap(director, director->getVisibleSize().width / 2, director->getVisibleSize().height / 2);
+                tapAt(director, director->getVisibleSize().width / 2, director->getVisibleSize().height / 2);
             else
-                tap(director, director->getVisibleSize().width / 2, 40);
+                tapAt(director, director->getVisibleSize().width / 2, 40);
         }
         return false;
     }
@@ -1222,7 +1145,7 @@ bool ScriptRunner::follow(e2d::Director* director, const Step& step, bool* advan
         if (++steadyFrames_ > kArrowSteadyFrames)
         {
             const e2d::Vec2 at = arrow->convertToWorldSpace(arrow->getTarget());
-            tap(director, at.x, at.y);
+            tapAt(director, at.x, at.y);
             steadyFrames_ = 0;
         }
         return false;
@@ -1245,27 +1168,6 @@ bool ScriptRunner::swipe(e2d::Director* director, const Step& step, bool* /*adva
 {
     swipeAlong(director, step.x, step.y, step.x2, step.y2);
     return false;
-}
-
-// A finger down at the first point, sliding to the second in moves of at most 16 points, and up
-// there, all in one frame: whatever the line crosses sees a move over it.
-void ScriptRunner::swipeAlong(e2d::Director* director, float x1, float y1, float x2, float y2)
-{
-    const e2d::Vec2 from(x1, y1);
-    const e2d::Vec2 to(x2, y2);
-    touch(director, 0, from.x, from.y);
-    const int moves = std::max(1, static_cast<int>(from.distance(to) / 16.0f));
-    for (int i = 1; i <= moves; ++i)
-    {
-        const e2d::Vec2 at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves));
-        touch(director, 1, at.x, at.y);
-    }
-    touch(director, 2, to.x, to.y);
-}
-
-void ScriptRunner::tapAt(e2d::Director* director, float x, float y)
-{
-    tap(director, x, y);
 }
 
 bool ScriptRunner::checkpoint(const Step& step)

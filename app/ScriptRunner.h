@@ -132,6 +132,8 @@ public:
     // do. Each names the run, the checkpoint it went on from, the frame (and the soak's event) and
     // the node, and a line says how to see that frame again (see stopAt). 0: none (the default).
     void setUnaskedChecks(long seconds);
+    // A window has opened (CWindowBase's opened listener): an unasked look is due a second on.
+    void noticeWindowOpened();
     // The command line that plays this run again, for the check's faults to name.
     void setReplayCommand(const std::string& command) { replayCommand_ = command; }
     // Ends the run once `frames` frames are drawn, saving the last one to FILE when one is given (at
@@ -150,12 +152,6 @@ public:
     // their frames. True when the run is over.
     bool drawPendingShot(e2d::Director* director);
 
-    // Saves every part by force, then reads each file back into a fresh part: present, parsed and
-    // holding what the running part holds. "" when all agree, else what did not.
-    static std::string checkSave();
-    // A tap and a swipe in design points, as the window's touches come through the view.
-    static void tapAt(e2d::Director* director, float x, float y);
-    static void swipeAlong(e2d::Director* director, float x1, float y1, float x2, float y2);
     // The node's box in design points.
     static e2d::Rect worldBox(const e2d::Node* node);
 
@@ -183,7 +179,7 @@ private:
     // Between frames: the verdicts on held faults, an unasked look when one is due, the frame a
     // replay stops at. True when the run is over.
     bool watchScreen(e2d::Director* director);
-    // Notes the moments an unasked look is due after (a scene entered, a window opened).
+    // Notes the moments an unasked look is due after (a scene entered, a panel shown).
     void noticeUnaskedMoments(e2d::Director* director, const std::string& entered);
     // Prints the verdicts (each fault once a run) and fails the run on one that no exception or
     // report mode lets pass. True when the run failed.
@@ -233,7 +229,6 @@ private:
     long frame_ = 0;
     long unaskedFrames_ = 0;
     long nextUnasked_ = 0;
-    std::size_t windowsOpen_ = 0;
     std::size_t labelsShown_ = 0;
     std::string segment_ = "from the start";
     std::string replayCommand_;

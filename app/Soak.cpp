@@ -1,6 +1,7 @@
 #include "Soak.h"
 
-#include "ScriptRunner.h"
+#include "Playing.h"
+#include "ScreenCheck.h"
 #include "cockpit/food/CFoodButton.h"
 #include "common/window/CWindowBase.h"
 #include "core/Director.h"
@@ -13,7 +14,6 @@
 #include "platform/GLView.h"
 #include "platform/RegularFile.h"
 #include "renderer/TextureCache.h"
-#include "scene/ActionManager.h"
 #include "scene/MenuItem.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -77,7 +77,7 @@ std::string checkLoadedSave(long* checks)
     if (!saveLoaded())
         return "";
     ++*checks;
-    return ScriptRunner::checkSave();
+    return checkSave();
 }
 
 bool tappable(e2d::Node* node)
@@ -94,7 +94,7 @@ bool tappable(e2d::Node* node)
 // Whether the centre of node shows in the window of the list it is in (true outside lists).
 bool shownInList(e2d::Node* node)
 {
-    const e2d::Rect box = ScriptRunner::worldBox(node);
+    const e2d::Rect box = ScreenCheck::worldBox(node);
     const e2d::Vec2 centre(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
     for (e2d::Node* up = node->getParent(); up != nullptr; up = up->getParent())
     {
@@ -109,7 +109,7 @@ struct Offer
 {
     e2d::Node* node = nullptr; // tapped at the centre of its box
     std::string name;
-    bool moving = false; // an ancestor runs an action (a window sliding or popping in)
+    bool moving = false; // in motion as the screen check sees it (a window sliding or popping in)
 };
 
 std::string nameOf(const char* what, const e2d::Node* node)
@@ -119,45 +119,41 @@ std::string nameOf(const char* what, const e2d::Node* node)
 
 // A dish of the cook menu's grid has no button of its own (the menu's listener hit-tests it): its
 // card, and its action (eat, sell, take) where one is offered, are pressed as a player would.
-void offerDish(CFoodButton* dish, bool moving, std::vector<Offer>* found)
+void offerDish(CFoodButton* dish, std::vector<Offer>* found)
 {
     CFoodButtonNode* card = dish->getNode();
     if (!dish->isSelectable() || card == nullptr || card->getBackground() == nullptr ||
         !shownInList(card->getBackground()))
         return;
     const std::string name = dish->getFoodData().name;
-    found->push_back({card->getBackground(), "dish " + name, moving});
+    found->push_back({card->getBackground(), "dish " + name});
     const e2d::Node* action = card->getActionLabelNode();
     if (action != nullptr && action->isVisible() && card->getActionCover() != nullptr &&
         card->getActionLabel() != nullptr)
-        found->push_back({card->getActionCover(), "dish " + name + " " + card->getActionLabel()->getString(), moving});
+        found->push_back({card->getActionCover(), "dish " + name + " " + card->getActionLabel()->getString()});
 }
 
 // What the screen offers to a tap, in draw order: the buttons shown (visible with their ancestors),
 // the list cells in their lists' windows and the cook menu's dishes. windows: each window met and
 // how many were offered before it.
-// moving: an ancestor of node runs an action (a button's own pulse does not move where it is
-// pressed).
-void collectOffered(e2d::Node* node, bool moving, std::vector<Offer>* found,
+void collectOffered(e2d::Node* node, std::vector<Offer>* found,
                     std::vector<std::pair<e2d::Node*, std::size_t>>* windows)
 {
     if (node == nullptr || !node->isVisible())
         return;
-    const e2d::ActionManager* actions = node->getActionManagerConst();
-    const bool movesChildren = moving || (actions != nullptr && actions->isRunningActions(node));
     if (dynamic_cast<CWindowBase*>(node) != nullptr)
         windows->push_back({node, found->size()});
     if (tappable(node))
-        found->push_back({node, nameOf("button", node), moving});
+        found->push_back({node, nameOf("button", node)});
     else if (dynamic_cast<e2d::extension::TableViewCell*>(node) != nullptr && shownInList(node))
-        found->push_back({node, nameOf("cell", node), moving});
+        found->push_back({node, nameOf("cell", node)});
     else if (auto* dish = dynamic_cast<CFoodButton*>(node))
     {
-        offerDish(dish, movesChildren, found);
+        offerDish(dish, found);
         return;
     }
     for (e2d::Node* child : node->getChildren())
-        collectOffered(child, movesChildren, found, windows);
+        collectOffered(child, found, windows);
 }
 
 bool isAncestor(const e2d::Node* ancestor, e2d::Node* node)
@@ -171,12 +167,12 @@ bool isAncestor(const e2d::Node* ancestor, e2d::Node* node)
 }
 
 // What a player can press: on the screen, and under no window opened after it (a window takes
-// every touch).
-std::vector<Offer> offeredNodes(e2d::Director* director)
+// every touch); each in motion or not as motion, noted at this frame, says.
+std::vector<Offer> offeredNodes(e2d::Director* director, const ScreenMotion& motion)
 {
     std::vector<Offer> found;
     std::vector<std::pair<e2d::Node*, std::size_t>> windows;
-    collectOffered(director->getRunningScene(), false, &found, &windows);
+    collectOffered(director->getRunningScene(), &found, &windows);
     const e2d::Vec2 origin = director->getVisibleOrigin();
     const e2d::Size size = director->getVisibleSize();
     const e2d::Rect screen(origin.x, origin.y, size.width, size.height);
@@ -187,8 +183,11 @@ std::vector<Offer> offeredNodes(e2d::Director* director)
         const bool covered = std::any_of(windows.begin(), windows.end(), [node, i](const auto& window) {
             return window.second <= i ? false : !isAncestor(window.first, node);
         });
-        if (!covered && screen.intersectsRect(ScriptRunner::worldBox(node)))
-            offered.push_back(found[i]);
+        const e2d::Rect box = ScreenCheck::worldBox(node);
+        if (covered || !screen.intersectsRect(box))
+            continue;
+        offered.push_back(found[i]);
+        offered.back().moving = motion.meets(box);
     }
     return offered;
 }
@@ -467,6 +466,7 @@ SoakPlayer::SoakPlayer(long events, std::uint32_t seed, const std::string& segme
 
 SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& entered, std::string* problem)
 {
+    ++frames_;
     if (!entered.empty())
     {
         ++scenesEntered_[entered];
@@ -510,13 +510,15 @@ SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& e
         }
         return Turn::DONE;
     }
+    // Every frame while events wait, so that what moves is seen against the frame before.
+    motion_.note(director->getRunningScene(), frames_);
     if (++gap_ < kEventGap)
         return Turn::HOLD;
-    // What the screen offers comes to rest first (a window sliding or popping in), for a while:
-    // a press on it as it moves lands where it no longer is, or on nothing.
+    // What the screen offers comes to rest first (a window sliding or popping in, a list gliding),
+    // for a while: a press on it as it moves lands where it no longer is, or on nothing.
     if (restWait_ < kRestFrames)
     {
-        const std::vector<Offer> offers = offeredNodes(director);
+        const std::vector<Offer> offers = offeredNodes(director, motion_);
         if (std::any_of(offers.begin(), offers.end(), [](const Offer& offer) { return offer.moving; }))
         {
             ++restWait_;
@@ -605,14 +607,14 @@ std::string SoakPlayer::play(e2d::Director* director, const Event& event)
     {
     case Kind::TAP_NODE:
     {
-        const std::vector<Offer> offers = offeredNodes(director);
+        const std::vector<Offer> offers = offeredNodes(director, motion_);
         if (!offers.empty())
         {
             const Offer& offer = offers[event.pick % offers.size()];
-            const e2d::Rect box = ScriptRunner::worldBox(offer.node);
+            const e2d::Rect box = ScreenCheck::worldBox(offer.node);
             const float cx = box.origin.x + box.size.width / 2;
             const float cy = box.origin.y + box.size.height / 2;
-            ScriptRunner::tapAt(director, cx, cy);
+            tapAt(director, cx, cy);
             std::snprintf(text, sizeof text, "tap %s at %.0f %.0f", offer.name.c_str(), cx, cy);
             return text;
         }
@@ -620,14 +622,14 @@ std::string SoakPlayer::play(e2d::Director* director, const Event& event)
         [[fallthrough]];
     }
     case Kind::TAP_POINT:
-        ScriptRunner::tapAt(director, x, y);
+        tapAt(director, x, y);
         std::snprintf(text, sizeof text, "tap %.0f %.0f", x, y);
         return text;
     case Kind::SWIPE:
     {
         const float x2 = origin.x + event.x2 * size.width;
         const float y2 = origin.y + event.y2 * size.height;
-        ScriptRunner::swipeAlong(director, x, y, x2, y2);
+        swipeAlong(director, x, y, x2, y2);
         std::snprintf(text, sizeof text, "swipe %.0f %.0f %.0f %.0f", x, y, x2, y2);
         return text;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScreenCheck.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -111,6 +113,9 @@ private:
     std::mt19937 random_;
     std::string segment_;
     std::map<std::string, long> scenesEntered_;
+    // Frames played, and what moved at the last one noted (the screen check's motion).
+    long frames_ = 0;
+    ScreenMotion motion_;
     int gap_ = 0;
     int restWait_ = 0;
     int settle_ = 0;

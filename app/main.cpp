@@ -459,12 +459,13 @@ int main(int argc, char** argv)
     ScriptRunner runner;
     // Each window names itself as it first opens, beside the runner's "entered" lines, for the
     // scripted runs' coverage of windows; on standard output, not in the log: it reports no
-    // problem and no state of the game.
-    CWindowBase::setOpenedListener([](const CWindowBase& window) {
+    // problem and no state of the game. The runner's unasked look follows a second later.
+    CWindowBase::setOpenedListener([&runner](const CWindowBase& window) {
         const std::string name = ScreenCheck::className(typeid(window));
         printf("arbor: opened %s\n", name.c_str());
         fflush(stdout);
         soakNoteWindow(name);
+        runner.noticeWindowOpened();
     });
     if (!options.script.empty() && (!runner.load(options.script) || runner.empty()))
     {

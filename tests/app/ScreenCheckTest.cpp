@@ -10,6 +10,7 @@
 #include "scene/Scene.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -245,15 +246,14 @@ protected:
         Director::setWallClock({});
     }
 
-    // Every verdict from a look at the scene's first frame to the last held fault judged, as
-    // "KIND NAME"; how many frames that took in *frames.
+    // Every verdict from a look at the scene's second frame (motion is seen against the first) to
+    // the last held fault judged, as "KIND NAME"; how many frames that took in *frames.
     Faults verdicts(Scene* scene, long* frames)
     {
         if (director_->getRunningScene() == nullptr)
             director_->runWithScene(scene);
         else
             director_->replaceScene(scene);
-        director_->mainLoop();
         ScreenCheck check;
         ScreenVerdicts verdicts(&check);
         Faults found;
@@ -262,8 +262,12 @@ protected:
                 found.push_back(verdict.fault.kind + " " +
                                 verdict.fault.path.substr(verdict.fault.path.rfind('/') + 1));
         };
-        note(verdicts.look(director_, "test", 0));
         long frame = 0;
+        director_->mainLoop();
+        note(verdicts.step(director_, frame));
+        now_ += 16667;
+        director_->mainLoop();
+        note(verdicts.look(director_, "test", ++frame));
         while (!verdicts.held().empty() && frame < 2 * ScreenVerdicts::kBoundFrames)
         {
             now_ += 16667;
@@ -275,6 +279,37 @@ protected:
     }
 
     std::int64_t now_ = 0;
+};
+
+// A node moved by its own update(), as a banner or a list's glide is, not by an action: from one
+// place to another at a steady pace, then still.
+class Glide : public Node
+{
+public:
+    static Glide* create(Vec2 from, Vec2 to, float seconds)
+    {
+        auto* glide = new Glide();
+        glide->init();
+        glide->autorelease();
+        glide->from_ = from;
+        glide->to_ = to;
+        glide->seconds_ = seconds;
+        glide->setPosition(from);
+        glide->scheduleUpdate();
+        return glide;
+    }
+
+    void update(float dt) override
+    {
+        elapsed_ = std::min(seconds_, elapsed_ + dt);
+        setPosition(from_ + (to_ - from_) * (elapsed_ / seconds_));
+    }
+
+private:
+    Vec2 from_;
+    Vec2 to_;
+    float seconds_ = 1.0f;
+    float elapsed_ = 0.0f;
 };
 
 TEST_F(ScreenVerdictsTest, WhatStandsAtRestIsAFaultWhatPassesIsNot)
@@ -294,7 +329,8 @@ TEST_F(ScreenVerdictsTest, WhatStandsAtRestIsAFaultWhatPassesIsNot)
          },
          {}},
         {"a label coloured as its ground, at rest",
-         [](Scene* s) { label(s, "price", "100G", Vec2(300, 500), kCream); }, {"readable Label:price"}},
+         [](Scene* s) { label(s, "price", "100G", Vec2(300, 500), kCream); },
+         {"readable Label:price"}},
         {"a label coloured as its ground popping in: its size passes, its colour stands",
          [](Scene* s) {
              Label* popping = label(s, "price", "100G", Vec2(300, 500), kCream);
@@ -326,6 +362,28 @@ TEST_F(ScreenVerdictsTest, WhatStandsAtRestIsAFaultWhatPassesIsNot)
                  Sequence::create(MoveBy::create(0.5f, Vec2(0, -40)), MoveBy::create(0.5f, Vec2(0, 40)), nullptr)));
          },
          {"inside Label:arrow"}},
+        {"a label slid in by update() from past the frame, at rest inside it",
+         [](Scene* s) {
+             Glide* glide = Glide::create(Vec2(-60, 500), Vec2(300, 500), 0.5f);
+             label(glide, "line", "任务达成", Vec2());
+             s->addChild(glide);
+         },
+         {}},
+        {"a label slid by update() that comes to rest still past the frame",
+         [](Scene* s) {
+             Glide* glide = Glide::create(Vec2(-60, 500), Vec2(-10, 500), 0.5f);
+             label(glide, "line", "任务达成", Vec2());
+             s->addChild(glide);
+         },
+         {"inside Label:line"}},
+        {"a panel slid by update() over a label and off the screen",
+         [](Scene* s) {
+             label(s, "line", "任务达成", Vec2(300, 500));
+             Glide* glide = Glide::create(Vec2(250, 470), Vec2(700, 470), 0.5f);
+             glide->addChild(LayerColor::createWithColorAndSize(Color4B(0x30, 0x80, 0x30, 255), 200, 40));
+             s->addChild(glide);
+         },
+         {}},
     };
     for (const Case& c : cases)
     {

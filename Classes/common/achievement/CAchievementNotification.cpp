@@ -175,20 +175,4 @@ void CAchievementNotification::keepInsideFrame()
     const e2d::Vec2 low = clip_->convertToNodeSpace(e2d::Vec2(kFrame, kFrame));
     const e2d::Vec2 high = clip_->convertToNodeSpace(e2d::Vec2(getScreenWidth() - kFrame, getScreenHeight() - kFrame));
     clip_->setClippingRegion(e2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y));
-    // A cut line of text reads as a fault, not as motion: the text shows while the panel is whole.
-    bool whole = true;
-    if (e2d::Node* panel = mpNode->getLayer())
-    {
-        const e2d::Size size = panel->getContentSize();
-        const e2d::Vec2 left = panel->convertToWorldSpace(e2d::Vec2::ZERO);
-        const e2d::Vec2 right = panel->convertToWorldSpace(e2d::Vec2(size.width, size.height));
-        whole = left.x >= kFrame && right.x <= getScreenWidth() - kFrame;
-    }
-    for (e2d::Label* label : {mpNode->getNameLabel(), mpNode->getTextLabel()})
-    {
-        if (label != nullptr)
-        {
-            label->setVisible(whole);
-        }
-    }
 }

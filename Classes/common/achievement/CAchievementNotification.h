@@ -37,7 +37,7 @@ private:
 // status bar's band (0.5 s, easing out), holds (1.5 s) and slides out to the right (0.3 s), then
 // tells its manager; each time is halved while other banners wait. Driven by the manager's
 // update, not by actions, so that it carries on wherever it is put. Nothing of it shows past the
-// screen's frame: it is cut at the frame, and its text shows only while the panel is whole.
+// screen's frame: it is cut there, its text with its panel, as it comes out and goes back.
 class CAchievementNotification : public e2d::Node
 {
 public:
@@ -65,7 +65,7 @@ public:
     float pace() const;
 
 private:
-    // Cuts the banner at the screen's frame and shows its text only while its panel is whole.
+    // Cuts the banner at the screen's frame.
     void keepInsideFrame();
 
     e2d::ClippingRectangleNode* clip_ = nullptr;    // a child, holding mpNode

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,10 +127,24 @@ TEST_F(CAchievementNotificationTest, NothingOfTheBannerShowsPastTheScreensFrameA
     // The states in which the panel was seen crossing the frame's edge, and held whole.
     std::vector<int> crossing;
     int held = 0;
+    // The screen check, looking every few frames, finds nothing that stands: what the cut takes
+    // of the text passes with the slide.
+    ScreenCheck check;
+    ScreenVerdicts verdicts(&check);
+    std::string stood;
+    bool seenCut = false;
+    auto note = [&stood](const std::vector<ScreenVerdicts::Verdict>& found) {
+        for (const ScreenVerdicts::Verdict& verdict : found)
+            stood += verdict.fault.line() + "\n";
+    };
     for (int i = 0; i < 60 * 3 && !(i > 0 && manager()->getCurrent() == nullptr); ++i)
     {
         SCOPED_TRACE(i);
         frame();
+        note(verdicts.step(director_, i));
+        if (i % 5 == 0)
+            note(verdicts.look(director_, "banner", i));
+        seenCut = seenCut || !verdicts.held().empty();
         CAchievementNotification* banner = manager()->getCurrent();
         if (banner == nullptr || banner->getParent() == nullptr)
             continue;
@@ -143,23 +158,18 @@ TEST_F(CAchievementNotificationTest, NothingOfTheBannerShowsPastTheScreensFrameA
         EXPECT_NEAR(cut.getMaxY(), inside.getMaxY(), 0.01f);
         if (!within(ScreenCheck::worldBox(node->getLayer())))
             crossing.push_back(banner->getState());
-        for (const e2d::Label* label : {node->getNameLabel(), node->getTextLabel()})
-        {
-            // Text never runs into the cut: it shows whole or not at all.
-            if (label->isVisible())
-            {
-                EXPECT_TRUE(within(ScreenCheck::worldBox(label)));
-            }
-        }
+        // Its text goes with its panel, cut where the panel is: never blanked as it slides.
+        EXPECT_TRUE(node->getNameLabel()->isVisible());
+        EXPECT_TRUE(node->getTextLabel()->isVisible());
         if (banner->getState() == CAchievementNotification::kStateHolding)
         {
             ++held;
             EXPECT_TRUE(within(ScreenCheck::worldBox(node->getLayer())));
-            EXPECT_TRUE(node->getNameLabel()->isVisible());
-            EXPECT_TRUE(node->getTextLabel()->isVisible());
         }
     }
     EXPECT_GT(held, 60);
+    EXPECT_EQ(stood, "");
+    EXPECT_TRUE(seenCut);
     // It came in over the left edge and went out over the right one.
     ASSERT_FALSE(crossing.empty());
     EXPECT_EQ(crossing.front(), CAchievementNotification::kStateEntering);

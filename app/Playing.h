@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace e2d {
+class Director;
+} // namespace e2d
+
+// What the scripted runs and the soak both do to the game: a player's touches, as the window's
+// come through the view, and the save written and read back.
+
+// A tap at a design point: a finger down and up there.
+void tapAt(e2d::Director* director, float x, float y);
+// A finger down at the first point, sliding to the second in moves of at most 16 points, and up
+// there, all in one frame: whatever the line crosses sees a move over it.
+void swipeAlong(e2d::Director* director, float x1, float y1, float x2, float y2);
+// Saves every part by force, then reads each file back into a fresh part: present, parsed and
+// holding what the running part holds. "" when all agree, else what did not.
+std::string checkSave();
