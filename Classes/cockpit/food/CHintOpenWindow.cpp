@@ -113,7 +113,7 @@ void CHintOpenWindowLayer::tutorialControl()
     CBaseScene* scene = CBaseScene::getRunningBaseScene();
     if (scene != nullptr && mpOpenButton != nullptr)
     {
-        scene->showTutorialArrow(mpOpenButton->convertToWorldSpace(mpOpenButton->getAnchorPointInPoints()), mpOpenButton);
+        scene->showTutorialArrow(mpOpenButton);
     }
 }
 
