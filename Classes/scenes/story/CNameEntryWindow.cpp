@@ -26,8 +26,6 @@
 #include <utility>
 
 namespace {
-// The length note's colour once the field is full: a dark red, as readable on the cream panel.
-const e2d::Color3B kLimitWarningColour(170, 40, 30);
 constexpr int kPulseTag = 1;
 } // namespace
 
@@ -106,6 +104,8 @@ void CNameEntryWindowLayer::editBoxTextChanged(e2d::ui::EditBox* editBox, const 
     const bool cut = kept != text && !kept.empty();
     if (cut && editBox != nullptr)
     {
+        // NOTE: setText calls this delegate again, with the kept text: that inner call finds
+        // nothing to cut and marks the field full; this one then goes on and pulses once more.
         editBox->setText(kept.c_str());
     }
     if (limitNote_ == nullptr)
@@ -113,8 +113,10 @@ void CNameEntryWindowLayer::editBoxTextChanged(e2d::ui::EditBox* editBox, const 
         return;
     }
     const bool full = e2d::StringUtils::getCharacterCountInUTF8String(kept) >= kMaxCharacters;
-    const bool wasFull = limitNote_->getColor() == kLimitWarningColour;
-    limitNote_->setColor(full ? kLimitWarningColour : limitNoteColour_);
+    const bool wasFull = full_;
+    full_ = full;
+    // Once full, the note turns the cream panel's red.
+    limitNote_->setColor(full ? kPanelTextRed : limitNoteColour_);
     if (full && (!wasFull || cut))
     {
         limitNote_->stopActionByTag(kPulseTag);
