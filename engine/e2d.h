@@ -54,6 +54,7 @@
 #include "core/NumberConversion.h"
 #include "core/ObjectFactory.h"
 #include "core/Ref.h"
+#include "core/RetainedHandle.h"
 #include "core/Scheduler.h"
 #include "core/ScriptEngineManager.h"
 #include "core/StringUtils.h"

@@ -7,6 +7,7 @@
 #include "common/window/CMessageWindowLayer.h"
 #include "common/window/CWindowLayer.h"
 #include "core/Log.h"
+#include "core/RetainedHandle.h"
 #include "core/StringUtils.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
@@ -261,8 +262,7 @@ void CNameEntryWindow::onOKButtonPushed()
     // The name is typed text: it goes in only as an argument, never as a format.
     confirmation->setup(kConfirmTitle, e2d::StringUtils::format(kConfirmText, name.c_str()), "取消", nullptr);
     // Held until the confirmation goes, whichever button closes it.
-    retain();
-    const std::shared_ptr<CNameEntryWindow> hold(this, [](CNameEntryWindow* window) { window->release(); });
+    const std::shared_ptr<CNameEntryWindow> hold = e2d::retainedHandle(this);
     confirmation->addButton("OK", [hold, name] { hold->confirm(name); });
     coverWindow(confirmation->getLayer()->getPanel());
     confirmation->show(true);
