@@ -62,6 +62,11 @@ e2d::Color3B layoutColourOf(const e2d::Label* label)
     return text != nullptr ? text->getLayoutColour() : label->getColor();
 }
 
+void restoreLayoutColour(e2d::Label* label)
+{
+    label->setColor(layoutColourOf(label));
+}
+
 void CTextLabel::setColor(const e2d::Color3B& color)
 {
     Label::setColor(color);

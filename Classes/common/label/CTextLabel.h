@@ -36,7 +36,6 @@ public:
     // to it with restoreLayoutColour.
     const e2d::Color3B& getLayoutColour() const { return layoutColour_; }
     void keepLayoutColour() { layoutColour_ = getColor(); }
-    void restoreLayoutColour() { setColor(layoutColour_); }
 
 protected:
     CTextLabel() = default;
@@ -53,3 +52,5 @@ private:
 
 // The layout's colour of a label a layout made (a CTextLabel); any other label's own colour.
 e2d::Color3B layoutColourOf(const e2d::Label* label);
+// Gives a label a layout made its layout's colour again; any other label keeps its own.
+void restoreLayoutColour(e2d::Label* label);

@@ -74,7 +74,7 @@ void CBasicStuffNode::setup(const CBasicStuffData& stuff)
     mpIcon->setColor(e2d::Color3B(255, 255, 255));
     mpIcon->setOpacity(255);
     mpNameLabel->setString(stuff.name);
-    mpNameLabel->setColor(layoutColourOf(mpNameLabel));
+    restoreLayoutColour(mpNameLabel);
     mpTextLabel->setString(stuff.text);
     mpPriceLabel->setString(stuff.getPriceText());
     const bool short_ = CSavedataUtility::getSavedataUser()->getMoney() < stuff.getPrice();

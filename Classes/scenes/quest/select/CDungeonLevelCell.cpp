@@ -111,8 +111,8 @@ void CDungeonLevelNode::setup(const CDungeonData& level)
         mpLockedLabel->setVisible(false);
         mpNameLabel->setString(level.name);
         mpCostLabel->setString("-" + formatWithCommas(level.getMoneyCost()) + "G");
-        mpCostLabel->setColor(layoutColourOf(mpCostLabel));
-        mpStaminaLabel->setColor(layoutColourOf(mpStaminaLabel));
+        restoreLayoutColour(mpCostLabel);
+        restoreLayoutColour(mpStaminaLabel);
         char stamina[24];
         std::snprintf(stamina, sizeof stamina, "-%u", level.stamina);
         mpStaminaLabel->setString(stamina);
