@@ -5,19 +5,21 @@
 #include "extension/ControlButton.h"
 #include "extension/ScrollView.h"
 #include "math/AffineTransform.h"
-#include "scene/ActionManager.h"
 #include "platform/E2DES2Renderer.h"
 #include "platform/GLView.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/Renderer.h"
+#include "scene/ActionManager.h"
 #include "scene/ClippingRectangleNode.h"
 #include "scene/ProtectedNode.h"
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
+#include "scene/WorldBox.h"
 #include "text/Label.h"
 #include "text/LabelAtlas.h"
 
 #include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -117,9 +119,7 @@ std::string ScreenCheck::className(const std::type_info& type)
 
 e2d::Rect ScreenCheck::worldBox(const e2d::Node* node)
 {
-    const e2d::Size& size = node->getContentSize();
-    return e2d::RectApplyAffineTransform(e2d::Rect(0, 0, size.width, size.height),
-                                         node->getNodeToWorldAffineTransform());
+    return e2d::worldBox(node);
 }
 
 // The window clipping what is drawn under a node: none, a list's window or a clipping box.

@@ -1096,7 +1096,7 @@ bool ScriptRunner::tapArrow(e2d::Director* director, const Step& step, bool* adv
     steadyFrames_ = pointing ? steadyFrames_ + 1 : 0;
     if (steadyFrames_ > kArrowSteadyFrames)
     {
-        const e2d::Vec2 at = arrow->convertToWorldSpace(arrow->getTarget());
+        const e2d::Vec2 at = arrow->convertToWorldSpace(arrow->getPoint());
         tapAt(director, at.x, at.y);
         *advance = true;
         return false;
@@ -1144,7 +1144,7 @@ bool ScriptRunner::follow(e2d::Director* director, const Step& step, bool* advan
         idleFrames_ = 0;
         if (++steadyFrames_ > kArrowSteadyFrames)
         {
-            const e2d::Vec2 at = arrow->convertToWorldSpace(arrow->getTarget());
+            const e2d::Vec2 at = arrow->convertToWorldSpace(arrow->getPoint());
             tapAt(director, at.x, at.y);
             steadyFrames_ = 0;
         }

@@ -232,17 +232,6 @@ LinkResult openUrl(const std::string& url)
     return handToDesktop(url, "openUrl");
 }
 
-LinkResult openReviewPage()
-{
-    const std::string& url = CServiceSettings::getInstance()->getReviewUrl();
-    if (url.empty())
-    {
-        e2d::logInfo("openReviewPage: no review page in the settings");
-        return LinkResult::NoAddress;
-    }
-    return openUrl(url);
-}
-
 std::string getAppVersion()
 {
     return ARBOR_APP_VERSION;
@@ -404,6 +393,13 @@ std::string getShareFolder()
     return e2d::FileUtils::getInstance()->getWritablePath() + "share/";
 }
 
+std::string shareFileStem(unsigned number)
+{
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "share_%03u", number);
+    return stem;
+}
+
 SharedPost shareToTwitter(const std::string& text, const std::string& imagePath)
 {
     SharedPost post;
@@ -424,13 +420,11 @@ SharedPost shareToTwitter(const std::string& text, const std::string& imagePath)
         e2d::log("Share: the folder %s could not be made (%s)", folder.c_str(), error.message().c_str());
         return post;
     }
-    // The first free number, so that no share overwrites an earlier one; past 999 the number
-    // grows a digit.
+    // The first free number, so that no share overwrites an earlier one.
     std::string name;
     for (unsigned n = 1; name.empty(); ++n)
     {
-        char candidate[32];
-        std::snprintf(candidate, sizeof candidate, "share_%03u", n);
+        const std::string candidate = shareFileStem(n);
         const bool taken = fs::exists(folder + candidate + ".txt", error);
         if (error)
         {

@@ -23,8 +23,6 @@ enum class LinkResult
 // Opens a web page. Anything but http and https is refused (logged); the rest is recorded and,
 // when the settings allow it, handed to the desktop's opener (never through a shell).
 LinkResult openUrl(const std::string& url);
-// The store's review page of the game, from the settings; NoAddress when they have none.
-LinkResult openReviewPage();
 // The application's short version text (the build's version).
 std::string getAppVersion();
 // The device's model name: the machine `uname` reports, named by the model table.
@@ -84,6 +82,9 @@ struct SharedPost
 SharedPost shareToTwitter(const std::string& text, const std::string& imagePath);
 // The folder the shares are written to.
 std::string getShareFolder();
+// A share's file name without its extension: the number in three digits at least ("share_007"),
+// growing a digit past 999.
+std::string shareFileStem(unsigned number);
 
 // What the composers were asked, kept for tests.
 struct ComposedMail

@@ -1,7 +1,5 @@
 #include "cockpit/CCockpitWindowParts.h"
 
-#include "common/window/CMessageWindow.h"
-#include "common/window/PlatformNotice.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
@@ -48,17 +46,4 @@ void slideCloseButtonOut(e2d::Node* button)
     button->stopAllActions();
     button->runAction(
         e2d::MoveTo::create(0.1f, e2d::Vec2(-button->getContentSize().width, button->getPositionY())));
-}
-
-bool openPageOrSayUnavailable(const std::string& url, const char* page)
-{
-    if (!url.empty())
-    {
-        const LinkResult result = openUrl(url);
-        showPlatformNotice(pageNotice(result));
-        return result == LinkResult::Opened;
-    }
-    e2d::logInfo("%s: no address in the services settings; said the page is not available", page);
-    CMessageWindow::showMessage("通知", "此页面目前无法显示。");
-    return false;
 }

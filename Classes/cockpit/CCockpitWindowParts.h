@@ -20,8 +20,3 @@ bool isTouchOnPanel(e2d::Node* panel, e2d::Touch* touch);
 void slideCloseButtonIn(e2d::Node* button, float x);
 // And back out in 0.1 s.
 void slideCloseButtonOut(e2d::Node* button);
-
-// Opens the web page at url. Without one (no services settings, the default) the button must
-// still answer: a message says the page is not available, and the log notes it as information,
-// never as a problem. page names the page in that line. True when the page was opened.
-bool openPageOrSayUnavailable(const std::string& url, const char* page);

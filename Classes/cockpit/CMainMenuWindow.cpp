@@ -15,6 +15,7 @@
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/PlatformNotice.h"
 #include "core/Log.h"
 #include "scenes/home/CStatusScene.h"
 #include "scenes/home/CUpgradeWindow.h"
@@ -112,8 +113,8 @@ void openHelpConfirmation(CMainMenuWindow&)
         return;
     }
     window->setupPages("确认", {"请问您要启动浏览器，\n前往帮助网页吗？"}, "取消", nullptr);
-    window->addActionButton(
-        "观看帮助", [] { openPageOrSayUnavailable(CMainMenuWindow::getHelpPageAddress(), "the help page"); });
+    window->addActionButton("观看帮助",
+                            [] { openPageAndTell(CMainMenuWindow::getHelpPageAddress(), "the help page"); });
     window->show(true);
 }
 

@@ -274,13 +274,12 @@ void CBaseScene::prepareTutorialArrow()
     reorderChild(mpTutorialArrow, INT_MAX);
 }
 
-void CBaseScene::showTutorialArrow(const e2d::Vec2& position, e2d::Node* target)
+void CBaseScene::showTutorialArrow(e2d::Node* target)
 {
     prepareTutorialArrow();
     if (mpTutorialArrow != nullptr)
     {
-        mpTutorialArrow->pointAt(mpTutorialArrow->aimAt(target, position));
-        mpTutorialArrow->waitFor(target);
+        mpTutorialArrow->pointAtNode(target);
     }
 }
 

@@ -23,8 +23,14 @@ namespace {
 [[maybe_unused]] constexpr e2d::Color3B kPanelTextOrange(180, 90, 0);
 [[maybe_unused]] constexpr e2d::Color3B kPanelTextBlue(0, 120, 168);
 // Red text on the cream panels (a cost the player cannot pay): the red buttons' dark edge, 5.5:1
-// there; the red digits' font ("norascii8x8r.fnt") is too light for them.
+// there; the red digits' font ("norascii8x8r.fnt") is too light for them. So "short" shows two
+// ways, by the face: on cream, the white digits tinted this red (the fever window's egg cost);
+// on the dark faces where the white digits stand as they are (the heal window's cost, the stock
+// and price bands of the cells and dish windows), the red digits' font, light enough to read there.
 [[maybe_unused]] constexpr e2d::Color3B kPanelTextRed(178, 58, 42);
+// Red text under the grey cover that dims a used-up row: a purer, darker red than kPanelTextRed,
+// so it still stands apart from the row's dimmed black text.
+[[maybe_unused]] constexpr e2d::Color3B kCoveredTextRed(180, 0, 0);
 // The game's darkest text brown: dark text on pale and grey faces, and the outline around light
 // text and the outlined digits (the font "norascii8x8o.fnt" is drawn in it).
 [[maybe_unused]] constexpr e2d::Color3B kTextBrown(59, 42, 32);

@@ -763,8 +763,8 @@ void CSavedataUtility::cookFood(std::uint32_t foodId, std::uint32_t count)
         {
             const std::uint32_t chef =
                 CDatabase::getMainCharacterDatabase()->getDataWithShopCategory(food.shopCategory).getShopCategory();
-            // The third dish of a chef gives the shop its first daily targets (from the two before).
-            if (getDevelopedFoodCount(chef) == 2)
+            // Not yet counted: this is the dish that brings the targets when the count reaches the rule's.
+            if (getDevelopedFoodCount(chef) + 1 == kDishesForShopMissions)
             {
                 setupShopMissions(chef);
             }

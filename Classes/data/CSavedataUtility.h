@@ -106,6 +106,13 @@ public:
     void consumeIngredients(std::uint32_t foodId, std::uint32_t count);
     // Ordinary (not rainbow) dishes of the chef's shop category that have been obtained.
     std::uint32_t getDevelopedFoodCount(std::uint32_t chefId) const;
+    // A shop gets its first daily targets with its chef's third developed dish (cookFood sets them up).
+    static constexpr std::uint32_t kDishesForShopMissions = 3;
+    // Whether the chef has developed the dishes that bring the shop its daily targets.
+    bool hasDishesForShopMissions(std::uint32_t chefId) const
+    {
+        return getDevelopedFoodCount(chefId) >= kDishesForShopMissions;
+    }
     // True when this meal granted the dish's manpuku bonus.
     bool eatFood(std::uint32_t foodId, std::uint32_t count);
     // Returns the eggs granted.

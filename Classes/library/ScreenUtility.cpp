@@ -26,8 +26,6 @@
 #include <algorithm>
 
 namespace {
-const char* const kAlternateBitmapFont = "norascii8x8r.fnt";
-
 bool isTablet()
 {
     // Without an application object (tools, tests) the device profile says what the device is.
@@ -40,6 +38,7 @@ bool isTablet()
 }
 } // namespace
 
+const char* const kNumberFont = "norascii8x8.fnt";
 const char* const kOutlinedNumberFont = "norascii8x8o.fnt";
 
 float getScreenWidth()
@@ -178,18 +177,18 @@ void shareScreenshot(e2d::Node* runner, const std::string& message, const std::s
 e2d::Label* createTTFLabel(const std::string& text, unsigned fontSize)
 {
     CTextLabel* label = CTextLabel::create();
-    if (label == nullptr || !label->setTTFConfig(e2d::TTFConfig(kBodyFontFile, static_cast<int>(fontSize))))
+    if (label == nullptr)
     {
+        return nullptr;
+    }
+    if (!label->setTTFConfig(e2d::TTFConfig(kBodyFontFile, static_cast<int>(fontSize))))
+    {
+        e2d::log("ScreenUtility: createTTFLabel: font %s at %u cannot be loaded", kBodyFontFile, fontSize);
         return nullptr;
     }
     label->setString(text);
     label->setLineHeight(static_cast<float>(fontSize));
     return label;
-}
-
-e2d::Label* createBitmapFontLabel(const std::string& text, bool alternate)
-{
-    return createBitmapFontLabel(text, alternate ? kAlternateBitmapFont : "norascii8x8.fnt");
 }
 
 e2d::Label* createBitmapFontLabel(const std::string& text, const char* fontFile)

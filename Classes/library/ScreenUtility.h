@@ -43,11 +43,11 @@ void shareScreenshot(e2d::Node* runner, const std::string& message, const std::s
 // A text label (CTextLabel) in the body font, left and top aligned, given the font size as its
 // line height; null when the font cannot be loaded.
 e2d::Label* createTTFLabel(const std::string& text, unsigned fontSize);
-// A centred label in the number bitmap font (the alternate one when asked), always drawn with
-// nearest-neighbour sampling; null when the font cannot be loaded.
-e2d::Label* createBitmapFontLabel(const std::string& text, bool alternate);
-// The same in the given bitmap font file.
+// A centred label in the bitmap font file, always drawn with nearest-neighbour sampling; null when
+// the font cannot be loaded.
 e2d::Label* createBitmapFontLabel(const std::string& text, const char* fontFile);
+// The white digits, for the game's numbers on dark grounds or tinted (setColor) on pale ones.
+extern const char* const kNumberFont; // "norascii8x8.fnt"
 // The white digits ringed a font pixel every way in the text brown (the corners too): they read on
 // any ground. Its letters advance as the plain font's, and its box is a font pixel wider on each
 // side, so a centred label's digits stand where the plain font's would.

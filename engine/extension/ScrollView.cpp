@@ -494,7 +494,7 @@ void ScrollView::releaseTouch(Touch* touch, bool glide)
 {
     if (touches_.contains(touch))
     {
-        if (touches_.size() == 1)
+        if (touches_.size() == 1 && container_)
         {
             // Past an edge (which a list shorter than the view always is, but at its top) there
             // is nothing to glide into: the settle starts at once rather than after a glide's

@@ -92,6 +92,9 @@ bool isDigit(char16_t unit)
 }
 
 // A break the wrapping put in, told from the text's own line feeds until the wrapping ends.
+// NOTE: the marker is in band. A text that holds U+2028 itself is taken for one of these breaks
+// and may be moved, and fits() takes the output for the input plus breaks less trailing spaces:
+// a change to the wrapping must keep both in mind (or take the marker out of band).
 constexpr char16_t kWrapBreak = u'\u2028';
 // A line holding at least this many letters is long enough to give one or two of its last to the
 // line after it.

@@ -176,8 +176,7 @@ def achievement(story_titles):
     # Every per-chef row shows its title and text from the first day, before most chefs have come:
     # they name the shop by what it sells ("烤肉店"), never the chef or the shop's own name.
     for c in range(1, 7):
-        # 龙胆's sweets are 和果子 to everyone but the category label.
-        a.append(("%s大全" % ("和果子" if c == 6 else FOOD_WORDS[c]["kind"]), 3, 8, c, 30,
+        a.append(("%s大全" % FOOD_WORDS[c]["collection"], 3, 8, c, 30,
                   "收齐了%s店的全部料理" % FOOD_WORDS[c]["menu"]))
     for v, rk, t in ((10, 1, "食材入门"), (30, 2, "食材收藏家"), (60, 3, "食材博士")):
         a.append((t, rk, 9, v, 0, "收集了%d种新食材" % v))

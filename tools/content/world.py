@@ -20,14 +20,15 @@ def shop_name(c):
 # visitor who names it after a purchase names nothing they may not have bought: 三叶 sells curry and
 # sushi too, so her word is 米饭, not 饭团); "menu" is what a customer comes for, before buying (a
 # rice ball, a grilled skewer, not raw meat or fish); "kind" is the category's label, as the
-# food-select window's bonus line writes it.
+# food-select window's bonus line writes it; "collection" names the whole menu in the collector's
+# achievement (the category's label, but 龙胆's sweets are 和果子 to everyone but that label).
 FOOD_WORDS = {
-    1: dict(everyday="面包", menu="面包", kind="面包"),
-    2: dict(everyday="甜点", menu="西点", kind="西点"),
-    3: dict(everyday="肉", menu="烤肉", kind="肉料理"),
-    4: dict(everyday="鱼", menu="鱼料理", kind="鱼料理"),
-    5: dict(everyday="米饭", menu="饭团", kind="米料理"),
-    6: dict(everyday="和果子", menu="和果子", kind="和点心"),
+    1: dict(everyday="面包", menu="面包", kind="面包", collection="面包"),
+    2: dict(everyday="甜点", menu="西点", kind="西点", collection="西点"),
+    3: dict(everyday="肉", menu="烤肉", kind="肉料理", collection="肉料理"),
+    4: dict(everyday="鱼", menu="鱼料理", kind="鱼料理", collection="鱼料理"),
+    5: dict(everyday="米饭", menu="饭团", kind="米料理", collection="米料理"),
+    6: dict(everyday="和果子", menu="和果子", kind="和点心", collection="和果子"),
 }
 
 

@@ -199,11 +199,6 @@ void setBackgroundColour(e2d::extension::ControlButton* button, e2d::extension::
         background->setColor(colour);
     }
 }
-
-e2d::Vec2 worldAnchor(const e2d::Node* node)
-{
-    return node->convertToWorldSpace(node->getAnchorPointInPoints());
-}
 } // namespace
 
 // ---- CCookMenuLayer ----
@@ -694,7 +689,7 @@ void CCookMenuLayer::tutorialControl(CTutorialText::Tutorial tutorial, CBaseScen
     }
     if (scene != nullptr && target != nullptr)
     {
-        scene->showTutorialArrow(worldAnchor(target), target);
+        scene->showTutorialArrow(target);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/CommonDefines.h"
 #include "common/NewMark.h"
+#include "common/label/CTextLabel.h"
 #include "common/layer/CCustomLoaders.h"
 #include "core/Touch.h"
 #include "data/CSavedataFood.h"
@@ -59,18 +60,6 @@ const CLytBindings<CFoodButtonNode>& CFoodButtonNode::lytBindings()
 
 void CFoodButtonNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
 {
-    if (mpNameLabel != nullptr)
-    {
-        nameColour_ = mpNameLabel->getColor();
-    }
-    if (mpPriceLabel != nullptr)
-    {
-        priceColour_ = mpPriceLabel->getColor();
-    }
-    if (mpStockLabel != nullptr)
-    {
-        stockColour_ = mpStockLabel->getColor();
-    }
     playNewMarkPulse(mpNewNode);
 }
 
@@ -216,17 +205,17 @@ void CFoodButtonNode::setTextsOnCover(bool covered)
     const e2d::Color3B light(255, 255, 255);
     if (mpNameLabel != nullptr)
     {
-        mpNameLabel->setColor(covered ? light : nameColour_);
+        mpNameLabel->setColor(covered ? light : layoutColourOf(mpNameLabel));
         setOnDarkGround(mpNameLabel, covered);
     }
     if (mpPriceLabel != nullptr)
     {
-        mpPriceLabel->setColor(covered ? light : priceColour_);
+        mpPriceLabel->setColor(covered ? light : layoutColourOf(mpPriceLabel));
         setOnDarkGround(mpPriceLabel, covered);
     }
     if (mpStockLabel != nullptr)
     {
-        mpStockLabel->setColor(covered ? light : stockColour_);
+        mpStockLabel->setColor(covered ? light : layoutColourOf(mpStockLabel));
         setOnDarkGround(mpStockLabel, covered);
     }
 }

@@ -69,9 +69,6 @@ private:
     e2d::Node* mpActionCover = nullptr;
     e2d::Node* mpUnMakableNode = nullptr;
     e2d::Label* mpUnMakableLabel = nullptr;
-    e2d::Color3B nameColour_;
-    e2d::Color3B priceColour_;
-    e2d::Color3B stockColour_;
 };
 
 // One dish of the cook menu's grid: holds its node and a copy of the dish, which the menu hands

@@ -437,8 +437,7 @@ void CFoodDetailWindowLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     {
         if (CBaseScene* scene = CBaseScene::getRunningBaseScene())
         {
-            scene->showTutorialArrow(mpActionButton1->convertToWorldSpace(mpActionButton1->getAnchorPointInPoints()),
-                                     mpActionButton1);
+            scene->showTutorialArrow(mpActionButton1);
         }
     }
 }

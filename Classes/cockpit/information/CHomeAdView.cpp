@@ -3,6 +3,7 @@
 #include "app/CServiceSettings.h"
 #include "cockpit/CCockpitWindowParts.h"
 #include "common/sound/CArborSound.h"
+#include "common/window/PlatformNotice.h"
 #include "core/Log.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"
@@ -73,5 +74,5 @@ void CHomeAdView::onIconTapped(e2d::Ref* sender)
     if (item == nullptr)
         return;
     // Without the settings' link the player is told the page cannot be shown.
-    openPageOrSayUnavailable(CServiceSettings::getInstance()->getHouseAdUrl(item->getTag()), "the app's store page");
+    openPageAndTell(CServiceSettings::getInstance()->getHouseAdUrl(item->getTag()), "the app's store page");
 }

@@ -157,7 +157,7 @@ void CInformationWindow::onButtonPushed(InformationButton button)
     switch (button)
     {
     case kNewsPage:
-        openPageOrSayUnavailable(settings->getNewsUrl(), "the news page");
+        openPageAndTell(settings->getNewsUrl(), "the news page");
         break;
     case kSupportMail:
         showPlatformNotice(mailNotice(openSupportMail(settings->getMailAddress(), CSupportServerManager::kApplication,
@@ -173,8 +173,7 @@ void CInformationWindow::onButtonPushed(InformationButton button)
         break;
     case kReviewPage:
         trackEvent("评论", "情报画面的评论按钮", "", 0);
-        // The store's review page, as openReviewPage opens it.
-        openPageOrSayUnavailable(settings->getReviewUrl(), "the review page");
+        openPageAndTell(settings->getReviewUrl(), "the review page");
         break;
     }
 }

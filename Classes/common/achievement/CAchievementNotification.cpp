@@ -1,5 +1,6 @@
 #include "common/achievement/CAchievementNotification.h"
 
+#include "common/CBaseScene.h"
 #include "common/CommonDefines.h"
 #include "common/achievement/CAchievementNotificationManager.h"
 #include "data/CSavedataUtility.h"
@@ -9,6 +10,7 @@
 #include "text/Label.h"
 
 #include <algorithm>
+
 #include <cstdio>
 #include <new>
 
@@ -16,7 +18,7 @@ namespace {
 constexpr float kHoldSeconds = 1.5f;
 constexpr float kLeaveSeconds = 0.3f;
 // The screen's frame, which no element crosses.
-constexpr float kFrame = 15.0f;
+constexpr float kFrame = CBaseScene::kFrameBorder;
 // While others wait, each banner plays at this share of its times: a row of them earned together
 // goes by quickly.
 constexpr float kBusyPace = 0.5f;

@@ -56,6 +56,17 @@ bool CTextLabel::alignText()
     return placed;
 }
 
+e2d::Color3B layoutColourOf(const e2d::Label* label)
+{
+    const auto* text = dynamic_cast<const CTextLabel*>(label);
+    return text != nullptr ? text->getLayoutColour() : label->getColor();
+}
+
+void restoreLayoutColour(e2d::Label* label)
+{
+    label->setColor(layoutColourOf(label));
+}
+
 void CTextLabel::setColor(const e2d::Color3B& color)
 {
     Label::setColor(color);

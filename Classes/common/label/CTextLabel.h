@@ -9,6 +9,9 @@
 // lines stands its lines the font's own line height apart when the owner gave less, as far as the
 // box still holds every line (a box drawn for the tighter lines shows the same lines), so the
 // lines never touch. getLineHeight tells the spacing of the last layout.
+// NOTE: so on this label, setLineHeight(x) then getLineHeight() after a layout need not give x: a
+// text of several lines reports the wider spacing it used. The owner's height is kept apart
+// (givenLineHeight_) and used again at the next layout.
 //
 // Outline: the outline rule (outlineIfLight) runs again whenever the label's colour changes, and
 // a label on a dark ground (setOnDarkGround) keeps that mark.
@@ -28,6 +31,12 @@ public:
     bool isOnDarkGround() const { return onDarkGround_; }
     void setOnDarkGround(bool dark) { onDarkGround_ = dark; }
 
+    // The colour the layout gave the label (white when it gave none), kept by the layout's loader
+    // once the label's properties are read: an owner that tints the label for a while goes back
+    // to it with restoreLayoutColour.
+    const e2d::Color3B& getLayoutColour() const { return layoutColour_; }
+    void keepLayoutColour() { layoutColour_ = getColor(); }
+
 protected:
     CTextLabel() = default;
     bool alignText() override;
@@ -38,4 +47,10 @@ private:
     float givenLineHeight_ = 0.0f;
     float usedLineHeight_ = -1.0f;
     bool onDarkGround_ = false;
+    e2d::Color3B layoutColour_ = e2d::Color3B::WHITE;
 };
+
+// The layout's colour of a label a layout made (a CTextLabel); any other label's own colour.
+e2d::Color3B layoutColourOf(const e2d::Label* label);
+// Gives a label a layout made its layout's colour again; any other label keeps its own.
+void restoreLayoutColour(e2d::Label* label);

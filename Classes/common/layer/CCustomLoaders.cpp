@@ -192,6 +192,16 @@ e2d::Node* CCustomLabelTTFLoader::createNode(e2d::Node*, layoutreader::LytReader
     return CTextLabel::create();
 }
 
+bool CCustomLabelTTFLoader::parseProperties(e2d::Node* node, e2d::Node* parent, layoutreader::LytReader* reader)
+{
+    const bool parsed = LabelTTFLoader::parseProperties(node, parent, reader);
+    if (auto* text = dynamic_cast<CTextLabel*>(node))
+    {
+        text->keepLayoutColour();
+    }
+    return parsed;
+}
+
 void CCustomLabelTTFLoader::onHandlePropTypeFontTTF(e2d::Node* node, e2d::Node* parent, const std::string& name,
                                                     const std::string& fontTTF, layoutreader::LytReader* reader)
 {

@@ -44,6 +44,8 @@ public:
 
 protected:
     e2d::Node* createNode(e2d::Node* parent, layoutreader::LytReader* reader) override;
+    // Then the label keeps the colour the layout gave it (CTextLabel::getLayoutColour).
+    bool parseProperties(e2d::Node* node, e2d::Node* parent, layoutreader::LytReader* reader) override;
     void onHandlePropTypeFontTTF(e2d::Node* node, e2d::Node* parent, const std::string& name,
                                  const std::string& fontTTF, layoutreader::LytReader* reader) override;
     void onHandlePropTypeFloatScale(e2d::Node* node, e2d::Node* parent, const std::string& name, float value,

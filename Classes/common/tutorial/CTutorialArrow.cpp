@@ -14,9 +14,11 @@
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
 #include "scene/Sprite.h"
+#include "scene/WorldBox.h"
 #include "text/LabelProtocol.h"
 
 #include <algorithm>
+
 #include <cmath>
 #include <new>
 
@@ -31,12 +33,6 @@ const e2d::Rect kHandParts[] = {e2d::Rect(0.16f, 0.62f, 0.3f, 0.28f), e2d::Rect(
 // Text whose box the hand overlaps by no more than this, at a glyph box's empty edge, stays readable.
 constexpr float kTextMargin = 4.0f;
 
-// The box in world space of a rectangle of the node's own space.
-e2d::Rect worldBox(const e2d::Node* node, const e2d::Rect& local)
-{
-    return e2d::RectApplyTransform(local, node->getNodeToWorldTransform());
-}
-
 // The node's box on screen. A node of no size of its own, or one the size of the screen (a
 // layout's root), only holds pictures: its box is that of what it holds.
 e2d::Rect shownBox(e2d::Node* node)
@@ -45,7 +41,7 @@ e2d::Rect shownBox(e2d::Node* node)
     const e2d::Size screen = e2d::Director::getInstance()->getWinSize();
     if (size.width > 0.0f && size.height > 0.0f && (size.width < screen.width || size.height < screen.height))
     {
-        return worldBox(node, e2d::Rect(0.0f, 0.0f, size.width, size.height));
+        return e2d::worldBox(node);
     }
     e2d::Rect box;
     for (e2d::Node* child : node->getChildren())
@@ -85,8 +81,8 @@ void collectText(const e2d::Node* node, const e2d::Node* skip, std::vector<e2d::
     if (label != nullptr && !label->getString().empty() && node->getDisplayedOpacity() > 0 &&
         size.width > 2.0f * kTextMargin && size.height > 2.0f * kTextMargin)
     {
-        boxes->push_back(worldBox(node, e2d::Rect(kTextMargin, kTextMargin, size.width - 2.0f * kTextMargin,
-                                                  size.height - 2.0f * kTextMargin)));
+        boxes->push_back(e2d::worldBox(node, e2d::Rect(kTextMargin, kTextMargin, size.width - 2.0f * kTextMargin,
+                                                       size.height - 2.0f * kTextMargin)));
     }
     for (const e2d::Node* child : node->getChildrenConst())
     {
@@ -129,6 +125,8 @@ bool CTutorialArrow::init()
     cursor_->setName("tutorialCursor");
     cursor_->setVisible(false);
     addChild(cursor_);
+    // Lets go of a waited-for target that has left the scene (see update).
+    scheduleUpdate();
     // The scene keeps the arrow above everything else, so its listener hears every touch first.
     if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
     {
@@ -149,6 +147,28 @@ bool CTutorialArrow::init()
 CTutorialArrow::~CTutorialArrow()
 {
     stopWaiting();
+}
+
+void CTutorialArrow::update(float)
+{
+    // A closed window's button is never tapped again: holding it would keep the window's whole
+    // tree alive until the next touch.
+    if (waitTarget_ != nullptr && !waitTarget_->isRunning())
+    {
+        stopWaiting();
+    }
+}
+
+void CTutorialArrow::pointAtNode(e2d::Node* target)
+{
+    if (target == nullptr)
+    {
+        e2d::log("CTutorialArrow: pointAtNode: no target");
+        return;
+    }
+    const Aim aim = aimAt(target);
+    pointAtPoint(aim.point, aim.hang);
+    waitFor(target);
 }
 
 void CTutorialArrow::waitFor(e2d::Node* target)
@@ -176,7 +196,7 @@ bool CTutorialArrow::letsThrough(const e2d::Vec2& point)
     {
         return true;
     }
-    // A target no longer on screen can never be tapped: waiting for it would lock the game.
+    // A hidden target can never be tapped: waiting for it would lock the game.
     for (e2d::Node* node = waitTarget_; node != nullptr; node = node->getParent())
     {
         if (!node->isVisible() || !node->isRunning())
@@ -209,7 +229,7 @@ bool CTutorialArrow::onCursor(const e2d::Vec2& point) const
 void CTutorialArrow::tapTarget()
 {
     // The touch ending now is still being handed out: the tap follows once it is done.
-    const e2d::Vec2 point = convertToWorldSpace(target_);
+    const e2d::Vec2 point = convertToWorldSpace(point_);
     runAction(e2d::CallFunc::create([this, point]() {
         e2d::Director* director = e2d::Director::getInstance();
         const e2d::Vec2 inView = director->convertToUI(point);
@@ -218,8 +238,7 @@ void CTutorialArrow::tapTarget()
         {
             return;
         }
-        // An id past the platform's own touches.
-        touch->setTouchInfo(e2d::EventTouch::kMaxTouches, inView.x, inView.y);
+        touch->setTouchInfo(kSyntheticTouchId, inView.x, inView.y);
         e2d::EventTouch event;
         event.setTouches({touch});
         event.setEventCode(e2d::EventTouch::EventCode::BEGAN);
@@ -230,16 +249,12 @@ void CTutorialArrow::tapTarget()
     }));
 }
 
-CTutorialArrow::Aim CTutorialArrow::aimAt(e2d::Node* target, const e2d::Vec2& point) const
+CTutorialArrow::Aim CTutorialArrow::aimAt(e2d::Node* target) const
 {
-    if (target == nullptr)
-    {
-        return Aim{point};
-    }
     const e2d::Rect box = shownBox(target);
     if (box.size.width <= 0.0f || box.size.height <= 0.0f)
     {
-        return Aim{point};
+        return Aim{target->convertToWorldSpace(target->getAnchorPointInPoints())};
     }
     // Inside the box by a fifth of it across, at most 24 points, and by three tenths of it up or
     // down, at most 24 points.
@@ -255,6 +270,7 @@ CTutorialArrow::Aim CTutorialArrow::aimAt(e2d::Node* target, const e2d::Vec2& po
         {e2d::Vec2(box.getMinX() + across, box.getMaxY() - upDown), Hang::UpLeft},
     };
 
+    // Every label in the scene counts (the NOTE on aimAt), found from its root.
     const e2d::Node* root = this;
     while (root->getParentConst() != nullptr)
     {
@@ -335,14 +351,14 @@ void CTutorialArrow::appear(const e2d::Vec2& position, Hang hang)
     cursor_->runAction(e2d::FadeIn::create(0.2f));
 }
 
-void CTutorialArrow::pointAt(const e2d::Vec2& position, Hang hang)
+void CTutorialArrow::pointAtPoint(const e2d::Vec2& point, Hang hang)
 {
     stopWaiting();
-    appear(position, hang);
+    appear(point, hang);
     pointing_ = true;
-    target_ = position;
+    point_ = point;
     // A hint stands until the player follows it: what plays the game by its window waits for this line.
-    const e2d::Vec2 world = convertToWorldSpace(position);
+    const e2d::Vec2 world = convertToWorldSpace(point);
     e2d::logInfo("CTutorialArrow: points at %.0f, %.0f", world.x, world.y);
     // A mirrored hand tilts the mirrored way.
     const float tilt = kPressTilt * cursor_->getScaleX() * cursor_->getScaleY();
@@ -359,7 +375,7 @@ void CTutorialArrow::swipeFrom(const e2d::Vec2& position)
     stopWaiting();
     appear(e2d::Vec2(position.x - 200.0f, position.y), Hang::DownRight);
     pointing_ = true;
-    target_ = position;
+    point_ = position;
     // A hint stands until the player follows it: what plays the game by its window waits for this line.
     const e2d::Vec2 world = convertToWorldSpace(position);
     e2d::logInfo("CTutorialArrow: points at %.0f, %.0f", world.x, world.y);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EventTouch.h"
 #include "scene/Node.h"
 
 #include <vector>
@@ -9,13 +10,25 @@ class Sprite;
 }
 
 // The pointing cursor a tutorial puts over a button (tap hint) or along a drag path. Holds one
-// child sprite, hidden until the first hint; the node stays in its scene between hints.
+// child sprite, hidden until the first hint; the node stays in its scene between hints, above
+// everything else, so its touch listener hears every touch first.
+//
+// NOTE: it is a touch gate. While a hint waits for its target (pointAtNode), every touch outside
+// the target is swallowed here: the rest of the screen does nothing until the player taps the way
+// shown. A tap on the hand itself is replayed to the target as a synthetic touch (kSyntheticTouchId)
+// at the point shown. When a button does nothing in a tutorial, look here first.
 class CTutorialArrow : public e2d::Node
 {
 public:
+    // The id of the synthetic tap. The platform's touches take the ids 0 to kMaxTouches - 1 (its
+    // slots); this one is past them and goes straight to the dispatcher, so no slot table ever sees
+    // it. Index no table by touch id with it.
+    static constexpr int kSyntheticTouchId = e2d::EventTouch::kMaxTouches;
+
     // Autoreleased; null on failure.
     static CTutorialArrow* create();
     bool init() override;
+    void update(float delta) override;
 
     ~CTutorialArrow() override;
 
@@ -27,28 +40,17 @@ public:
         UpRight,
         UpLeft,
     };
-    struct Aim
-    {
-        e2d::Vec2 point;
-        Hang hang = Hang::DownRight;
-    };
 
-    // Fades the cursor in at the position, then lifts it and presses it down for good.
-    void pointAt(const e2d::Vec2& position, Hang hang = Hang::DownRight);
-    void pointAt(const Aim& aim) { pointAt(aim.point, aim.hang); }
-    // While the tap hint points at the target, a touch anywhere else does nothing: the player can
-    // only go the way shown. The first touch on the target ends the wait (what it opens may show
-    // a hint of its own), as do hide, another hint, or the target leaving the screen. A tap on the
-    // cursor itself is a tap on the target: the player taps the hand as often as what it shows.
-    void waitFor(e2d::Node* target);
-    // Where a hint at the target points: a corner of its box, with the hand hanging out of the
-    // box from there, so the label in the middle stays readable. The lower right, the hand hanging
-    // down and right as drawn (never so far right that it leaves the screen), unless the hand there
-    // would cover text shown outside the target, such as the next button's label: then the first
-    // of the lower left, upper right and upper left where the hand, mirrored to hang outward,
-    // covers no text, the target's included, and stays on the screen; the lower right when none
-    // is clear. The point given for a target with nothing to show.
-    Aim aimAt(e2d::Node* target, const e2d::Vec2& point) const;
+    // Points at the target (see aimAt) and waits for it. While it waits, a touch anywhere else
+    // does nothing: the player can only go the way shown. The first touch on the target ends the
+    // wait (what it opens may show a hint of its own), as do hide, another hint, a touch while the
+    // target or a parent is hidden, or the target leaving the scene (let go in the next frame, not
+    // kept alive until a touch). A tap on the cursor itself is a tap on the target: the player taps
+    // the hand as often as what it shows.
+    void pointAtNode(e2d::Node* target);
+    // Fades the cursor in at the point (the arrow's space), then lifts it and presses it down for
+    // good. Nothing waits: every touch goes where it would.
+    void pointAtPoint(const e2d::Vec2& point, Hang hang = Hang::DownRight);
     e2d::Node* getWaitTarget() const { return waitTarget_; }
     // Fades the cursor in 200 points left of the position, then slides it 400 points right for good.
     void swipeFrom(const e2d::Vec2& position);
@@ -56,16 +58,33 @@ public:
     void hide();
 
     e2d::Sprite* getCursor() const { return cursor_; }
-    // Whether a hint shows (from pointAt / swipeFrom until hide), and the point it was given, in
-    // the arrow's own space: scripted runs tap where the game points.
+    // Whether a hint shows (from pointAtNode / pointAtPoint / swipeFrom until hide), and the point
+    // it shows, in the arrow's own space: scripted runs tap where the game points.
     bool isPointing() const { return pointing_; }
-    const e2d::Vec2& getTarget() const { return target_; }
+    const e2d::Vec2& getPoint() const { return point_; }
 
 private:
+    struct Aim
+    {
+        e2d::Vec2 point;
+        Hang hang = Hang::DownRight;
+    };
+    // Where a hint at the target points: a corner of its box, with the hand hanging out of the
+    // box from there, so the label in the middle stays readable. The lower right, the hand hanging
+    // down and right as drawn (never so far right that it leaves the screen), unless the hand there
+    // would cover text shown outside the target, such as the next button's label: then the first
+    // of the lower left, upper right and upper left where the hand, mirrored to hang outward,
+    // covers no text, the target's included, and stays on the screen; the lower right when none
+    // is clear. The target's anchor when it shows nothing.
+    // NOTE: the text looked at is every label shown in the scene, not only the target's
+    // neighbours: a label added anywhere on the screen can move the hand, and with it the point a
+    // scripted tap-arrow taps.
+    Aim aimAt(e2d::Node* target) const;
     void appear(const e2d::Vec2& position, Hang hang);
     // The boxes (world space) the hand's finger and palm take, pointing as aimed, lifted and
     // pressed.
     std::vector<e2d::Rect> handParts(const Aim& aim) const;
+    void waitFor(e2d::Node* target);
     void stopWaiting();
     // Whether a touch at the point (world space) is one the hint lets through.
     bool letsThrough(const e2d::Vec2& point);
@@ -76,6 +95,6 @@ private:
 
     e2d::Sprite* cursor_ = nullptr; // a child
     bool pointing_ = false;
-    e2d::Vec2 target_;
-    e2d::Node* waitTarget_ = nullptr; // retained while the hint waits for it
+    e2d::Vec2 point_;
+    e2d::Node* waitTarget_ = nullptr; // retained while the hint waits for it; let go when it leaves the scene
 };

@@ -3,6 +3,7 @@
 #include "common/CBaseScene.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "common/window/CMessageWindow.h"
+#include "core/Log.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,7 @@ PlatformNotice pageNotice(LinkResult result)
     case LinkResult::NoOpener:
         return {"没有能打开网页的应用。", true};
     case LinkResult::NoAddress:
+        return {"此页面目前无法显示。", true};
     case LinkResult::Refused:
         break;
     }
@@ -98,7 +100,17 @@ void showPlatformNotice(const PlatformNotice& notice)
     }
 }
 
-void openPageAndTell(const std::string& url)
+bool openPageAndTell(const std::string& url, const char* page)
 {
-    showPlatformNotice(pageNotice(openUrl(url)));
+    LinkResult result = LinkResult::NoAddress;
+    if (url.empty())
+    {
+        e2d::logInfo("%s: no address in the services settings; said the page is not available", page);
+    }
+    else
+    {
+        result = openUrl(url);
+    }
+    showPlatformNotice(pageNotice(result));
+    return result == LinkResult::Opened;
 }

@@ -19,5 +19,8 @@ PlatformNotice mailNotice(LinkResult result);
 PlatformNotice shareNotice(const SharedPost& post);
 // Shown over the running scene; nothing without one.
 void showPlatformNotice(const PlatformNotice& notice);
-// Opens the page, then tells the player how that went.
-void openPageAndTell(const std::string& url);
+// Opens the web page at url, then tells the player how that went. Without an address (no services
+// settings, the default) the button still answers: the notice says the page is not available, and
+// the log notes it as information, never as a problem; page names the page in that line. True
+// when the page was opened.
+bool openPageAndTell(const std::string& url, const char* page);

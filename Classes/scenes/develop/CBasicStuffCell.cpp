@@ -1,6 +1,7 @@
 #include "scenes/develop/CBasicStuffCell.h"
 
 #include "common/CommonDefines.h"
+#include "common/label/CTextLabel.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
@@ -35,14 +36,6 @@ const CLytBindings<CBasicStuffNode>& CBasicStuffNode::lytBindings()
         {},
         {}};
     return bindings;
-}
-
-void CBasicStuffNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
-{
-    if (mpNameLabel != nullptr)
-    {
-        nameInk_ = mpNameLabel->getColor();
-    }
 }
 
 void CBasicStuffNode::setup(const CBasicStuffData& stuff)
@@ -81,7 +74,7 @@ void CBasicStuffNode::setup(const CBasicStuffData& stuff)
     mpIcon->setColor(e2d::Color3B(255, 255, 255));
     mpIcon->setOpacity(255);
     mpNameLabel->setString(stuff.name);
-    mpNameLabel->setColor(nameInk_);
+    restoreLayoutColour(mpNameLabel);
     mpTextLabel->setString(stuff.text);
     mpPriceLabel->setString(stuff.getPriceText());
     const bool short_ = CSavedataUtility::getSavedataUser()->getMoney() < stuff.getPrice();

@@ -21,8 +21,6 @@ public:
     static const CLytBindings<CBasicStuffNode>& lytBindings();
 
     void setup(const CBasicStuffData& stuff);
-    // Keeps the name's colour as the layout gives it, for the open cell.
-    void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
     e2d::ui::Scale9Sprite* getBackground() const { return mpBackground; }
     e2d::Sprite* getIcon() const { return mpIcon; }
@@ -40,7 +38,6 @@ private:
     e2d::Label* mpPriceLabel = nullptr;
     e2d::ui::Scale9Sprite* mpCover = nullptr;
     e2d::Node* mpLockNode = nullptr;
-    e2d::Color3B nameInk_;
 };
 
 // A table cell holding one CBasicStuffNode, a copy of its ingredient and whether it may be picked.

@@ -14,7 +14,6 @@
 
 namespace {
 constexpr CTutorialText::Tutorial kBasicTutorial = 5;
-const e2d::Vec2 kBasicArrowOffset(290.0f, 70.0f);
 } // namespace
 
 // ---- CBasicStuffWindowLayer ----
@@ -63,7 +62,7 @@ void CBasicStuffWindowLayer::setup(ShopCategory category)
 
 void CBasicStuffWindowLayer::tutorialControl()
 {
-    pointAtFirstRow(kBasicArrowOffset);
+    pointAtFirstRow();
 }
 
 e2d::extension::TableViewCell* CBasicStuffWindowLayer::tableCellAtIndex(e2d::extension::TableView* table,

@@ -15,13 +15,6 @@
 
 namespace {
 
-e2d::Vec2 worldAnchorOf(e2d::Node* node)
-{
-    return node->convertToWorldSpace(
-        e2d::Vec2(node->getContentSize().width * node->getAnchorPoint().x,
-                  node->getContentSize().height * node->getAnchorPoint().y));
-}
-
 void setLabelText(e2d::Node* slot, int tag, const std::string& text)
 {
     if (auto* label = dynamic_cast<e2d::Label*>(slot != nullptr ? slot->getChildByTag(tag) : nullptr))
@@ -163,7 +156,7 @@ void CDevelopmentLayer::tutorialControl(CTutorialText::Tutorial tutorial)
         target->setEnabled(true);
         if (scene_ != nullptr)
         {
-            scene_->showTutorialArrow(worldAnchorOf(target), target);
+            scene_->showTutorialArrow(target);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "scenes/develop/CNeoStuffCell.h"
 
+#include "common/CommonDefines.h"
 #include "data/CSavedataNeoStuff.h"
 #include "data/CSavedataUtility.h"
 #include "library/ScreenUtility.h"
@@ -42,8 +43,7 @@ void CNeoStuffNode::setup(const CNeoStuffData& stuff, bool selectable)
         char text[24];
         std::snprintf(text, sizeof text, "%u个", stock);
         mpStockLabel->setString(text);
-        // A red dark enough to read under the cover that greys a used-up row.
-        mpStockLabel->setColor(stock == 0 ? e2d::Color3B(180, 0, 0) : e2d::Color3B(0, 0, 0));
+        mpStockLabel->setColor(stock == 0 ? kCoveredTextRed : e2d::Color3B(0, 0, 0));
         mpDungeonLabel->setString("入手地： " + stuff.getDungeonAreaName());
         mpTextLabel->setString(stuff.text);
     }

@@ -15,7 +15,6 @@
 
 namespace {
 constexpr CTutorialText::Tutorial kNeoTutorial = 7;
-const e2d::Vec2 kNeoArrowOffset(288.0f, 80.0f);
 constexpr int kFirstTab = 1;
 constexpr int kLastTab = 4;
 // The grey-tinted tabs' titles, darker than the layout's so they read on the tint.
@@ -103,7 +102,7 @@ void CNeoStuffWindowLayer::setupButtons(CNeoStuffData::Category category)
 
 void CNeoStuffWindowLayer::tutorialControl()
 {
-    pointAtFirstRow(kNeoArrowOffset);
+    pointAtFirstRow();
     if (mpCategoryNode == nullptr)
     {
         return;

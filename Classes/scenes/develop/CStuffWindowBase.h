@@ -110,8 +110,8 @@ protected:
         }
     }
 
-    // The close button disabled in its normal look, the arrow offset from the first row.
-    void pointAtFirstRow(const e2d::Vec2& offset)
+    // The close button disabled in its normal look, the arrow on the first row.
+    void pointAtFirstRow()
     {
         keepLookWhenDisabled(this->mpCloseButton);
         if (this->mpCloseButton != nullptr)
@@ -123,7 +123,7 @@ protected:
         e2d::extension::TableViewCell* first = table != nullptr ? table->cellAtIndex(0) : nullptr;
         if (scene != nullptr && first != nullptr)
         {
-            scene->showTutorialArrow(first->convertToWorldSpace(e2d::Vec2::ZERO) + offset, first);
+            scene->showTutorialArrow(first);
         }
     }
 

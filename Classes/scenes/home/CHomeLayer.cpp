@@ -47,8 +47,6 @@ constexpr float kHomeBalloonTouchRadius = 50.0f;
 constexpr float kHomeBalloonFloatTop = 180.0f;
 constexpr std::uint32_t kHomeAchievementBalloon = 25;
 constexpr float kHomeLeafY = 170.0f;
-// How far inside the quest button's right end the tutorial's fingertip rests.
-constexpr float kHomeHandInset = 4.0f;
 
 void setHomeButtonEnabled(e2d::extension::ControlButton* button, bool enabled)
 {
@@ -539,11 +537,10 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     if (tutorial == 1)
     {
         setHomeButtonEnabled(mpDungeonButton, false);
-        // At the middle of car 1's shop button: the car's own point is the button's lower edge.
         e2d::Node* button = cars_[0].button;
         if (scene != nullptr && button != nullptr)
         {
-            scene->showTutorialArrow(button->convertToWorldSpace(button->getAnchorPointInPoints()), button);
+            scene->showTutorialArrow(button);
         }
     }
     else if (tutorial == 14)
@@ -552,12 +549,7 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
         setHomeButtonEnabled(dynamic_cast<e2d::extension::ControlButton*>(cars_[0].button), false);
         if (scene != nullptr && mpDungeonButton != nullptr)
         {
-            // At the button's right end, a few points in: the hand hangs down and right of its
-            // fingertip, so it lies beside the caption instead of over it.
-            const e2d::Rect box = mpDungeonButton->getBoundingBox();
-            scene->showTutorialArrow(mpDungeonButton->getParent()->convertToWorldSpace(
-                                         e2d::Vec2(box.getMaxX() - kHomeHandInset, box.origin.y + box.size.height / 2.0f)),
-                                     mpDungeonButton);
+            scene->showTutorialArrow(mpDungeonButton);
         }
     }
 }

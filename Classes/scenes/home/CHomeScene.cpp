@@ -446,7 +446,7 @@ bool CHomeScene::checkReview()
     window->addButton("评分", [] {
         trackEvent("评论", "委托 写", "", 0);
         // The thanks only once the page opened; without one the player is told it cannot show.
-        if (openPageOrSayUnavailable(CServiceSettings::getInstance()->getReviewUrl(), "the review page"))
+        if (openPageAndTell(CServiceSettings::getInstance()->getReviewUrl(), "the review page"))
         {
             CMessageWindow::showMessage("万分感谢", "请继续享受世界树市集吧！");
         }

@@ -344,7 +344,7 @@ void CShopLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     const auto pointAt = [scene](e2d::Node* node) {
         if (scene != nullptr && node != nullptr)
         {
-            scene->showTutorialArrow(node->convertToWorldSpace(node->getAnchorPointInPoints()), node);
+            scene->showTutorialArrow(node);
         }
     };
     switch (tutorial)

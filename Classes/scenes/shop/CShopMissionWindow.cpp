@@ -20,8 +20,6 @@
 namespace {
 constexpr std::uint32_t kTutorialMission = 31;
 constexpr float kRefreshSeconds = 0.5f;
-// The chef's developed dish that brings the shop its first daily targets (CSavedataUtility::cookFood).
-constexpr std::uint32_t kDishesForTargets = 3;
 } // namespace
 
 const CLytBindings<CShopMissionWindowLayer>& CShopMissionWindowLayer::lytBindings()
@@ -61,10 +59,10 @@ void CShopMissionWindowLayer::setup(ShopCategory shop)
             // empty entry says so, rather than leave the player wondering after the help's words
             // on daily targets.
             auto* when = dynamic_cast<e2d::Label*>(entry != nullptr ? entry->getChildByTag(3) : nullptr);
-            if (when != nullptr && CSavedataUtility::getInstance()->getDevelopedFoodCount(shop) < kDishesForTargets)
+            if (when != nullptr && !CSavedataUtility::getInstance()->hasDishesForShopMissions(shop))
             {
                 char text[48];
-                std::snprintf(text, sizeof text, "开发第%u道料理后出现", kDishesForTargets);
+                std::snprintf(text, sizeof text, "开发第%u道料理后出现", CSavedataUtility::kDishesForShopMissions);
                 when->setString(text);
                 when->setVisible(true);
             }

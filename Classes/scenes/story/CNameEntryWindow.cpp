@@ -7,6 +7,7 @@
 #include "common/window/CMessageWindowLayer.h"
 #include "common/window/CWindowLayer.h"
 #include "core/Log.h"
+#include "core/RetainedHandle.h"
 #include "core/StringUtils.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
@@ -26,8 +27,6 @@
 #include <utility>
 
 namespace {
-// The length note's colour once the field is full: a dark red, as readable on the cream panel.
-const e2d::Color3B kLimitWarningColour(170, 40, 30);
 constexpr int kPulseTag = 1;
 } // namespace
 
@@ -106,6 +105,8 @@ void CNameEntryWindowLayer::editBoxTextChanged(e2d::ui::EditBox* editBox, const 
     const bool cut = kept != text && !kept.empty();
     if (cut && editBox != nullptr)
     {
+        // NOTE: setText calls this delegate again, with the kept text: that inner call finds
+        // nothing to cut and marks the field full; this one then goes on and pulses once more.
         editBox->setText(kept.c_str());
     }
     if (limitNote_ == nullptr)
@@ -113,8 +114,10 @@ void CNameEntryWindowLayer::editBoxTextChanged(e2d::ui::EditBox* editBox, const 
         return;
     }
     const bool full = e2d::StringUtils::getCharacterCountInUTF8String(kept) >= kMaxCharacters;
-    const bool wasFull = limitNote_->getColor() == kLimitWarningColour;
-    limitNote_->setColor(full ? kLimitWarningColour : limitNoteColour_);
+    const bool wasFull = full_;
+    full_ = full;
+    // Once full, the note turns the cream panel's red.
+    limitNote_->setColor(full ? kPanelTextRed : limitNoteColour_);
     if (full && (!wasFull || cut))
     {
         limitNote_->stopActionByTag(kPulseTag);
@@ -259,8 +262,7 @@ void CNameEntryWindow::onOKButtonPushed()
     // The name is typed text: it goes in only as an argument, never as a format.
     confirmation->setup(kConfirmTitle, e2d::StringUtils::format(kConfirmText, name.c_str()), "取消", nullptr);
     // Held until the confirmation goes, whichever button closes it.
-    retain();
-    const std::shared_ptr<CNameEntryWindow> hold(this, [](CNameEntryWindow* window) { window->release(); });
+    const std::shared_ptr<CNameEntryWindow> hold = e2d::retainedHandle(this);
     confirmation->addButton("OK", [hold, name] { hold->confirm(name); });
     coverWindow(confirmation->getLayer()->getPanel());
     confirmation->show(true);

@@ -5,6 +5,7 @@
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
 #include "common/window/CWindowLayer.h"
+#include "core/RetainedHandle.h"
 #include "core/StringUtils.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseMainCharacter.h"
@@ -187,8 +188,7 @@ void CPartnerSelectWindow::onSelected(unsigned int id)
     }
     confirmation->setup("确认", e2d::StringUtils::format("在叫的是\n%s吗？", nameOf(id).c_str()), "啊，不对", nullptr);
     // Held until the confirmation goes, whichever button closes it.
-    retain();
-    const std::shared_ptr<CPartnerSelectWindow> hold(this, [](CPartnerSelectWindow* window) { window->release(); });
+    const std::shared_ptr<CPartnerSelectWindow> hold = e2d::retainedHandle(this);
     confirmation->addButton("嗯", [hold, id] { hold->confirm(id); });
     confirmation->show(true);
 }

@@ -113,7 +113,7 @@ void CTitleScene::onInformation(std::uint32_t number, const std::string& title, 
         window->addActionButton(action, [url] {
             if (!url.empty())
             {
-                openPageAndTell(url);
+                openPageAndTell(url, "the news item's page");
             }
         });
     }

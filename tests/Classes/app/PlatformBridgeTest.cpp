@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -172,23 +171,15 @@ TEST_F(PlatformBridgeTest, TheSupportMailEndsWithTheSupportIdAndItsResultIsAnnou
 
 TEST_F(PlatformBridgeTest, OnlyWebPagesAreOpenedAndOnlyWhenTheSettingsAllow)
 {
-    ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(R"({"review_url":"https://store.example.org/r"})"));
     testing::internal::CaptureStdout();
     for (const char* url : {"file:///etc/passwd", "itms-apps://x", "javascript:alert(1)", "", "https//x"})
         EXPECT_EQ(openUrl(url), LinkResult::Refused) << url;
     for (const char* url : {"HTTPS://example.org/a", "http://example.org/b"})
         EXPECT_EQ(openUrl(url), LinkResult::SwitchedOff) << url;
-    EXPECT_EQ(openReviewPage(), LinkResult::SwitchedOff);
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(getOpenedUrls(), (std::vector<std::string>{"HTTPS://example.org/a", "http://example.org/b",
-                                                         "https://store.example.org/r"}));
+    EXPECT_EQ(getOpenedUrls(), (std::vector<std::string>{"HTTPS://example.org/a", "http://example.org/b"}));
     EXPECT_NE(log.find("openUrl: refused a URL that is not http or https"), std::string::npos);
     EXPECT_NE(log.find("opening pages and mail is switched off"), std::string::npos) << "nothing reaches the browser";
-
-    ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText("{}"));
-    clearAdRecord();
-    EXPECT_EQ(openReviewPage(), LinkResult::NoAddress);
-    EXPECT_TRUE(getOpenedUrls().empty());
 }
 
 // The mailto: address keeps the recipient's "@" and encodes all else a mail program could read as
@@ -361,15 +352,14 @@ TEST_F(DesktopOpenerTest, ASharedPostIsWrittenWhereThePlayerCanFindIt)
     EXPECT_FALSE(folder_.exists("save/share/share_002.jpg"));
     EXPECT_TRUE(application.opened.empty()) << "nothing is opened for a share";
 
-    // Past the three-digit names, the next share takes the next number.
-    for (int n = 3; n <= 999; ++n)
-    {
-        char name[32];
-        std::snprintf(name, sizeof name, "save/share/share_%03d.txt", n);
-        folder_.write(name, "");
-    }
-    EXPECT_EQ(shareToTwitter("第一千次", "").textPath, getShareFolder() + "share_1000.txt");
-    EXPECT_EQ(folder_.read("save/share/share_1000.txt"), "第一千次\n");
+    // The first free number: a gap is filled, then the numbers go on past the file that is there.
+    folder_.write("save/share/share_004.txt", "");
+    EXPECT_EQ(shareToTwitter("第三次", "").textPath, getShareFolder() + "share_003.txt");
+    EXPECT_EQ(shareToTwitter("第五次", "").textPath, getShareFolder() + "share_005.txt");
+    EXPECT_EQ(folder_.read("save/share/share_004.txt"), "") << "never overwritten";
+    // Past the three-digit names, a name grows a digit rather than being cut to one already used.
+    EXPECT_EQ(shareFileStem(999), "share_999");
+    EXPECT_EQ(shareFileStem(1000), "share_1000");
 
     // A folder that cannot be made: nothing is reported as written.
     folder_.write("blocked", "a file where the folder would go");

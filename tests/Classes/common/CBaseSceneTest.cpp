@@ -206,7 +206,10 @@ TEST_F(CBaseSceneTest, TutorialArrowAndShake)
     runScene(scene);
     scene->hideTutorialArrow();
     EXPECT_EQ(scene->getTutorialArrow(), nullptr);
-    scene->showTutorialArrow(e2d::Vec2(100, 200));
+    e2d::Node* button = e2d::Node::create();
+    button->setContentSize(e2d::Size(100, 40));
+    scene->addChild(button);
+    scene->showTutorialArrow(button);
     CTutorialArrow* arrow = scene->getTutorialArrow();
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->getLocalZOrder(), INT_MAX);

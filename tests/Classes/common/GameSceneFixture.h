@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/data/RulesFixture.h"
 #include "app/CRankingManager.h"
 #include "app/CVideoAdManager.h"
 #include "audio/AudioSession.h"
@@ -9,10 +10,10 @@
 #include "common/sound/CArborSound.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "common/window/CMessageWindow.h"
+#include "common/window/CWindowBase.h"
 #include "core/AutoreleasePool.h"
 #include "core/Configuration.h"
 #include "core/Director.h"
-#include "Classes/data/RulesFixture.h"
 #include "platform/DeviceProfile.h"
 #include "platform/E2DDirectorCaller.h"
 #include "platform/GLView.h"
@@ -145,6 +146,9 @@ protected:
         e2d::Director::setWallClock({});
         e2d::SpriteFrameCache::destroyInstance();
         e2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        // The hiding record lives as long as the windows that hide: with the scenes gone, nothing
+        // may be left in it for the next test.
+        EXPECT_TRUE(CWindowBase::getNodesHiddenUnderWindows().empty()) << "a window outlived its scene";
         e2d::GLProgramStateCache::destroyInstance();
         e2d::GLProgramCache::destroyInstance();
         e2d::RenderState::finalize();

@@ -2,6 +2,7 @@
 // speak or stand on stage in a chapter and in a talk topic, who is on stage in each scene, and where
 // each legend fruit appears and is eaten. The canon keeps these facts for the writers, so that no
 // reader's memory has to; a script that drifts from it fails here with its chapter and scene.
+#include "Classes/data/EventCodes.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseEvent.h"
 #include "data/CDatabaseMainCharacter.h"
@@ -25,14 +26,6 @@
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-// The event commands the canon reads (the code column of the event tables).
-constexpr std::uint32_t kBackgroundChange = 3;
-constexpr std::uint32_t kPlaceCharacter = 5;
-constexpr std::uint32_t kMoveCharacter = 7;
-constexpr std::uint32_t kLegendFruit = 10;
-constexpr std::uint32_t kShowSprite = 11;
-constexpr std::uint32_t kMessage = 13;
 
 std::string trimmed(const std::string& text)
 {
@@ -110,7 +103,7 @@ std::string onStage(const std::string& speaker)
 // A placement the player sees: "0 0" keeps a character where it was, far outside hides it.
 bool placedOnScreen(const CEventData& row)
 {
-    if (row.code != kPlaceCharacter && row.code != kMoveCharacter)
+    if (row.code != EventCode::kPlaceCharacter && row.code != EventCode::kMoveCharacter)
         return false;
     const float x = std::strtof(row.param2.c_str(), nullptr);
     const float y = std::strtof(row.param3.c_str(), nullptr);
@@ -155,7 +148,7 @@ TEST_F(CanonTest, NobodySpeaksOrStandsOnStageBeforeTheirFirstChapter)
     const auto check = [&](const std::string& where, std::uint32_t chapter, const std::vector<CEventData>& rows) {
         for (const CEventData& row : rows)
         {
-            if ((row.code == kMessage || placedOnScreen(row)) && firstOf(row.param1) > chapter)
+            if ((row.code == EventCode::kMessage || placedOnScreen(row)) && firstOf(row.param1) > chapter)
                 tooEarly.insert({where, row.param1});
         }
     };
@@ -216,12 +209,12 @@ TEST_F(CanonTest, EverySpeakerIsOnStageInTheCanonsScene)
         std::string background = "-";
         for (const CEventData& row : rowsOf(story.eventNo))
         {
-            if (row.code == kBackgroundChange)
+            if (row.code == EventCode::kBackgroundChange)
             {
                 ++scene;
                 background = row.param1;
             }
-            if (row.code != kMessage)
+            if (row.code != EventCode::kMessage)
                 continue;
             const std::pair<std::uint32_t, std::uint32_t> key{story.id, scene};
             SCOPED_TRACE("chapter " + std::to_string(story.id) + " scene " + std::to_string(scene));
@@ -256,9 +249,9 @@ TEST_F(CanonTest, LegendFruitsAppearInTheirChapterAndAreEatenWhereTheCanonSays)
 
     // The fruit a row shows: the fruit command's fruit, or the fruit of a sprite "伝説の実N_k".
     const auto fruitOf = [](const CEventData& row) {
-        if (row.code == kLegendFruit)
+        if (row.code == EventCode::kLegendFruit)
             return row.param1;
-        if (row.code == kShowSprite && row.param1.rfind("伝説の実", 0) == 0)
+        if (row.code == EventCode::kShowSprite && row.param1.rfind("伝説の実", 0) == 0)
             return row.param1.substr(0, row.param1.find('_'));
         return std::string();
     };
@@ -284,9 +277,9 @@ TEST_F(CanonTest, LegendFruitsAppearInTheirChapterAndAreEatenWhereTheCanonSays)
             SCOPED_TRACE("event " + std::to_string(no) + ": " + fruit);
             ASSERT_EQ(fruits.count(fruit), 1u);
             EXPECT_EQ(chapter, fruits[fruit].first) << "a fruit outside its chapter";
-            if (row.code == kLegendFruit)
+            if (row.code == EventCode::kLegendFruit)
                 verbsSeen[fruit].insert(row.param2);
-            if (row.code == kLegendFruit && row.param2 == "主人公食べる")
+            if (row.code == EventCode::kLegendFruit && row.param2 == "主人公食べる")
             {
                 EXPECT_GT(story.staminaIncrease, 0u) << "a fruit eaten in a chapter that grants no stamina";
             }

@@ -3,12 +3,12 @@
 // play over a running scene, the commands and keywords the scripts use as a whole, and every message
 // laid out in the talk window's text label, and every played message and shown title read for what
 // an unfinished text leaves behind. A bad row names its table, event and row.
+#include "Classes/data/EventCodes.h"
 #include "Classes/scenes/event/EventFixture.h"
 #include "core/Console.h"
-#include "core/StringUtils.h"
 #include "core/Log.h"
 #include "core/Scheduler.h"
-#include "extension/ControlButton.h"
+#include "core/StringUtils.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseAchievement.h"
 #include "data/CDatabaseBasicStuff.h"
@@ -21,12 +21,13 @@
 #include "data/CDatabasePunyon.h"
 #include "data/CDatabaseStory.h"
 #include "data/CDatabaseTalk.h"
+#include "extension/ControlButton.h"
 #include "library/StringUtility.h"
+#include "scene/Sprite.h"
 #include "scenes/event/CEventCharacterPicture.h"
 #include "scenes/event/CEventScreen.h"
 #include "scenes/event/CEventSprite.h"
 #include "scenes/story/CStoryScene.h"
-#include "scene/Sprite.h"
 #include "support/BundleContent.h"
 #include "text/Label.h"
 
@@ -34,8 +35,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <regex>
 #include <set>
@@ -220,7 +221,7 @@ TEST(EventScriptLint, EveryRowReadsAsTheEventScreenReadsIt)
             const std::string problem = CEventScreen::checkRow(row);
             EXPECT_TRUE(problem.empty()) << where(s, i) << ": " << problem;
             std::uint32_t chef = 0;
-            if (row.code == 13 && isChef(row.param1, chef))
+            if (row.code == EventCode::kMessage && isChef(row.param1, chef))
             {
                 std::uint32_t expression = 0;
                 EXPECT_TRUE(row.param2 == "右" || row.param2 == "左" || row.param2 == "中央")
@@ -281,7 +282,7 @@ TEST(EventScriptLint, EveryImageTheScriptsNameIsInTheBundle)
                     expectInBundle(image, where(s, i));
                 }
             }
-            else if (row.code == 13 && isChef(row.param1, chef) &&
+            else if (row.code == EventCode::kMessage && isChef(row.param1, chef) &&
                      CEventCharacterPicture::expressionOf(row.param3, expression))
             {
                 expectInBundle(
@@ -422,7 +423,7 @@ TEST(EventScriptLint, NoPlayedMessageOrShownTitleHoldsAPlaceholder)
     {
         for (size_t i = 0; i < s.rows.size(); ++i)
         {
-            if (s.rows[i].code == 13)
+            if (s.rows[i].code == EventCode::kMessage)
             {
                 const std::string found = placeholderIn(s.rows[i].param4);
                 EXPECT_TRUE(found.empty()) << where(s, i) << ": " << found << " in " << s.rows[i].param4;
@@ -574,7 +575,7 @@ std::vector<size_t> playedMessages(const Script& s, std::uint32_t branch)
     for (size_t i = 0; i < s.rows.size(); ++i)
     {
         const bool played = branch == 0 || s.rows[i].id == 0 || s.rows[i].id == branch;
-        if (s.rows[i].code == 13 && played && saysWords(s.rows[i].param4))
+        if (s.rows[i].code == EventCode::kMessage && played && saysWords(s.rows[i].param4))
         {
             rows.push_back(i);
         }
@@ -615,7 +616,7 @@ TEST(EventScriptLint, NoPlayedQuestionClosesWithAFullStop)
     {
         for (size_t i = 0; i < s.rows.size(); ++i)
         {
-            if (s.rows[i].code == 13)
+            if (s.rows[i].code == EventCode::kMessage)
             {
                 const std::string found = questionWithAFullStopIn(s.rows[i].param4);
                 EXPECT_TRUE(found.empty()) << where(s, i) << ": a question closed with 。: " << found;
@@ -815,7 +816,7 @@ TEST(EventScriptLint, TheScriptsUseEveryCommandKeywordAndEffect)
             case 12:
                 cells.insert(row.param4);
                 break;
-            case 13:
+            case EventCode::kMessage:
             {
                 std::uint32_t chef = 0;
                 if (isChef(row.param1, chef))
@@ -861,7 +862,7 @@ TEST(EventScriptLint, TheScriptsUseEveryCommandKeywordAndEffect)
         {10, fruits},
         {11, {""}},
         {12, {"リニア", "イン", "アウト", "インアウト", "ジャンプ"}},
-        {13, {"右", "左", "中央"}},
+        {EventCode::kMessage, {"右", "左", "中央"}},
         {14, {""}},
         {15, {""}},
         {16, {"メインテーマ", "ストーリー", "コメディ", "シリアス", "優しい", "アーバー"}},
@@ -1060,7 +1061,7 @@ TEST_F(EventScriptLintLayout, EveryMessageFitsTheTalkWindow)
         for (size_t i = 0; i < s.rows.size(); ++i)
         {
             const CEventData& row = s.rows[i];
-            if (row.code != 13)
+            if (row.code != EventCode::kMessage)
             {
                 continue;
             }
@@ -1346,7 +1347,8 @@ TEST_F(EventScriptPlayer, ALoggedRowAndAScriptPastItsBoundFailAtTheirRow)
         SCOPED_TRACE(c.name);
         Script script;
         script.no = 900;
-        script.rows = {eventRow(13, "主人公", "", "", "嗯"), c.bad, eventRow(13, "主人公", "", "", "好")};
+        script.rows = {eventRow(EventCode::kMessage, "主人公", "", "", "嗯"), c.bad,
+                       eventRow(EventCode::kMessage, "主人公", "", "", "好")};
         ::testing::TestPartResultArray failures;
         {
             const ::testing::ScopedFakeTestPartResultReporter reporter(

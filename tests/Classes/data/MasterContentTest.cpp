@@ -1,11 +1,12 @@
 // Checks the shipped master data against what the game's rules and screens rely on: counts and ID
 // ranges, the rows other code names by value, and every reference from one table into another.
-#include "data/CDatabase.h"
+#include "Classes/data/EventCodes.h"
 #include "TableFixture.h"
-
-#include <gtest/gtest.h>
+#include "data/CDatabase.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -266,7 +267,7 @@ TEST(MasterContent, QuotedRowsAreAsFixed)
         bool speaks = false;
         for (const auto& row : CDatabase::getEventDatabase()->getDataWithNo(story->getDataWithID(30 + p).eventNo))
         {
-            speaks = speaks || (row.code == 13 && row.param1 == partner);
+            speaks = speaks || (row.code == EventCode::kMessage && row.param1 == partner);
         }
         EXPECT_TRUE(speaks) << "partner " << p;
     }
@@ -530,7 +531,7 @@ TEST(MasterContent, EveryNamedEventHasRows)
         {
             EXPECT_GE(row.code, 1u);
             EXPECT_LE(row.code, 18u);
-            if (row.code == 13)
+            if (row.code == EventCode::kMessage)
             {
                 EXPECT_TRUE(characters.count(row.param1) || row.param1 == "龙" || row.param1 == "？？？") << eventNo << " " << row.param1;
             }

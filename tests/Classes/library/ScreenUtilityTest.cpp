@@ -1,11 +1,17 @@
 #include "library/ScreenUtility.h"
 
 #include "Classes/common/GameSceneFixture.h"
+#include "common/CommonDefines.h"
 #include "library/Random.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -57,12 +63,32 @@ TEST_F(ScreenUtilityTest, LabelFactoriesUseTheGameFonts)
     ASSERT_NE(text, nullptr) << "the body font is missing from the bundle";
     EXPECT_EQ(text->getTTFConfig().fontFilePath, "TsukuBRdGothicStd-D.otf");
     EXPECT_FLOAT_EQ(text->getLineHeight(), 24.0f);
-    for (const bool alternate : {false, true})
+    for (const char* font : {kNumberFont, "norascii8x8r.fnt", kOutlinedNumberFont})
     {
-        e2d::Label* number = createBitmapFontLabel("1234", alternate);
-        ASSERT_NE(number, nullptr) << "the number fonts are missing from the bundle";
-        EXPECT_EQ(number->getBMFontFilePath(), alternate ? "norascii8x8r.fnt" : "norascii8x8.fnt");
+        e2d::Label* number = createBitmapFontLabel("1234", font);
+        ASSERT_NE(number, nullptr) << font << " is missing from the bundle";
+        EXPECT_EQ(number->getBMFontFilePath(), font);
     }
+}
+
+// The outlined digits are ringed in the game's text brown: the font tool's source names the colour
+// apart from the code, so the two must agree.
+TEST_F(ScreenUtilityTest, TheOutlinedDigitsAreRingedInTheTextBrown)
+{
+    std::ifstream in(std::string(ARBOR_TEST_SOURCE_DIR) + "/../resources/fonts/bitmap_fonts.json");
+    ASSERT_TRUE(in.good());
+    const nlohmann::json fonts = nlohmann::json::parse(in);
+    char brown[8];
+    std::snprintf(brown, sizeof brown, "#%02x%02x%02x", kTextBrown.r, kTextBrown.g, kTextBrown.b);
+    std::string outline;
+    for (const nlohmann::json& font : fonts.at("fonts"))
+    {
+        if (font.at("name").get<std::string>() + ".fnt" == kOutlinedNumberFont)
+        {
+            outline = font.value("outline", "");
+        }
+    }
+    EXPECT_EQ(outline, brown);
 }
 
 TEST_F(ScreenUtilityTest, SpriteFrameByNameKeepsTheSpriteWhenTheFrameIsMissing)

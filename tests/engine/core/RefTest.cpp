@@ -1,10 +1,13 @@
 #include "core/Ref.h"
 
 #include "core/AutoreleasePool.h"
+#include "core/RetainedHandle.h"
 #include "support/RefProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <new>
 #include <thread>
 #include <type_traits>
@@ -44,6 +47,24 @@ TEST(Ref, DestroyedExactlyWhenTheCountReachesZero)
     EXPECT_EQ(probe->getReferenceCount(), 1u);
     probe->release();
     EXPECT_EQ(log, RefProbe::Log{"p"});
+}
+
+// A callback's handle keeps its object after the owner lets go, until the last copy goes.
+TEST(Ref, ARetainedHandleKeepsTheObjectUntilItsLastCopyGoes)
+{
+    RefProbe::Log log;
+    auto* probe = new RefProbe(log, "p");
+    std::function<void()> callback;
+    {
+        const std::shared_ptr<RefProbe> handle = e2d::retainedHandle(probe);
+        callback = [handle] {};
+        EXPECT_EQ(probe->getReferenceCount(), 2u);
+    }
+    probe->release();
+    EXPECT_TRUE(log.empty()) << "the callback still holds it";
+    callback = nullptr;
+    EXPECT_EQ(log, RefProbe::Log{"p"});
+    EXPECT_EQ(e2d::retainedHandle<RefProbe>(nullptr), nullptr);
 }
 
 TEST(Ref, AutoreleasedObjectDiesAtPoolClearUnlessRetained)

@@ -221,10 +221,7 @@ void CDungeonTable::showPresentBox(CDungeonBackground::Present kind, std::uint32
     e2d::Action* hint = e2d::Sequence::create(e2d::DelayTime::create(5.0f), e2d::CallFunc::create([this] {
                                                   if (CBaseScene* scene = CBaseScene::getRunningBaseScene())
                                                   {
-                                                      scene->showTutorialArrow(
-                                                          box_->convertToWorldSpaceFromAnchor(e2d::Vec2::ZERO) +
-                                                              e2d::Vec2(0.0f, 48.0f),
-                                                          box_);
+                                                      scene->showTutorialArrow(box_);
                                                   }
                                               }),
                                               nullptr);
@@ -307,7 +304,7 @@ void CDungeonTable::popPresent()
     {
         char text[32];
         std::snprintf(text, sizeof text, "+%uCP", amount_);
-        if (e2d::Label* label = createBitmapFontLabel(text, false))
+        if (e2d::Label* label = createBitmapFontLabel(text, kNumberFont))
         {
             label->setScale(3.0f);
             label->setPosition(above);

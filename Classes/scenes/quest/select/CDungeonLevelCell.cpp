@@ -1,5 +1,6 @@
 #include "scenes/quest/select/CDungeonLevelCell.h"
 
+#include "common/label/CTextLabel.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataNeoStuff.h"
@@ -82,15 +83,6 @@ const CLytBindings<CDungeonLevelNode>& CDungeonLevelNode::lytBindings()
     return bindings;
 }
 
-void CDungeonLevelNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
-{
-    if (mpCostLabel != nullptr && mpStaminaLabel != nullptr)
-    {
-        costInk_ = mpCostLabel->getColor();
-        staminaInk_ = mpStaminaLabel->getColor();
-    }
-}
-
 void CDungeonLevelNode::setup(const CDungeonData& level)
 {
     if (mpNameLabel == nullptr || mpCostLabel == nullptr || mpStaminaLabel == nullptr || mpLockedLabel == nullptr ||
@@ -119,8 +111,8 @@ void CDungeonLevelNode::setup(const CDungeonData& level)
         mpLockedLabel->setVisible(false);
         mpNameLabel->setString(level.name);
         mpCostLabel->setString("-" + formatWithCommas(level.getMoneyCost()) + "G");
-        mpCostLabel->setColor(costInk_);
-        mpStaminaLabel->setColor(staminaInk_);
+        restoreLayoutColour(mpCostLabel);
+        restoreLayoutColour(mpStaminaLabel);
         char stamina[24];
         std::snprintf(stamina, sizeof stamina, "-%u", level.stamina);
         mpStaminaLabel->setString(stamina);

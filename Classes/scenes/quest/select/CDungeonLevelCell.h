@@ -52,8 +52,6 @@ public:
     e2d::Node* getItemNode() const { return mpItemNode; }
     e2d::Node* getCover() const { return mpCover; }
     const CStuffIcon& getStuffIcon(std::size_t i) const { return icons_[i]; }
-    // Keeps the cost's and the stamina's colours as the layout gives them, for the open level.
-    void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
 private:
     e2d::Node* mpBackground = nullptr;
@@ -64,8 +62,6 @@ private:
     e2d::Node* mpItemNode = nullptr;
     e2d::Node* mpCover = nullptr;
     std::array<CStuffIcon, kStuffSlots> icons_{};
-    e2d::Color3B costInk_;
-    e2d::Color3B staminaInk_;
 };
 
 // A table cell holding one CDungeonLevelNode, a copy of its level and its window.

@@ -171,9 +171,7 @@ void CDungeonLevelSelectWindowLayer::tutorialControl()
     }
     if (scene != nullptr)
     {
-        scene->showTutorialArrow(first->convertToWorldSpaceFromAnchor(e2d::Vec2(0.0f, 0.0f)) +
-                                     e2d::Vec2(kArrowOffsetX, kArrowOffsetY),
-                                 first);
+        scene->showTutorialArrow(first);
     }
 }
 

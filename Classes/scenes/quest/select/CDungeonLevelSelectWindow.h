@@ -31,9 +31,6 @@ class CDungeonLevelSelectWindowLayer : public CWindowLayer<CDungeonLevelSelectWi
 public:
     static constexpr float kTableHeight = 360.0f;
     static constexpr float kCellHeight = 180.0f;
-    // Where the tutorial arrow points inside the first cell.
-    static constexpr float kArrowOffsetX = 288.0f;
-    static constexpr float kArrowOffsetY = 87.0f;
 
     static const CLytBindings<CDungeonLevelSelectWindowLayer>& lytBindings();
 

@@ -250,7 +250,7 @@ void CFoodSelectWindowLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     }
     if (scene != nullptr && target != nullptr)
     {
-        scene->showTutorialArrow(target->convertToWorldSpaceFromAnchor(e2d::Vec2(0.0f, 0.0f)), target);
+        scene->showTutorialArrow(target);
     }
 }
 

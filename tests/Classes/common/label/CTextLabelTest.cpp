@@ -1,5 +1,7 @@
-#include "Classes/common/window/WindowFixture.h"
 #include "common/label/CTextLabel.h"
+
+#include "Classes/common/window/WindowFixture.h"
+#include "common/CommonDefines.h"
 #include "common/layer/CCustomLoaders.h"
 #include "scene/Sprite.h"
 #include "text/FontAtlas.h"
@@ -102,7 +104,7 @@ TEST_F(CTextLabelTest, OutlineFollowsEachColourChange)
     const auto outlined = [label] { return label->getLabelEffectType() == e2d::LabelEffect::OUTLINE; };
     label->setColor(e2d::Color3B::WHITE);
     EXPECT_TRUE(outlined());
-    label->setColor(e2d::Color3B(59, 42, 32));
+    label->setColor(kTextBrown);
     EXPECT_FALSE(outlined());
     label->setColor(e2d::Color3B::WHITE);
     setOnDarkGround(label, true);

@@ -1,14 +1,16 @@
-#include "Classes/common/window/WindowFixture.h"
 #include "common/tutorial/CTutorialArrow.h"
+
+#include "Classes/common/window/WindowFixture.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Touch.h"
 #include "scene/Sprite.h"
+#include "scene/WorldBox.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -76,14 +78,6 @@ protected:
         frames(2);
         return palm;
     }
-    static e2d::Rect worldBox(const e2d::Node* node)
-    {
-        const e2d::Rect local = node->getBoundingBox();
-        const e2d::Vec2 low = node->getParentConst()->convertToWorldSpace(local.origin);
-        const e2d::Vec2 high = node->getParentConst()->convertToWorldSpace(e2d::Vec2(local.getMaxX(), local.getMaxY()));
-        return e2d::Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
-                         std::fabs(high.y - low.y));
-    }
 
     CTutorialArrow* arrow_ = nullptr;
     e2d::Sprite* cursor_ = nullptr;
@@ -98,8 +92,7 @@ TEST_F(CTutorialArrowTest, WhileAHintPointsOnlyItsTargetTakesATouch)
     scene_->reorderChild(arrow_, 100);
     frame();
 
-    arrow_->pointAt(e2d::Vec2(200, 140));
-    arrow_->waitFor(target);
+    arrow_->pointAtNode(target);
     tapAt(e2d::Vec2(500, 500));
     tapAt(e2d::Vec2(95, 140));
     EXPECT_EQ(elsewhere, 0) << "the rest waits";
@@ -110,32 +103,68 @@ TEST_F(CTutorialArrowTest, WhileAHintPointsOnlyItsTargetTakesATouch)
     tapAt(e2d::Vec2(500, 500));
     EXPECT_EQ(elsewhere, 1);
 
-    // Hiding the hint ends it; so does its target leaving the screen, or hidden.
+    // Hiding the hint ends it; so does its target leaving the screen, or hidden. A target that
+    // leaves the scene is let go in the next frame, not held until a touch: a closed window's
+    // tree would live on in the meantime.
     struct Case
     {
         const char* name;
         void (*end)(CTutorialArrow* arrow, e2d::Node* target);
+        bool letGoUntouched;
     };
     const Case kCases[] = {
-        {"hidden hint", [](CTutorialArrow* arrow, e2d::Node*) { arrow->hide(); }},
-        {"hidden target", [](CTutorialArrow*, e2d::Node* node) { node->setVisible(false); }},
-        {"target removed", [](CTutorialArrow*, e2d::Node* node) { node->removeFromParent(); }},
+        {"hidden hint", [](CTutorialArrow* arrow, e2d::Node*) { arrow->hide(); }, true},
+        {"hidden target", [](CTutorialArrow*, e2d::Node* node) { node->setVisible(false); }, false},
+        {"target removed", [](CTutorialArrow*, e2d::Node* node) { node->removeFromParent(); }, true},
+        {"its parent closed", [](CTutorialArrow*, e2d::Node* node) { node->getParent()->removeFromParent(); }, true},
     };
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.name);
+        // In a window of its own, which the last case closes.
+        e2d::Node* window = e2d::Node::create();
+        scene_->addChild(window);
         e2d::Node* button = touchable(e2d::Rect(100, 300, 100, 50), &onTarget);
+        button->retain();
+        button->removeFromParent();
+        window->addChild(button);
+        button->release();
         scene_->reorderChild(arrow_, 100);
-        arrow_->pointAt(e2d::Vec2(150, 325));
-        arrow_->waitFor(button);
+        arrow_->pointAtNode(button);
         frame();
         const int before = elsewhere;
         tapAt(e2d::Vec2(500, 500));
         EXPECT_EQ(elsewhere, before);
+        ASSERT_EQ(arrow_->getWaitTarget(), button);
         c.end(arrow_, button);
+        frame();
+        EXPECT_EQ(arrow_->getWaitTarget() == nullptr, c.letGoUntouched);
         tapAt(e2d::Vec2(500, 500));
         EXPECT_EQ(elsewhere, before + 1);
+        EXPECT_EQ(arrow_->getWaitTarget(), nullptr);
     }
+}
+
+// The tap on the hand reaches the target as a touch of the named id, past the platform's own.
+TEST_F(CTutorialArrowTest, ATapOnTheHandIsATouchOfTheSyntheticId)
+{
+    static_assert(CTutorialArrow::kSyntheticTouchId >= e2d::EventTouch::kMaxTouches, "no platform touch shares the id");
+    e2d::Node* target = e2d::Node::create();
+    target->setPosition(e2d::Vec2(100, 100));
+    target->setContentSize(e2d::Size(120, 60));
+    scene_->addChild(target);
+    std::vector<int> ids;
+    auto* touches = e2d::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&ids](e2d::Touch* touch, e2d::Event*) {
+        ids.push_back(touch->getId());
+        return true;
+    };
+    target->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, target);
+    scene_->reorderChild(arrow_, 100);
+    arrow_->pointAtNode(target);
+    frame();
+    tapPalm();
+    EXPECT_EQ(ids, std::vector<int>{CTutorialArrow::kSyntheticTouchId});
 }
 
 // The hint points at its target's lower right, so the hand leaves the middle, where a button's
@@ -150,14 +179,13 @@ TEST_F(CTutorialArrowTest, TheHandLeavesTheLabelInSightAndATapOnItReachesTheTarg
     scene_->reorderChild(arrow_, 100);
     ASSERT_GT(cursor_->getContentSize().width, 0.0f) << "the cursor's picture";
 
-    arrow_->pointAt(arrow_->aimAt(target, e2d::Vec2(160, 130)));
-    arrow_->waitFor(target);
+    arrow_->pointAtNode(target);
     const e2d::Rect box(100, 100, 120, 60);
-    EXPECT_TRUE(box.containsPoint(arrow_->getTarget())) << "scripted taps land on the target";
+    EXPECT_TRUE(box.containsPoint(arrow_->getPoint())) << "scripted taps land on the target";
     wait(0.5f);
-    EXPECT_FALSE(worldBox(cursor_).containsPoint(e2d::Vec2(160, 130))) << "lifted";
+    EXPECT_FALSE(e2d::worldBox(cursor_).containsPoint(e2d::Vec2(160, 130))) << "lifted";
     wait(0.4f);
-    EXPECT_FALSE(worldBox(cursor_).containsPoint(e2d::Vec2(160, 130))) << "pressed";
+    EXPECT_FALSE(e2d::worldBox(cursor_).containsPoint(e2d::Vec2(160, 130))) << "pressed";
 
     // The hand's palm, where it hangs below the target.
     const e2d::Vec2 onHand = tapPalm();
@@ -185,16 +213,15 @@ TEST_F(CTutorialArrowTest, TheHandLeavesTheNextButtonsLabelInSight)
     const e2d::Label* next = labelled(e2d::Rect(204, 300, 100, 60), "对话中");
     scene_->reorderChild(arrow_, 100);
     frame();
-    const e2d::Rect ownText = worldBox(own);
-    const e2d::Rect nextText = worldBox(next);
+    const e2d::Rect ownText = e2d::worldBox(own);
+    const e2d::Rect nextText = e2d::worldBox(next);
     // Hung from the lower right, the lifted hand reaches into the next label.
-    arrow_->pointAt(e2d::Vec2(180, 324));
+    arrow_->pointAtPoint(e2d::Vec2(180, 324));
     wait(0.5f);
-    ASSERT_TRUE(worldBox(cursor_).intersectsRect(nextText));
+    ASSERT_TRUE(e2d::worldBox(cursor_).intersectsRect(nextText));
 
-    arrow_->pointAt(arrow_->aimAt(target, e2d::Vec2(150, 375)));
-    arrow_->waitFor(target);
-    EXPECT_TRUE(box.containsPoint(arrow_->getTarget()));
+    arrow_->pointAtNode(target);
+    EXPECT_TRUE(box.containsPoint(arrow_->getPoint()));
     struct Pose
     {
         const char* name;
@@ -204,7 +231,7 @@ TEST_F(CTutorialArrowTest, TheHandLeavesTheNextButtonsLabelInSight)
     {
         wait(pose.after);
         SCOPED_TRACE(pose.name);
-        const e2d::Rect hand = worldBox(cursor_);
+        const e2d::Rect hand = e2d::worldBox(cursor_);
         EXPECT_FALSE(hand.intersectsRect(nextText));
         EXPECT_FALSE(hand.intersectsRect(ownText));
     }
@@ -213,14 +240,26 @@ TEST_F(CTutorialArrowTest, TheHandLeavesTheNextButtonsLabelInSight)
     EXPECT_EQ(onTarget, 1) << "the tap on the hand";
 }
 
-// Alone, or with text wherever the hand could hang, the hand keeps the lower right.
+// Alone, or with text wherever the hand could hang, the hand keeps the lower right: inside the
+// target, right of and below its middle, hanging down and right as drawn.
 TEST_F(CTutorialArrowTest, WithNoClearCornerTheHandKeepsTheLowerRight)
 {
     const e2d::Rect box(200, 400, 100, 150);
     int taps = 0;
     e2d::Node* target = touchable(box, &taps);
-    const e2d::Vec2 lowerRight(280, 424);
-    EXPECT_EQ(arrow_->aimAt(target, e2d::Vec2()).point, lowerRight) << "alone";
+    const auto expectLowerRight = [this, target, &box]() {
+        arrow_->pointAtNode(target);
+        const e2d::Vec2 at = arrow_->getPoint();
+        EXPECT_TRUE(box.containsPoint(at));
+        EXPECT_GT(at.x, box.getMinX() + box.size.width / 2.0f);
+        EXPECT_LT(at.y, box.getMinY() + box.size.height / 2.0f);
+        EXPECT_GT(cursor_->getScaleX(), 0.0f);
+        EXPECT_GT(cursor_->getScaleY(), 0.0f);
+    };
+    {
+        SCOPED_TRACE("alone");
+        expectLowerRight();
+    }
 
     // Lower buttons beside it, taller ones above.
     for (const e2d::Rect& other : {e2d::Rect(96, 400, 100, 60), e2d::Rect(304, 400, 100, 60),
@@ -231,7 +270,8 @@ TEST_F(CTutorialArrowTest, WithNoClearCornerTheHandKeepsTheLowerRight)
     }
     labelled(box, "开发中");
     frame();
-    EXPECT_EQ(arrow_->aimAt(target, e2d::Vec2()).point, lowerRight) << "text all round";
+    SCOPED_TRACE("text all round");
+    expectLowerRight();
 }
 
 TEST_F(CTutorialArrowTest, ATapHintRestartsADragHintAtItsPoint)
@@ -242,7 +282,7 @@ TEST_F(CTutorialArrowTest, ATapHintRestartsADragHintAtItsPoint)
     EXPECT_GT(cursor_->getPositionX(), 100.0f) << "sliding right";
 
     const e2d::Vec2 button(200, 500);
-    arrow_->pointAt(button);
+    arrow_->pointAtPoint(button);
     EXPECT_EQ(cursor_->getOpacity(), 0);
     // Lifted for 0.8 s, then pressed down and tilted for 0.2 s; never sliding.
     wait(0.5f);
@@ -258,14 +298,14 @@ TEST_F(CTutorialArrowTest, ATapHintRestartsADragHintAtItsPoint)
 
 TEST_F(CTutorialArrowTest, HideThenShowFadesInFromTransparent)
 {
-    arrow_->pointAt(e2d::Vec2(200, 500));
+    arrow_->pointAtPoint(e2d::Vec2(200, 500));
     wait(0.5f);
     arrow_->hide();
     wait(0.2f);
     EXPECT_FALSE(cursor_->isVisible());
     EXPECT_EQ(cursor_->getOpacity(), 0);
 
-    arrow_->pointAt(e2d::Vec2(200, 500));
+    arrow_->pointAtPoint(e2d::Vec2(200, 500));
     EXPECT_TRUE(cursor_->isVisible());
     EXPECT_EQ(cursor_->getOpacity(), 0);
     frames(6);

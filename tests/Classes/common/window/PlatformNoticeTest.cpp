@@ -1,36 +1,97 @@
 #include "common/window/PlatformNotice.h"
 
+#include "Classes/common/window/WindowFixture.h"
+#include "app/CServiceSettings.h"
+#include "common/window/CInstantMessageWindow.h"
+#include "common/window/CMessageWindow.h"
+#include "platform/Application.h"
 #include "support/TempFolder.h"
+#include "text/Label.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-TEST(PlatformNoticeTest, EachWayAPageOrAMailWentHasItsWord)
+// An application whose desktop opener always starts.
+class OpeningApplication : public e2d::Application
+{
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    bool openURL(const std::string&) override { return true; }
+};
+
+class PlatformNoticeWindowTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        CMessageWindow::setShowObserver([this](CMessageWindow* window) { messages_.push_back(window); });
+    }
+    void TearDown() override
+    {
+        CMessageWindow::setShowObserver(nullptr);
+        CServiceSettings::destroyInstanceForTest();
+        clearAdRecord();
+        WindowTest::TearDown();
+    }
+    // The toast's text while it shows; empty when none shows.
+    static std::string toast()
+    {
+        CInstantMessageWindow* toast = CInstantMessageWindow::getInstance();
+        return toast != nullptr && toast->isRunning() && toast->getLabel() != nullptr ? toast->getLabel()->getString()
+                                                                                      : "";
+    }
+    std::vector<CMessageWindow*> messages_;
+};
+
+// A page button's every outcome reaches the player through the one helper: a passing line when
+// the page opened, a message to close when it could not, and nothing for an address the game
+// refuses (a fault of the data, logged).
+TEST_F(PlatformNoticeWindowTest, APageButtonTellsThePlayerHowItWent)
 {
     struct Case
     {
-        LinkResult result;
-        PlatformNotice page;
-        PlatformNotice mail;
+        const char* name;
+        const char* settings;
+        bool application;
+        const char* url;
+        bool opened;
+        const char* toast;   // the passing line, or null
+        const char* message; // the message's one page, or null
     };
     const Case cases[] = {
-        {LinkResult::Opened, {"已在浏览器中打开页面。", false}, {"已打开邮件应用。", false}},
-        {LinkResult::SwitchedOff, {"打开网页的功能已关闭。", true}, {"打开邮件应用的功能已关闭。", true}},
-        {LinkResult::NoOpener, {"没有能打开网页的应用。", true}, {"没有能发送邮件的应用。", true}},
-        // A page without an address is the caller's to say (or not); a mail's is the player's to know.
-        {LinkResult::NoAddress, {}, {"目前没有可以联系的邮箱地址。", true}},
-        {LinkResult::Refused, {}, {}},
+        {"opened", R"({"open_urls": true})", true, "https://example.org/help", true, "已在浏览器中打开页面。", nullptr},
+        {"switched off", "{}", true, "https://example.org/help", false, nullptr, "打开网页的功能已关闭。"},
+        {"no opener", R"({"open_urls": true})", false, "https://example.org/help", false, nullptr,
+         "没有能打开网页的应用。"},
+        {"no address", R"({"open_urls": true})", true, "", false, nullptr, "此页面目前无法显示。"},
+        {"refused", R"({"open_urls": true})", true, "file:///etc/passwd", false, nullptr, nullptr},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(static_cast<int>(c.result));
-        EXPECT_EQ(pageNotice(c.result).text, c.page.text);
-        EXPECT_EQ(pageNotice(c.result).lasting, c.page.lasting);
-        EXPECT_EQ(mailNotice(c.result).text, c.mail.text);
-        EXPECT_EQ(mailNotice(c.result).lasting, c.mail.lasting);
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(c.settings));
+        std::unique_ptr<OpeningApplication> application(c.application ? new OpeningApplication() : nullptr);
+        CInstantMessageWindow::destroyInstanceForTest();
+        messages_.clear();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(openPageAndTell(c.url, "the help page"), c.opened);
+        testing::internal::GetCapturedStdout();
+        frame();
+        EXPECT_EQ(toast(), c.toast != nullptr ? c.toast : "");
+        ASSERT_EQ(messages_.size(), c.message != nullptr ? 1u : 0u);
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(messages_[0]->getPages(), std::vector<std::string>{c.message});
+            messages_[0]->removeFromParent();
+        }
     }
 }
 

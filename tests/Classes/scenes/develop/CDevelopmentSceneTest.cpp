@@ -5,7 +5,7 @@
 #include "common/window/CMessageWindow.h"
 #include "common/window/CWindowBase.h"
 #include "extension/ControlButton.h"
-#include "math/AffineTransform.h"
+#include "scene/WorldBox.h"
 #include "scenes/develop/CCookingScene.h"
 #include "text/Label.h"
 
@@ -23,13 +23,6 @@ CFoodData twoStuffBread()
         if (!food.isRainbow() && food.getStuffCount() == 2)
             return food;
     return CFoodData();
-}
-
-e2d::Rect worldBox(const e2d::Node* node)
-{
-    const e2d::Size& size = node->getContentSize();
-    return e2d::RectApplyAffineTransform(e2d::Rect(0, 0, size.width, size.height),
-                                         node->getNodeToWorldAffineTransform());
 }
 
 std::string textOf(const e2d::Node* node)
@@ -231,7 +224,7 @@ TEST_F(CDevelopmentSceneTest, TheTutorialStepsComeOneAtATimeAndLockTheScreenToTh
         for (const auto& [pose, hold] : poses)
         {
             frames(hold);
-            EXPECT_FALSE(worldBox(arrow->getCursor()).intersectsRect(worldBox(caption))) << pose;
+            EXPECT_FALSE(e2d::worldBox(arrow->getCursor()).intersectsRect(e2d::worldBox(caption))) << pose;
         }
     }
     EXPECT_FALSE(scene->checkTutorial());

@@ -61,7 +61,7 @@ TEST_F(CHomeLayerTest, TheFirstTutorialPointsInsideTheFirstShopButton)
     ASSERT_NE(button, nullptr);
     layer->tutorialControl(1);
     ASSERT_NE(home->getTutorialArrow(), nullptr);
-    const e2d::Vec2 target = home->getTutorialArrow()->getTarget();
+    const e2d::Vec2 target = home->getTutorialArrow()->getPoint();
     const e2d::Size size = button->getContentSize();
     const e2d::Vec2 middle = button->convertToWorldSpace(e2d::Vec2(size.width / 2.0f, size.height / 2.0f));
     EXPECT_LT(std::abs(target.x - middle.x), size.width / 2.0f);
@@ -132,7 +132,7 @@ TEST_F(CHomeLayerTest, TheQuestTutorialsHandPointsAtTheButtonBesideItsCaption)
     layer->tutorialControl(14);
     CTutorialArrow* arrow = home->getTutorialArrow();
     ASSERT_NE(arrow, nullptr);
-    const e2d::Vec2 target = arrow->getTarget();
+    const e2d::Vec2 target = arrow->getPoint();
     EXPECT_TRUE(ScreenCheck::worldBox(button).containsPoint(target)) << "the tap the hand asks for lands on the button";
     const e2d::Rect caption = ScreenCheck::worldBox(button->getTitleLabel());
     // Pressed at the point and lifted 40 points above it: the hand's picture clears the caption.

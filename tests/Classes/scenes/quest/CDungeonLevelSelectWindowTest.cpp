@@ -84,6 +84,13 @@ TEST_F(CDungeonLevelSelectWindowTest, LevelsAboveTheRankAreLockedAndCannotBeChos
     EXPECT_FALSE(open->getNode()->getCover()->isVisible());
     layer->tableCellTouched(layer->getTableView(), open);
     EXPECT_EQ(chosen_, std::vector<std::uint32_t>{1});
+
+    // A locked cell's node shown for an open level again takes the layout's colours back.
+    CDungeonLevelNode* reused = locked->getNode();
+    ASSERT_NE(reused->getCostLabel()->getColor(), open->getNode()->getCostLabel()->getColor());
+    reused->setup(level(1));
+    EXPECT_EQ(reused->getCostLabel()->getColor(), open->getNode()->getCostLabel()->getColor());
+    EXPECT_EQ(reused->getStaminaLabel()->getColor(), open->getNode()->getStaminaLabel()->getColor());
 }
 
 TEST_F(CDungeonLevelSelectWindowTest, CostShowsTheBalloonDiscountWithCommas)

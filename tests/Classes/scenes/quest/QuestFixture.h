@@ -4,13 +4,14 @@
 #include "common/tutorial/CTutorialArrow.h"
 #include "common/window/CMessageWindow.h"
 #include "data/CDatabase.h"
-#include "scenes/event/CEventScreen.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteFrameCache.h"
-
-#include <gtest/gtest.h>
+#include "scene/WorldBox.h"
+#include "scenes/event/CEventScreen.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,39 +128,31 @@ protected:
         return arrow != nullptr && arrow->getCursor() != nullptr && arrow->getCursor()->isVisible() &&
                arrow->getCursor()->getOpacity() > 0;
     }
-    // The cursor points inside the node's box (where in it is the arrow's to choose).
+    // The cursor points at the node: at the node itself or at something shown in it (a table cell
+    // of no size shows its pictures), where in it being the arrow's to choose.
     static void expectArrowOn(CBaseScene* scene, e2d::Node* node)
     {
         ASSERT_TRUE(arrowShown(scene));
         ASSERT_NE(node, nullptr);
-        // A node of no size of its own (a table cell) shows what it holds.
-        e2d::Rect box;
-        for (e2d::Node* part : node->getContentSize().width > 0.0f ? std::vector<e2d::Node*>{node}
-                                                                    : std::vector<e2d::Node*>(node->getChildren().begin(),
-                                                                                              node->getChildren().end()))
-        {
-            const e2d::Rect local = part->getBoundingBox();
-            const e2d::Vec2 low = part->getParent()->convertToWorldSpace(local.origin);
-            const e2d::Vec2 high =
-                part->getParent()->convertToWorldSpace(local.origin + e2d::Vec2(local.size.width, local.size.height));
-            if (box.size.width > 0.0f)
-            {
-                const float left = std::min(box.getMinX(), low.x);
-                const float bottom = std::min(box.getMinY(), low.y);
-                box.setRect(left, bottom, std::max(box.getMaxX(), high.x) - left, std::max(box.getMaxY(), high.y) - bottom);
-            }
-            else
-            {
-                box.setRect(low.x, low.y, high.x - low.x, high.y - low.y);
-            }
-        }
-        const e2d::Vec2 at = scene->getTutorialArrow()->getTarget();
-        EXPECT_TRUE(box.containsPoint(at)) << at.x << "," << at.y << " outside " << box.origin.x << "," << box.origin.y
-                                           << " " << box.size.width << "x" << box.size.height;
+        const e2d::Vec2 at = scene->getTutorialArrow()->getPoint();
+        EXPECT_TRUE(showsPoint(node, at)) << at.x << "," << at.y << " on nothing of " << node->getName();
         const e2d::Vec2 cursor = scene->getTutorialArrow()->getCursor()->getPosition();
         EXPECT_NEAR(cursor.x, at.x, 0.01f);
         EXPECT_GE(cursor.y, at.y - 0.01f);
         EXPECT_LE(cursor.y, at.y + 40.01f);
+    }
+
+    // Whether the node, or a shown node under it, covers the point (world space).
+    static bool showsPoint(const e2d::Node* node, const e2d::Vec2& point)
+    {
+        if (!node->isVisible())
+            return false;
+        const e2d::Size& size = node->getContentSize();
+        if (size.width > 0.0f && size.height > 0.0f && e2d::worldBox(node).containsPoint(point))
+            return true;
+        const auto& children = node->getChildrenConst();
+        return std::any_of(children.begin(), children.end(),
+                           [&point](const e2d::Node* child) { return showsPoint(child, point); });
     }
 
     static CDungeonData level(std::uint32_t id) { return CDatabase::getDungeonDatabase()->getDataWithID(id); }

@@ -201,76 +201,72 @@ TEST_F(ShopWindowsTest, TheTablesCountsWaitUnderWindowsAndShowWhatTheSlotsHoldAf
 TEST_F(ShopWindowsTest, TargetsShowTheirProgressAndTheRewardNeedsEverySetOne)
 {
     const std::uint32_t dish = ordinaryFoods(1).at(0).id;
+    // A shop's first targets come with its chef's third dish: before it, an entry without a target
+    // says when they come; after it, its count line is hidden.
+    const char* const kWhen = "开发第3道料理后出现";
     struct Case
     {
         const char* name;
+        std::size_t dishes; // developed by the chef; the rows go in rising order
         CSavedataShop::Unit::MissionSet first;
         CSavedataShop::Unit::MissionSet second;
         const char* firstText;
         bool enabled;
+        const char* unsetSays; // an entry without a target's count line; null: hidden
     };
     const Case cases[] = {
-        {"one reached, one unset", {dish, 5, 5}, {0, 0, 0}, "CLEAR!", true},
-        {"one under", {dish, 5, 4}, {0, 0, 0}, "4/5", false},
-        {"one reached, one under", {dish, 5, 6}, {dish, 3, 1}, "CLEAR!", false},
-        {"no target today", {0, 0, 0}, {0, 0, 0}, "-", false},
+        {"two dishes, no target yet", 2, {0, 0, 0}, {0, 0, 0}, kWhen, false, kWhen},
+        {"two dishes, one reached, one unset", 2, {dish, 5, 5}, {0, 0, 0}, "CLEAR!", true, kWhen},
+        {"one reached, one unset", 3, {dish, 5, 5}, {0, 0, 0}, "CLEAR!", true, nullptr},
+        {"one under", 3, {dish, 5, 4}, {0, 0, 0}, "4/5", false, nullptr},
+        {"one reached, one under", 3, {dish, 5, 6}, {dish, 3, 1}, "CLEAR!", false, nullptr},
+        {"no target today", 3, {0, 0, 0}, {0, 0, 0}, "-", false, nullptr},
     };
     shop()->setMissionBonus(1, 3);
-    // A shop's first targets come with its chef's third dish: before it, an entry without a target
-    // says when they come.
-    for (const bool threeDishes : {false, true})
+    std::size_t developed = 0;
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(threeDishes ? "three dishes developed" : "fewer than three dishes");
-        if (threeDishes)
+        SCOPED_TRACE(c.name);
+        for (; developed < c.dishes; ++developed)
+            obtain(ordinaryFoods(1).at(developed).id);
+        ASSERT_EQ(CSavedataUtility::getInstance()->getDevelopedFoodCount(1), c.dishes);
+        for (const bool taken : {false, true})
         {
-            for (std::size_t i = 0; i < 3; ++i)
-                obtain(ordinaryFoods(1).at(i).id);
-        }
-        ASSERT_EQ(CSavedataUtility::getInstance()->getDevelopedFoodCount(1) >= 3, threeDishes);
-        for (const Case& c : cases)
-        {
-            SCOPED_TRACE(c.name);
-            for (const bool taken : {false, true})
+            shop()->setMissionSet(1, 0, c.first);
+            shop()->setMissionSet(1, 1, c.second);
+            shop()->setMissionCleared(1, taken);
+            CShopMissionWindow* window = CShopMissionWindow::create();
+            ASSERT_NE(window, nullptr);
+            window->setup(1);
+            CShopMissionWindowLayer* layer = window->getLayer();
+            auto* progress = dynamic_cast<e2d::Label*>(layer->getMissionNode()->getChildByTag(1)->getChildByTag(3));
+            ASSERT_NE(progress, nullptr);
+            EXPECT_EQ(progress->getString(), c.firstText);
+            // An entry without a target says "没有目标" with no dish picture.
+            for (int entry = 1; entry <= 2; ++entry)
             {
-                shop()->setMissionSet(1, 0, c.first);
-                shop()->setMissionSet(1, 1, c.second);
-                shop()->setMissionCleared(1, taken);
-                CShopMissionWindow* window = CShopMissionWindow::create();
-                ASSERT_NE(window, nullptr);
-                window->setup(1);
-                CShopMissionWindowLayer* layer = window->getLayer();
-                auto* progress =
-                    dynamic_cast<e2d::Label*>(layer->getMissionNode()->getChildByTag(1)->getChildByTag(3));
-                ASSERT_NE(progress, nullptr);
-                if (c.first.foodId != 0 || threeDishes)
+                e2d::Node* row = layer->getMissionNode()->getChildByTag(entry);
+                const bool set = (entry == 1 ? c.first : c.second).foodId != 0;
+                auto* count = dynamic_cast<e2d::Label*>(row->getChildByTag(3));
+                EXPECT_EQ(row->getChildByTag(1)->isVisible(), set) << entry;
+                if (set)
                 {
-                    EXPECT_EQ(progress->getString(), c.firstText);
+                    EXPECT_TRUE(count->isVisible()) << entry;
+                    continue;
                 }
-                // An entry without a target says "没有目标" with no dish picture; its count line is
-                // hidden, or says when targets come.
-                for (int entry = 1; entry <= 2; ++entry)
+                EXPECT_EQ(dynamic_cast<e2d::Label*>(row->getChildByTag(2))->getString(), "没有目标");
+                EXPECT_EQ(count->isVisible(), c.unsetSays != nullptr) << entry;
+                if (c.unsetSays != nullptr)
                 {
-                    e2d::Node* row = layer->getMissionNode()->getChildByTag(entry);
-                    const bool set = (entry == 1 ? c.first : c.second).foodId != 0;
-                    auto* count = dynamic_cast<e2d::Label*>(row->getChildByTag(3));
-                    EXPECT_EQ(row->getChildByTag(1)->isVisible(), set) << entry;
-                    EXPECT_EQ(count->isVisible(), set || !threeDishes) << entry;
-                    if (!set)
-                    {
-                        EXPECT_EQ(dynamic_cast<e2d::Label*>(row->getChildByTag(2))->getString(), "没有目标");
-                        if (!threeDishes)
-                        {
-                            EXPECT_EQ(count->getString(), "开发第3道料理后出现") << entry;
-                        }
-                    }
+                    EXPECT_EQ(count->getString(), c.unsetSays) << entry;
                 }
-                EXPECT_EQ(layer->getGetButton()->isEnabled(), c.enabled && !taken);
-                EXPECT_EQ(layer->getGetLabel()->getString(), taken ? "明天见" : "报酬GET");
-                EXPECT_EQ(layer->getBonusLabel()->isVisible(), !taken && c.first.foodId != 0);
-                if (!taken && c.first.foodId != 0)
-                {
-                    EXPECT_EQ(layer->getBonusLabel()->getString(), "+3");
-                }
+            }
+            EXPECT_EQ(layer->getGetButton()->isEnabled(), c.enabled && !taken);
+            EXPECT_EQ(layer->getGetLabel()->getString(), taken ? "明天见" : "报酬GET");
+            EXPECT_EQ(layer->getBonusLabel()->isVisible(), !taken && c.first.foodId != 0);
+            if (layer->getBonusLabel()->isVisible())
+            {
+                EXPECT_EQ(layer->getBonusLabel()->getString(), "+3");
             }
         }
     }

@@ -2,11 +2,11 @@
 #include "common/window/CMessageWindowLayer.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
-#include "math/AffineTransform.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/GLView.h"
 #include "scene/ClippingRectangleNode.h"
 #include "scene/Layer.h"
+#include "scene/WorldBox.h"
 #include "text/Label.h"
 #include "ui/EditBoxImpl.h"
 
@@ -198,12 +198,8 @@ TEST_F(CNameEntryWindowTest, TheConfirmationHidesTheNameWindowWhole)
     entry->onOKButtonPushed();
     ASSERT_EQ(messages_.size(), 1u);
     advance(0.2f);
-    const auto worldBox = [](e2d::Node* node) {
-        return e2d::RectApplyAffineTransform(node->getBoundingBox(),
-                                             node->getParent()->getNodeToWorldAffineTransform());
-    };
-    const e2d::Rect under = worldBox(entry->getLayer()->getWindowLayer());
-    const e2d::Rect over = worldBox(messages_[0]->getLayer()->getPanel());
+    const e2d::Rect under = e2d::worldBox(entry->getLayer()->getWindowLayer());
+    const e2d::Rect over = e2d::worldBox(messages_[0]->getLayer()->getPanel());
     EXPECT_LE(over.getMinX(), under.getMinX());
     EXPECT_GE(over.getMaxX(), under.getMaxX());
     EXPECT_LE(over.getMinY(), under.getMinY());

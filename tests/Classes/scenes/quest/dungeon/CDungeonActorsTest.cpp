@@ -1,10 +1,10 @@
-#include "scenes/quest/dungeon/CDungeonPunyon.h"
-
 #include "Classes/scenes/quest/dungeon/DungeonFixture.h"
 #include "cockpit/CCockpit.h"
 #include "data/CDatabaseFood.h"
+#include "scene/WorldBox.h"
 #include "scenes/quest/dungeon/CDungeonBackground.h"
 #include "scenes/quest/dungeon/CDungeonPlayer.h"
+#include "scenes/quest/dungeon/CDungeonPunyon.h"
 #include "scenes/quest/dungeon/CDungeonStuff.h"
 #include "scenes/quest/dungeon/CDungeonTable.h"
 #include "scenes/quest/dungeon/CGetStuffNotification.h"
@@ -12,9 +12,9 @@
 #include "scenes/quest/dungeon/CPunyonAnimationFrameUnit.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -198,14 +198,6 @@ TEST_F(CDungeonActorsTest, APilesCountStandsOverTheCrowdBesideItsPileAndInsideTh
     layer->addChild(characters);
     e2d::Node* counts = e2d::Node::create();
     characters->addChildAtZOrder(counts, 1);
-    // The label's drawn box on the screen.
-    const auto screenBox = [](const e2d::Label* label) {
-        const e2d::Rect box = label->getBoundingBox();
-        const e2d::Vec2 low = label->getParentConst()->convertToWorldSpace(box.origin);
-        const e2d::Vec2 high =
-            label->getParentConst()->convertToWorldSpace(box.origin + e2d::Vec2(box.size.width, box.size.height));
-        return e2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
-    };
     struct Case
     {
         float x;
@@ -227,7 +219,7 @@ TEST_F(CDungeonActorsTest, APilesCountStandsOverTheCrowdBesideItsPileAndInsideTh
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(count->getParent()->getParent(), counts);
         EXPECT_TRUE(count->getParent()->isVisible());
-        const e2d::Rect box = screenBox(count);
+        const e2d::Rect box = e2d::worldBox(count);
         const e2d::Vec2 right = pile->convertToWorldSpace(e2d::Vec2(7.0f, 0.0f));
         if (c.x < 0.0f)
         {
