@@ -13,14 +13,17 @@
 #include "common/window/CTalkWindow.h"
 #include "common/window/CWindowBase.h"
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
 #include "core/Log.h"
 #include "extension/ControlButton.h"
+#include "extension/TableView.h"
 #include "math/AffineTransform.h"
 #include "platform/E2DEAGLView.h"
 #include "platform/E2DES2Renderer.h"
 #include "platform/GLView.h"
 #include "platform/RegularFile.h"
 #include "renderer/Renderer.h"
+#include "scene/Menu.h"
 #include "scene/RenderTexture.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -91,6 +94,47 @@ bool readWallClock(e2d::Director::WallTime& out)
 void tapCentre(e2d::Director* director, const e2d::Rect& box)
 {
     tapAt(director, box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+}
+
+// What a touch went to: the node of the listener that claimed it, or for a menu or a list that
+// hands its touches on, the item or the row it began on.
+e2d::Node* touchTaker(e2d::Node* claimer)
+{
+    if (auto* menu = dynamic_cast<e2d::Menu*>(claimer); menu != nullptr && menu->getSelectedItem() != nullptr)
+        return menu->getSelectedItem();
+    if (auto* list = dynamic_cast<e2d::extension::TableView*>(claimer); list != nullptr && list->getTouchedCell())
+        return list->getTouchedCell();
+    return claimer;
+}
+
+// A tap at the centre of the node's box; "" when the node or one of its children took the touch,
+// else what took it instead.
+std::string tapNode(e2d::Director* director, e2d::Node* node)
+{
+    node->retain();
+    bool reached = false;
+    std::string instead;
+    e2d::EventDispatcher* dispatcher = director->getEventDispatcher();
+    dispatcher->setTouchClaimObserver([node, &reached, &instead](const e2d::Touch*, e2d::Node* claimer) {
+        e2d::Node* taker = touchTaker(claimer);
+        for (e2d::Node* up = taker; up != nullptr && !reached; up = up->getParent())
+            reached = up == node;
+        if (!reached && instead.empty())
+            instead = taker != nullptr ? ScreenCheck::nodePath(taker) : "a listener of no node";
+    });
+    const e2d::Rect box = ScriptRunner::worldBox(node);
+    const float x = box.origin.x + box.size.width / 2;
+    const float y = box.origin.y + box.size.height / 2;
+    touch(director, 0, x, y);
+    dispatcher->setTouchClaimObserver(nullptr);
+    touch(director, 2, x, y);
+    // A disabled control takes no touch: the tap is lost on it, as a player's would be.
+    auto* control = dynamic_cast<e2d::extension::Control*>(node);
+    reached = reached || (control != nullptr && !control->isEnabled());
+    node->release();
+    if (reached)
+        return "";
+    return instead.empty() ? "nothing" : instead;
 }
 
 } // namespace
@@ -377,19 +421,13 @@ bool ScriptRunner::loopGoesOn(const Step& opening)
 e2d::Node* ScriptRunner::findShownNode(const std::string& name)
 {
     e2d::Director* director = e2d::Director::getInstance();
-    std::string base = name;
-    int tag = -1;
-    const std::size_t slash = name.rfind('/');
-    if (slash != std::string::npos)
-    {
-        base = name.substr(0, slash);
-        tag = std::atoi(name.c_str() + slash + 1);
-    }
+    // NAME/TAG/TAG...: down through the children of those tags.
+    const std::size_t slash = name.find('/');
     e2d::Node* found = nullptr;
-    findLastShown(director->getRunningScene(), base, &found);
-    if (found != nullptr && tag >= 0)
+    findLastShown(director->getRunningScene(), name.substr(0, slash), &found);
+    for (std::size_t at = slash; found != nullptr && at != std::string::npos; at = name.find('/', at + 1))
     {
-        found = found->getChildByTag(tag);
+        found = found->getChildByTag(std::atoi(name.c_str() + at + 1));
         if (found != nullptr && !found->isVisible())
             found = nullptr;
     }
@@ -630,7 +668,9 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         e2d::Node* node = findShownNode(step.text);
         if (node == nullptr)
             return offRoute(step, "no node " + step.text + " shows");
-        tapCentre(director, worldBox(node));
+        const std::string instead = tapNode(director, node);
+        if (!instead.empty())
+            return offRoute(step, "the touch went to " + instead + ", not to " + step.text);
     }
     else if (c == "swipe")
     {

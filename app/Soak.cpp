@@ -2,7 +2,6 @@
 
 #include "Playing.h"
 #include "ScreenCheck.h"
-#include "cockpit/food/CFoodButton.h"
 #include "common/window/CWindowBase.h"
 #include "core/Director.h"
 #include "core/LiveRefs.h"
@@ -117,25 +116,9 @@ std::string nameOf(const char* what, const e2d::Node* node)
     return std::string(what) + " " + (node->getName().empty() ? "(unnamed)" : node->getName());
 }
 
-// A dish of the cook menu's grid has no button of its own (the menu's listener hit-tests it): its
-// card, and its action (eat, sell, take) where one is offered, are pressed as a player would.
-void offerDish(CFoodButton* dish, std::vector<Offer>* found)
-{
-    CFoodButtonNode* card = dish->getNode();
-    if (!dish->isSelectable() || card == nullptr || card->getBackground() == nullptr ||
-        !shownInList(card->getBackground()))
-        return;
-    const std::string name = dish->getFoodData().name;
-    found->push_back({card->getBackground(), "dish " + name});
-    const e2d::Node* action = card->getActionLabelNode();
-    if (action != nullptr && action->isVisible() && card->getActionCover() != nullptr &&
-        card->getActionLabel() != nullptr)
-        found->push_back({card->getActionCover(), "dish " + name + " " + card->getActionLabel()->getString()});
-}
-
-// What the screen offers to a tap, in draw order: the buttons shown (visible with their ancestors),
-// the list cells in their lists' windows and the cook menu's dishes. windows: each window met and
-// how many were offered before it.
+// What the screen offers to a tap, in draw order: the buttons shown (visible with their ancestors)
+// and the list cells, each in its list's window where it is in a list. windows: each window met
+// and how many were offered before it.
 void collectOffered(e2d::Node* node, std::vector<Offer>* found,
                     std::vector<std::pair<e2d::Node*, std::size_t>>* windows)
 {
@@ -143,15 +126,10 @@ void collectOffered(e2d::Node* node, std::vector<Offer>* found,
         return;
     if (dynamic_cast<CWindowBase*>(node) != nullptr)
         windows->push_back({node, found->size()});
-    if (tappable(node))
+    if (tappable(node) && shownInList(node))
         found->push_back({node, nameOf("button", node)});
     else if (dynamic_cast<e2d::extension::TableViewCell*>(node) != nullptr && shownInList(node))
         found->push_back({node, nameOf("cell", node)});
-    else if (auto* dish = dynamic_cast<CFoodButton*>(node))
-    {
-        offerDish(dish, found);
-        return;
-    }
     for (e2d::Node* child : node->getChildren())
         collectOffered(child, found, windows);
 }

@@ -772,6 +772,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
                         isClaimed = began(touch, event);
                         if (isClaimed && listener->isRegistered())
                             listener->getClaimedTouches().push_back(touch);
+                        if (isClaimed && touchClaimObserver_)
+                            touchClaimObserver_(touch, listener->getAssociatedNode());
                     }
                 }
                 else if (std::find(claimed.begin(), claimed.end(), touch) != claimed.end())

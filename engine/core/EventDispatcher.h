@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace e2d {
@@ -18,6 +19,7 @@ class Event;
 class EventCustom;
 class EventListenerCustom;
 class EventTouch;
+class Touch;
 class Node; // listeners bind to nodes by pointer; nodes are not retained
 
 // Keeps every registered event listener (retained) and delivers each event to the listeners
@@ -57,6 +59,12 @@ public:
 
     // The listeners bound to the node, those still waiting to be added included.
     size_t getListenerCountForTarget(const Node* target) const;
+
+    // Hears, for each touch that begins, every one-by-one listener that claims it, in the order
+    // they claim it, with the listener's node (null for a fixed priority): a scripted run checks
+    // that its tap reached the node it named. One observer at a time; an empty one removes it.
+    using TouchClaimObserver = std::function<void(const Touch* touch, Node* claimer)>;
+    void setTouchClaimObserver(TouchClaimObserver observer) { touchClaimObserver_ = std::move(observer); }
 
     // A disabled dispatcher drops every event; nothing is queued.
     void setEnabled(bool isEnabled) { isEnabled_ = isEnabled; }
@@ -130,6 +138,7 @@ private:
     bool isEnabled_ = false;
     int nodePriorityIndex_ = 0;
     std::set<std::string> internalCustomListenerIDs_;
+    TouchClaimObserver touchClaimObserver_;
 };
 
 } // namespace e2d

@@ -36,7 +36,11 @@ void Invocation::invoke(Ref* sender)
 
 // ---- Control
 
-Control::~Control() = default;
+Control::~Control()
+{
+    if (touchListener_)
+        touchListener_->release();
+}
 
 bool Control::init()
 {
@@ -57,7 +61,16 @@ bool Control::init()
     listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
     listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listener->retain();
+    touchListener_ = listener;
     return true;
+}
+
+void Control::setSwallowsTouches(bool swallows)
+{
+    Layer::setSwallowsTouches(swallows);
+    if (touchListener_)
+        touchListener_->setSwallowTouches(swallows);
 }
 
 bool Control::onTouchBegan(Touch* /*touch*/, Event* /*event*/)

@@ -10,6 +10,7 @@
 
 namespace e2d {
 class Event;
+class EventListenerTouchOneByOne;
 class Touch;
 } // namespace e2d
 
@@ -56,6 +57,10 @@ public:
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return opacityModifyRGB_; }
 
+    // A control swallows the touches it claims unless told not to: a part of a scrolling list's
+    // row lets the list see the touch too, so that a drag begun on it scrolls the list.
+    void setSwallowsTouches(bool swallows) override;
+
     // A plain control claims no touch; subclasses override these.
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
@@ -96,6 +101,7 @@ protected:
     Vector<Invocation*>& dispatchListForControlEvent(int eventBit);
 
     std::unordered_map<int, Vector<Invocation*>> dispatchTable_; // invocations retained
+    EventListenerTouchOneByOne* touchListener_ = nullptr;        // retained
     bool enabled_ = false;
     bool selected_ = false;
     bool highlighted_ = false;

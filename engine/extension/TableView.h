@@ -68,6 +68,8 @@ public:
     void updateCellAtIndex(int64_t index);
     // The oldest free cell (autoreleased), or null.
     TableViewCell* dequeueCell();
+    // The cell a touch under way began on, or null.
+    TableViewCell* getTouchedCell() const { return touchedCell_; }
 
     // Index of the cell at a point of the container, or -1 past the last cell.
     int64_t cellIndexAtOffset(Vec2 offset);

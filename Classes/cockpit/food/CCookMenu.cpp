@@ -60,9 +60,6 @@ constexpr int kSortBandTag = 0;
 constexpr float kTopStripHeight = 62.0f;
 // How far under the list's top edge the empty list's note stands (its centre).
 constexpr float kNoFoodNoteDepth = 50.0f;
-// A drag of 10 points scrolls; the slack keeps exactly 10 at 10 after the touch's trip through
-// the view's pixels.
-constexpr float kDragSquared = 100.0f - 0.01f;
 const e2d::Color3B kLitBackground(255, 255, 255);
 const e2d::Color3B kDimBackground(180, 180, 180);
 
@@ -250,7 +247,6 @@ void CCookMenuLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         };
         getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
     }
-    setupButtonTouchListener();
     if (mpNoFoodLabel != nullptr)
     {
         mpNoFoodLabel->setVisible(false);
@@ -381,7 +377,6 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
         return;
     }
     e2d::Node* container = mpScrollView->getContainer();
-    pressed_ = nullptr;
     container->removeAllChildren();
 
     const std::vector<CFoodData> list =
@@ -398,12 +393,18 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
         {
             continue;
         }
-        button->setup(list[i], kind_);
+        button->setup(list[i], kind_, i);
         const std::uint32_t state = foods->getBookState(list[i].id);
         button->setSelectable(kind_ == CookKind::Book ? state == CSavedataFood::Unit::kBookStateObtained
                                                       : state != CSavedataFood::Unit::kBookStateLocked);
         button->setPosition(e2d::Vec2((width - 2.0f * kColumnWidth) * 0.5f + static_cast<float>(i % 3) * kColumnWidth,
                                       height - 120.0f - static_cast<float>(i / 3) * kRowHeight));
+        using Handler = e2d::extension::Control::Handler;
+        const auto pushed = e2d::extension::Control::EventType::TOUCH_UP_INSIDE;
+        button->addTargetWithActionForControlEvents(this, static_cast<Handler>(&CCookMenuLayer::onFoodButtonPushed),
+                                                    pushed);
+        button->getActionButton()->addTargetWithActionForControlEvents(
+            this, static_cast<Handler>(&CCookMenuLayer::onFoodActionPushed), pushed);
         container->addChildWithTag(button, 0, static_cast<int>(i));
     }
     if (!keepOffset)
@@ -507,89 +508,31 @@ void CCookMenuLayer::setupButtons(ShopCategory category, CFoodData::Taste taste,
     }
 }
 
-void CCookMenuLayer::setupButtonTouchListener()
+void CCookMenuLayer::onFoodButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType)
 {
-    if (mpScrollView == nullptr)
+    auto* button = dynamic_cast<CFoodButton*>(sender);
+    CCookMenu* menu = ownerMenu();
+    if (button == nullptr || menu == nullptr)
     {
         return;
     }
-    e2d::Node* container = mpScrollView->getContainer();
-    e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create();
-    if (touches == nullptr)
+    // A copy: the menu may rebuild the grid, and so free the button, while it handles it.
+    const CFoodData dish = button->getFoodData();
+    button->hideNewMark();
+    menu->onFoodSelected(dish);
+}
+
+void CCookMenuLayer::onFoodActionPushed(e2d::Ref* sender, e2d::extension::Control::EventType)
+{
+    auto* action = dynamic_cast<e2d::Node*>(sender);
+    auto* button = action != nullptr ? dynamic_cast<CFoodButton*>(action->getParent()) : nullptr;
+    CCookMenu* menu = ownerMenu();
+    if (button == nullptr || menu == nullptr)
     {
         return;
     }
-    auto release = [this] {
-        CFoodButton* button = pressed_;
-        pressed_ = nullptr;
-        if (button != nullptr)
-        {
-            button->setPressed(false);
-            button->setActionPressed(false);
-        }
-        return button;
-    };
-    touches->onTouchBegan = [this, container](e2d::Touch* touch, e2d::Event*) {
-        pressed_ = nullptr;
-        const e2d::Vec2 point = mpScrollView->convertToNodeSpace(touch->getLocation());
-        const e2d::Size& view = mpScrollView->getViewSize();
-        if (!shown_ || !e2d::Rect(0.0f, 0.0f, view.width, view.height).containsPoint(point))
-        {
-            return true;
-        }
-        for (e2d::Node* child : container->getChildren())
-        {
-            auto* button = dynamic_cast<CFoodButton*>(child);
-            if (button == nullptr || !button->isSelectable())
-            {
-                continue;
-            }
-            const int hit = button->hitTest(touch);
-            if (hit == CFoodButtonNode::kHitAction)
-            {
-                button->setActionPressed(true);
-            }
-            else if (hit == CFoodButtonNode::kHitBody)
-            {
-                button->setPressed(true);
-            }
-            else
-            {
-                continue;
-            }
-            pressed_ = button;
-            break;
-        }
-        return true;
-    };
-    touches->onTouchMoved = [this, release](e2d::Touch* touch, e2d::Event*) {
-        if (pressed_ != nullptr && touch->getLocation().distanceSquared(touch->getStartLocation()) >= kDragSquared)
-        {
-            release();
-        }
-    };
-    touches->onTouchEnded = [this, release](e2d::Touch* touch, e2d::Event*) {
-        CFoodButton* button = release();
-        CCookMenu* menu = ownerMenu();
-        if (button == nullptr || menu == nullptr)
-        {
-            return;
-        }
-        // A copy: the menu may rebuild the grid, and so free the button, while it handles it.
-        const CFoodData dish = button->getFoodData();
-        const int hit = button->hitTest(touch);
-        if (hit == CFoodButtonNode::kHitAction)
-        {
-            menu->onFoodActionSelected(dish);
-        }
-        else if (hit == CFoodButtonNode::kHitBody)
-        {
-            button->hideNewMark();
-            menu->onFoodSelected(dish);
-        }
-    };
-    touches->onTouchCancelled = [release](e2d::Touch*, e2d::Event*) { release(); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, container);
+    const CFoodData dish = button->getFoodData();
+    menu->onFoodActionSelected(dish);
 }
 
 std::vector<CFoodButton*> CCookMenuLayer::getFoodButtons() const

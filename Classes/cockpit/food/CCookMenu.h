@@ -136,7 +136,6 @@ public:
     // Rebuilds the grid for the category; keepOffset leaves the scroll position as it is.
     void updateContent(ShopCategory category, bool keepOffset);
     void setupButtons(ShopCategory category, CFoodData::Taste taste, Sort sort);
-    void setupButtonTouchListener();
     void show();
     void dismiss(bool animated);
     void tutorialControl(CTutorialText::Tutorial tutorial, CBaseScene* scene);
@@ -145,6 +144,9 @@ public:
     void onSortButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
     void onDevelopmentButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
     void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
+    // A dish card, or its action, released on.
+    void onFoodButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
+    void onFoodActionPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
 
     bool isShown() const { return shown_; }
     ShopCategory getCategory() const { return category_; }
@@ -175,7 +177,6 @@ private:
     e2d::extension::ControlButton* mpDevelopmentButton = nullptr;
     e2d::extension::ControlButton* mpCloseButton = nullptr;
     e2d::extension::ScrollView* mpScrollView = nullptr; // a child of the panel
-    CFoodButton* pressed_ = nullptr;                    // a child of the grid, or null
     bool shown_ = false;
     bool sliding_ = false;
     ShopCategory category_ = 1;

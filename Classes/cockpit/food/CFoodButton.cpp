@@ -8,6 +8,7 @@
 #include "data/CSavedataFood.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUtility.h"
+#include "extension/ScrollView.h"
 #include "library/ScreenUtility.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionIntervals.h"
@@ -20,16 +21,9 @@
 namespace {
 constexpr const char* kUnknownName = "？？？？？";
 
-bool touchInside(const e2d::Node* area, e2d::Touch* touch)
-{
-    if (area == nullptr || touch == nullptr)
-    {
-        return false;
-    }
-    const e2d::Vec2 point = area->convertToNodeSpace(touch->getLocation());
-    const e2d::Size& size = area->getContentSize();
-    return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
-}
+// A drag of 10 points scrolls the list; the slack keeps exactly 10 at 10 after the touch's trip
+// through the view's pixels.
+constexpr float kDragSquared = 100.0f - 0.01f;
 
 // pattern takes the shop category.
 std::string frameName(const char* pattern, ShopCategory category)
@@ -220,13 +214,106 @@ void CFoodButtonNode::setTextsOnCover(bool covered)
     }
 }
 
-int CFoodButtonNode::hitTest(e2d::Touch* touch) const
+// ---- CFoodButtonPart ----
+
+CFoodButtonPart* CFoodButtonPart::create(e2d::Node* area)
 {
-    if (mpActionLabelNode != nullptr && mpActionLabelNode->isVisible() && touchInside(mpActionCover, touch))
+    auto* made = new (std::nothrow) CFoodButtonPart();
+    if (made != nullptr && made->init())
     {
-        return kHitAction;
+        made->autorelease();
+        made->area_ = area;
+        made->shade_ = area;
+        if (area != nullptr)
+        {
+            made->setContentSize(area->getContentSize());
+        }
+        return made;
     }
-    return touchInside(mpBackground, touch) ? kHitBody : kHitNone;
+    delete made;
+    return nullptr;
+}
+
+bool CFoodButtonPart::init()
+{
+    if (!e2d::extension::Control::init())
+    {
+        return false;
+    }
+    setSwallowsTouches(false);
+    return true;
+}
+
+bool CFoodButtonPart::reachable(const e2d::Vec2& point) const
+{
+    for (const e2d::Node* node = getParentConst(); node != nullptr; node = node->getParentConst())
+    {
+        if (const auto* list = dynamic_cast<const e2d::extension::ScrollView*>(node);
+            list != nullptr && !list->getViewRectInWorld().containsPoint(point))
+        {
+            return false;
+        }
+        if (const auto* menu = dynamic_cast<const CCookMenuLayer*>(node))
+        {
+            return menu->isShown();
+        }
+    }
+    return true;
+}
+
+bool CFoodButtonPart::touchOnArea(e2d::Touch* touch) const
+{
+    if (area_ == nullptr || touch == nullptr)
+    {
+        return false;
+    }
+    const e2d::Vec2 point = area_->convertToNodeSpace(touch->getLocation());
+    const e2d::Size& size = area_->getContentSize();
+    return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
+}
+
+bool CFoodButtonPart::onTouchBegan(e2d::Touch* touch, e2d::Event*)
+{
+    if (!isEnabled() || !isVisible() || !hasVisibleParents() || !reachable(touch->getLocation()) || !touchOnArea(touch))
+    {
+        return false;
+    }
+    setHighlighted(true);
+    return true;
+}
+
+void CFoodButtonPart::onTouchMoved(e2d::Touch* touch, e2d::Event*)
+{
+    if (isHighlighted() && touch->getLocation().distanceSquared(touch->getStartLocation()) >= kDragSquared)
+    {
+        setHighlighted(false);
+    }
+}
+
+void CFoodButtonPart::onTouchEnded(e2d::Touch* touch, e2d::Event*)
+{
+    if (!isHighlighted())
+    {
+        return;
+    }
+    setHighlighted(false);
+    if (touchOnArea(touch))
+    {
+        sendActionsForControlEvents(EventType::TOUCH_UP_INSIDE);
+    }
+}
+
+void CFoodButtonPart::onTouchCancelled(e2d::Touch*, e2d::Event*)
+{
+    setHighlighted(false);
+}
+
+void CFoodButtonPart::needsLayout()
+{
+    if (shade_ != nullptr)
+    {
+        shade_->setVisible(isHighlighted());
+    }
 }
 
 // ---- CFoodButton ----
@@ -245,53 +332,69 @@ CFoodButton* CFoodButton::create()
 
 bool CFoodButton::init()
 {
-    if (!e2d::Node::init())
+    if (!CFoodButtonPart::init())
     {
         return false;
     }
     mpNode = CFoodButtonNode::createFromLyt("CFoodButton");
-    if (mpNode == nullptr)
+    if (mpNode == nullptr || mpNode->mpBackground == nullptr)
     {
         return false;
     }
     addChild(mpNode);
+    area_ = mpNode->mpBackground;
+    // The card is its frame: placed by its centre, as the frame is in the layout.
+    setIgnoreAnchorPointForPosition(false);
+    setAnchorPoint(e2d::Vec2(0.5f, 0.5f));
+    mpAction = CFoodButtonPart::create(mpNode->mpActionCover);
+    if (mpAction == nullptr)
+    {
+        return false;
+    }
+    mpAction->setVisible(false);
+    addChild(mpAction);
     return true;
 }
 
-void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind)
+void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind, std::size_t place)
 {
     mpNode->setup(dish, kind);
     mpNode->setOwner(this);
     dish_ = dish;
     kind_ = kind;
+    const std::string name = "dish" + std::to_string(place);
+    setName(name);
+    const e2d::Size& frame = mpNode->mpBackground->getContentSize();
+    setContentSize(frame);
+    mpNode->setPosition(e2d::Vec2(frame.width * 0.5f, frame.height * 0.5f));
+    if (e2d::Node* cover = mpNode->mpActionCover)
+    {
+        mpAction->setName(name + "-action");
+        mpAction->setPosition(convertToNodeSpace(cover->convertToWorldSpace(e2d::Vec2(0.0f, 0.0f))));
+        mpAction->setVisible(mpNode->mpActionLabelNode != nullptr && mpNode->mpActionLabelNode->isVisible());
+    }
 }
 
 void CFoodButton::setSelectable(bool selectable)
 {
-    selectable_ = selectable;
-    if (mpNode->mpCover != nullptr)
-    {
-        mpNode->mpCover->setVisible(!selectable);
-    }
-    mpNode->setTextsOnCover(!selectable);
+    setEnabled(selectable);
+    mpAction->setEnabled(selectable);
 }
 
-void CFoodButton::setPressed(bool pressed)
+void CFoodButton::needsLayout()
 {
+    // Control's init asks before the layout is loaded.
+    if (mpNode == nullptr)
+    {
+        return;
+    }
+    const bool covered = isHighlighted() || !isEnabled();
     if (mpNode->mpCover != nullptr)
     {
-        mpNode->mpCover->setVisible(pressed || !selectable_);
+        mpNode->mpCover->setVisible(covered);
     }
     // The card's texts read on its shade while it is held down, as on a locked card's.
-    mpNode->setTextsOnCover(pressed || !selectable_);
-}
-
-void CFoodButton::setActionPressed(bool pressed)
-{
-    if (mpNode->mpActionCover != nullptr)
-    {
-        mpNode->mpActionCover->setVisible(pressed);
-    }
+    mpNode->setTextsOnCover(covered);
 }
 
 void CFoodButton::hideNewMark()
@@ -300,9 +403,4 @@ void CFoodButton::hideNewMark()
     {
         mpNode->mpNewNode->setVisible(false);
     }
-}
-
-int CFoodButton::hitTest(e2d::Touch* touch) const
-{
-    return mpNode->hitTest(touch);
 }

@@ -73,6 +73,8 @@ void CNameEntryWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     if (editBox_ != nullptr)
     {
         editBox_->setPosition(mpEditBoxNode->getPosition());
+        // Scripted runs tap the field by this name: it lies over the layout's place for it.
+        editBox_->setName("nameField");
         editBox_->setMaxLength(kFieldMaxLength);
         editBox_->setInputMode(e2d::ui::EditBox::InputMode::SINGLE_LINE);
         editBox_->setReturnType(e2d::ui::EditBox::KeyboardReturnType::DONE);

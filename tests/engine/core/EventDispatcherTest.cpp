@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -247,6 +248,32 @@ TEST_F(EventDispatcherTest, CancelGoesOnlyToTheClaimingListener)
     touch(EventTouch::EventCode::CANCELLED, {&touch1_});
     touch(EventTouch::EventCode::MOVED, {&touch1_}); // claim ended with the cancel
     EXPECT_EQ(log, (Log{"top.began#1", "bottom.began#1", "top.cancelled#1"}));
+}
+
+// The observer hears the claims of a touch's beginning in the order they are made, up to the one
+// that swallows it; the later phases and the touches nobody claims tell it nothing.
+TEST_F(EventDispatcherTest, ClaimObserverHearsEachClaimOfABeginningTouch)
+{
+    touch1_.setTouchInfo(1, 10.0f, 10.0f);
+    touch2_.setTouchInfo(2, 20.0f, 20.0f);
+    Node* under = addNode();
+    Node* swallower = addNode();
+    Node* passer = addNode();
+    Node* sharer = addNode();
+    oneByOne(under, "under", {1}, false);
+    oneByOne(swallower, "swallower", {1}, true);
+    oneByOne(passer, "passer", {}, false);
+    oneByOne(sharer, "sharer", {1}, false);
+    std::vector<std::pair<int, Node*>> claims;
+    dispatcher_->setTouchClaimObserver(
+        [&claims](const Touch* touch, Node* claimer) { claims.emplace_back(touch->getId(), claimer); });
+    touch(EventTouch::EventCode::BEGAN, {&touch1_, &touch2_});
+    touch(EventTouch::EventCode::MOVED, {&touch1_});
+    touch(EventTouch::EventCode::ENDED, {&touch1_, &touch2_});
+    EXPECT_EQ(claims, (std::vector<std::pair<int, Node*>>{{1, sharer}, {1, swallower}}));
+    dispatcher_->setTouchClaimObserver(nullptr);
+    touch(EventTouch::EventCode::BEGAN, {&touch1_});
+    EXPECT_EQ(claims.size(), 2u);
 }
 
 TEST_F(EventDispatcherTest, ListenerAddedDuringDispatchHearsFromTheNextOne)

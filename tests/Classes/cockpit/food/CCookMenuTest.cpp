@@ -1,6 +1,7 @@
 #include "cockpit/food/CCookMenu.h"
 
 #include "Classes/cockpit/food/CookMenuFixture.h"
+#include "ScreenCheck.h"
 #include "cockpit/food/CFoodDetailWindow.h"
 #include "cockpit/food/CHintOpenWindow.h"
 #include "cockpit/food/CShopSelectWindow.h"
@@ -245,6 +246,99 @@ TEST_F(CCookMenuTest, ADragSelectsNothingATapOpensTheDetail)
     detail->removeFromParent();
     settle();
     EXPECT_TRUE(menu->getLayer()->getCloseButton()->isVisible());
+}
+
+// Each card is a control named after its place in the list, its action a child named after it:
+// a tap at the centre of the node of that name does what a tap on the card always did.
+TEST_F(CCookMenuTest, ACardAndItsActionAreFoundByNameAndTappedThere)
+{
+    obtain(102);
+    obtain(103);
+    stockIngredients(dish(102), 2);
+    stockIngredients(dish(103), 2);
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        const char* node;
+        bool opensDetail;
+        bool selects;
+    };
+    const Case cases[] = {
+        {"the second card opens its detail", Kind::Cook, "dish1", true, false},
+        {"the first card's action sells it", Kind::Sell, "dish0-action", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCookMenu* menu = openMenu(c.kind, 1);
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::uint32_t> selected;
+        menu->setSelectCallback([&selected](const CFoodData& food) { selected.push_back(food.id); });
+        e2d::Node* found = nullptr;
+        menu->enumerateChildren(std::string("//") + c.node, [&found](e2d::Node* node) {
+            found = node;
+            return true;
+        });
+        ASSERT_NE(found, nullptr);
+        ASSERT_NE(dynamic_cast<e2d::extension::Control*>(found), nullptr);
+        const std::vector<CFoodButton*> cards = menu->getLayer()->getFoodButtons();
+        const std::size_t place = c.node[4] - '0';
+        ASSERT_LT(place, cards.size());
+        const e2d::Rect box = ScreenCheck::worldBox(found);
+        tap(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+        CFoodDetailWindow* detail = childOf<CFoodDetailWindow>(menu);
+        EXPECT_EQ(detail != nullptr, c.opensDetail);
+        if (detail != nullptr)
+        {
+            EXPECT_EQ(detail->getFoodData().id, cards[place]->getFoodData().id);
+        }
+        EXPECT_EQ(selected, c.selects ? std::vector<std::uint32_t>{cards[place]->getFoodData().id}
+                                      : std::vector<std::uint32_t>{});
+        settle();
+        if (CCookMenu* open = childOf<CCookMenu>(scene_))
+            open->removeFromParent();
+        settle();
+    }
+}
+
+// A card does not keep the touch to itself: a drag begun on it scrolls the list, and selects
+// nothing; a card scrolled out of the list's window takes no tap there.
+TEST_F(CCookMenuTest, ADragBegunOnACardScrollsTheList)
+{
+    user()->setRank(1);
+    obtain(101);
+    CCookMenu* menu = openMenu(Kind::Book, 1);
+    ASSERT_NE(menu, nullptr);
+    e2d::Node* grid = menu->getLayer()->getScrollView()->getContainer();
+    const std::vector<CFoodButton*> cards = menu->getLayer()->getFoodButtons();
+    ASSERT_GE(cards.size(), 12u);
+    ASSERT_TRUE(cards[0]->isSelectable());
+    const e2d::Rect first = ScreenCheck::worldBox(cards[0]);
+    const float top = grid->getPositionY();
+    // The first step past 10 points only anchors the drag; the last, at the same point, leaves
+    // no speed to glide on.
+    const e2d::Vec2 from(first.origin.x + first.size.width / 2, first.origin.y + first.size.height / 2);
+    touchAt(Touch::Begin, from);
+    for (float up : {20.0f, 220.0f, 220.0f})
+        touchAt(Touch::Move, from + e2d::Vec2(0.0f, up));
+    touchAt(Touch::End, from + e2d::Vec2(0.0f, 220.0f));
+    settle();
+    EXPECT_NEAR(grid->getPositionY(), top + 200.0f, 4.0f);
+    EXPECT_EQ(childOf<CFoodDetailWindow>(menu), nullptr);
+    // The first card now reaches above the list's window: a tap on it there reaches no card.
+    const e2d::Rect card = ScreenCheck::worldBox(cards[0]);
+    const float above = menu->getLayer()->getScrollView()->getViewRectInWorld().getMaxY() + 5.0f;
+    ASSERT_LT(above, card.getMaxY());
+    const float middle = card.origin.x + card.size.width / 2;
+    tap(middle, above);
+    settle();
+    EXPECT_EQ(childOf<CFoodDetailWindow>(menu), nullptr);
+    EXPECT_EQ(menu->getCategory(), 1u);
+    // Below the edge the same card opens its detail.
+    tap(middle, above - 10.0f);
+    settle();
+    EXPECT_NE(childOf<CFoodDetailWindow>(menu), nullptr);
 }
 
 TEST_F(CCookMenuTest, TasteFiltersInTakeAndASecondTapClears)

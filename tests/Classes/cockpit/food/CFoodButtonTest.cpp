@@ -2,15 +2,13 @@
 
 #include "Classes/cockpit/food/CookMenuFixture.h"
 #include "ScreenCheck.h"
-#include "core/Touch.h"
 #include "data/CSavedataNeoStuff.h"
 #include "data/CSavedataShop.h"
 #include "scene/Sprite.h"
 #include "text/Label.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,7 +23,7 @@ protected:
         EXPECT_NE(made, nullptr);
         if (made != nullptr)
         {
-            made->setup(food, kind);
+            made->setup(food, kind, 0);
             scene_->addChild(made);
         }
         return made;
@@ -115,12 +113,8 @@ TEST_F(CFoodButtonTest, BeforeTheOpeningTutorialEndsThereIsNoActionArea)
     CFoodButton* b = button(dish(102), Kind::Sell);
     EXPECT_EQ(action(b), "出售");
     EXPECT_FALSE(actionArea(b));
-    // A touch on where the action would be counts for the body.
-    e2d::Touch touch;
-    const e2d::Vec2 at = centreOf(b->getNode()->getActionCover());
-    const e2d::Vec2 screen = screenPoint(at);
-    touch.setTouchInfo(0, screen.x, screen.y);
-    EXPECT_NE(b->hitTest(&touch), CFoodButtonNode::kHitAction);
+    // Nothing to press where the action would be.
+    EXPECT_FALSE(b->getActionButton()->isVisible());
 }
 
 TEST_F(CFoodButtonTest, ALockedDishInTheBookIsCoveredWithItsNumber)
@@ -188,14 +182,14 @@ TEST_F(CFoodButtonTest, AHeldCardsTextsReadOnItsShadeAndComeBackOnRelease)
     CFoodButtonNode* node = held->getNode();
     ASSERT_EQ(node->getStockLabel()->getString(), "175");
     const e2d::Color3B atRest = node->getStockLabel()->getColor();
-    held->setPressed(true);
+    held->setHighlighted(true);
     EXPECT_TRUE(node->getCover()->isVisible());
     for (e2d::Label* label : {node->getStockLabel(), node->getNameLabel(), node->getPriceLabel()})
     {
         const e2d::Color3B colour = label->getColor();
         EXPECT_GE(std::min({colour.r, colour.g, colour.b}), 220) << label->getString();
     }
-    held->setPressed(false);
+    held->setHighlighted(false);
     EXPECT_FALSE(node->getCover()->isVisible());
     EXPECT_EQ(node->getStockLabel()->getColor(), atRest);
 }
