@@ -148,7 +148,7 @@ protected:
         e2d::PoolManager::getInstance()->getCurrentPool()->clear();
         // The hiding record lives as long as the windows that hide: with the scenes gone, nothing
         // may be left in it for the next test.
-        EXPECT_TRUE(CWindowBase::getNodesHiddenUnderWindows().empty()) << "a window outlived its scene";
+        EXPECT_TRUE(CWindowBase::getNodesHiddenNow().empty()) << "a window outlived its scene";
         e2d::GLProgramStateCache::destroyInstance();
         e2d::GLProgramCache::destroyInstance();
         e2d::RenderState::finalize();
