@@ -78,7 +78,22 @@ std::vector<e2d::Node*> CDevelopmentScene::getNodesHiddenUnder(const CWindowBase
     {
         return {};
     }
-    return {mpLayer->getHintWindow(), mpLayer->getMakeButton(), mpLayer->getBackButton()};
+    std::vector<e2d::Node*> hidden{mpLayer->getHintWindow(), mpLayer->getMakeButton(), mpLayer->getBackButton()};
+    // The chosen ingredients' names and prices: a confirmation's lower edge would cut them through.
+    for (const int slot : {CDevelopmentLayer::kSlotBasic, CDevelopmentLayer::kSlotNeo1, CDevelopmentLayer::kSlotNeo2})
+    {
+        if (e2d::Node* node = mpLayer->getSlot(slot))
+        {
+            for (const int tag : {CDevelopmentLayer::kNameTag, CDevelopmentLayer::kPriceTag})
+            {
+                if (e2d::Node* label = node->getChildByTag(tag))
+                {
+                    hidden.push_back(label);
+                }
+            }
+        }
+    }
+    return hidden;
 }
 
 bool CDevelopmentScene::checkTutorial()
