@@ -97,7 +97,8 @@ bool EditBoxImplLinux::initWithSize(const Size& size)
 
     const int fontSize = static_cast<int>(std::floor(size.height * 2 / 3));
     setFont(fontName.c_str(), fontSize);
-    setPlaceholderFont(fontName.c_str(), fontSize);
+    // A hint smaller than what is typed, so it does not read as text already entered.
+    setPlaceholderFont(fontName.c_str(), static_cast<int>(std::floor(size.height / 2)));
     setContentSize(size);
     return true;
 }

@@ -26,7 +26,7 @@ public:
     // The inactive text is cut to the box width less this.
     static constexpr float kInactiveTextMargin = 10.0f;
     // The labels' left inset.
-    static constexpr float kLabelInset = 5.0f;
+    static constexpr float kLabelInset = 12.0f;
 
     explicit EditBoxImplLinux(EditBox* editBox);
     ~EditBoxImplLinux() override;

@@ -30,7 +30,7 @@ class EditBoxTextField : public IMEDelegate, public E2DTextFieldView
 {
 public:
     // The drawing is inset this far (design units) from the box on every side.
-    static constexpr float kInset = 5.0f;
+    static constexpr float kInset = 12.0f;
     static constexpr float kCaretWidth = 2.0f;
 
     // frame: in the view's points. The display node is retained until destruction.

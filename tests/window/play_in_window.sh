@@ -30,7 +30,8 @@ fail() {
 
 # A display of our own, on a number the X server picks.
 exec 3> >(cat > display.txt)
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >xvfb.log 2>&1 &
+# No key repeat: a character typed below is held down for its mapping's sake.
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -ardelay 600000 >xvfb.log 2>&1 &
 xvfb=$!
 arbor_pid=
 cleanup() {
@@ -149,7 +150,7 @@ done
 # xdotool types a Chinese character by mapping it onto a spare key and mapping the key back once
 # its delay has passed; a game that reads the key only after that gets no character (with the
 # usual short delay, on a loaded machine, now and then). So each character's delay holds its
-# mapping for seconds. The signature below checks the whole name. A letter and Backspace need no
+# mapping for seconds (half of it with the key down: the X server here repeats no key). The signature below checks the whole name. A letter and Backspace need no
 # mapping: their keys are on the keyboard.
 xdotool type --delay 3000 "小明"
 xdotool type --delay 150 "x"

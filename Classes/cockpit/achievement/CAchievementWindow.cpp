@@ -11,7 +11,9 @@
 #include "data/CSavedataUtility.h"
 #include "extension/ControlButton.h"
 #include "scene/ActionIntervals.h"
+#include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
+#include "ui/Scale9Sprite.h"
 
 #include <cstdio>
 #include <new>
@@ -21,6 +23,7 @@ constexpr std::uint32_t kTutorial = 30;
 constexpr std::uint32_t kSecretDisplay = 3;
 constexpr float kTableY = 30.0f;
 constexpr float kButtonSeconds = 0.1f;
+constexpr const char* kChosenTabFrame = "button_chosen.png";
 } // namespace
 
 // ---- CAchievementWindowLayer ----
@@ -89,6 +92,19 @@ void CAchievementWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*
             }
         }
         mpProgressLabel->setString(progressText(save->getClearedCount(), save->getUnitCount(), unclearedSecrets));
+    }
+    // The chosen filter is disabled; its face shows it pressed in and ringed, not out of use.
+    using State = e2d::extension::Control::State;
+    e2d::SpriteFrame* chosen = e2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(kChosenTabFrame);
+    for (std::uint32_t tag = kKindAll; tag <= kKindUncleared && chosen != nullptr && mpTabNode != nullptr; ++tag)
+    {
+        if (auto* button =
+                dynamic_cast<e2d::extension::ControlButton*>(mpTabNode->getChildByTag(static_cast<int>(tag))))
+        {
+            button->setBackgroundSpriteFrameForState(chosen, State::DISABLED);
+            button->getBackgroundSpriteForState(State::DISABLED)->setColor(e2d::Color3B(255, 255, 255));
+            button->setTitleColorForState(button->getTitleColorForState(State::NORMAL), State::DISABLED);
+        }
     }
 }
 

@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 using CookKind = CCookMenu::Kind;
@@ -269,6 +270,17 @@ CookSort CCookMenuLayer::defaultSort(CookKind kind)
     }
 }
 
+std::vector<CFoodData> CCookMenuLayer::keepShownOrder(const std::vector<std::uint32_t>& shown,
+                                                      std::vector<CFoodData> list)
+{
+    const auto place = [&shown](const CFoodData& dish) {
+        return static_cast<std::size_t>(std::find(shown.begin(), shown.end(), dish.id) - shown.begin());
+    };
+    std::stable_sort(list.begin(), list.end(),
+                     [&place](const CFoodData& a, const CFoodData& b) { return place(a) < place(b); });
+    return list;
+}
+
 std::vector<CFoodData> CCookMenuLayer::getFoodData(CookKind kind, ShopCategory category, CFoodData::Taste taste,
                                                    CookSort sort)
 {
@@ -356,6 +368,9 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
     {
         e2d::log("CCookMenuLayer: no shop %u; the list stays empty", category);
     }
+    // A rebuild that keeps the scroll position keeps the order too: a dish eaten to its bonus, or
+    // down to fewer left, stays under the finger; the list sorts again when it is opened or sorted.
+    const bool sameList = keepOffset && category == category_;
     category_ = category;
     char name[48];
     std::snprintf(name, sizeof name, "cookmenu_bg_%u.png", category);
@@ -379,8 +394,17 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
     e2d::Node* container = mpScrollView->getContainer();
     container->removeAllChildren();
 
-    const std::vector<CFoodData> list =
+    std::vector<CFoodData> list =
         category <= 6 ? getFoodData(kind_, category, taste_, sort_) : std::vector<CFoodData>();
+    if (sameList)
+    {
+        list = keepShownOrder(shownOrder_, std::move(list));
+    }
+    shownOrder_.clear();
+    for (const CFoodData& dish : list)
+    {
+        shownOrder_.push_back(dish.id);
+    }
     const float width = mpScrollView->getViewSize().width;
     const auto rows = static_cast<float>((list.size() + 2) / 3);
     const float height = rows * kRowHeight + 60.0f;

@@ -131,6 +131,9 @@ public:
     static std::vector<CFoodData> getFoodData(CCookMenu::Kind kind, ShopCategory category, CFoodData::Taste taste,
                                               Sort sort);
     static std::string getSortButtonText(unsigned index, CCookMenu::Kind kind);
+    // The list with the dishes of shown (ids, in the order on screen) in that order, the others
+    // after them in the list's own order.
+    static std::vector<CFoodData> keepShownOrder(const std::vector<std::uint32_t>& shown, std::vector<CFoodData> list);
 
     void setup(CCookMenu::Kind kind, Sort sort);
     // Rebuilds the grid for the category; keepOffset leaves the scroll position as it is.
@@ -183,4 +186,5 @@ private:
     Sort sort_ = Sort::Sales;
     CFoodData::Taste taste_ = CFoodData::kTasteNone;
     CCookMenu::Kind kind_ = CCookMenu::Kind::Cook;
+    std::vector<std::uint32_t> shownOrder_; // the ids of the grid's dishes, in order
 };

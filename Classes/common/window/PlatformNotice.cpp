@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -81,7 +82,11 @@ PlatformNotice shareNotice(const SharedPost& post)
     {
         saved += "\n" + fs::path(post.picturePath).filename().string();
     }
-    return {"分享的内容已保存到\n" + homeRelative(text.parent_path().string() + "/") + "\n" + saved, true};
+    // A folder given relative to where the game was started means nothing to a player: the whole path.
+    std::error_code error;
+    fs::path folder = fs::absolute(text.parent_path(), error);
+    folder = error ? text.parent_path() : folder.lexically_normal();
+    return {"分享的内容已保存到\n" + homeRelative(folder.string() + "/") + "\n" + saved, true};
 }
 
 void showPlatformNotice(const PlatformNotice& notice)

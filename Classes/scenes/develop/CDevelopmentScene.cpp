@@ -77,7 +77,22 @@ NodesUnderWindows CDevelopmentScene::getNodesWindowsWouldHide()
     {
         return {};
     }
-    return {{}, {mpLayer->getHintWindow(), mpLayer->getMakeButton(), mpLayer->getBackButton()}, {}};
+    NodesUnderWindows hidden{{}, {mpLayer->getHintWindow(), mpLayer->getMakeButton(), mpLayer->getBackButton()}, {}};
+    // The chosen ingredients' names and prices: a confirmation's lower edge would cut them through.
+    for (const int slot : {CDevelopmentLayer::kSlotBasic, CDevelopmentLayer::kSlotNeo1, CDevelopmentLayer::kSlotNeo2})
+    {
+        if (e2d::Node* node = mpLayer->getSlot(slot))
+        {
+            for (const int tag : {CDevelopmentLayer::kNameTag, CDevelopmentLayer::kPriceTag})
+            {
+                if (e2d::Node* label = node->getChildByTag(tag))
+                {
+                    hidden.roundPanel.push_back(label);
+                }
+            }
+        }
+    }
+    return hidden;
 }
 
 bool CDevelopmentScene::checkTutorial()

@@ -112,6 +112,11 @@ void CHomeScene::onEnterTransitionDidFinish()
         CRankingManager::getInstance()->reportScore(kLeaderboardId, daySales);
     }
     CArborSound::playBgm(CArborSound::Bgm::Arbor);
+    if (menuShownOnEntry_)
+    {
+        menuShownOnEntry_ = false;
+        showMainMenu();
+    }
     runAction(e2d::CallFunc::create([this] { runCheckChain(); }));
     checkAchievements(kHomeSceneAchievementVisitors);
     checkAchievements(kHomeSceneAchievementRank);
@@ -537,6 +542,11 @@ void CHomeScene::onPlayerButtonPushed()
 void CHomeScene::onMenuButtonPushed()
 {
     CArborSound::playSe(CArborSound::Se::Click);
+    showMainMenu();
+}
+
+void CHomeScene::showMainMenu()
+{
     CMainMenuWindow* menu = CMainMenuWindow::create();
     if (menu == nullptr || getCockpit() == nullptr)
     {

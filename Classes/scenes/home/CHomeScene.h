@@ -31,6 +31,8 @@ public:
     // Set on the home scene a story switches to: this entry skips the story and rank-up checks.
     void setSkipStoryCheck(bool skip) { skipStoryCheck_ = skip; }
     bool getSkipStoryCheck() const { return skipStoryCheck_; }
+    // Set on the home scene a screen of the main menu goes back to: this entry opens the menu again.
+    void setMenuShownOnEntry(bool shown) { menuShownOnEntry_ = shown; }
 
     void updateBalloons();
 
@@ -38,6 +40,7 @@ public:
     void onAdviserButtonPushed();
     void onPlayerButtonPushed();
     void onMenuButtonPushed();
+    void showMainMenu();
     void onCookButtonPushed();
     void onDungeonButtonPushed();
 
@@ -70,4 +73,5 @@ private:
 
     CHomeLayer* layer_ = nullptr; // a child
     bool skipStoryCheck_ = false;
+    bool menuShownOnEntry_ = false;
 };

@@ -17,6 +17,21 @@ namespace {
 constexpr float kCarMarkRotation = -30.0f;
 constexpr float kCarFrameSeconds = 0.25f;
 
+constexpr const char* kSoldOutFrame = "mark_soldout.png";
+constexpr const char* kPreparingFrame = "mark_preparing.png";
+
+bool hasDishOnSale(const CSavedataShop::Unit& unit)
+{
+    for (const CSavedataShop::Unit::FoodSet& slot : unit.foodSets)
+    {
+        if (slot.opened && slot.foodId != 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string carFrame(int shop, const char* suffix)
 {
     char name[32];
@@ -114,10 +129,16 @@ void CShopCar::updateParameters()
         {
             newTalkMark->setVisible(rules->hasNewTalk(shop));
         }
-        soldOut = shops->getUnit(shop).isSoldOut();
+        const CSavedataShop::Unit unit = shops->getUnit(shop);
+        soldOut = unit.isSoldOut();
         if (soldOutMark != nullptr)
         {
             soldOutMark->setVisible(soldOut);
+            // A shop with nothing on its plates has sold nothing out: a new shop, or plates cleared.
+            if (auto* sprite = dynamic_cast<e2d::Sprite*>(soldOutMark); sprite != nullptr && soldOut)
+            {
+                sprite->setSpriteFrameByName(hasDishOnSale(unit) ? kSoldOutFrame : kPreparingFrame);
+            }
         }
         return;
     }

@@ -66,10 +66,17 @@ void CStatusLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
 void CStatusLayer::onBackButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
 {
     CArborSound::playSe(CArborSound::Se::Click);
-    if (scene_ != nullptr)
+    if (scene_ == nullptr)
     {
-        scene_->changeScene(CHomeScene::create());
+        return;
     }
+    // Back where the player came from: the square with the main menu open over it.
+    CHomeScene* home = CHomeScene::create();
+    if (home != nullptr)
+    {
+        home->setMenuShownOnEntry(true);
+    }
+    scene_->changeScene(home);
 }
 
 CStatusScene* CStatusScene::create()

@@ -524,6 +524,8 @@ void CShopScene::placeFood(unsigned slot, const CFoodData& food, float delay)
     set.foodId = food.id;
     set.visitCount = food.getSaleInterval();
     shopSave()->setFoodSet(shop, slot, set);
+    // The dish's new mark asks the player to notice it; on sale, it has been.
+    CSavedataUtility::getSavedataFood()->setNew(food.id, false);
     layer_->getDish(slot).place(delay);
 }
 

@@ -114,6 +114,12 @@ void CFoodSelectWindowLayer::onEnter()
     {
         mpMessageLabel->setLineHeight(kMessageLineHeight);
     }
+    // The card's two-line prompt: its lines apart, each centred on the card.
+    if (auto* prompt = mpFoodButton != nullptr ? dynamic_cast<e2d::Label*>(mpFoodButton->getTitleLabel()) : nullptr)
+    {
+        prompt->setLineHeight(kPromptLineHeight);
+        prompt->setAlignment(e2d::TextHAlignment::CENTER, e2d::TextVAlignment::CENTER);
+    }
 }
 
 std::string CFoodSelectWindowLayer::getBonusFoodMessage(std::uint32_t dungeonId)

@@ -28,6 +28,7 @@ class CFoodSelectWindowLayer : public CWindowLayer<CFoodSelectWindowLayer>
 {
 public:
     static constexpr float kMessageLineHeight = 35.0f;
+    static constexpr float kPromptLineHeight = 34.0f;
 
     static const CLytBindings<CFoodSelectWindowLayer>& lytBindings();
 

@@ -1,12 +1,15 @@
 #include "scenes/shop/order/COrderWindow.h"
 
 #include "common/sound/CArborSound.h"
+#include "data/CSavedataOrder.h"
+#include "data/CSavedataUtility.h"
 #include "extension/ControlButton.h"
 #include "library/CCharacter.h"
 #include "scenes/shop/order/COrderListCell.h"
 #include "scenes/shop/order/COrderListWindow.h"
 #include "text/Label.h"
 
+#include <cstdio>
 #include <iterator>
 #include <new>
 #include <string>
@@ -37,7 +40,8 @@ const CLytBindings<COrderWindowLayer>& COrderWindowLayer::lytBindings()
         "Classes/scenes/shop/order/COrderWindow",
         {LYT_MEMBER(COrderWindowLayer, mpWindowLayer), LYT_MEMBER(COrderWindowLayer, mpCharacterNode),
          LYT_MEMBER(COrderWindowLayer, mpTitleLabel), LYT_MEMBER(COrderWindowLayer, mpMessageLabel),
-         LYT_MEMBER(COrderWindowLayer, mpActionButton), LYT_MEMBER(COrderWindowLayer, mpCloseButton)},
+         LYT_MEMBER(COrderWindowLayer, mpNoteLabel), LYT_MEMBER(COrderWindowLayer, mpActionButton),
+         LYT_MEMBER(COrderWindowLayer, mpCloseButton)},
         {LYT_CONTROL_HANDLER(COrderWindowLayer, onActionButtonPushed),
          LYT_CONTROL_HANDLER(COrderWindowLayer, onCloseButtonPushed)},
         {}};
@@ -114,7 +118,34 @@ void COrderWindowLayer::update(const COrderData& order, std::uint32_t kind)
             mpActionButton->setTitleForState(texts.button, e2d::extension::Control::State::NORMAL);
         }
     }
+    if (mpNoteLabel != nullptr)
+    {
+        // A wrong dish sets the order waiting; without a word the order just goes from the list.
+        const bool wrong = kind == static_cast<std::uint32_t>(COrderWindow::Kind::Wrong);
+        mpNoteLabel->setString(wrong ? getReturnNote(CSavedataUtility::getSavedataOrder()->getWaitTime(order.id))
+                                     : std::string());
+    }
     kind_ = kind;
+}
+
+std::string COrderWindowLayer::getReturnNote(std::uint32_t waitSeconds)
+{
+    constexpr std::uint32_t kMinute = 60;
+    constexpr std::uint32_t kHour = 60 * kMinute;
+    char when[32];
+    if (waitSeconds == 0)
+    {
+        std::snprintf(when, sizeof when, "马上");
+    }
+    else if (waitSeconds < kHour)
+    {
+        std::snprintf(when, sizeof when, "约%u分钟后", (waitSeconds + kMinute - 1) / kMinute);
+    }
+    else
+    {
+        std::snprintf(when, sizeof when, "约%u小时后", (waitSeconds + kHour / 2) / kHour);
+    }
+    return std::string("订单没能完成，") + when + "会再来。";
 }
 
 void COrderWindowLayer::onActionButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class COrderListWindow;
 class COrderWindow;
@@ -33,6 +34,9 @@ public:
     // per-frame update keeps its name beside it.
     using CShopWindowLayer<COrderWindowLayer>::update;
     void update(const COrderData& order, std::uint32_t kind);
+    // What the outcome of a wrong dish adds under the reply: that the order failed and when it
+    // comes back, its wait in seconds.
+    static std::string getReturnNote(std::uint32_t waitSeconds);
 
     void onActionButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
     void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
@@ -43,6 +47,7 @@ public:
     e2d::Node* getCharacterNode() const { return mpCharacterNode; }
     e2d::Label* getTitleLabel() const { return mpTitleLabel; }
     e2d::Label* getMessageLabel() const { return mpMessageLabel; }
+    e2d::Label* getNoteLabel() const { return mpNoteLabel; }
     e2d::extension::ControlButton* getActionButton() const { return mpActionButton; }
 
 protected:
@@ -52,6 +57,7 @@ private:
     e2d::Node* mpCharacterNode = nullptr;
     e2d::Label* mpTitleLabel = nullptr;
     e2d::Label* mpMessageLabel = nullptr;
+    e2d::Label* mpNoteLabel = nullptr;
     e2d::extension::ControlButton* mpActionButton = nullptr;
     CCharacter* character_ = nullptr; // a child of the panel
     std::uint32_t kind_ = 0;

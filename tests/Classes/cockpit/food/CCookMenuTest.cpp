@@ -446,6 +446,43 @@ TEST_F(CCookMenuTest, EatingAtFullIsRefusedOtherwiseTheToastSaysHowFull)
     EXPECT_EQ(menu->getLayer()->getFoodButtons().at(0)->getNode()->getPriceLabel()->getString(), "奖励已GET");
 }
 
+TEST_F(CCookMenuTest, EatingKeepsTheOrderOnScreenUntilTheListIsSortedOrOpenedAgain)
+{
+    obtain(102);
+    obtain(103);
+    stockIngredients(dish(102), 5);
+    stockIngredients(dish(103), 5);
+    const auto order = [](CCookMenu* menu) {
+        std::vector<std::uint32_t> ids;
+        for (CFoodButton* button : menu->getLayer()->getFoodButtons())
+            ids.push_back(button->getFoodData().id);
+        return ids;
+    };
+    const std::vector<std::uint32_t> byNumber{102, 103};
+    const std::vector<std::uint32_t> bonusTakenLast{103, 102};
+    CCookMenu* menu = openMenu(Kind::Eat, 1);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getLayer()->getSort(), Sort::Bonus);
+    ASSERT_EQ(order(menu), byNumber);
+
+    // Two meals take 102's bonus, which sorts it after 103; the second card is still 103.
+    user()->setManpuku(0);
+    menu->eatFood(dish(102));
+    menu->eatFood(dish(102));
+    ASSERT_TRUE(foods()->isBonusObtained(102));
+    EXPECT_EQ(order(menu), byNumber);
+    EXPECT_EQ(menu->getLayer()->getFoodButtons().at(0)->getNode()->getPriceLabel()->getString(), "奖励已GET");
+    menu->eatFood(dish(103));
+    EXPECT_EQ(order(menu), byNumber);
+
+    // A sort or a shop chosen sorts again, and so does the list opened again.
+    menu->getLayer()->updateContent(1, false);
+    EXPECT_EQ(order(menu), bonusTakenLast);
+    CCookMenu* reopened = openMenu(Kind::Eat, 1);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(order(reopened), bonusTakenLast);
+}
+
 TEST_F(CCookMenuTest, GivingServesOneByTheLabelAndByTheDetail)
 {
     obtain(102);

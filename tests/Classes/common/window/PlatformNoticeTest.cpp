@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,19 @@ TEST(PlatformNoticeTest, AShareSaysWhereItWasWrittenFromTheHomeFolder)
         EXPECT_EQ(notice.text, c.notice.text);
         EXPECT_EQ(notice.lasting, c.notice.lasting);
     }
+}
+
+TEST(PlatformNoticeTest, AShareInAFolderGivenRelativeToTheGamesStartNamesItsWholePath)
+{
+    // The game started in the home folder with a save folder of "save/": the path a player finds.
+    arbor::test::ScopedEnvironment environment;
+    environment.set("HOME", std::filesystem::current_path().string());
+    EXPECT_EQ(shareNotice({true, "save/share/share_003.txt", "save/./share/share_003.jpg"}).text,
+              "分享的内容已保存到\n~/save/share/\nshare_003.txt\nshare_003.jpg");
+    environment.set("HOME", "/nowhere-near");
+    const std::string whole = (std::filesystem::current_path() / "save/share/").string();
+    EXPECT_EQ(shareNotice({true, "save/share/share_004.txt", ""}).text,
+              "分享的内容已保存到\n" + whole + "\nshare_004.txt");
 }
 
 } // namespace

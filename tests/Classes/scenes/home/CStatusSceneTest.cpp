@@ -1,6 +1,8 @@
 #include "scenes/home/CStatusScene.h"
 
 #include "Classes/scenes/home/HomeFixture.h"
+#include "cockpit/CCockpit.h"
+#include "cockpit/CMainMenuWindow.h"
 #include "data/CSavedataShop.h"
 #include "text/Label.h"
 
@@ -30,7 +32,13 @@ TEST_F(CStatusSceneTest, TheFiguresAreReadOnceWithThousandsCommas)
     EXPECT_EQ(layer->getSalesLabel()->getString(), "99,999,999G") << "read only when loaded";
     layer->onBackButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
     seconds(0.5f);
-    EXPECT_NE(dynamic_cast<CHomeScene*>(director_->getRunningScene()), nullptr);
+    auto* home = dynamic_cast<CHomeScene*>(director_->getRunningScene());
+    ASSERT_NE(home, nullptr);
+    // Back to the main menu the status was opened from, over the square.
+    int menus = 0;
+    for (e2d::Node* child : home->getCockpit()->getWindowNode()->getChildren())
+        menus += dynamic_cast<CMainMenuWindow*>(child) != nullptr ? 1 : 0;
+    EXPECT_EQ(menus, 1);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "Classes/scenes/home/HomeFixture.h"
 #include "data/CSavedataShop.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 #include "scenes/home/CCharacterMessagePop.h"
 #include "scenes/home/CVisitorManager.h"
 #include "scenes/home/CVisitorSelector.h"
@@ -91,6 +93,31 @@ TEST_F(CVisitorTest, AnEmptyShopIsSoldOutAndItsVisitorsDoNotTalk)
     CVisitor* visitor = arrive(2);
     ASSERT_NE(visitor, nullptr);
     EXPECT_FALSE(visitor->canTalk());
+}
+
+TEST_F(CVisitorTest, ASoldOutShopWithEmptyPlatesReadsPreparingAndOneRunDryReadsSoldOut)
+{
+    // Shop 2 never had a dish; shop 3 has one on a plate with nothing left to cook it from.
+    const CFoodData dry = ordinaryFoods(3).front();
+    obtain(dry.id);
+    place(3, 0, dry.id, 0);
+    layer_->updateCars();
+    e2d::SpriteFrameCache* frames = e2d::SpriteFrameCache::getInstance();
+    struct Case
+    {
+        std::size_t car;
+        const char* frame;
+    };
+    for (const Case& c : {Case{1, "mark_preparing.png"}, Case{2, "mark_soldout.png"}})
+    {
+        SCOPED_TRACE(c.frame);
+        const CShopCar& car = layer_->getCars()[c.car];
+        EXPECT_TRUE(car.soldOut);
+        ASSERT_TRUE(car.soldOutMark->isVisible());
+        auto* mark = dynamic_cast<e2d::Sprite*>(car.soldOutMark);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->isFrameDisplayed(frames->getSpriteFrameByName(c.frame)));
+    }
 }
 
 TEST_F(CVisitorTest, TheThirtiethFeverSaleEndsTheFever)

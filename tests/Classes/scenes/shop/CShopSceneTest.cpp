@@ -3,21 +3,22 @@
 #include "Classes/scenes/shop/ShopSceneFixture.h"
 #include "cockpit/CCockpit.h"
 #include "cockpit/food/CCookMenu.h"
+#include "cockpit/food/CFoodButton.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataFood.h"
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUser.h"
+#include "extension/ControlButton.h"
 #include "library/ScreenUtility.h"
+#include "scene/Sprite.h"
 #include "scenes/shop/CDishOpenWindow.h"
 #include "scenes/shop/CDishWindow.h"
 #include "scenes/shop/CFeverGauge.h"
 #include "scenes/shop/CFeverWindow.h"
 #include "scenes/shop/CShopLayer.h"
 #include "scenes/shop/CShopMessageWindow.h"
-#include "extension/ControlButton.h"
-#include "scene/Sprite.h"
 #include "text/Label.h"
 
 #include <algorithm>
@@ -249,6 +250,34 @@ TEST_F(ShopSceneTest, SlotsShowTheirStateAndANewDishSparklesAgain)
     scene->placeFood(0, food, 0.0f);
     layer->updateDish(0);
     EXPECT_NE(dish.getRoot()->getChildByTag(CDish::kStateEffectTag), nullptr) << "and again once placed anew";
+}
+
+TEST_F(ShopSceneTest, ADishPutOnSaleByHandOrByTheChefLosesItsNewMark)
+{
+    user()->setRank(3);
+    const CFoodData byHand = stockedFood(1, 0, 4);
+    const CFoodData byChef = stockedFood(1, 1, 4);
+    const CFoodData notPlaced = stockedFood(1, 2, 0);
+    for (const CFoodData& food : {byHand, byChef, notPlaced})
+        foods()->setNew(food.id, true);
+    CShopScene* scene = enterShop();
+    ASSERT_NE(scene, nullptr);
+
+    scene->placeFood(0, byHand, 0.0f);
+    EXPECT_FALSE(foods()->isNew(byHand.id));
+    EXPECT_TRUE(foods()->isNew(byChef.id));
+    scene->onAutoSetButtonPushed();
+    EXPECT_FALSE(foods()->isNew(byChef.id));
+    EXPECT_TRUE(foods()->isNew(notPlaced.id)) << "nothing to cook: the chef leaves it off the plates";
+
+    // The menu of a plate shows NEW only on the dish not on sale.
+    scene->onFoodChangeButtonPushed(2);
+    CCookMenu* menu = openWindow<CCookMenu>(scene);
+    ASSERT_NE(menu, nullptr);
+    frames(20);
+    for (CFoodButton* button : menu->getLayer()->getFoodButtons())
+        EXPECT_EQ(button->getNode()->getNewNode()->isVisible(), button->getFoodData().id == notPlaced.id)
+            << button->getFoodData().id;
 }
 
 TEST_F(ShopSceneTest, TheBarsButtonsFitTheFrameAndFiveAreCentred)

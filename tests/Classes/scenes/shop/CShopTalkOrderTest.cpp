@@ -296,6 +296,9 @@ TEST_F(ShopTalkOrderTest, GivingTheRightDishCompletesTheOrderAndAWrongOneSetsItW
         EXPECT_EQ(orders()->getState(1), c.state);
         EXPECT_EQ(window->getLayer()->getKind(), static_cast<std::uint32_t>(c.kind));
         EXPECT_EQ(orders()->getWaitTime(1), c.kind == COrderWindow::Kind::Wrong ? 3600u : 0u);
+        // A wrong dish says so under the reply, and when the order comes back.
+        EXPECT_EQ(window->getLayer()->getNoteLabel()->getString(),
+                  c.kind == COrderWindow::Kind::Wrong ? "订单没能完成，约1小时后会再来。" : "");
         if (c.kind == COrderWindow::Kind::Correct)
         {
             // The orders that follow it wait an hour.

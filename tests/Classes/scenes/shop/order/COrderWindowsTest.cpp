@@ -269,6 +269,23 @@ TEST_F(COrderWindowsTest, TheOutcomeButtonClosesAndTheRequestButtonRunsTheCallba
     EXPECT_EQ(openWindow<COrderWindow>(scene_), nullptr);
 }
 
+TEST(COrderWindowLayer, TheReturnNoteNamesTheWaitInWholeMinutesOrHours)
+{
+    struct Case
+    {
+        std::uint32_t seconds;
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, "订单没能完成，马上会再来。"},         {1, "订单没能完成，约1分钟后会再来。"},
+        {61, "订单没能完成，约2分钟后会再来。"},   {3599, "订单没能完成，约60分钟后会再来。"},
+        {3600, "订单没能完成，约1小时后会再来。"}, {5399, "订单没能完成，约1小时后会再来。"},
+        {5400, "订单没能完成，约2小时后会再来。"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(COrderWindowLayer::getReturnNote(c.seconds), c.note) << c.seconds;
+}
+
 TEST_F(COrderWindowsTest, ASecondSetupReplacesTheCharacterAndAMissingOneIsLeftOut)
 {
     const COrderData order = CDatabase::getOrderDatabase()->getDataWithID(1);
