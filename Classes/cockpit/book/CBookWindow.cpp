@@ -216,3 +216,8 @@ void CBookWindow::onTapOutside()
 {
     close();
 }
+
+NodesUnderWindows CBookWindow::getNodesWindowsWouldHide()
+{
+    return {{this}, {}, {}};
+}

@@ -65,6 +65,9 @@ public:
     void close();
 
     void onTapOutside() override;
+    // Under any window it opens (the dish, ingredient and punyon books) the whole book waits out of
+    // sight: its title and close button would peek out round that window.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     bool isShown() const { return mpLayer->isInputEnabled(); }
     CBookWindowLayer* getLayer() const { return mpLayer; }

@@ -1262,11 +1262,20 @@ protected:
         e2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
-    // Fails the script for each log line since the last look, at the row the screen's own line
-    // names (the lines of a frame come from its rows), else at the row it has reached.
+    // Fails the script for each log line since the last look when a problem was logged among them
+    // (lines that only inform, such as the letter's signature, are no fault), at the row the
+    // screen's own line names (the lines of a frame come from its rows), else at the row it has
+    // reached.
     void expectNoNewLogLine(const Script& s, std::uint32_t branch, const CEventScreen* screen)
     {
         const std::vector<std::string> lines = console_->getPendingDebugMessages();
+        const unsigned long problems = e2d::logProblemCount();
+        if (problems == problemsSeen_)
+        {
+            linesSeen_ = lines.size();
+            return;
+        }
+        problemsSeen_ = problems;
         std::uint32_t row = screen->getProgramCounter();
         for (size_t i = linesSeen_; i < lines.size(); ++i)
         {
@@ -1289,6 +1298,7 @@ protected:
 
     e2d::Console* console_ = nullptr;
     size_t linesSeen_ = 0;
+    unsigned long problemsSeen_ = e2d::logProblemCount();
 };
 
 void EventScriptPlayer::playScript(const Script& s, std::uint32_t branch)

@@ -447,3 +447,12 @@ void CFoodSelectWindow::onTapOutside()
         close();
     }
 }
+
+NodesUnderWindows CFoodSelectWindow::getNodesWindowsWouldHide()
+{
+    if (mpLayer == nullptr)
+    {
+        return {};
+    }
+    return {{}, {}, {mpLayer->getFoodButton(), mpLayer->getStartButton()}};
+}

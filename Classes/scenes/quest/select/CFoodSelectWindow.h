@@ -116,6 +116,9 @@ public:
     void selectFood(const CFoodData& food);
 
     void onTapOutside() override;
+    // Under a talk's speaker the food box and the start button wait out of sight: the speaker
+    // would cut them.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     CFoodSelectWindowLayer* getLayer() const { return mpLayer; }
     const CFoodData& getFood() const { return food_; }

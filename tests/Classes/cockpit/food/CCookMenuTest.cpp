@@ -316,13 +316,14 @@ TEST_F(CCookMenuTest, ADragBegunOnACardScrollsTheList)
     ASSERT_TRUE(cards[0]->isSelectable());
     const e2d::Rect first = ScreenCheck::worldBox(cards[0]);
     const float top = grid->getPositionY();
-    // The first step past 10 points only anchors the drag; the last, at the same point, leaves
-    // no speed to glide on.
+    // The first step past 10 points only anchors the drag (far enough past them on the small
+    // surface the tests draw, where a point is a quarter pixel); the last, at the same point,
+    // leaves no speed to glide on.
     const e2d::Vec2 from(first.origin.x + first.size.width / 2, first.origin.y + first.size.height / 2);
     touchAt(Touch::Begin, from);
-    for (float up : {20.0f, 220.0f, 220.0f})
+    for (float up : {60.0f, 260.0f, 260.0f})
         touchAt(Touch::Move, from + e2d::Vec2(0.0f, up));
-    touchAt(Touch::End, from + e2d::Vec2(0.0f, 220.0f));
+    touchAt(Touch::End, from + e2d::Vec2(0.0f, 260.0f));
     settle();
     EXPECT_NEAR(grid->getPositionY(), top + 200.0f, 4.0f);
     EXPECT_EQ(childOf<CFoodDetailWindow>(menu), nullptr);
