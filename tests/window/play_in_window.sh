@@ -237,35 +237,38 @@ cp look.png home.png
 # acts: a talk window waits for its click, and a hint for the tap on its target (the game logs
 # each hint as it starts to point).
 hints=0
-# Clicks through the talk windows until the game's next hint points, then clicks the hint's
-# target at the design point given, once no talk window stands over it.
+# Clicks through the talk windows until the game's next hint points, then clicks where the hint
+# points (the game logs the point in design points, y counting up), once no talk window stands
+# over it. WHAT names the target, for the log.
 follow() {
-    local x=$1 y=$2
-    wait_logged "a hint for ${x},${y}" "CTutorialArrow: points at " $((hints + 1)) 300 story_talk
+    local what=$1 x y
+    wait_logged "a hint at $what" "CTutorialArrow: points at " $((hints + 1)) 300 story_talk
     hints=$(logged "CTutorialArrow: points at ")
-    wait_until "the hint for ${x},${y} clear of talk windows" 300 story_talk not_talking
-    click "$x" "$y"
+    read -r x y < <(grep "^CTutorialArrow: points at " arbor.log | sed -n "${hints}p" |
+        sed -E 's/^CTutorialArrow: points at ([0-9-]+), ([0-9-]+)$/\1 \2/')
+    wait_until "the hint at $what clear of talk windows" 300 story_talk not_talking
+    click "$x" "$((960 - y))"
 }
 not_talking() { ! talking && ! messages_open; }
-follow 110 380
-follow 218 868
-follow 140 386
-follow 320 649
-follow 130 550
-follow 310 350
-follow 320 550
-follow 308 430
-follow 420 840
+follow "the bread car"
+follow "the shop's development"
+follow "the first dish"
+follow "the hint window's 开发"
+follow "the base dish slot"
+follow "the bread"
+follow "the ingredient slot"
+follow "the milk"
+follow "制作！"
 # The cooking, then its result stands with its two buttons (share, and taste it) under the card.
 wait_logged "the cooking" "Analytics: screen 料理画面" 1 300 story_talk
 wait_for "the dish made" 300 true 150,870=5bb0e0 440,870=f5943a 320,700=fff6e3
 cp look.png dish.png
 click 440 850
-follow 70 908
-follow 130 592
-follow 140 386
-follow 320 859
-follow 116 868
+follow "返回"
+follow "the shop's plate"
+follow "the first dish"
+follow "the detail window's button"
+follow "the shop's 返回"
 wait_logged "the square again" "Analytics: screen 市场画面" 2 300 story_talk
 # The square's next hint (the quest button) waits for its tap.
 wait_logged "the square's next hint" "CTutorialArrow: points at " $((hints + 1)) 300 story_talk
