@@ -221,6 +221,8 @@ class ChangeTest(unittest.TestCase):
             ("萨夫兰那时候想买下这块地……", chapters(18), "told as over"),
             ("萨夫兰那时候想买下这块地……", [37], None),
             ("萨夫兰想买下这块地的事……", chapters(18), None),
+            ("朱莉吃东西，总是只吃一点点☆", chapters(9), "small, pale spirit"),
+            ("朱莉吃东西，总是只吃一点点☆", [27], None),
             ("两辆餐车，并排开着☆", chapters(3), "two cars"),
             ("现在芬涅尔和玛裘拉姆也来了，", chapters(8), "three cars"),
             ("现在芬涅尔和玛裘拉姆也来了，", [8], None),

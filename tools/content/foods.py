@@ -80,6 +80,7 @@ HINTS = {
 # not just sweet). The dish still takes its turn, so the dishes after it keep their lines.
 TASTING_OWN = {
     "蛤蜊巧达面包碗": "浓浓的蛤蜊汤，连面包碗都好好吃～",
+    "巧克力可颂": "先是甜甜的，然后微微苦，大人的味道～",
     "紫苏猪肉卷": "紫苏一卷，五花肉也清爽了！",
     "松茸土瓶蒸": "松茸的香气，全在汤里的说。",
     "酱油团子": "甜里带咸。酱油烤得很香。",
