@@ -23,9 +23,6 @@
 #include <filesystem>
 #include <utility>
 
-namespace {
-
-// A touch at a design point, as the window's would come through the view.
 void touch(e2d::Director* director, int phase, float x, float y)
 {
     e2d::GLView* view = director->getOpenGLView();
@@ -40,8 +37,6 @@ void touch(e2d::Director* director, int phase, float x, float y)
     else
         view->handleTouchesEnd(1, &id, &sx, &sy);
 }
-
-} // namespace
 
 void swipeAlong(e2d::Director* director, float x1, float y1, float x2, float y2)
 {

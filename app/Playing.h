@@ -9,6 +9,9 @@ class Director;
 // What the scripted runs and the soak both do to the game: a player's touches, as the window's
 // come through the view, and the save written and read back.
 
+// One phase of a touch at a design point (0 down, 1 move, 2 up), as the window's would come
+// through the view.
+void touch(e2d::Director* director, int phase, float x, float y);
 // A tap at a design point: a finger down and up there.
 void tapAt(e2d::Director* director, float x, float y);
 // A finger down at the first point, sliding to the second in moves of at most 16 points, and up
