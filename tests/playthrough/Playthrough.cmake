@@ -134,7 +134,7 @@ set(route_pixels
     "route_meat_shop.png 15,118=ea6a55 270,345=be824e 215,150=dc9a78"
     "route_meat_dish.png 150,270=fff6e3 150,130=e0dcd6 80,315=fff6e3"
     "route_chef_sets.png 30,230=f0c0a0 45,228=dc9a78 270,345=be824e"
-    "route_home_rank_4.png 80,295=2e6fb0 25,300=2e6fb0 35,288=e4553f"
+    "route_home_rank_4.png 80,295=2e6fb0 25,300=2e6fb0 35,288=2e6fb0"
     "route_fish_shop.png 15,118=5bb0e0 215,150=94c6e0 270,345=be824e"
     "route_fish_dish.png 150,270=fff6e3 155,135=93a8b7 80,315=fff6e3"
     "route_home_rank_5.png 190,300=6dae4f 145,288=e4553f 180,288=bfe6f5"
