@@ -9,8 +9,10 @@
 #   scripts/ci-busy.sh [CORES] --tests REGEX [--runs N] [--build DIR]
 #       runs the tests of an existing build (default build/test) whose names match REGEX N times
 #       (default 3) under the load: the real-time tests, say
-#       'window|signal|network|e2d_tests|arbor_game_tests' (the window plays and tests, the signals,
-#       the network tests, and the suites that hold the kill, platform, server and audio tests).
+#       'window_play|window_tests|window_frames|signal|network|e2d_tests|arbor_game_tests' (the window
+#       plays and tests, the signals, the network tests, and the suites that hold the kill, platform,
+#       server and audio tests). A plain 'window' would also pick the window checks that need the
+#       route's shots, and ctest would play the route's parts first, in this build's folder.
 #
 # CORES is a taskset list (default 0-2). Exits non-zero when a run failed.
 set -euo pipefail
