@@ -28,6 +28,7 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/TransitionScene.h"
+#include "scene/WorldBox.h"
 #include "scenes/event/CEventScreen.h"
 #include "text/LabelProtocol.h"
 
@@ -141,7 +142,22 @@ std::string tapNode(e2d::Director* director, e2d::Node* node)
 
 e2d::Rect ScriptRunner::worldBox(const e2d::Node* node)
 {
-    return ScreenCheck::worldBox(node);
+    // A list's row has no size of its own: the list gives it, and shows the part inside its view.
+    auto* row = dynamic_cast<e2d::extension::TableViewCell*>(const_cast<e2d::Node*>(node));
+    e2d::Node* container = row != nullptr ? row->getParent() : nullptr;
+    auto* list = container != nullptr ? dynamic_cast<e2d::extension::TableView*>(container->getParent()) : nullptr;
+    if (list == nullptr || list->getDataSource() == nullptr)
+        return ScreenCheck::worldBox(node);
+    const e2d::Size size = list->getDataSource()->tableCellSizeForIndex(list, row->getIndex());
+    const e2d::Rect box = e2d::worldBox(row, e2d::Rect(0.0f, 0.0f, size.width, size.height));
+    const e2d::Rect view = ScreenCheck::worldBox(list);
+    const float left = std::max(box.getMinX(), view.getMinX());
+    const float bottom = std::max(box.getMinY(), view.getMinY());
+    const float right = std::min(box.getMaxX(), view.getMaxX());
+    const float top = std::min(box.getMaxY(), view.getMaxY());
+    if (right <= left || top <= bottom)
+        return box;
+    return e2d::Rect(left, bottom, right - left, top - bottom);
 }
 
 namespace {
@@ -418,16 +434,33 @@ bool ScriptRunner::loopGoesOn(const Step& opening)
     return opening.command == "until-node" ? !shown : shown;
 }
 
-e2d::Node* ScriptRunner::findShownNode(const std::string& name)
+e2d::Node* ScriptRunner::findShownNode(const std::string& path)
 {
     e2d::Director* director = e2d::Director::getInstance();
-    // NAME/TAG/TAG...: down through the children of those tags.
-    const std::size_t slash = name.find('/');
+    std::size_t at = path.find('/');
     e2d::Node* found = nullptr;
-    findLastShown(director->getRunningScene(), name.substr(0, slash), &found);
-    for (std::size_t at = slash; found != nullptr && at != std::string::npos; at = name.find('/', at + 1))
+    findLastShown(director->getRunningScene(), path.substr(0, at), &found);
+    // Then down a step at each slash: a number is the child of that tag (a list's row of that
+    // index), a name the last shown node of that name below.
+    while (found != nullptr && at != std::string::npos)
     {
-        found = found->getChildByTag(std::atoi(name.c_str() + at + 1));
+        const std::size_t next = path.find('/', at + 1);
+        const std::string step = path.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        at = next;
+        char* end = nullptr;
+        const long tag = std::strtol(step.c_str(), &end, 10);
+        if (step.empty() || *end != '\0')
+        {
+            e2d::Node* below = nullptr;
+            for (e2d::Node* child : found->getChildren())
+                findLastShown(child, step, &below);
+            found = below;
+            continue;
+        }
+        if (auto* list = dynamic_cast<e2d::extension::TableView*>(found))
+            found = list->cellAtIndex(tag);
+        else
+            found = found->getChildByTag(static_cast<int>(tag));
         if (found != nullptr && !found->isVisible())
             found = nullptr;
     }

@@ -26,9 +26,10 @@ class SoakPlayer;
 //   wait-node NAME [S]       wait (at most S seconds) for a node shown on screen and at rest
 //   taps N X Y               N taps at X Y, one every 20 frames
 //   tap X Y / tap-node NAME  a touch at a design point / at the centre of a node (NAME/TAG: its
-//                            child of that tag, NAME/TAG/TAG that child's); tap-node fails when the touch goes to another
-//                            node than NAME or a child of it (a node drawn over NAME, a window's
-//                            cover), naming what took it. A menu's item and a list's row count
+//                            child of that tag, or a list's row of that index; NAME/TAG/TAG that
+//                            child's; NAME/TAG/NAME the node of that name under it); tap-node
+//                            fails when the touch goes to another node than NAME or a child of it
+//                            (a node drawn over NAME, a window's cover), naming what took it. A menu's item and a list's row count
 //                            as taking the touches their menu or list takes for them; a disabled
 //                            control takes none, and a tap on it is lost without a failure
 //   swipe X1 Y1 X2 Y2        a touch dragged from one point to the other
@@ -99,7 +100,8 @@ public:
     // The running scene's class name ("" during a transition).
     static std::string runningSceneName();
     // The topmost node of that name shown on screen in the running scene; "NAME/TAG" picks its
-    // child of that tag, "NAME/TAG/TAG" that child's child. Null when none shows.
+    // child of that tag (of a list, its row of that index), "NAME/TAG/TAG" that child's child, and
+    // "NAME/TAG/NAME" the last node of that name shown under the child. Null when none shows.
     static e2d::Node* findShownNode(const std::string& name);
     // Whether a while-node or until-node loop runs (again).
     static bool loopGoesOn(const Step& opening);
@@ -156,7 +158,7 @@ public:
     // their frames. True when the run is over.
     bool drawPendingShot(e2d::Director* director);
 
-    // The node's box in design points.
+    // The node's box in design points (a list's row: the part of it inside the list's view).
     static e2d::Rect worldBox(const e2d::Node* node);
 
 private:

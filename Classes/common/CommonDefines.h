@@ -34,4 +34,6 @@ namespace {
 // The game's darkest text brown: dark text on pale and grey faces, and the outline around light
 // text and the outlined digits (the font "norascii8x8o.fnt" is drawn in it).
 [[maybe_unused]] constexpr e2d::Color3B kTextBrown(59, 42, 32);
+// The name every list of rows goes by: a scripted run reaches its row of index N as "list/N".
+[[maybe_unused]] constexpr const char* kListNodeName = "list";
 } // namespace

@@ -78,6 +78,7 @@ void CAchievementWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*
         mpTableView->setAnchorPoint(e2d::Vec2(0.0f, 0.0f));
         mpTableView->setPosition(e2d::Vec2(0.0f, kTableY));
         mpTableView->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
+        mpTableView->setName(kListNodeName);
         mpWindowLayer->addChildAtZOrder(mpTableView, 1);
     }
     if (mpProgressLabel != nullptr)

@@ -2,6 +2,7 @@
 
 #include "cockpit/CCockpitWindowParts.h"
 #include "cockpit/book/CPunyonListCell.h"
+#include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "data/CDatabase.h"
 #include "extension/ControlButton.h"
@@ -42,6 +43,7 @@ void CPunyonListWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     {
         mpTableView->setPosition(e2d::Vec2(0.0f, kPunyonTableY));
         mpTableView->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
+        mpTableView->setName(kListNodeName);
         mpWindowLayer->addChildAtZOrder(mpTableView, 1);
     }
 }

@@ -45,6 +45,7 @@ void CMessageLogWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     if (table_ != nullptr)
     {
         table_->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
+        table_->setName(kListNodeName);
         mpWindowLayer->addChildAtZOrder(table_, 1);
     }
 }

@@ -3,6 +3,7 @@
 #include "cockpit/CCockpit.h"
 #include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
+#include "common/CommonDefines.h"
 #include "common/NewMark.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/sound/CArborSound.h"
@@ -89,6 +90,7 @@ void CAdviserWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         tableView_->setAnchorPoint(e2d::Vec2(0.0f, 0.0f));
         tableView_->setPosition(e2d::Vec2(0.0f, kAdviserTableY));
         tableView_->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
+        tableView_->setName(kListNodeName);
         mpWindowLayer->addChildAtZOrder(tableView_, 1);
     }
     playNewMarkPulse(mpEndingNew);

@@ -27,7 +27,7 @@ const CLytBindings<CStatusLayer>& CStatusLayer::lytBindings()
          LYT_MEMBER(CStatusLayer, mpStaminaLabel), LYT_MEMBER(CStatusLayer, mpFeverLabel),
          LYT_MEMBER(CStatusLayer, mpQuestLabel), LYT_MEMBER(CStatusLayer, mpSellLabel),
          LYT_MEMBER(CStatusLayer, mpEatLabel), LYT_MEMBER(CStatusLayer, mpSalesLabel),
-         LYT_MEMBER(CStatusLayer, mpVisitorLabel)},
+         LYT_MEMBER(CStatusLayer, mpVisitorLabel), LYT_MEMBER(CStatusLayer, mpBackButton)},
         {LYT_CONTROL_HANDLER(CStatusLayer, onBackButtonPushed)},
         {}};
     return bindings;

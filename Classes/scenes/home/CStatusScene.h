@@ -43,6 +43,8 @@ private:
     e2d::Label* mpEatLabel = nullptr;
     e2d::Label* mpSalesLabel = nullptr;
     e2d::Label* mpVisitorLabel = nullptr;
+    // Bound for its name only: scripted runs tap it by name.
+    e2d::Node* mpBackButton = nullptr;
 };
 
 // The player's lifetime record: name, rank, maximum stamina and the market's running totals.

@@ -2,6 +2,7 @@
 
 #include "cockpit/CCockpitWindowParts.h"
 #include "common/CBaseScene.h"
+#include "common/CommonDefines.h"
 #include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "core/Director.h"
@@ -71,6 +72,7 @@ void CUpgradeWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         tableView_->setAnchorPoint(e2d::Vec2(0.0f, 0.0f));
         tableView_->setPosition(e2d::Vec2(0.0f, kUpgradeWindowTableY));
         tableView_->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
+        tableView_->setName(kListNodeName);
         tableView_->setBounceable(false);
         mpWindowLayer->addChildAtZOrder(tableView_, 1);
     }

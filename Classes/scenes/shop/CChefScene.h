@@ -148,6 +148,8 @@ private:
     e2d::Sprite* mpBoard = nullptr;
     e2d::extension::ControlButton* mpCarButton = nullptr;
     e2d::extension::ControlButton* mpChefButton = nullptr;
+    // Bound for its name only: scripted runs tap it by name.
+    e2d::extension::ControlButton* mpBackButton = nullptr;
 
     CChefScene* scene_ = nullptr; // not retained; the scene owns the layer
     CMainCharacterData chef_;

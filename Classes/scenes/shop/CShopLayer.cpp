@@ -91,6 +91,7 @@ const CLytBindings<CShopLayer>& CShopLayer::lytBindings()
          LYT_MEMBER(CShopLayer, mpDevelopmentButton), LYT_MEMBER(CShopLayer, mpTalkButton),
          LYT_MEMBER(CShopLayer, mpMissionButton), LYT_MEMBER(CShopLayer, mpFeverButton),
          LYT_MEMBER(CShopLayer, mpAutoSetButton), LYT_MEMBER(CShopLayer, mpBackButton),
+         LYT_MEMBER(CShopLayer, mpOrderButton),
          LYT_MEMBER(CShopLayer, mpDevelopNew), LYT_MEMBER(CShopLayer, mpTalkNew), LYT_MEMBER(CShopLayer, mpMissionNew)},
         {LYT_CONTROL_HANDLER(CShopLayer, onDishButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onChangeButtonPushed),
          LYT_CONTROL_HANDLER(CShopLayer, onRemoveButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onFeverButtonPushed),

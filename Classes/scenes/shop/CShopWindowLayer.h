@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cockpit/CCockpitWindowParts.h"
+#include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CWindowBase.h"
 #include "common/window/CWindowLayer.h"
@@ -113,6 +114,7 @@ public:
         tableView_->setAnchorPoint(e2d::Vec2(0.0f, 0.0f));
         tableView_->setPosition(e2d::Vec2(0.0f, kTableY));
         tableView_->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
+        tableView_->setName(kListNodeName);
         panel->addChildAtZOrder(tableView_, 1);
     }
 

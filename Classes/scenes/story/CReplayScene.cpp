@@ -19,7 +19,8 @@ const CLytBindings<CReplayLayer>& CReplayLayer::lytBindings()
 {
     using L = CReplayLayer;
     static const CLytBindings<L> bindings{"Classes/scenes/story/CReplayScene",
-                                          {LYT_MEMBER(L, mpAdviserNode), LYT_MEMBER(L, mpCharacterNode)},
+                                          {LYT_MEMBER(L, mpAdviserNode), LYT_MEMBER(L, mpCharacterNode),
+                                           LYT_MEMBER(L, mpHomeButton)},
                                           {LYT_CONTROL_HANDLER(L, onNextButtonPushed)},
                                           {}};
     return bindings;

@@ -1,6 +1,7 @@
 #include "scenes/quest/select/CDungeonLevelSelectWindow.h"
 
 #include "common/CBaseScene.h"
+#include "common/CommonDefines.h"
 #include "common/sound/CArborSound.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
@@ -77,6 +78,7 @@ void CDungeonLevelSelectWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::Node
         mpTableView->setAnchorPoint(e2d::Vec2(0.0f, 0.0f));
         mpTableView->setPosition(e2d::Vec2(0.0f, kTableY));
         mpTableView->setVerticalFillOrder(e2d::extension::TableView::VerticalFillOrder::TOP_DOWN);
+        mpTableView->setName(kListNodeName);
         mpTableView->setBounceable(false);
         mpWindowLayer->addChildAtZOrder(mpTableView, 1);
     }
