@@ -187,7 +187,7 @@ def achievement(story_titles):
     for b in range(1, 7):
         a.append(("%s气球" % BALLOONS[b - 1], 1, 4, b, 1,
                   "购买了「%s」气球" % BALLOONS[b - 1]))
-    a.append(("气球大师", 4, 5, 6, 0, "把6种气球全部升到最高等级"))
+    a.append(("气球收藏家", 4, 5, 6, 0, "买齐了6种气球"))
     for v, rk, t in ((1, 1, "朱莉的帮手"), (5, 2, "朱莉的伙伴"), (10, 3, "朱莉的好友"),
                      (17, 4, "朱莉的知己")):
         a.append((t, rk, 6, v, 0, "完成了%d个朱莉的任务" % v))
@@ -240,7 +240,7 @@ def achievement(story_titles):
                   "%s店主厨的亲密度达到10" % FOOD_WORDS[c]["menu"]))
     a.append(("七色的奇迹", 2, 23, 1, 0, "做出了彩虹料理"))
     a.append(("难忘的回忆", 3, 24, 1, 0, "看完了所有的故事和尾声"))
-    a.append(("轻飘飘～", 1, 25, 1, 0, "戳了戳飘在空中的气球"))
+    a.append(("轻飘飘～", 1, 25, 1, 0, "把所有的气球都戳上了天空"))
     display2 = {3, 5, 6, 7, 8, 10, 11, 12, 14, 15, 17, 18, 19}
     rows = []
     for i, (title, rk, t, v1, v2, desc) in enumerate(a, start=1):
