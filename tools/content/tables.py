@@ -113,6 +113,9 @@ ORDER_TEXTS = [
      "客人说，就是这个～<br>肉桂香香的～", "客人说，这个没有肉桂呢～"),
 ]
 # What the order list and the order window show above each murmur: the asker's situation.
+# The talk of each chef, 1 to 6, whose end earns an achievement.
+ACHIEVEMENT_TALKS = (229, 328, 429, 531, 629, 731)
+
 ORDER_TITLES = ["软软的早餐", "散步的点心", "孩子的心愿", "平原野餐", "加油的面包", "奶奶的生日",
                 "雨天的温暖", "远方的朋友", "小小茶会", "考试前夜", "星期天的早餐", "栗子的传闻",
                 "满满的奶油", "冒险的午餐", "睡不着的夜晚", "一份谢礼", "肉桂的香味"]
@@ -228,11 +231,12 @@ def achievement(story_titles):
         a.append((t, rk, 18, v, 0, "达成了%d次店铺目标" % v))
     for v, rk, t in ((1, 1, "第一次FEVER"), (50, 2, "FEVER达人"), (300, 3, "FEVER之王")):
         a.append((t, rk, 19, v, 0, "进入了%d次FEVER" % v))
-    # Earned on each chef's last talk, whose title the achievement bears.
-    from talks import last_talk_id
-    for c in range(1, 7):
-        a.append(("%s店主厨的心愿" % FOOD_WORDS[c]["menu"], 2, 20, last_talk_id(c), 0,
-                  "听了%s店主厨的心愿" % FOOD_WORDS[c]["menu"]))
+    # Earned on one fixed talk of each chef (the game's data fixes which); each bears that talk's title.
+    from talks import talk_rows
+    talk_titles = {row[0]: row[2] for row in talk_rows()}
+    for c, tid in zip(range(1, 7), ACHIEVEMENT_TALKS):
+        a.append(("%s店·%s" % (FOOD_WORDS[c]["menu"], talk_titles[tid]), 2, 20, tid, 0,
+                  "听完了%s店主厨的话题「%s」" % (FOOD_WORDS[c]["menu"], talk_titles[tid])))
     for c in range(1, 7):
         a.append(("%s店通" % FOOD_WORDS[c]["menu"], 3, 21, c, 0, "完成了%s店主厨的所有对话" % FOOD_WORDS[c]["menu"]))
     a.append(("话题之王", 4, 21, 0, 0, "完成了所有对话"))
