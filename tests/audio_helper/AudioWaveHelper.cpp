@@ -6,8 +6,9 @@
 //
 // The sounds come from the resource folder: "tone.wav" (440 Hz, 0.5 s), "long.wav" (440 Hz,
 // 1 s) and "music.wav" (330 Hz, 1 s). Exits 0 once the device is closed (which completes the
-// file), 2 when there is no working audio device, 3 when the device stopped writing frames, 4 when
-// it cannot tell how many it wrote, 1 on a usage error.
+// file), 2 when there is no working audio device, 3 when a wait passed its deadline (the device
+// stopped writing, the music never ended), 4 when the device cannot tell how many frames it
+// wrote, 1 on a usage error.
 //
 // NOTE: every wait counts the frames the device wrote, never the wall clock. The wave back-end
 // writes at the wall clock's pace when it gets the processor, but on a busy machine it falls
@@ -40,7 +41,8 @@ namespace
 
 using e2daudio::SimpleAudioEngine;
 
-// Far past the longest wait (1.4 s of frames), for a device that stopped writing.
+// Far past the longest wait (1.4 s of frames), for a device that stopped writing or music that
+// never ends.
 constexpr auto kDeadline = std::chrono::seconds(60);
 
 enum Exit
@@ -48,7 +50,7 @@ enum Exit
     kDone = 0,
     kUsage = 1,
     kNoDevice = 2,
-    kDeviceStalled = 3,
+    kStalled = 3,
     kNoDeviceClock = 4,
 };
 
@@ -83,23 +85,29 @@ DeviceClock& deviceClock()
     return clock;
 }
 
-// Waits until the device has written seconds of frames more, while the main thread's hand-over
-// queue keeps running, as a frame loop would.
-void wait(double seconds)
+// Runs the main thread's hand-over queue, as a frame loop would, until done says so. A wait past
+// kDeadline fails the run (exit 3), naming what it waited for.
+void waitUntil(const std::function<bool()>& done, const char* what)
 {
-    const int64_t until = deviceClock().now() + static_cast<int64_t>(seconds * 1e9);
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (deviceClock().now() < until)
+    while (!done())
     {
         if (std::chrono::steady_clock::now() > deadline)
         {
-            std::fprintf(stderr, "audio_wave_helper: the device wrote no %.1f s of frames in %lld s\n", seconds,
+            std::fprintf(stderr, "audio_wave_helper: no %s within %lld s\n", what,
                          static_cast<long long>(kDeadline.count()));
-            std::exit(kDeviceStalled);
+            std::exit(kStalled);
         }
         e2d::Director::getInstance()->getScheduler()->update(0.005f);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+// Waits until the device has written seconds of frames more.
+void wait(double seconds)
+{
+    const int64_t until = deviceClock().now() + static_cast<int64_t>(seconds * 1e9);
+    waitUntil([until] { return deviceClock().now() >= until; }, "frames written by the device");
 }
 
 const std::map<std::string, std::function<void(SimpleAudioEngine*)>>& scenarios()
@@ -143,6 +151,10 @@ const std::map<std::string, std::function<void(SimpleAudioEngine*)>>& scenarios(
              audio->setEffectsVolume(0.0f);
              audio->playEffect("tone.wav");
              audio->playBackgroundMusic("music.wav", false);
+             // The player's own thread refills the music's queue and, on a busy machine, may fall
+             // behind a burst of the back-end and start it again after a gap: the music has been
+             // written whole only once the player says it ended.
+             waitUntil([audio] { return !audio->isBackgroundMusicPlaying(); }, "end of the music");
          }},
     };
     return table;
