@@ -21,6 +21,16 @@ int key(Control::State state)
     return static_cast<int>(state);
 }
 
+// A state without its own colour shows NORMAL's; white when the table has neither.
+Color3B colorIn(const std::unordered_map<int, Color3B>& table, Control::State state)
+{
+    auto it = table.find(key(state));
+    if (it != table.end())
+        return it->second;
+    it = table.find(key(Control::State::NORMAL));
+    return it != table.end() ? it->second : Color3B::WHITE;
+}
+
 Rect unionOf(const Rect& a, const Rect& b)
 {
     const float minX = std::min(a.getMinX(), b.getMinX());
@@ -138,11 +148,17 @@ void ControlButton::setTitleForState(const std::string& title, State state)
 
 Color3B ControlButton::getTitleColorForState(State state) const
 {
-    auto it = titleColorDispatchTable_.find(key(state));
-    if (it != titleColorDispatchTable_.end())
-        return it->second;
-    it = titleColorDispatchTable_.find(key(State::NORMAL));
-    return it != titleColorDispatchTable_.end() ? it->second : Color3B::WHITE;
+    return colorIn(titleColorDispatchTable_, state);
+}
+
+Color3B ControlButton::getLayoutTitleColorForState(State state) const
+{
+    return layoutTitleColors_ ? colorIn(*layoutTitleColors_, state) : getTitleColorForState(state);
+}
+
+void ControlButton::restoreLayoutTitleColorForState(State state)
+{
+    setTitleColorForState(getLayoutTitleColorForState(state), state);
 }
 
 void ControlButton::setTitleColorForState(const Color3B& color, State state)

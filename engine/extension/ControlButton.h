@@ -7,6 +7,7 @@
 #include "math/Vec2.h"
 #include "ui/Scale9Sprite.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -51,6 +52,14 @@ public:
     virtual void setTitleForState(const std::string& title, State state);
     virtual Color3B getTitleColorForState(State state) const;
     virtual void setTitleColorForState(const Color3B& color, State state);
+    // The title colours as the button's layout left them, kept by its loader once the properties
+    // are read (none for a button made in code): an owner that retints a state's title for a
+    // while gives it back with restoreLayoutTitleColorForState.
+    void keepLayoutTitleColors() { layoutTitleColors_ = titleColorDispatchTable_; }
+    // The state's colour as the layout left it (falling back to NORMAL's, as the table does); a
+    // button made in code answers its current colour for the state.
+    Color3B getLayoutTitleColorForState(State state) const;
+    void restoreLayoutTitleColorForState(State state);
     virtual Node* getTitleLabelForState(State state) const;
     // The label must also be a LabelProtocol; it becomes a hidden child at z-order 1.
     virtual void setTitleLabelForState(Node* label, State state);
@@ -108,6 +117,7 @@ private:
     Vec2 labelAnchorPoint_;
     std::unordered_map<int, std::string> titleDispatchTable_;
     std::unordered_map<int, Color3B> titleColorDispatchTable_;
+    std::optional<std::unordered_map<int, Color3B>> layoutTitleColors_;
     Map<int, Node*> titleLabelDispatchTable_;                   // retained
     Map<int, ui::Scale9Sprite*> backgroundSpriteDispatchTable_; // retained
     int marginV_ = 2;

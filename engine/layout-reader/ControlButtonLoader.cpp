@@ -49,6 +49,14 @@ e2d::Node* ControlButtonLoader::createNode(e2d::Node*, LytReader*)
     return ControlButton::create();
 }
 
+bool ControlButtonLoader::parseProperties(e2d::Node* node, e2d::Node* parent, LytReader* reader)
+{
+    const bool parsed = ControlLoader::parseProperties(node, parent, reader);
+    if (auto* button = dynamic_cast<ControlButton*>(node))
+        button->keepLayoutTitleColors();
+    return parsed;
+}
+
 void ControlButtonLoader::onHandlePropTypeCheck(e2d::Node* node, e2d::Node* parent, const std::string& name, bool value,
                                                 LytReader* reader)
 {

@@ -6,7 +6,8 @@ namespace layoutreader {
 
 // Makes a push button and takes its per-state titles, fonts, colours and backgrounds ("|1",
 // "|2", "|3" select the normal, highlighted and disabled states), its label anchor, preferred
-// size and zoom switch; the rest as any control.
+// size and zoom switch; the rest as any control. Then the button keeps its title colours as the
+// layout left them (ControlButton::getLayoutTitleColorForState).
 class ControlButtonLoader : public ControlLoader
 {
 public:
@@ -14,6 +15,7 @@ public:
 
 protected:
     e2d::Node* createNode(e2d::Node* parent, LytReader* reader) override;
+    bool parseProperties(e2d::Node* node, e2d::Node* parent, LytReader* reader) override;
     void onHandlePropTypeCheck(e2d::Node* node, e2d::Node* parent, const std::string& name, bool value,
                                LytReader* reader) override;
     void onHandlePropTypeString(e2d::Node* node, e2d::Node* parent, const std::string& name, const std::string& text,

@@ -66,18 +66,6 @@ void CNeoStuffWindowLayer::setup(std::uint32_t kind, CNeoStuffData::Category cat
     setupButtons(category);
 }
 
-void CNeoStuffWindowLayer::onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader)
-{
-    CStuffWindowLayerBase::onNodeLoaded(node, loader);
-    auto* tab = mpCategoryNode != nullptr
-                    ? dynamic_cast<e2d::extension::ControlButton*>(mpCategoryNode->getChildByTag(kFirstTab))
-                    : nullptr;
-    if (tab != nullptr)
-    {
-        chosenTabTitle_ = tab->getTitleColorForState(e2d::extension::Control::State::NORMAL);
-    }
-}
-
 void CNeoStuffWindowLayer::setupButtons(CNeoStuffData::Category category)
 {
     if (mpCategoryNode == nullptr)
@@ -92,7 +80,8 @@ void CNeoStuffWindowLayer::setupButtons(CNeoStuffData::Category category)
             continue;
         }
         tab->setTitleColorForState(kTintedTabTitle, e2d::extension::Control::State::NORMAL);
-        tab->setTitleColorForState(chosenTabTitle_, e2d::extension::Control::State::DISABLED);
+        // The chosen tab's title as the layout drew it (the tutorial tints the others').
+        tab->restoreLayoutTitleColorForState(e2d::extension::Control::State::DISABLED);
         tab->setEnabled(static_cast<std::uint32_t>(tag) != category);
         tintBackground(tab, e2d::extension::Control::State::DISABLED, e2d::Color3B(255, 255, 255));
         tintBackground(tab, e2d::extension::Control::State::HIGH_LIGHTED, e2d::Color3B(255, 255, 255));

@@ -32,8 +32,6 @@ public:
     void tutorialControl();
 
     void onCategoryButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
-    // Keeps the tabs' title colour as the layout gives it, for the chosen tab.
-    void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
     e2d::extension::TableViewCell* tableCellAtIndex(e2d::extension::TableView* table, std::int64_t index) override;
 
@@ -44,7 +42,6 @@ private:
     e2d::Node* mpCategoryNode = nullptr;
     std::vector<std::uint32_t> excludedIds_;
     std::uint32_t kind_ = 1;
-    e2d::Color3B chosenTabTitle_;
 };
 
 // The gathered-ingredient window: choosing an ingredient for a development (kind 1: obtained

@@ -159,7 +159,10 @@ protected:
                                                                      "[wave]\n"
                                                                      "file = " +
                                                                          capture + "\n");
-        ASSERT_EQ(runHelper(scenario, folder_.path(), config), 0) << "the wave back-end did not run";
+        const int status = runHelper(scenario, folder_.path(), config);
+        ASSERT_EQ(status, 0) << (status == 3   ? "a wait passed its deadline"
+                                 : status == 4 ? "the device cannot tell the frames it wrote"
+                                               : "the wave back-end did not run");
         ASSERT_TRUE(readCapture(capture, capture_)) << "no capture";
         ASSERT_EQ(capture_.rate, 44100);
         found_ = segments(capture_.mix, capture_.rate);
@@ -217,30 +220,40 @@ TEST_F(AudioOutputTest, PauseLeavesASilentGapAndResumeFinishesTheSound)
 {
     hear("pause");
     ASSERT_EQ(found_.size(), 2u);
+    // Paused for 0.2 s of the device's frames: that much silence at least (a late resume on a busy
+    // machine only lengthens it).
     const double gap = static_cast<double>(found_[1].begin - found_[0].end) / capture_.rate;
-    // The helper's wall-clock wait sets the gap (0.2 s asked), so only its floor is a behaviour:
-    // a real silence, a few mixing periods at least. A busy machine may stretch it at will.
-    EXPECT_GT(gap, 0.05);
+    EXPECT_GT(gap, 0.18);
     // Resumed where it paused: the two parts are the whole sound, not a restart.
     EXPECT_NEAR(seconds(found_[0], capture_.rate) + seconds(found_[1], capture_.rate), 1.0, 0.06);
 }
 
-TEST_F(AudioOutputTest, StopEndsTheSoundEarly)
+TEST_F(AudioOutputTest, StopEndsASoundThatWouldPlayOn)
 {
     hear("stop");
     ASSERT_EQ(found_.size(), 1u);
-    // Stopped 0.3 s in by the helper's wall clock: heard for a while, and ended well before the
-    // second the sound lasts, however late a busy machine makes the stop.
-    EXPECT_GT(seconds(found_[0], capture_.rate), 0.1);
-    EXPECT_LT(seconds(found_[0], capture_.rate), 0.9);
+    // A looping sound stopped after 0.3 s of the device's frames: heard that long at least, then
+    // silence for the 1.4 s of frames the helper lets the device write before it closes.
+    EXPECT_GT(seconds(found_[0], capture_.rate), 0.28);
+    EXPECT_GT(static_cast<double>(capture_.mix.size() - found_[0].end) / capture_.rate, 1.3);
 }
 
 TEST_F(AudioOutputTest, MusicIsHeardWithEffectsVolumeAtZero)
 {
     hear("music");
-    ASSERT_EQ(found_.size(), 1u);
-    EXPECT_NEAR(frequency(capture_.mix, found_[0], capture_.rate), 330.0, 330.0 * 0.02);
-    EXPECT_NEAR(seconds(found_[0], capture_.rate), 1.0, 0.06);
+    ASSERT_FALSE(found_.empty());
+    // The music's queue is refilled by the player's thread: on a busy machine the back-end's bursts
+    // may outrun it and split the music with a gap, but all of it is heard, once, at its pitch.
+    double heard = 0.0;
+    const Segment* longest = &found_[0];
+    for (const Segment& part : found_)
+    {
+        heard += seconds(part, capture_.rate);
+        if (part.end - part.begin > longest->end - longest->begin)
+            longest = &part;
+    }
+    EXPECT_NEAR(heard, 1.0, 0.06);
+    EXPECT_NEAR(frequency(capture_.mix, *longest, capture_.rate), 330.0, 330.0 * 0.02);
 }
 
 } // namespace

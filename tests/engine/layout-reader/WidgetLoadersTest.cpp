@@ -255,6 +255,43 @@ TEST_F(WidgetLoadersTest, ControlButtonPerStatePropertiesSelectStatesOneTwoAndFo
     EXPECT_TRUE(disabled == nullptr || disabled == normal);
 }
 
+TEST_F(WidgetLoadersTest, ControlButtonGivesBackTheTitleColoursItsLayoutLeft)
+{
+    const e2d::Color3B brown(150, 80, 30);
+    const e2d::Color3B pressed(20, 30, 40);
+    const e2d::Color3B tint(90, 52, 28);
+    auto* button =
+        readChild<ControlButton>(node("ControlButton", {prop("titleColor|1", P::Color3, LytColor3{150, 80, 30}),
+                                                        prop("titleColor|2", P::Color3, LytColor3{20, 30, 40})}));
+    ASSERT_NE(button, nullptr);
+    // An owner tints every state, the normal one first: a state the layout left to fall back on
+    // the normal colour goes back to the layout's, not to the tint the normal state has now.
+    for (Control::State state : {Control::State::NORMAL, Control::State::HIGH_LIGHTED, Control::State::DISABLED})
+        button->setTitleColorForState(tint, state);
+    const struct
+    {
+        Control::State state;
+        e2d::Color3B layout;
+    } cases[] = {
+        {Control::State::DISABLED, brown}, {Control::State::HIGH_LIGHTED, pressed}, {Control::State::NORMAL, brown}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        EXPECT_EQ(button->getTitleColorForState(c.state), tint);
+        button->restoreLayoutTitleColorForState(c.state);
+        EXPECT_EQ(button->getTitleColorForState(c.state), c.layout);
+    }
+    // The shown title follows at once.
+    EXPECT_EQ(button->getCurrentTitleColor(), brown);
+
+    // A button made in code has no layout's colours: a restore keeps what it shows.
+    ControlButton* made = ControlButton::create();
+    ASSERT_NE(made, nullptr);
+    made->setTitleColorForState(tint, Control::State::NORMAL);
+    made->restoreLayoutTitleColorForState(Control::State::DISABLED);
+    EXPECT_EQ(made->getTitleColorForState(Control::State::DISABLED), tint);
+}
+
 TEST_F(WidgetLoadersTest, ControlButtonTakesItsSwitchesAnchorAndPreferredSize)
 {
     auto* button = readChild<ControlButton>(

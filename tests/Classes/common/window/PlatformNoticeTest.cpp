@@ -2,9 +2,11 @@
 
 #include "Classes/common/window/WindowFixture.h"
 #include "app/CServiceSettings.h"
+#include "cockpit/information/CInformationWindow.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "common/window/CMessageWindow.h"
 #include "platform/Application.h"
+#include "platform/MessageBox.h"
 #include "support/TempFolder.h"
 #include "text/Label.h"
 
@@ -17,14 +19,18 @@
 
 namespace {
 
-// An application whose desktop opener always starts.
-class OpeningApplication : public e2d::Application
+// An application whose desktop opener starts, or fails, as the test says.
+class DesktopApplication : public e2d::Application
 {
 public:
+    explicit DesktopApplication(bool opens) : opens_(opens) {}
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
-    bool openURL(const std::string&) override { return true; }
+    bool openURL(const std::string&) override { return opens_; }
+
+private:
+    bool opens_;
 };
 
 class PlatformNoticeWindowTest : public WindowTest
@@ -33,6 +39,8 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CMessageWindow::setShowObserver([this](CMessageWindow* window) { messages_.push_back(window); });
     }
     void TearDown() override
@@ -40,6 +48,7 @@ protected:
         CMessageWindow::setShowObserver(nullptr);
         CServiceSettings::destroyInstanceForTest();
         clearAdRecord();
+        e2d::clearShownMessageBoxes();
         WindowTest::TearDown();
     }
     // The toast's text while it shows; empty when none shows.
@@ -52,47 +61,79 @@ protected:
     std::vector<CMessageWindow*> messages_;
 };
 
-// A page button's every outcome reaches the player through the one helper: a passing line when
-// the page opened, a message to close when it could not, and nothing for an address the game
-// refuses (a fault of the data, logged).
-TEST_F(PlatformNoticeWindowTest, APageButtonTellsThePlayerHowItWent)
+// The information window's page and mail buttons, driven as a player pushes them, with each
+// answer of the platform: whatever became of the page or the mail, the player is told on screen
+// (a passing line when it opened, a message to close when it did not), except for an address the
+// game refuses (a fault of the server's data, logged).
+TEST_F(PlatformNoticeWindowTest, ThePageAndMailButtonsTellThePlayerWhatBecameOfThem)
 {
     struct Case
     {
         const char* name;
+        CInformationWindow::InformationButton button;
         const char* settings;
-        bool application;
-        const char* url;
-        bool opened;
+        bool application;    // an application to hand the address to
+        bool opens;          // its desktop opener starts
+        bool composer;       // the mail composer is there
         const char* toast;   // the passing line, or null
         const char* message; // the message's one page, or null
     };
     const Case cases[] = {
-        {"opened", R"({"open_urls": true})", true, "https://example.org/help", true, "已在浏览器中打开页面。", nullptr},
-        {"switched off", "{}", true, "https://example.org/help", false, nullptr, "打开网页的功能已关闭。"},
-        {"no opener", R"({"open_urls": true})", false, "https://example.org/help", false, nullptr,
+        {"page opened", CInformationWindow::kNewsPage,
+         R"({"open_urls": true, "news_url": "https://news.example.org/"})", true, true, true, "已在浏览器中打开页面。",
+         nullptr},
+        {"page not opened", CInformationWindow::kNewsPage,
+         R"({"open_urls": true, "news_url": "https://news.example.org/"})", true, false, true, nullptr,
          "没有能打开网页的应用。"},
-        {"no address", R"({"open_urls": true})", true, "", false, nullptr, "此页面目前无法显示。"},
-        {"refused", R"({"open_urls": true})", true, "file:///etc/passwd", false, nullptr, nullptr},
+        {"page without an application", CInformationWindow::kNewsPage,
+         R"({"open_urls": true, "news_url": "https://news.example.org/"})", false, false, true, nullptr,
+         "没有能打开网页的应用。"},
+        {"page switched off", CInformationWindow::kNewsPage, R"({"news_url": "https://news.example.org/"})", true, true,
+         true, nullptr, "打开网页的功能已关闭。"},
+        {"page not available", CInformationWindow::kNewsPage, R"({"open_urls": true})", true, true, true, nullptr,
+         "此页面目前无法显示。"},
+        {"page refused", CInformationWindow::kNewsPage, R"({"open_urls": true, "news_url": "file:///etc/passwd"})",
+         true, true, true, nullptr, nullptr},
+        {"mail opened", CInformationWindow::kSupportMail, R"({"open_urls": true, "mail_address": "help@example.org"})",
+         true, true, true, "已打开邮件应用。", nullptr},
+        {"mail not opened", CInformationWindow::kSupportMail,
+         R"({"open_urls": true, "mail_address": "help@example.org"})", true, false, true, nullptr,
+         "没有能发送邮件的应用。"},
+        {"mail without a composer", CInformationWindow::kSupportMail,
+         R"({"open_urls": true, "mail_address": "help@example.org"})", true, true, false, nullptr,
+         "没有能发送邮件的应用。"},
+        {"mail switched off", CInformationWindow::kSupportMail, R"({"mail_address": "help@example.org"})", true, true,
+         true, nullptr, "打开邮件应用的功能已关闭。"},
+        {"mail not available", CInformationWindow::kSupportMail, R"({"open_urls": true})", true, true, true, nullptr,
+         "目前没有可以联系的邮箱地址。"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(c.settings));
-        std::unique_ptr<OpeningApplication> application(c.application ? new OpeningApplication() : nullptr);
+        std::unique_ptr<DesktopApplication> application(c.application ? new DesktopApplication(c.opens) : nullptr);
+        clearAdRecord();
+        setMailAvailableForTest(c.composer);
         CInstantMessageWindow::destroyInstanceForTest();
         messages_.clear();
+        CInformationWindow* window = CInformationWindow::create();
+        ASSERT_NE(window, nullptr);
+        scene_->addChild(window);
+        window->show();
         testing::internal::CaptureStdout();
-        EXPECT_EQ(openPageAndTell(c.url, "the help page"), c.opened);
+        window->onButtonPushed(c.button);
         testing::internal::GetCapturedStdout();
         frame();
         EXPECT_EQ(toast(), c.toast != nullptr ? c.toast : "");
         ASSERT_EQ(messages_.size(), c.message != nullptr ? 1u : 0u);
         if (c.message != nullptr)
         {
+            EXPECT_TRUE(messages_[0]->isRunning()) << "on screen";
+            EXPECT_EQ(messages_[0]->getTitle(), "通知");
             EXPECT_EQ(messages_[0]->getPages(), std::vector<std::string>{c.message});
             messages_[0]->removeFromParent();
         }
+        window->removeFromParent();
     }
 }
 

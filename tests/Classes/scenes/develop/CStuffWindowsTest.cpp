@@ -181,4 +181,35 @@ TEST_F(CStuffWindowsTest, ChoosingListsObtainedIngredientsAndBrowsingListsAllInN
     }
 }
 
+TEST_F(CStuffWindowsTest, AChosenTabShowsItsLayoutsTitleColourAgainAfterAnotherTabWasChosen)
+{
+    using State = e2d::extension::Control::State;
+    // The tabs' title colour in the layout, and the darker one of the tabs not chosen.
+    const e2d::Color3B layoutTitle(150, 80, 30);
+    const e2d::Color3B tinted(90, 52, 28);
+    CNeoStuffWindow* window = CNeoStuffWindow::create();
+    ASSERT_NE(window, nullptr);
+    window->setup(CNeoStuffWindow::Kind::Browse);
+    scene_->addChild(window);
+    window->show();
+    settle();
+    CNeoStuffWindowLayer* layer = window->getLayer();
+    auto tab = [&](int tag) {
+        return dynamic_cast<e2d::extension::ControlButton*>(layer->getCategoryNode()->getChildByTag(tag));
+    };
+    auto shownTitle = [](e2d::extension::ControlButton* button) { return button->getTitleLabel()->getColor(); };
+    for (int tag : {2, 1})
+    {
+        SCOPED_TRACE(tag);
+        layer->onCategoryButtonPushed(tab(tag), e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+        const int other = 3 - tag;
+        ASSERT_FALSE(tab(tag)->isEnabled());
+        ASSERT_EQ(tab(tag)->getState(), State::DISABLED);
+        EXPECT_EQ(shownTitle(tab(tag)), layoutTitle);
+        EXPECT_EQ(shownTitle(tab(other)), tinted);
+    }
+    window->close();
+    settle();
+}
+
 } // namespace
