@@ -30,7 +30,7 @@ fail() {
 
 # A display of our own, on a number the X server picks.
 exec 3> >(cat > display.txt)
-# No key repeat: a character typed below is held down for its mapping's sake.
+# No key repeat: a key that stays down while the machine is busy types once.
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -ardelay 600000 >xvfb.log 2>&1 &
 xvfb=$!
 arbor_pid=
@@ -147,12 +147,13 @@ until [ "$(grep -c "E2DEAGLView: text input started" arbor.log || true)" -gt "$i
     [ "$SECONDS" -lt "$end" ] || fail "the name field took no text input within 60 s"
     sleep 0.1
 done
-# xdotool types a Chinese character by mapping it onto a spare key and mapping the key back once
-# its delay has passed; a game that reads the key only after that gets no character (with the
-# usual short delay, on a loaded machine, now and then). So each character's delay holds its
-# mapping for seconds (half of it with the key down: the X server here repeats no key). The signature below checks the whole name. A letter and Backspace need no
-# mapping: their keys are on the keyboard.
-xdotool type --delay 3000 "小明"
+# The name's two characters are on no key. xdotool would map each onto a spare key for a moment
+# and map the key back: a game that reads the key later (on a loaded machine) then gets no
+# character, or the wrong one. So both stay on spare keys of their own (keycodes the keyboard here
+# leaves empty) until the game has taken them, and xdotool finds them there. A letter and
+# Backspace are on the keyboard.
+xmodmap -e "keycode 219 = U5C0F" -e "keycode 222 = U660E"
+xdotool type --delay 150 "小明"
 xdotool type --delay 150 "x"
 xdotool key --delay 150 BackSpace Return
 # The typed name stands in the field: dark strokes on its white.
