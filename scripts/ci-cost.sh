@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures what a CI run costs: clones the committed HEAD into a temporary folder and runs .ci/run
 # there with a cold compiler cache (CCACHE_DISABLE=1) on two cores (taskset -c 0,1), printing its
-# wall time and its CPU time (user + sys). Compare the figures with the "CI cost" line of the README.
+# wall time and its CPU time (user + sys). Compare the figures with "What CI costs" in docs/developers.md.
 # Usage: scripts/ci-cost.sh [cores, default 0,1]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
