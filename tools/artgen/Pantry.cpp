@@ -434,10 +434,15 @@ void berries(cairo_t* cr, const Params& p)
     {
         double x, y;
     };
-    std::vector<Spot> spots;
-    if (kind == "bunch")
+    const bool bunch = kind == "bunch";
+    // Built whole rather than assigned: GCC 12's optimiser warns (falsely) on assigning to an empty vector.
+    const std::vector<Spot> spots =
+        bunch ? std::vector<Spot>{{18, 21}, {32, 20}, {46, 21}, {25, 33}, {39, 33}, {18, 33},
+                                  {46, 33}, {32, 45}, {25, 44}, {39, 44}, {32, 55}}
+              : std::vector<Spot>{{34, 24}, {24, 34}, {42, 34}, {16, 45}, {30, 45},
+                                  {44, 46}, {52, 44}, {22, 50}, {38, 51}};
+    if (bunch)
     {
-        spots = {{18, 21}, {32, 20}, {46, 21}, {25, 33}, {39, 33}, {18, 33}, {46, 33}, {32, 45}, {25, 44}, {39, 44}, {32, 55}};
         groundShadow(cr, 16, 60);
         cairo_move_to(cr, 32, 13);
         cairo_curve_to(cr, 32, 9, 33, 6, 36, 4);
@@ -446,7 +451,6 @@ void berries(cairo_t* cr, const Params& p)
     }
     else
     {
-        spots = {{34, 24}, {24, 34}, {42, 34}, {16, 45}, {30, 45}, {44, 46}, {52, 44}, {22, 50}, {38, 51}};
         groundShadow(cr, 26);
     }
     const std::size_t count = std::min(spots.size(), static_cast<std::size_t>(p.number("n", 9)));
