@@ -5,10 +5,10 @@
 //   audio_wave_helper <scenario> <resource folder>
 //
 // The sounds come from the resource folder: "tone.wav" (440 Hz, 0.5 s), "long.wav" (440 Hz,
-// 1 s) and "music.wav" (330 Hz, 1 s). Exits 0 once the device is closed (which completes the
-// file), 2 when there is no working audio device, 3 when a wait passed its deadline (the device
-// stopped writing, the music never ended), 4 when the device cannot tell how many frames it
-// wrote, 1 on a usage error.
+// 1 s), "sweep.wav" (1 s, its pitch climbing and falling) and "music.wav" (330 Hz, 1 s). Exits
+// 0 once the device is closed (which completes the file), 2 when there is no working audio
+// device, 3 when a wait passed its deadline (the device stopped writing, the music never ended),
+// 4 when the device cannot tell how many frames it wrote, 1 on a usage error.
 //
 // NOTE: every wait counts the frames the device wrote, never the wall clock. The wave back-end
 // writes at the wall clock's pace when it gets the processor, but on a busy machine it falls
@@ -73,6 +73,15 @@ public:
         getInteger64_(device_, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
         return clock;
     }
+    // A device that lost its back-end (a failed write, a failed restart) stops its clock for good.
+    const char* state() const
+    {
+        if (device_ == nullptr || !alcIsExtensionPresent(device_, "ALC_EXT_disconnect"))
+            return "connection unknown";
+        ALCint connected = 1;
+        alcGetIntegerv(device_, ALC_CONNECTED, 1, &connected);
+        return connected ? "still connected" : "disconnected";
+    }
 
 private:
     ALCdevice* device_ = nullptr;
@@ -94,8 +103,9 @@ void waitUntil(const std::function<bool()>& done, const char* what)
     {
         if (std::chrono::steady_clock::now() > deadline)
         {
-            std::fprintf(stderr, "audio_wave_helper: no %s within %lld s\n", what,
-                         static_cast<long long>(kDeadline.count()));
+            std::fprintf(stderr, "audio_wave_helper: no %s within %lld s (device clock at %.3f s, %s)\n", what,
+                         static_cast<long long>(kDeadline.count()), static_cast<double>(deviceClock().now()) / 1e9,
+                         deviceClock().state());
             std::exit(kStalled);
         }
         e2d::Director::getInstance()->getScheduler()->update(0.005f);
@@ -129,15 +139,17 @@ const std::map<std::string, std::function<void(SimpleAudioEngine*)>>& scenarios(
              SimpleAudioEngine::getInstance()->playEffect("tone.wav");
              SimpleAudioEngine::getInstance()->playBackgroundMusic("music.wav");
          }},
-        // Paused 0.3 s into a sound of 1 s: the pause has the 0.7 s of frames left to land, a
-        // hundred times the few milliseconds the main thread usually takes to see the 0.3 s.
+        // A looping sound, so that a pause the main thread sees late (a burst of the back-end may
+        // write far more than 0.3 s at once) still finds it playing; stopped once heard again.
         {"pause",
          [](SimpleAudioEngine* audio) {
-             const uint32_t id = audio->playEffect("long.wav");
+             const uint32_t id = audio->playEffect("sweep.wav", true);
              wait(0.3);
              audio->pauseEffect(id);
              wait(0.2);
              audio->resumeEffect(id);
+             wait(0.3);
+             audio->stopEffect(id);
          }},
         // A looping sound plays on until it is stopped, however late the stop comes.
         {"stop",

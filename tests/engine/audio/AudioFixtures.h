@@ -33,6 +33,33 @@ inline bool writeTone(const std::string& path, int format, int sampleRate, int c
     return sf_close(file) == 0 && ok;
 }
 
+// Writes a mono 16-bit tone whose pitch climbs from low to high and back over the length, so that
+// the pitch tells where in the sound a moment of it lies. Each pass climbs and falls once, so a
+// whole number of cycles makes it loop without a click when low + high is even.
+inline bool writeSweep(const std::string& path, int sampleRate, double seconds, double low, double high,
+                       double amplitude = 0.5)
+{
+    SF_INFO info = {};
+    info.samplerate = sampleRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    const auto frames = static_cast<sf_count_t>(seconds * sampleRate);
+    std::vector<double> samples(static_cast<size_t>(frames));
+    double phase = 0.0;
+    for (sf_count_t i = 0; i < frames; ++i)
+    {
+        const double along = static_cast<double>(i) / static_cast<double>(frames);
+        const double frequency = low + (high - low) * (1.0 - std::fabs(2.0 * along - 1.0));
+        samples[static_cast<size_t>(i)] = amplitude * std::sin(phase);
+        phase += 2.0 * M_PI * frequency / sampleRate;
+    }
+    const bool ok = sf_writef_double(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && ok;
+}
+
 constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 constexpr int kWav8 = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
 constexpr int kWav24 = SF_FORMAT_WAV | SF_FORMAT_PCM_24;

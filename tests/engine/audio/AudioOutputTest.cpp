@@ -36,18 +36,22 @@ struct Segment
 
 constexpr float kThreshold = 0.02f;
 
-// Runs the helper with the wave back-end; its exit status, or -1 when it could not start.
-int runHelper(const std::string& scenario, const std::string& resources, const std::string& config)
+// Runs the helper with the wave back-end, OpenAL's warnings and errors going to log; its exit
+// status, or -1 when it could not start.
+int runHelper(const std::string& scenario, const std::string& resources, const std::string& config,
+              const std::string& log)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
     {
         const std::string entry = *e;
-        if (entry.rfind("ALSOFT_DRIVERS=", 0) != 0 && entry.rfind("ALSOFT_CONF=", 0) != 0)
+        if (entry.rfind("ALSOFT_", 0) != 0)
             env.push_back(entry);
     }
     env.push_back("ALSOFT_DRIVERS=wave");
     env.push_back("ALSOFT_CONF=" + config);
+    env.push_back("ALSOFT_LOGLEVEL=2");
+    env.push_back("ALSOFT_LOGFILE=" + log);
     std::vector<char*> envp;
     for (std::string& entry : env)
         envp.push_back(entry.data());
@@ -144,6 +148,7 @@ protected:
     {
         ASSERT_TRUE(arbor::test::writeTone(folder_.path() + "tone.wav", arbor::test::kWav16, 44100, 1, 0.5, 440.0));
         ASSERT_TRUE(arbor::test::writeTone(folder_.path() + "long.wav", arbor::test::kWav16, 44100, 1, 1.0, 440.0));
+        ASSERT_TRUE(arbor::test::writeSweep(folder_.path() + "sweep.wav", 44100, 1.0, 300.0, 600.0));
         ASSERT_TRUE(arbor::test::writeTone(folder_.path() + "music.wav", arbor::test::kWav16, 44100, 2, 1.0, 330.0));
     }
 
@@ -159,10 +164,13 @@ protected:
                                                                      "[wave]\n"
                                                                      "file = " +
                                                                          capture + "\n");
-        const int status = runHelper(scenario, folder_.path(), config);
+        const std::string log = folder_.path() + scenario + "-openal.log";
+        const int status = runHelper(scenario, folder_.path(), config, log);
         ASSERT_EQ(status, 0) << (status == 3   ? "a wait passed its deadline"
                                  : status == 4 ? "the device cannot tell the frames it wrote"
-                                               : "the wave back-end did not run");
+                                               : "the wave back-end did not run")
+                             << "; OpenAL said:\n"
+                             << folder_.read(scenario + "-openal.log");
         ASSERT_TRUE(readCapture(capture, capture_)) << "no capture";
         ASSERT_EQ(capture_.rate, 44100);
         found_ = segments(capture_.mix, capture_.rate);
@@ -216,16 +224,25 @@ TEST_F(AudioOutputTest, MuteSilencesEffectsAndMusic)
     EXPECT_FALSE(capture_.mix.empty());
 }
 
-TEST_F(AudioOutputTest, PauseLeavesASilentGapAndResumeFinishesTheSound)
+TEST_F(AudioOutputTest, PauseLeavesASilentGapAndResumeGoesOnWhereItPaused)
 {
     hear("pause");
     ASSERT_EQ(found_.size(), 2u);
-    // Paused for 0.2 s of the device's frames: that much silence at least (a late resume on a busy
-    // machine only lengthens it).
-    const double gap = static_cast<double>(found_[1].begin - found_[0].end) / capture_.rate;
-    EXPECT_GT(gap, 0.18);
-    // Resumed where it paused: the two parts are the whole sound, not a restart.
-    EXPECT_NEAR(seconds(found_[0], capture_.rate) + seconds(found_[1], capture_.rate), 1.0, 0.06);
+    const Segment& before = found_[0];
+    const Segment& after = found_[1];
+    // Played 0.3 s of the device's frames, paused 0.2 s, played 0.3 s: late steps on a busy machine
+    // only lengthen each.
+    EXPECT_GT(seconds(before, capture_.rate), 0.28);
+    EXPECT_GT(static_cast<double>(after.begin - before.end) / capture_.rate, 0.18);
+    EXPECT_GT(seconds(after, capture_.rate), 0.28);
+    // Resumed where it paused: the sweep's pitch going into the gap is its pitch coming out of it,
+    // where a restart would come out at its lowest, 300 Hz. The 30 ms looked at on each side keep
+    // 10 ms away from the edges, where the mixer may ramp the gain.
+    const size_t edge = static_cast<size_t>(capture_.rate / 100);
+    const size_t span = static_cast<size_t>(capture_.rate * 3 / 100);
+    const double into = frequency(capture_.mix, {before.end - edge - span, before.end - edge}, capture_.rate);
+    const double outOf = frequency(capture_.mix, {after.begin + edge, after.begin + edge + span}, capture_.rate);
+    EXPECT_NEAR(outOf, into, 40.0);
 }
 
 TEST_F(AudioOutputTest, StopEndsASoundThatWouldPlayOn)
