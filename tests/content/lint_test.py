@@ -246,7 +246,11 @@ class ChangeTest(unittest.TestCase):
             # The tree is green in every picture: grey is false in every chapter, even told as past.
             ("第一次见到你的那天，树还是灰灰的呢～", [38], "green in every picture"),
             ("世界树的叶子，比以前绿多了。", [30], "green in every picture"),
+            ("世界树的叶子，变绿了一点点呢。", [5], "green in every picture"),
             ("世界树的叶子，比以前亮多了。", [30], None),
+            ("第三天，远远地看到树上有好多灯呢。", chapters(12), "many lamps"),
+            ("第三天，远远地看到树下有几盏小小的灯呢。", chapters(12), None),
+            ("梦里，树下有好多灯，", [21], None),
             ("世界树的叶子在闪光呢。", chapters(1), "tree shines"),
             ("世界树的叶子在闪光呢。", [38], None),
             ("秋天的鱼，最肥的说。", [30], "autumn"),
