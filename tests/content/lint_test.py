@@ -232,6 +232,8 @@ class ChangeTest(unittest.TestCase):
             ("五辆餐车，热闹呢。", chapters(12), "five cars"),
             ("六辆餐车都到齐了☆", chapters(10), "all six cars"),
             ("六辆餐车都到齐了☆", chapters(15), None),
+            ("我已经没有力气说很多话了……", [1], "strength to show herself"),
+            ("我已经没有力气一直现身了……", [1], None),
             ("全市场一起休息，还是第一次呢。", [30], "rest day is new"),
             ("全市场一起休息，还是第一次呢。", [5], None),
             ("休息的日子，我要把市场的餐车全部吃一遍☆", chapters(9), "whole market's"),
