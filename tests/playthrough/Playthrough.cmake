@@ -18,9 +18,10 @@ add_test(NAME arbor_route
                  $<TARGET_FILE:arbor> ${route_play} --check-unasked ${route_unasked} --to ${route_first_split}
                  --script "${route_script}"
          WORKING_DIRECTORY "${route_dir}")
-# A part takes about 200 s on two quiet cores; the limit only catches a hang, so it leaves a busy
-# machine room (the script's own waits stop a stuck run long before).
-set(route_part_timeout 900)
+# A part takes about 250 s on quiet cores; the limit only catches a hang, so it leaves a busy
+# machine room: with each test on half a core (scripts/ci-busy.sh) the first part took 889 s.
+# The script's own waits stop a stuck run long before.
+set(route_part_timeout 1800)
 set_tests_properties(arbor_route PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${route_part_timeout} FIXTURES_SETUP arbor_route_run)
 set(route_logs "${route_dir}/route.log")
 set(route_fixtures arbor_route_run)
