@@ -164,13 +164,13 @@ protected:
                                                                      "[wave]\n"
                                                                      "file = " +
                                                                          capture + "\n");
-        const std::string log = folder_.path() + scenario + "-openal.log";
-        const int status = runHelper(scenario, folder_.path(), config, log);
+        const std::string log = scenario + "-openal.log";
+        const int status = runHelper(scenario, folder_.path(), config, folder_.path() + log);
         ASSERT_EQ(status, 0) << (status == 3   ? "a wait passed its deadline"
                                  : status == 4 ? "the device cannot tell the frames it wrote"
                                                : "the wave back-end did not run")
                              << "; OpenAL said:\n"
-                             << folder_.read(scenario + "-openal.log");
+                             << folder_.read(log);
         ASSERT_TRUE(readCapture(capture, capture_)) << "no capture";
         ASSERT_EQ(capture_.rate, 44100);
         found_ = segments(capture_.mix, capture_.rate);
