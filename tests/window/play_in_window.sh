@@ -123,8 +123,8 @@ dark_pixels() {
 wait_for "title" 60 true 320,620=f5943a 150,415=e4553f
 if [ -n "$resize" ]; then
     read -r rw rh < <(echo "$resize" | tr 'x' ' ')
+    # --sync returns once the server has the new size: nothing to wait for beyond it.
     xdotool windowsize --sync "$window" "$rw" "$rh"
-    sleep 0.5
     measure
     echo "play_in_window: resized to ${WIDTH}x${HEIGHT}"
     [ "$WIDTH" -eq "$rw" ] && [ "$HEIGHT" -eq "$rh" ] || fail "the window did not take the size $resize"
