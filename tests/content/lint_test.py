@@ -249,6 +249,13 @@ class ChangeTest(unittest.TestCase):
         self.assertEqual(lint.read_picture_hours(canon),
                          {"event_bg_market_night.png": "night", "event_bg_area_5.png": "dusk"})
 
+    def test_a_picture_the_table_of_hours_lacks_is_named(self):
+        tables = lint.events.all_event_tables()
+        hours = lint.picture_hours()
+        self.assertEqual(lint.unhoured_pictures(tables, hours), [])
+        del hours["event_bg_area_5.png"]
+        self.assertEqual(lint.unhoured_pictures(tables, hours), ["event_bg_area_5.png"])
+
     def test_a_line_in_the_words_of_before_is_caught_where_it_can_play_after_the_change(self):
         # (planted line, where it plays, the canon's fact it breaks or None): a talk plays from its
         # earliest chapter to the end, a chapter's line only there; a bare list of chapters is a chapter's

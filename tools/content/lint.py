@@ -442,6 +442,15 @@ def lines_and_when(tables):
                None)
 
 
+def unhoured_pictures(tables, hours):
+    """The background pictures a story chapter or a talk sets that the canon's table of the pictures' hours
+    lacks: a line over one would be judged as over no picture at all."""
+    sources = events.table_sources()
+    return sorted({r[4] for table, rows in tables.items() for r in rows
+                   if r[3] == 3 and r[4] not in hours and r[4] != "-"
+                   and os.path.basename(os.path.dirname(sources.get(table, ""))) in ("story", "talks")})
+
+
 def change_faults(tables, changes):
     out = []
     for where, text, when, any_season, hour in lines_and_when(tables):
@@ -578,7 +587,10 @@ def table_faults(names):
 def all_faults():
     names = Names.of_tables()
     tables = events.all_event_tables()
-    return event_faults(tables, names) + table_faults(names) + change_faults(tables, canon_changes())
+    unhoured = ["%s: no hour in the canon's table of the pictures' hours" % p
+                for p in unhoured_pictures(tables, picture_hours())]
+    return (event_faults(tables, names) + table_faults(names) + unhoured
+            + change_faults(tables, canon_changes()))
 
 
 def main():
