@@ -194,6 +194,20 @@ def chapters(first, last=lint.LAST_CHAPTER):
     return range(first, last + 1)
 
 
+# Where a planted line plays: a story chapter's line over its picture, a talk from its earliest chapter
+# over its picture, in any season, and a shop, visitor or trip line over screens of no hour.
+def story(chapter, hour="day"):
+    return [chapter], False, hour
+
+
+def talk(first, hour="day"):
+    return chapters(first), True, hour
+
+
+def remark(first):
+    return chapters(first), True, None
+
+
 class ChangeTest(unittest.TestCase):
     CHANGES = lint.canon_changes()
 
@@ -209,9 +223,43 @@ class ChangeTest(unittest.TestCase):
             with self.subTest(cell=cell):
                 self.assertEqual(lint.parse_chapters(cell, {215: 8}.get), want)
 
+    def test_a_row_may_hold_in_chapter_lines_or_over_pictures_of_some_hours(self):
+        canon = """## What changes when
+
+| fact | chapters | words |
+|---|---|---|
+| a | 1–12 | 龙、角 |
+| b | chapter lines | 下雨了 |
+| c | over night, dusk | 天黑了 |
+
+### The pictures' hours
+
+| picture | hour |
+|---|---|
+| `event_bg_market_night.png` | night |
+| `event_bg_area_5.png` | dusk |
+
+## First appearances
+"""
+        (a, b, c) = lint.read_changes(canon, {}.get)
+        self.assertEqual((a.chapters, a.words, a.chapter_lines, a.hours), (frozenset(range(1, 13)), ("龙", "角"),
+                                                                          False, None))
+        self.assertEqual((b.chapter_lines, b.hours), (True, None))
+        self.assertEqual((c.chapter_lines, c.hours), (False, {"night", "dusk"}))
+        self.assertEqual(lint.read_picture_hours(canon),
+                         {"event_bg_market_night.png": "night", "event_bg_area_5.png": "dusk"})
+
+    def test_a_picture_the_table_of_hours_lacks_is_named(self):
+        tables = lint.events.all_event_tables()
+        hours = lint.picture_hours()
+        self.assertEqual(lint.unhoured_pictures(tables, hours), [])
+        del hours["event_bg_area_5.png"]
+        self.assertEqual(lint.unhoured_pictures(tables, hours), ["event_bg_area_5.png"])
+
     def test_a_line_in_the_words_of_before_is_caught_where_it_can_play_after_the_change(self):
-        # (planted line, the chapters it can play in, the canon's fact it breaks or None): a talk plays
-        # from its earliest chapter to the end, a chapter's line only there.
+        # (planted line, where it plays, the canon's fact it breaks or None): a talk plays from its
+        # earliest chapter to the end, a chapter's line only there; a bare list of chapters is a chapter's
+        # line, a range a talk's, both over a day's picture.
         cases = [
             ("主人公：玛裘拉姆好像很懂龙。", chapters(6), "dragon is a secret"),
             ("反正我就是有！", [8], None),
@@ -261,11 +309,37 @@ class ChangeTest(unittest.TestCase):
             ("请喝茶。山上的新茶。", [18], None),
             ("外面下雪了。", chapters(15), "winter"),
             ("外面下雪了。", [16], None),
+            # The tree's light: a treetop that twinkles before the returned fruit; the top fruit's own light
+            # in 25 is no twinkle.
+            ("晚上，远远地看见一棵大树，<br>树梢上闪着一点一点的光的说。", talk(9), "tree shines"),
+            ("晚上，远远地看见一棵大树，<br>树下亮着几盏小小的灯的说。", talk(9), None),
+            ("树顶亮着灯呢。", story(20), "tree shines"),
+            ("大家都看见树顶的光了。", story(25), None),
+            ("嗯！那天只有几朵呢。<br>现在整棵树都白白的呢。", talk(20), "green in every picture"),
+            ("嗯！那天只开了一朵呢。<br>现在树顶上，又多了好几朵呢。", talk(20), None),
+            # A talk, a trip remark or a shop line plays in any season: weather and a season's sight not as now.
+            ("太阳……直直地晒在车上……<br>主人公：今天太阳真大。", talk(3), "waits for no season"),
+            ("要是太阳直直地晒在车上……<br>主人公：那热的日子怎么办？", talk(3), None),
+            ("对呢！你看，萤火虫来了呢。", talk(12, "dusk"), "waits for no season"),
+            ("对呢！到了萤火虫的季节，<br>这样伸着手，它就会停上来呢。", talk(12), None),
+            ("……云变厚了呢。<br>好像要下雨了呢。", remark(12), "waits for no season"),
+            ("湿原的云一变厚，<br>雨就快来了呢。", remark(12), None),
+            ("萤火虫也跟着三叶来了呢～<br>你看，萤火虫来了呢。", story(21, "night"), None),
+            # The hour as now is the picture's; a line over the game's screens has none.
+            ("<username>，萤火虫出来了呢。<br>主人公：湿原的晚上，好亮。", story(14), "night as now"),
+            ("<username>，萤火虫出来了呢。<br>主人公：湿原的晚上，好亮。", story(14, "dusk"), None),
+            ("晚上，这里会有好多萤火虫呢。", story(14), None),
+            ("晚上好！今天也来买面包了。", remark(1), "night as now"),
+            ("天暗下来了，湿原反而更亮了。", story(14), "dusk as now"),
+            ("天暗下来了，湿原反而更亮了。", story(14, "dusk"), None),
+            ("早上好，<username>。", talk(21, "night"), "day as now"),
+            ("早上好，<username>。", story(30), None),
         ]
         caught = set()
         for text, when, fact in cases:
-            with self.subTest(text=text, first=min(when)):
-                found = [c.fact for c in self.CHANGES if c.fault(text, when)]
+            (when, any_season, hour) = when if isinstance(when, tuple) else (when, not isinstance(when, list), "day")
+            with self.subTest(text=text, first=min(when), hour=hour):
+                found = [c.fact for c in self.CHANGES if c.fault(text, when, any_season, hour)]
                 if fact is None:
                     self.assertEqual(found, [])
                 else:

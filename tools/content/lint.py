@@ -274,19 +274,46 @@ CANON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts", "sto
 
 
 class Change:
-    """A row of the canon's "What changes when": words that hold only in some chapters."""
+    """A row of the canon's "What changes when": words that hold only in some chapters, only in a chapter's
+    own line (whose place in the calendar fixes its season), or only over some pictures' hour."""
 
-    def __init__(self, fact, chapters, words):
+    def __init__(self, fact, chapters, words, chapter_lines=False, hours=None):
         self.fact, self.chapters, self.words = fact, frozenset(chapters), tuple(words)
+        self.chapter_lines, self.hours = chapter_lines, hours
+        # "A…B": A and B in one clause, B at most a few characters after A ("树梢上闪着").
+        self._patterns = [re.compile(r"%s[^，。！？、；<\n]{0,4}?%s" % tuple(map(re.escape, w.split("…"))))
+                          if w.count("…") == 1 and not w.startswith("…") else None for w in self.words]
 
-    def fault(self, text, can_play):
-        """What is wrong with a line that can play in the chapters can_play; empty when nothing is."""
-        used = [w for w in self.words if w in text]
+    def used(self, text):
+        for word, pattern in zip(self.words, self._patterns):
+            m = pattern.search(text) if pattern else (word if word in text else None)
+            if m:
+                return m.group(0) if pattern else word
+        return ""
+
+    def fault(self, text, can_play, any_season=False, hour=None):
+        """What is wrong with a line that can play in the chapters can_play (in any season, or in one
+        chapter's season), over a picture of the hour (None: over any screen, at any hour); empty when
+        nothing is."""
+        used = self.used(text)
+        if not used:
+            return ""
+        if self.hours is not None:
+            if hour in self.hours:
+                return ""
+            return "says 「%s」, which holds only over a picture of %s, and plays %s (%s)" % (
+                used, " or ".join(sorted(self.hours)), "over a picture of %s" % hour if hour else "at any hour",
+                self.fact)
+        if self.chapter_lines:
+            if not any_season:
+                return ""
+            return "says 「%s」, which holds only in a chapter's own line, and can play in any season (%s)" % (
+                used, self.fact)
         outside = sorted(set(can_play) - self.chapters)
-        if not used or not outside:
+        if not outside:
             return ""
         return "says 「%s」, which holds only %s, and can play in chapter %d (%s)" % (
-            used[0], _chapters_text(self.chapters), outside[0], self.fact)
+            used, _chapters_text(self.chapters), outside[0], self.fact)
 
 
 def _chapters_text(chapters):
@@ -317,16 +344,35 @@ def parse_chapters(cell, talk_chapter):
     return out
 
 
-def read_changes(text, talk_chapter):
-    """The rows of the "What changes when" table in the canon's text."""
-    section = text.split("## What changes when", 1)[1].split("\n## ", 1)[0]
-    out = []
+def _table_rows(section, width):
     for line in section.splitlines():
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
-        if not line.startswith("|") or len(cells) != 3 or cells[0] in ("fact", "---"):
-            continue
-        out.append(Change(cells[0], parse_chapters(cells[1], talk_chapter), cells[2].split("、")))
+        if line.startswith("|") and len(cells) == width and not set(cells[0]) <= set("-") and not (
+                line.startswith("| fact |") or line.startswith("| picture |")):
+            yield cells
+
+
+def read_changes(text, talk_chapter):
+    """The rows of the "What changes when" table in the canon's text. Besides chapters, a row may hold
+    in "chapter lines" only (a line of a story chapter, never one that plays in any season) or "over"
+    pictures of some hours ("over night, dusk")."""
+    section = text.split("## What changes when", 1)[1].split("\n## ", 1)[0].split("\n### ", 1)[0]
+    out = []
+    for fact, cell, words in _table_rows(section, 3):
+        words = words.split("、")
+        if cell == "chapter lines":
+            out.append(Change(fact, from_chapter(1), words, chapter_lines=True))
+        elif cell.startswith("over "):
+            out.append(Change(fact, from_chapter(1), words, hours=frozenset(cell[5:].split(", "))))
+        else:
+            out.append(Change(fact, parse_chapters(cell, talk_chapter), words))
     return out
+
+
+def read_picture_hours(text):
+    """{background picture: its hour} from the canon's table of the pictures' hours."""
+    section = text.split("### The pictures' hours", 1)[1].split("\n#", 1)[0]
+    return {picture.strip("`"): hour for picture, hour in _table_rows(section, 2)}
 
 
 def talk_chapters():
@@ -334,50 +380,82 @@ def talk_chapters():
     return {no: at - 99 for no, at in talk_earliest_events().items()}
 
 
+def _canon_text():
+    with open(CANON, encoding="utf-8") as f:
+        return f.read()
+
+
 def canon_changes():
     talk_at = talk_chapters()
-    with open(CANON, encoding="utf-8") as f:
-        return read_changes(f.read(), lambda tid: talk_at[tid])
+    return read_changes(_canon_text(), lambda tid: talk_at[tid])
+
+
+def picture_hours():
+    return read_picture_hours(_canon_text())
 
 
 def from_chapter(first):
     return range(first, LAST_CHAPTER + 1)
 
 
+def plays_in_any_season(kind):
+    """Whether a line of this kind can play in any season: all but a story chapter's. No talk waits for a
+    season or an hour (its conditions are a chapter, the talks before it and a friendship), and the shop,
+    visitor and trip lines play whenever the player is there."""
+    return kind != "story"
+
+
 def lines_and_when(tables):
-    """(where, text, the chapters it can play in) for each line a player reads in a story chapter, a talk
-    topic, a dungeon remark, a chef's shop line and a visitor's line."""
+    """(where, text, the chapters it can play in, whether in any season, the hour of the picture it plays
+    over or None) for each line a player reads in a story chapter, a talk topic, a dungeon remark, a
+    chef's shop line and a visitor's line. A story scene and a talk set their picture; the other lines
+    play over the game's screens, which show no hour."""
     sources = events.table_sources()
     talk_at = talk_chapters()
+    hours = picture_hours()
     arrival = {shop: max(2, e - 99) for shop, e in zip(range(1, 7), ARRIVAL_EVENT)}
     remark_shop = {no: shop for (no, shop, _) in dungeon_talk_rows()}
     for table, rows in tables.items():
         kind = os.path.basename(os.path.dirname(sources[table]))
         dungeon = os.path.basename(sources[table]) == "dungeon.txt"
+        if kind not in ("story", "talks") and not dungeon:
+            continue
+        by_event = {}
         for r in rows:
-            if r[3] != 13 or not r[1]:
-                continue
-            no = int(r[1])
+            if r[1]:
+                by_event.setdefault(int(r[1]), []).append(r)
+        for no, ev_rows in by_event.items():
             if kind == "story":
                 when = [no - 99]
             elif kind == "talks":
                 when = from_chapter(talk_at[no])
-            elif dungeon:
-                when = from_chapter(arrival[remark_shop[no]])
             else:
-                continue
-            yield ("%s event %d" % (os.path.basename(sources[table]), no), r[7], when)
+                when = from_chapter(arrival[remark_shop[no]])
+            where = "%s event %d" % (os.path.basename(sources[table]), no)
+            for r, _, _, background in stage_at_messages(ev_rows):
+                hour = hours.get(background) if kind in ("story", "talks") else None
+                yield (where, r[7], when, plays_in_any_season(kind), hour)
     for row in shop_talk_table()[1]:
-        yield ("shop_talk_list %d" % row[0], row[9], from_chapter(arrival[row[2]]))
+        yield ("shop_talk_list %d" % row[0], row[9], from_chapter(arrival[row[2]]), True, None)
     for row in visitor_talk_table()[1]:
-        yield ("visitor_talk_list %d" % row[0], row[9], from_chapter(arrival[row[6]] if row[6] else 1))
+        yield ("visitor_talk_list %d" % row[0], row[9], from_chapter(arrival[row[6]] if row[6] else 1), True,
+               None)
+
+
+def unhoured_pictures(tables, hours):
+    """The background pictures a story chapter or a talk sets that the canon's table of the pictures' hours
+    lacks: a line over one would be judged as over no picture at all."""
+    sources = events.table_sources()
+    return sorted({r[4] for table, rows in tables.items() for r in rows
+                   if r[3] == 3 and r[4] not in hours and r[4] != "-"
+                   and os.path.basename(os.path.dirname(sources.get(table, ""))) in ("story", "talks")})
 
 
 def change_faults(tables, changes):
     out = []
-    for where, text, when in lines_and_when(tables):
+    for where, text, when, any_season, hour in lines_and_when(tables):
         for change in changes:
-            fault = change.fault(text, when)
+            fault = change.fault(text, when, any_season, hour)
             if fault:
                 out.append("%s: %s: %s" % (where, fault, text))
     return out
@@ -509,7 +587,10 @@ def table_faults(names):
 def all_faults():
     names = Names.of_tables()
     tables = events.all_event_tables()
-    return event_faults(tables, names) + table_faults(names) + change_faults(tables, canon_changes())
+    unhoured = ["%s: no hour in the canon's table of the pictures' hours" % p
+                for p in unhoured_pictures(tables, picture_hours())]
+    return (event_faults(tables, names) + table_faults(names) + unhoured
+            + change_faults(tables, canon_changes()))
 
 
 def main():
