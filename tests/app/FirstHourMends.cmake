@@ -3,9 +3,9 @@
 # the game's font cannot draw, the field and the confirmation without it; name_blank: a name of
 # spaces alone confirmed as the default name. chef_line_plates ("cook": a cake to make) and
 # chef_line_stock ("quest": nothing to make): the pastry chef's line over empty plates, each broken
-# at its pause.
+# at its pause. letter_log: the opening's LOG after the letter, with the hero's lines said over it.
 if(TARGET arbor)
-    foreach(run IN ITEMS name_refused name_blank chef_line_plates chef_line_stock)
+    foreach(run IN ITEMS name_refused name_blank chef_line_plates chef_line_stock letter_log)
         set(preset)
         if(run STREQUAL "chef_line_plates")
             set(preset PRESET cook)
