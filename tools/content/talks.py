@@ -181,6 +181,10 @@ def shop_talk_table():
             add(shop, 4, 0, 0, 2, line)
         for v, line in zip(range(2, 7), own["shelf"]):
             add(shop, 5, v, v, 3, line)
+    # Sold out with empty plates while a dish could be made (value 1): set it out, no stocking up.
+    # After all the rest, so the earlier lines keep their IDs.
+    for shop in range(1, 7):
+        add(shop, 3, 1, 1, 1, LINES[shop]["plates"])
     return titles, out
 
 

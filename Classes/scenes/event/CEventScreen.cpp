@@ -1003,6 +1003,10 @@ void CEventScreen::special(const CEventData& row)
             return;
         }
         letter->setCallback(continuation());
+        // The hero's lines over the letter belong to the story's log like its own messages.
+        letter->setSpokenCallback([this](const std::string& name, const std::string& text) {
+            messageLog.push_back({name, text});
+        });
         addChildAtZOrder(letter, kEffectLetterZOrder);
         letter->show();
     }

@@ -35,6 +35,7 @@
 #include "scenes/shop/order/COrderListWindow.h"
 #include "scenes/shop/order/COrderWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -52,6 +53,10 @@ constexpr int kDevelopMenuTag = 100;
 constexpr std::uint32_t kTalkEnter = 1;
 constexpr std::uint32_t kTalkSale = 2;
 constexpr std::uint32_t kTalkSoldOut = 3;
+// The sold-out value: nothing of the shop can be made (0), or a dish could still be made and the
+// plates only want setting (1).
+constexpr std::uint32_t kSoldOutNothingToMake = 0;
+constexpr std::uint32_t kSoldOutPlatesToSet = 1;
 constexpr std::uint32_t kTalkFever = 4;
 constexpr std::uint32_t kTalkShelf = 5;
 
@@ -893,7 +898,11 @@ void CShopScene::showSaleMessage()
 
 void CShopScene::showSoldOutMessage()
 {
-    showLine(kTalkSoldOut, 0, false);
+    const std::vector<CFoodData> dishes = CDatabase::getFoodDatabase()->getDataWithShopCategory(getShop());
+    const bool canMake = std::any_of(dishes.begin(), dishes.end(), [](const CFoodData& food) {
+        return CSavedataUtility::getCookableCount(food.id) > 0;
+    });
+    showLine(kTalkSoldOut, canMake ? kSoldOutPlatesToSet : kSoldOutNothingToMake, false);
 }
 
 void CShopScene::showShelfMessage()

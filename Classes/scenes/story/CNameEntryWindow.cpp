@@ -2,6 +2,7 @@
 
 #include "cockpit/CCockpitWindowParts.h"
 #include "common/CommonDefines.h"
+#include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
 #include "common/window/CMessageWindowLayer.h"
@@ -19,15 +20,21 @@
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
 #include "scenes/story/StoryParts.h"
+#include "text/FontAtlas.h"
+#include "text/FontAtlasCache.h"
 #include "text/Label.h"
+#include "text/TTFConfig.h"
 #include "ui/Scale9Sprite.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
 
 namespace {
 constexpr int kPulseTag = 1;
+// Any size answers whether the font has a glyph; this is the confirmation text's, whose atlas it shares.
+constexpr int kGlyphProbeSize = 26;
 } // namespace
 
 // ---- CNameEntryWindowLayer ----
@@ -101,8 +108,14 @@ void CNameEntryWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     }
 }
 
-void CNameEntryWindowLayer::editBoxTextChanged(e2d::ui::EditBox* editBox, const std::string& text)
+void CNameEntryWindowLayer::editBoxTextChanged(e2d::ui::EditBox* editBox, const std::string& typed)
 {
+    // Refused as it is typed or pasted, so the field never shows what the name would lose.
+    const std::string text = keepDrawable(typed);
+    if (text != typed && editBox != nullptr)
+    {
+        editBox->setText(text.c_str());
+    }
     const std::string kept = limitName(text);
     const bool cut = kept != text && !kept.empty();
     if (cut && editBox != nullptr)
@@ -155,6 +168,36 @@ std::string CNameEntryWindowLayer::limitName(const std::string& text)
     return text;
 }
 
+std::string CNameEntryWindowLayer::keepDrawable(const std::string& text)
+{
+    std::u16string units;
+    if (text.empty() || !e2d::StringUtils::UTF8ToUTF16(text, units))
+    {
+        return text;
+    }
+    e2d::FontAtlas* atlas = e2d::FontAtlasCache::getTTFAtlas(e2d::TTFConfig(kBodyFontFile, kGlyphProbeSize));
+    if (atlas == nullptr)
+    {
+        return text;
+    }
+    atlas->prepareLetters(units);
+    std::u16string kept;
+    for (const char16_t unit : units)
+    {
+        e2d::FontLetterDefinition letter;
+        // A character beyond the basic plane (an emoji) comes as a surrogate pair, which no
+        // label draws: its halves have no glyph of their own.
+        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+        if (!surrogate && atlas->getLetterDefinition(unit, letter) && letter.validDefinition)
+        {
+            kept += unit;
+        }
+    }
+    e2d::FontAtlasCache::releaseAtlas(atlas);
+    std::string out;
+    return kept.size() == units.size() || !e2d::StringUtils::UTF16ToUTF8(kept, out) ? text : out;
+}
+
 void CNameEntryWindowLayer::editBoxReturn(e2d::ui::EditBox* editBox)
 {
     if (editBox == nullptr)
@@ -162,7 +205,7 @@ void CNameEntryWindowLayer::editBoxReturn(e2d::ui::EditBox* editBox)
         return;
     }
     const std::string typed = editBox->getText();
-    name_ = limitName(typed);
+    name_ = limitName(keepDrawable(typed));
     if (name_ != typed)
     {
         editBox->setText(name_.c_str());
@@ -171,7 +214,15 @@ void CNameEntryWindowLayer::editBoxReturn(e2d::ui::EditBox* editBox)
 
 std::string CNameEntryWindowLayer::getEnteredName() const
 {
-    return name_.empty() ? kDefaultName : name_;
+    std::u16string units;
+    if (!e2d::StringUtils::UTF8ToUTF16(name_, units))
+    {
+        return kDefaultName;
+    }
+    // A name of spaces alone would sign the letter blank.
+    const bool blank =
+        std::all_of(units.begin(), units.end(), [](char16_t unit) { return e2d::StringUtils::isUnicodeSpace(unit); });
+    return blank ? kDefaultName : name_;
 }
 
 void CNameEntryWindowLayer::show()

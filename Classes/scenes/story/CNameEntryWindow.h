@@ -21,7 +21,8 @@ class ControlButton;
 
 // The name entry's layer, from the layout "CNameEntryWindow": the panel with a one-line text field,
 // a character picture clipped to its frame and the "OK" button. The name changes only when an edit
-// ends; it is kept to six characters and is never empty when read.
+// ends; it is kept to six characters the body font draws, and is never empty (nor only spaces) when
+// read.
 class CNameEntryWindowLayer : public CLytLayer<CNameEntryWindowLayer>, public e2d::ui::EditBoxDelegate
 {
 public:
@@ -48,7 +49,8 @@ public:
 
     void show();
     void dismiss();
-    // The name typed so far, or "午饭" when it is empty. (Not getName: that is the node's own name.)
+    // The name typed so far, or "午饭" when it is empty or only spaces. (Not getName: that is the
+    // node's own name.)
     std::string getEnteredName() const;
     void onCloseButtonPushed(e2d::Ref* sender, e2d::extension::Control::EventType event);
 
@@ -63,6 +65,10 @@ public:
     // The text as a name: at most six code points, never cut inside one; invalid UTF-8 (or a NUL)
     // is logged and gives the empty text.
     static std::string limitName(const std::string& text);
+    // The characters of text the body font has a glyph for (the confirmation, the letter and every
+    // later screen draw the name with it); an emoji or a sign it lacks would vanish there. Text
+    // that is not UTF-8, or no font to ask, leaves text as it is.
+    static std::string keepDrawable(const std::string& text);
 
 private:
     CNameEntryWindow* window_ = nullptr;                 // not retained; owns this layer

@@ -166,20 +166,27 @@ void COpeningLetterLayer::onTouched()
     {
         return;
     }
-    talk->setup(0,
-                {CTalkWindow::MessageUnit("？？？", "嗯，就是这样的吧？", nullptr),
-                 CTalkWindow::MessageUnit("？？？", "啊，最后必须要写上自己的名字！", nullptr)},
-                [this] {
-                    CNameEntryWindow* entry = CNameEntryWindow::create();
-                    if (entry == nullptr)
-                    {
-                        // Without the window the letter is signed with the saved name.
-                        showName();
-                        return;
-                    }
-                    addChild(entry);
-                    entry->show([this] { showName(); });
-                });
+    const std::vector<CTalkWindow::MessageUnit> lines{
+        CTalkWindow::MessageUnit("？？？", "嗯，就是这样的吧？", nullptr),
+        CTalkWindow::MessageUnit("？？？", "啊，最后必须要写上自己的名字！", nullptr)};
+    if (COpeningLetter* owner = letter())
+    {
+        for (const CTalkWindow::MessageUnit& line : lines)
+        {
+            owner->spoke(line.name, line.text);
+        }
+    }
+    talk->setup(0, lines, [this] {
+        CNameEntryWindow* entry = CNameEntryWindow::create();
+        if (entry == nullptr)
+        {
+            // Without the window the letter is signed with the saved name.
+            showName();
+            return;
+        }
+        addChild(entry);
+        entry->show([this] { showName(); });
+    });
     talk->show(true);
 }
 

@@ -4,6 +4,7 @@
 #include "common/window/CWindowBase.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 class COpeningLetter;
@@ -75,6 +76,19 @@ public:
     bool init() override;
 
     void setCallback(std::function<void()> callback) { callback_ = std::move(callback); }
+    // Told each line the hero says over the letter (speaker, text) as it is shown, for the story's
+    // message log.
+    void setSpokenCallback(std::function<void(const std::string&, const std::string&)> spoken)
+    {
+        spoken_ = std::move(spoken);
+    }
+    void spoke(const std::string& name, const std::string& text) const
+    {
+        if (spoken_)
+        {
+            spoken_(name, text);
+        }
+    }
     void show();
     // After the slide-in: the first line follows.
     void onWindowShown();
@@ -88,4 +102,5 @@ private:
 
     COpeningLetterLayer* layer_ = nullptr; // a child
     std::function<void()> callback_;
+    std::function<void(const std::string&, const std::string&)> spoken_;
 };

@@ -78,7 +78,7 @@ TEST(MasterContent, TablesHoldTheirRowsAndIds)
         {"achievement_list", [] { return idsOf(CDatabase::getAchievementDatabase()->getAllData()); }, range(1, 101), false},
         {"story_list", [] { return idsOf(CDatabase::getStoryDatabase()->getAllData()); }, range(1, 38), false},
         {"talk_list", [] { return idsOf(CDatabase::getTalkDatabase()->getAllData()); }, talkIds, false},
-        {"shop_talk_list", [] { return idsOf(CDatabase::getShopTalkDatabase()->getAllData()); }, range(1, 348), false},
+        {"shop_talk_list", [] { return idsOf(CDatabase::getShopTalkDatabase()->getAllData()); }, range(1, 354), false},
         {"visitor_talk_list", [] { return idsOf(CDatabase::getVisitorTalkDatabase()->getAllData()); }, range(1, 256), false},
         {"dungeon_talk_list", [] { return idsOf(CDatabase::getDungeonTalkDatabase()->getAllData()); }, range(1, 90), false},
         {"food_list", [] { return idsOf(CDatabase::getFoodDatabase()->getAllData()); }, foodIds, true},

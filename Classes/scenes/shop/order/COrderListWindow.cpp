@@ -1,6 +1,7 @@
 #include "scenes/shop/order/COrderListWindow.h"
 
 #include "common/sound/CArborSound.h"
+#include "core/StringUtils.h"
 #include "data/CDatabase.h"
 #include "data/CSavedataOrder.h"
 #include "data/CSavedataUtility.h"
@@ -10,6 +11,8 @@
 
 namespace {
 constexpr const char* kNoOpenOrderText = "现在没有订单。\n过一会儿再来看看吧！";
+// An order on its way says when it comes (its wait in whole minutes, rounded up).
+constexpr const char* kNextOrderText = "现在没有订单。\n约%u分钟后会有新的订单！";
 constexpr const char* kNoCompletedOrderText = "还没有完成的订单。";
 } // namespace
 
@@ -30,6 +33,7 @@ void COrderListWindowLayer::setup(std::uint32_t kind, ShopCategory shop)
 {
     orders_.clear();
     const CSavedataOrder* save = CSavedataUtility::getSavedataOrder();
+    std::uint32_t nextWait = 0;
     for (const COrderData& order : CDatabase::getOrderDatabase()->getDataWithShopCategory(shop))
     {
         if (!save->isOpened(order.id))
@@ -37,6 +41,11 @@ void COrderListWindowLayer::setup(std::uint32_t kind, ShopCategory shop)
             continue;
         }
         const bool completed = save->isCompleted(order.id);
+        const std::uint32_t wait = save->getWaitTime(order.id);
+        if (!completed && wait > 0 && (nextWait == 0 || wait < nextWait))
+        {
+            nextWait = wait;
+        }
         const bool listed = (kind == static_cast<std::uint32_t>(COrderListWindow::Kind::Completed) && completed) ||
                             (kind == static_cast<std::uint32_t>(COrderListWindow::Kind::Open) && !completed &&
                              save->getWaitTime(order.id) == 0);
@@ -53,7 +62,7 @@ void COrderListWindowLayer::setup(std::uint32_t kind, ShopCategory shop)
     }
     if (kind == static_cast<std::uint32_t>(COrderListWindow::Kind::Open))
     {
-        showStatus(kNoOpenOrderText);
+        showStatus(nextWait > 0 ? e2d::StringUtils::format(kNextOrderText, (nextWait + 59) / 60) : kNoOpenOrderText);
     }
     else
     {

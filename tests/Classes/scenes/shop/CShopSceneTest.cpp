@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -597,6 +598,66 @@ TEST_F(ShopSceneTest, AnUnforcedLineWaitsForNoneAndTheNameIsFilledIn)
     EXPECT_EQ(layer->getMessageWindow().getLabel()->getString(), "later");
     layer->showMessage(CShopTalkData(), true);
     EXPECT_EQ(layer->getMessageWindow().getLabel()->getString(), "later") << "an empty record says nothing";
+}
+
+// With nothing on the plates, the chef's line every 3 s follows what could be sold: a dish that can
+// still be made asks for the plates to be set; nothing to make asks for a trip to stock up.
+TEST_F(ShopSceneTest, TheSoldOutLineSaysWhetherToSetThePlatesOrToStockUp)
+{
+    auto linesFor = [](std::uint32_t value) {
+        std::vector<std::string> texts;
+        for (const CShopTalkData& row : CDatabase::getShopTalkDatabase()->getDataWithCondition(1, 3, value))
+            texts.push_back(row.message);
+        return texts;
+    };
+    ASSERT_EQ(linesFor(1).size(), 1u);
+    CShopScene* scene = enterShop();
+    ASSERT_NE(scene, nullptr);
+    const e2d::Label* label = scene->getLayer()->getMessageWindow().getLabel();
+    // Nothing to make, then a dish stocked while the plates stay empty; each line is the one after
+    // 3 s more.
+    for (const bool stocked : {false, true})
+    {
+        SCOPED_TRACE(stocked ? "a dish to make" : "nothing to make");
+        if (stocked)
+            stockedFood(1, 0, 5);
+        ASSERT_TRUE(shop()->getUnit(1).isSoldOut());
+        frames(200);
+        std::string said = label->getString();
+        said.erase(std::remove(said.begin(), said.end(), '\n'), said.end());
+        const std::vector<std::string> expected = linesFor(stocked ? 1 : 0);
+        EXPECT_NE(std::find(expected.begin(), expected.end(), said), expected.end()) << said;
+    }
+}
+
+// A line longer than the balloon's row breaks after its last pause where both rows fit, not inside
+// a word; one that fits, or has no such pause, is left to the label.
+TEST_F(ShopSceneTest, TheChefsBalloonBreaksALongLineAtAPause)
+{
+    CShopScene* scene = enterShop();
+    ASSERT_NE(scene, nullptr);
+    CShopLayer* layer = scene->getLayer();
+    struct Case
+    {
+        const char* said;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"没有甜点了……要去进货了。", "没有甜点了……\n要去进货了。"},
+        {"盘子空着呢，摆上甜点吧☆", "盘子空着呢，\n摆上甜点吧☆"},
+        {"卖出去了☆", "卖出去了☆"},
+        {"一二三四五六七八九十一二三四五", "一二三四五六七八九十一二三四五"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        CShopTalkData line;
+        line.id = 900;
+        line.expression = 1;
+        line.message = c.said;
+        layer->showMessage(line, true);
+        EXPECT_EQ(layer->getMessageWindow().getLabel()->getString(), c.shown);
+    }
 }
 
 // ---- Neighbours ----

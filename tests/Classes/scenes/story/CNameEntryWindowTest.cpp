@@ -36,6 +36,22 @@ protected:
         entry->getLayer()->getEditBox()->setText(text.c_str());
         entry->getLayer()->editBoxReturn(entry->getLayer()->getEditBox());
     }
+    // A window shown, its keyboard up and text in one insertion, as a key, a paste or an input
+    // method's commit arrives; the keyboard stays up.
+    CNameEntryWindow* openTyping(const char* text)
+    {
+        int decided = 0;
+        CNameEntryWindow* entry = open(&decided);
+        if (entry == nullptr)
+            return nullptr;
+        advance(0.2f);
+        entry->getLayer()->getEditBox()->getImpl()->openKeyboard();
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        SDL_strlcpy(typed.text.text, text, sizeof(typed.text.text));
+        director_->getOpenGLView()->getEAGLView()->handleEvents(&typed, 1);
+        return entry;
+    }
 };
 
 TEST_F(CNameEntryWindowTest, TheNameIsCutToSixCodePointsAndBadUtf8CountsAsEmpty)
@@ -52,9 +68,10 @@ TEST_F(CNameEntryWindowTest, TheNameIsCutToSixCodePointsAndBadUtf8CountsAsEmpty)
         {"seven Chinese characters", "一二三四五六七", "一二三四五六", "一二三四五六", false},
         {"seven letters", "abcdefg", "abcdef", "abcdef", false},
         {"six stay", "abcdef", "abcdef", "abcdef", false},
-        {"an emoji as the sixth stays whole", "一二三四五\xF0\x9F\x98\x80七", "一二三四五\xF0\x9F\x98\x80",
-         "一二三四五\xF0\x9F\x98\x80", false},
-        {"spaces are kept", " a b ", " a b ", " a b ", false},
+        {"an emoji goes before the count", "一二三四五\xF0\x9F\x98\x80七八", "一二三四五七", "一二三四五七", false},
+        {"spaces among letters are kept", " a b ", " a b ", " a b ", false},
+        {"only spaces give the default", "   ", "午饭", "   ", false},
+        {"ideographic spaces too", "\xE3\x80\x80\xE3\x80\x80", "午饭", "\xE3\x80\x80\xE3\x80\x80", false},
         {"not UTF-8", "\xff\xfe", "午饭", "", true},
         {"cleared", "", "午饭", "", false},
     };
@@ -73,18 +90,54 @@ TEST_F(CNameEntryWindowTest, TheNameIsCutToSixCodePointsAndBadUtf8CountsAsEmpty)
     }
 }
 
+// What the field refuses as it is typed or pasted: a character the body font has no glyph for,
+// which the confirmation and every later screen would leave out. The confirmation then shows the
+// field's name whole.
+TEST_F(CNameEntryWindowTest, TheFieldRefusesWhatTheFontCannotDrawAndBlankIsTheDefault)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        const char* field;
+        const char* confirmed;
+    };
+    const Case cases[] = {
+        {"an emoji alone", "\xF0\x9F\x98\x80", "", "午饭"},
+        {"katakana", "アイ", "アイ", "アイ"},
+        {"a star", "★", "★", "★"},
+        {"a letter the font lacks (Thai)", "\xE0\xB8\x81", "", "午饭"},
+        {"only spaces", "   ", "   ", "午饭"},
+        {"mixed", "Mi★ア\xF0\x9F\x98\x80", "Mi★ア", "Mi★ア"},
+        {"an emoji inside a name", "小\xF0\x9F\x8C\xB3树", "小树", "小树"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CNameEntryWindow* entry = openTyping(c.typed);
+        ASSERT_NE(entry, nullptr);
+        e2d::ui::EditBox* box = entry->getLayer()->getEditBox();
+        EXPECT_EQ(std::string(box->getText()), c.field);
+        box->getImpl()->closeKeyboard();
+        EXPECT_EQ(entry->getLayer()->getEnteredName(), c.confirmed);
+        testing::internal::CaptureStdout();
+        entry->onOKButtonPushed();
+        advance(0.5f);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_FALSE(messages_.empty());
+        EXPECT_EQ(messages_.back()->getPages().at(0),
+                  std::string("就决定是『") + c.confirmed + "』吗？\n(※此后无法变更)");
+        EXPECT_EQ(out.find("can't find letter definition"), std::string::npos) << out;
+        messages_.back()->removeFromParent();
+        entry->removeFromParent();
+    }
+}
+
 TEST_F(CNameEntryWindowTest, TypedTextCountsOnlyWhenTheEditEnds)
 {
-    int decided = 0;
-    CNameEntryWindow* entry = open(&decided);
+    CNameEntryWindow* entry = openTyping("abcdefg");
     ASSERT_NE(entry, nullptr);
-    advance(0.2f);
     e2d::ui::EditBox* box = entry->getLayer()->getEditBox();
-    box->getImpl()->openKeyboard();
-    SDL_Event typed{};
-    typed.type = SDL_TEXTINPUT;
-    SDL_strlcpy(typed.text.text, "abcdefg", sizeof(typed.text.text));
-    director_->getOpenGLView()->getEAGLView()->handleEvents(&typed, 1);
     // Still the saved name while the keyboard is up.
     EXPECT_EQ(entry->getLayer()->getEnteredName(), "午饭");
     SDL_Event done{};

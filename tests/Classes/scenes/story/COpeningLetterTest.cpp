@@ -133,7 +133,7 @@ TEST_F(COpeningLetterTest, TheLastPageLeadsThroughTwoMessagesAndTheNameToTheSign
     letter->release();
 }
 
-TEST_F(COpeningLetterTest, TheWholeOpeningShowsTheTypedNameInTheMessageAfterTheLetter)
+TEST_F(COpeningLetterTest, TheWholeOpeningShowsTheTypedNameAfterTheLetterAndLogsTheLinesOverIt)
 {
     // Read when the window opens.
     CSavedataUtility::getSavedataUser()->setName("%s%n<norm>");
@@ -158,7 +158,11 @@ TEST_F(COpeningLetterTest, TheWholeOpeningShowsTheTypedNameInTheMessageAfterTheL
     advance(3.5f);
     EXPECT_EQ(screen->getProgramCounter(), 3u);
     EXPECT_EQ(letter->getLayer()->getNameLabel()->getString(), "%s%n<norm>");
-    ASSERT_FALSE(screen->messageLog.empty());
+    // The log holds the hero's two lines over the letter, then the message after it.
+    ASSERT_EQ(screen->messageLog.size(), 3u);
+    EXPECT_EQ(screen->messageLog[0].name, "？？？");
+    EXPECT_EQ(screen->messageLog[0].text, "嗯，就是这样的吧？");
+    EXPECT_EQ(screen->messageLog[1].text, "啊，最后必须要写上自己的名字！");
     EXPECT_EQ(screen->messageLog.back().text, "欢迎你，%s%n<norm>！");
     letter->release();
 }

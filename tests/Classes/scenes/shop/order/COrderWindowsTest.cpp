@@ -102,7 +102,8 @@ TEST_F(COrderWindowsTest, TheListsKeepOrdersByStateAndWait)
     }
 }
 
-// An empty list says there is nothing, in the words of its kind; a list with rows says nothing.
+// An empty list says there is nothing, in the words of its kind, and when an order on its way
+// comes (its wait in minutes, rounded up); a list with rows says nothing.
 TEST_F(COrderWindowsTest, AnEmptyListSaysSo)
 {
     struct Case
@@ -110,19 +111,28 @@ TEST_F(COrderWindowsTest, AnEmptyListSaysSo)
         const char* name;
         COrderListWindow::Kind kind;
         std::uint32_t state;
+        std::uint32_t wait;
         const char* status; // null: hidden
     };
     const Case cases[] = {
-        {"no open order", COrderListWindow::Kind::Open, CSavedataOrder::Unit::kStateLocked, "现在没有订单。\n过一会儿再来看看吧！"},
-        {"an open order", COrderListWindow::Kind::Open, CSavedataOrder::Unit::kStateOpened, nullptr},
-        {"no completed order", COrderListWindow::Kind::Completed, CSavedataOrder::Unit::kStateOpened, "还没有完成的订单。"},
-        {"a completed order", COrderListWindow::Kind::Completed, CSavedataOrder::Unit::kStateCompleted, nullptr},
+        {"no open order", COrderListWindow::Kind::Open, CSavedataOrder::Unit::kStateLocked, 0,
+         "现在没有订单。\n过一会儿再来看看吧！"},
+        {"an order an hour away", COrderListWindow::Kind::Open, CSavedataOrder::Unit::kStateOpened, 3600,
+         "现在没有订单。\n约60分钟后会有新的订单！"},
+        {"a minute and a second away", COrderListWindow::Kind::Open, CSavedataOrder::Unit::kStateStarted, 61,
+         "现在没有订单。\n约2分钟后会有新的订单！"},
+        {"a second away", COrderListWindow::Kind::Open, CSavedataOrder::Unit::kStateOpened, 1,
+         "现在没有订单。\n约1分钟后会有新的订单！"},
+        {"an open order", COrderListWindow::Kind::Open, CSavedataOrder::Unit::kStateOpened, 0, nullptr},
+        {"no completed order", COrderListWindow::Kind::Completed, CSavedataOrder::Unit::kStateOpened, 0,
+         "还没有完成的订单。"},
+        {"a completed order", COrderListWindow::Kind::Completed, CSavedataOrder::Unit::kStateCompleted, 0, nullptr},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         orders()->setState(1, c.state);
-        orders()->setWaitTime(1, 0);
+        orders()->setWaitTime(1, c.wait);
         COrderListWindow* window = COrderListWindow::create();
         ASSERT_NE(window, nullptr);
         window->setup(c.kind, 1);
