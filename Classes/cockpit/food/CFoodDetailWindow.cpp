@@ -595,7 +595,7 @@ void CFoodDetailWindow::onTwitterButtonPushed()
 
 void CFoodDetailWindow::onTapOutside()
 {
-    if (CSavedataUtility::getInstance()->isTutorialCompleted() && mpLayer->isInputEnabled())
+    if (mpLayer->isInputEnabled())
     {
         CArborSound::playSe(CArborSound::Se::Click);
         close();

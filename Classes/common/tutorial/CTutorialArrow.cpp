@@ -190,20 +190,42 @@ void CTutorialArrow::stopWaiting()
     }
 }
 
-bool CTutorialArrow::letsThrough(const e2d::Vec2& point)
+bool CTutorialArrow::dropUntappableTarget()
 {
-    if (waitTarget_ == nullptr)
-    {
-        return true;
-    }
-    // A hidden target can never be tapped: waiting for it would lock the game.
     for (e2d::Node* node = waitTarget_; node != nullptr; node = node->getParent())
     {
         if (!node->isVisible() || !node->isRunning())
         {
             stopWaiting();
+            break;
+        }
+    }
+    return waitTarget_ == nullptr;
+}
+
+bool CTutorialArrow::letsBackKeyTo(const e2d::Node* control)
+{
+    if (dropUntappableTarget())
+    {
+        return true;
+    }
+    // The hint may point at the control or at a part of it (its label).
+    for (const e2d::Node* node = waitTarget_; control != nullptr && node != nullptr; node = node->getParentConst())
+    {
+        if (node == control)
+        {
+            stopWaiting();
             return true;
         }
+    }
+    return false;
+}
+
+bool CTutorialArrow::letsThrough(const e2d::Vec2& point)
+{
+    if (dropUntappableTarget())
+    {
+        return true;
     }
     const e2d::Rect box = shownBox(waitTarget_);
     // A target with nothing to tap on cannot be waited for either.

@@ -29,6 +29,9 @@ public:
     static CTutorialArrow* create();
     bool init() override;
     void update(float delta) override;
+    // The back key as a tap on control (null: on no control): the gate holds it, as it holds a touch,
+    // while a hint waits for another target. True when it may act; it then ends the wait.
+    bool letsBackKeyTo(const e2d::Node* control);
 
     ~CTutorialArrow() override;
 
@@ -88,6 +91,9 @@ private:
     void stopWaiting();
     // Whether a touch at the point (world space) is one the hint lets through.
     bool letsThrough(const e2d::Vec2& point);
+    // Lets go of a target that can no longer be tapped (it or a parent hidden or gone): waiting for
+    // it would lock the game. True when there is no target (left).
+    bool dropUntappableTarget();
     // Whether the point (world space) falls on the cursor as it shows now.
     bool onCursor(const e2d::Vec2& point) const;
     // A tap at the point the hint shows, as the player's finger would make it.

@@ -298,21 +298,30 @@ TEST_F(CFoodDetailWindowTest, ADishOnSaleCannotBeSoldAgainNorOneWithNothingAtHan
     EXPECT_FALSE(openDetail(dish(104), DetailKind::Eat)->getLayer()->getActionButton1()->isEnabled());
 }
 
-TEST_F(CFoodDetailWindowTest, OutsideTouchesCloseOnlyAfterTheOpeningTutorial)
+// The sell tutorial's step holds the window (its close disabled, the hint on the first action):
+// a touch outside does nothing then, and closes the window otherwise.
+TEST_F(CFoodDetailWindowTest, OutsideTouchesCloseUnlessATutorialsStepHoldsTheWindow)
 {
     obtain(102);
-    user()->setTutorialShown(CSavedataUtility::kOpeningTutorialEnd, false);
-    CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Book);
-    ASSERT_NE(window, nullptr);
-    window->retain();
-    tap(320, 20);
-    settle();
-    EXPECT_NE(window->getParent(), nullptr);
-    finishTutorials();
-    tap(320, 20);
-    settle();
-    EXPECT_EQ(window->getParent(), nullptr);
-    window->release();
+    for (const bool held : {true, false})
+    {
+        SCOPED_TRACE(held ? "held" : "free");
+        CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Sell);
+        ASSERT_NE(window, nullptr);
+        window->retain();
+        if (held)
+            window->getLayer()->tutorialControl(12);
+        tap(320, 20);
+        settle();
+        EXPECT_EQ(window->getParent() != nullptr, held);
+        if (held)
+        {
+            CBaseScene::getRunningBaseScene()->hideTutorialArrow();
+            window->close();
+        }
+        settle();
+        window->release();
+    }
 }
 
 TEST_F(CFoodDetailWindowTest, ShareNamesTheDishAndSendsOnlyAFreshPicture)
