@@ -3,11 +3,13 @@
 # - shop_marks (tests/app/shop_marks.script, "cook" preset): shop 1's NEW marks each over the middle
 #   of its own button in the bottom row, not over the gaps between two;
 # - shop_hand (tests/app/shop_hand.script, a fresh start): the opening tutorial's hand on 开发, not
-#   over the gap beside it.
+#   over the gap beside it;
+# - story_portraits (tests/app/story_portraits.script, "rankup_2" preset): the rank-2 chapter's two
+#   chefs' pictures side by side, 芬涅尔's pigtail whole.
 if(NOT TARGET arbor)
     return()
 endif()
-foreach(run IN ITEMS "shop_marks|cook" "shop_hand|")
+foreach(run IN ITEMS "shop_marks|cook" "shop_hand|" "story_portraits|rankup_2")
     string(REPLACE "|" ";" run "${run}")
     list(GET run 0 name)
     list(GET run 1 preset)
@@ -30,3 +32,10 @@ add_test(NAME arbor_mend_shop_hand_pixels
          COMMAND arbor_shot_pixels mend_shop_hand.png 222,795=ffffff 268,785=af7240
          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 set_tests_properties(arbor_mend_shop_hand_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_shop_hand_shots)
+# 芬涅尔's right pigtail pink, then the ground past its outline inside the frame (it ended in the
+# frame's straight cut); the tree's trunk between the two pictures (the second stood in the middle,
+# over the first).
+add_test(NAME arbor_mend_story_portraits_pixels
+         COMMAND arbor_shot_pixels mend_story_portraits.png 612,670=e86f9a 624,675=e9cfa3 320,470=8a5a33 330,520=8a5a33
+         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+set_tests_properties(arbor_mend_story_portraits_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_story_portraits_shots)
