@@ -5,11 +5,14 @@
 # - shop_hand (tests/app/shop_hand.script, a fresh start): the opening tutorial's hand on 开发, not
 #   over the gap beside it;
 # - story_portraits (tests/app/story_portraits.script, "rankup_2" preset): the rank-2 chapter's two
-#   chefs' pictures side by side, 芬涅尔's pigtail whole.
+#   chefs' pictures side by side, 芬涅尔's pigtail whole;
+# - level_costs (tests/app/level_costs.script, "quest" preset): the level window's stamina cost in
+#   the money cost's colour, not in green.
 if(NOT TARGET arbor)
     return()
 endif()
-foreach(run IN ITEMS "shop_marks|cook" "shop_hand|" "story_portraits|rankup_2")
+foreach(run IN ITEMS "shop_marks|cook" "shop_hand|" "story_portraits|rankup_2"
+             "level_costs|quest")
     string(REPLACE "|" ";" run "${run}")
     list(GET run 0 name)
     list(GET run 1 preset)
@@ -39,3 +42,8 @@ add_test(NAME arbor_mend_story_portraits_pixels
          COMMAND arbor_shot_pixels mend_story_portraits.png 612,670=e86f9a 624,675=e9cfa3 320,470=8a5a33 330,520=8a5a33
          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 set_tests_properties(arbor_mend_story_portraits_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_story_portraits_shots)
+# The minus of the money cost and of the stamina cost, each the same orange-brown.
+add_test(NAME arbor_mend_level_costs_pixels
+         COMMAND arbor_shot_pixels mend_level_costs.png 487,435=c85a1e 487,471=c85a1e
+         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+set_tests_properties(arbor_mend_level_costs_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_level_costs_shots)
