@@ -7,12 +7,14 @@
 # - story_portraits (tests/app/story_portraits.script, "rankup_2" preset): the rank-2 chapter's two
 #   chefs' pictures side by side, 芬涅尔's pigtail whole;
 # - level_costs (tests/app/level_costs.script, "quest" preset): the level window's stamina cost in
-#   the money cost's colour, not in green.
+#   the money cost's colour, not in green;
+# - recipe_counts (tests/app/recipe_counts.script, "home" preset): a recipe page's gathered
+#   ingredient's stock marked as a count (x99), beside the base ingredient's price (0G).
 if(NOT TARGET arbor)
     return()
 endif()
 foreach(run IN ITEMS "shop_marks|cook" "shop_hand|" "story_portraits|rankup_2"
-             "level_costs|quest")
+             "level_costs|quest" "recipe_counts|home")
     string(REPLACE "|" ";" run "${run}")
     list(GET run 0 name)
     list(GET run 1 preset)
