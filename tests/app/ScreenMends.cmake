@@ -9,12 +9,15 @@
 # - level_costs (tests/app/level_costs.script, "quest" preset): the level window's stamina cost in
 #   the money cost's colour, not in green;
 # - recipe_counts (tests/app/recipe_counts.script, "home" preset): a recipe page's gathered
-#   ingredient's stock marked as a count (x99), beside the base ingredient's price (0G).
+#   ingredient's stock marked as a count (x99), beside the base ingredient's price (0G);
+# - slider_ends (tests/app/slider_ends.script, "home" preset): the settings' sliders at their ends,
+#   each knob clear of the window's border and of its label (the label above its track).
 if(NOT TARGET arbor)
     return()
 endif()
 foreach(run IN ITEMS "shop_marks|cook" "shop_hand|" "story_portraits|rankup_2"
-             "level_costs|quest" "recipe_counts|home")
+             "level_costs|quest" "recipe_counts|home"
+             "slider_ends|home")
     string(REPLACE "|" ";" run "${run}")
     list(GET run 0 name)
     list(GET run 1 preset)
@@ -49,3 +52,8 @@ add_test(NAME arbor_mend_level_costs_pixels
          COMMAND arbor_shot_pixels mend_level_costs.png 487,435=c85a1e 487,471=c85a1e
          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 set_tests_properties(arbor_mend_level_costs_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_level_costs_shots)
+# The panel bare right of the music slider's knob at its end, where the knob lay on the border.
+add_test(NAME arbor_mend_slider_ends_pixels
+         COMMAND arbor_shot_pixels mend_slider_ends.png 570,330=fff6e3 575,335=fff6e3
+         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+set_tests_properties(arbor_mend_slider_ends_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_slider_ends_shots)
