@@ -57,3 +57,9 @@ add_test(NAME arbor_mend_slider_ends_pixels
          COMMAND arbor_shot_pixels mend_slider_ends.png 570,330=fff6e3 575,335=fff6e3
          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 set_tests_properties(arbor_mend_slider_ends_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_slider_ends_shots)
+# Every chef's and the hero's talk picture draws nothing right of x 305 above the talk window's top
+# (y 370 of the picture): a picture stands 180 points either side of the middle (mirrored on the
+# left), where the screen's frame clips it at 625 in a straight cut.
+add_test(NAME arbor_mend_pictures_fit_the_frame
+         COMMAND sh -c "set -e; test -e \"$0/chara_pic_1_1.png\"; for picture in \"$0\"/chara_pic_*.png; do \"$1\" \"$picture\" '306,0:359,369<=1.0'; done"
+                 "${PROJECT_BINARY_DIR}/resources" $<TARGET_FILE:arbor_shot_pixels>)
