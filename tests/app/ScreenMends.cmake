@@ -15,9 +15,8 @@
 if(NOT TARGET arbor)
     return()
 endif()
-foreach(run IN ITEMS "shop_marks|cook" "shop_hand|" "story_portraits|rankup_2"
-             "level_costs|quest" "recipe_counts|home"
-             "slider_ends|home")
+foreach(run IN ITEMS "shop_marks|cook" "shop_hand|" "story_portraits|rankup_2" "level_costs|quest"
+                    "recipe_counts|home" "slider_ends|home")
     string(REPLACE "|" ";" run "${run}")
     list(GET run 0 name)
     list(GET run 1 preset)
