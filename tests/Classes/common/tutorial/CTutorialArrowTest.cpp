@@ -23,7 +23,6 @@ struct Pose
     float after;
 };
 
-
 class CTutorialArrowTest : public WindowTest
 {
 protected:
