@@ -279,7 +279,8 @@ CTutorialArrow::Aim CTutorialArrow::aimAt(e2d::Node* target) const
         return Aim{target->convertToWorldSpace(target->getAnchorPointInPoints())};
     }
     // Inside the box by a fifth of it across, at most 24 points, and by three tenths of it up or
-    // down, at most 24 points.
+    // down, at most 24 points; on the top edge's middle just inside it, the finger clear of a
+    // caption below.
     const float across = std::min(box.size.width * 0.2f, 24.0f);
     const float upDown = std::min(box.size.height * 0.3f, 24.0f);
     const float right = e2d::Director::getInstance()->getWinSize().width -
@@ -287,6 +288,7 @@ CTutorialArrow::Aim CTutorialArrow::aimAt(e2d::Node* target) const
     const float nearRight = std::max(box.getMinX(), std::min(box.getMaxX() - across, right));
     const Aim aims[] = {
         {e2d::Vec2(nearRight, box.getMinY() + upDown), Hang::DownRight},
+        {e2d::Vec2(box.getMinX() + box.size.width / 2.0f, box.getMaxY() - upDown / 3.0f), Hang::UpRight},
         {e2d::Vec2(box.getMinX() + across, box.getMinY() + upDown), Hang::DownLeft},
         {e2d::Vec2(box.getMaxX() - across, box.getMaxY() - upDown), Hang::UpRight},
         {e2d::Vec2(box.getMinX() + across, box.getMaxY() - upDown), Hang::UpLeft},

@@ -76,9 +76,10 @@ private:
     // box from there, so the label in the middle stays readable. The lower right, the hand hanging
     // down and right as drawn (never so far right that it leaves the screen), unless the hand there
     // would cover text shown outside the target, such as the next button's label: then the first
-    // of the lower left, upper right and upper left where the hand, mirrored to hang outward,
-    // covers no text, the target's included, and stays on the screen; the lower right when none
-    // is clear. The target's anchor when it shows nothing.
+    // of the top edge's middle (the hand above the target: lifted from a corner of a button in a
+    // row, it would show over the gap to the next one), the lower left, upper right and upper left
+    // where the hand, mirrored to hang outward, covers no text, the target's included, and stays
+    // on the screen; the lower right when none is clear. The target's anchor when it shows nothing.
     // NOTE: the text looked at is every label shown in the scene, not only the target's
     // neighbours: a label added anywhere on the screen can move the hand, and with it the point a
     // scripted tap-arrow taps.
