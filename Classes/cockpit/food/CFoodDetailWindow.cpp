@@ -437,7 +437,7 @@ void CFoodDetailWindowLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     {
         if (CBaseScene* scene = CBaseScene::getRunningBaseScene())
         {
-            scene->showTutorialArrow(mpActionButton1);
+            scene->showTutorialArrowAt(mpActionButton1);
         }
     }
 }

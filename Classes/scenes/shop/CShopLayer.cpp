@@ -345,7 +345,7 @@ void CShopLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     const auto pointAt = [scene](e2d::Node* node) {
         if (scene != nullptr && node != nullptr)
         {
-            scene->showTutorialArrow(node);
+            scene->showTutorialArrowAt(node);
         }
     };
     switch (tutorial)
