@@ -131,10 +131,13 @@ bool CTutorialArrow::init()
     if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
     {
         touches->setSwallowTouches(true);
-        // A touch on the cursor outside its target is held, and its end taps the target.
+        // A touch on the cursor outside its target is held, and its end taps the target. The tap
+        // made so is never made again: were the target to move off the point shown, each would
+        // make the next, for good.
         touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) { return !letsThrough(touch->getLocation()); };
         touches->onTouchEnded = [this](e2d::Touch* touch, e2d::Event*) {
-            if (waitTarget_ != nullptr && onCursor(touch->getStartLocation()) && onCursor(touch->getLocation()))
+            if (waitTarget_ != nullptr && touch->getId() != kSyntheticTouchId && onCursor(touch->getStartLocation()) &&
+                onCursor(touch->getLocation()))
             {
                 tapTarget();
             }

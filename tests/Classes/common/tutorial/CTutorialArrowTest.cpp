@@ -168,6 +168,24 @@ TEST_F(CTutorialArrowTest, ATapOnTheHandIsATouchOfTheSyntheticId)
     EXPECT_EQ(ids, std::vector<int>{CTutorialArrow::kSyntheticTouchId});
 }
 
+// A target that moved off the point shown after the hint began: a tap on the hand replays once at
+// that point, where the target no longer is, and the hint still waits for the target.
+TEST_F(CTutorialArrowTest, ATapOnTheHandIsReplayedOnceWhenTheTargetMovedAway)
+{
+    int onTarget = 0;
+    e2d::Node* target = touchable(e2d::Rect(100, 100, 120, 60), &onTarget);
+    scene_->reorderChild(arrow_, 100);
+    arrow_->pointAtNode(target);
+    frame();
+    target->setPosition(e2d::Vec2(400, 600));
+    tapPalm();
+    frames(2);
+    EXPECT_EQ(onTarget, 0);
+    EXPECT_EQ(arrow_->getWaitTarget(), target);
+    tapAt(e2d::Vec2(460, 630));
+    EXPECT_EQ(onTarget, 1);
+}
+
 // The hint points at its target's lower right, so the hand leaves the middle, where a button's
 // label stands, in sight, lifted or pressed; and a tap on the hand where it hangs past the target
 // is a tap on the target.
