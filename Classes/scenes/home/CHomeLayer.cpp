@@ -233,7 +233,7 @@ void CHomeLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     placeNewMarkOn(mpQuestNew, mpDungeonButton, NewMarkSpot::TopLeft);
     for (e2d::Node* mark : {mpMenuNew, mpQuestNew, mpAdviserNew})
     {
-        playNewMarkPulse(mark);
+        playNewAnimation(mark);
     }
     scheduleCallback([this](float) { talkEnabled_ = true; }, 1.0f, "talk");
 }

@@ -194,7 +194,7 @@ void CShopLayer::setup(const CMainCharacterData& chef)
     placeNewMarkOn(mpMissionNew, mpMissionButton);
     for (e2d::Node* mark : {mpDevelopNew, mpTalkNew, mpMissionNew})
     {
-        playNewMarkPulse(mark);
+        playNewAnimation(mark);
     }
 }
 
