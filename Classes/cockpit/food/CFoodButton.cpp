@@ -356,23 +356,28 @@ bool CFoodButton::init()
     return true;
 }
 
-void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind, std::size_t place)
+void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind)
 {
     mpNode->setup(dish, kind);
     mpNode->setOwner(this);
     dish_ = dish;
     kind_ = kind;
-    const std::string name = "dish" + std::to_string(place);
-    setName(name);
     const e2d::Size& frame = mpNode->mpBackground->getContentSize();
     setContentSize(frame);
     mpNode->setPosition(e2d::Vec2(frame.width * 0.5f, frame.height * 0.5f));
     if (e2d::Node* cover = mpNode->mpActionCover)
     {
-        mpAction->setName(name + "-action");
         mpAction->setPosition(convertToNodeSpace(cover->convertToWorldSpace(e2d::Vec2(0.0f, 0.0f))));
         mpAction->setVisible(mpNode->mpActionLabelNode != nullptr && mpNode->mpActionLabelNode->isVisible());
     }
+}
+
+void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind, std::size_t place)
+{
+    setup(dish, kind);
+    const std::string name = "dish" + std::to_string(place);
+    setName(name);
+    mpAction->setName(name + "-action");
 }
 
 void CFoodButton::setSelectable(bool selectable)

@@ -108,11 +108,15 @@ public:
     static CFoodButton* create();
     bool init() override;
 
+    void setup(const CFoodData& dish, CCookMenu::Kind kind);
     // The card's place in the list names it and its action.
     void setup(const CFoodData& dish, CCookMenu::Kind kind, std::size_t place);
     // The cover is shown exactly when the button is not selectable; neither part takes a touch then.
     void setSelectable(bool selectable);
     bool isSelectable() const { return isEnabled(); }
+    // The card's cover and the action's shade as while held down; a touch on the part sets them itself.
+    void setPressed(bool pressed) { setHighlighted(pressed); }
+    void setActionPressed(bool pressed) { mpAction->setHighlighted(pressed); }
     void hideNewMark();
     // The shade while held, and the cover of a card that cannot be selected.
     void needsLayout() override;

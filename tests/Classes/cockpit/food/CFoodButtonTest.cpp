@@ -194,4 +194,38 @@ TEST_F(CFoodButtonTest, AHeldCardsTextsReadOnItsShadeAndComeBackOnRelease)
     EXPECT_EQ(node->getStockLabel()->getColor(), atRest);
 }
 
+// Set up without a place, the card names nothing; pressed by hand, each part shows its cover while
+// pressed and hides it after.
+TEST_F(CFoodButtonTest, ACardSetUpAndPressedByHand)
+{
+    obtain(102);
+    stockIngredients(dish(102), 2);
+    CFoodButton* card = CFoodButton::create();
+    ASSERT_NE(card, nullptr);
+    card->setup(dish(102), Kind::Eat);
+    scene_->addChild(card);
+    card->setSelectable(true);
+    EXPECT_EQ(card->getFoodData().id, dish(102).id);
+    EXPECT_EQ(card->getName(), "");
+    EXPECT_EQ(card->getActionButton()->getName(), "");
+    struct Case
+    {
+        const char* name;
+        void (CFoodButton::*press)(bool);
+        e2d::Node* cover;
+    };
+    const Case kCases[] = {
+        {"card", &CFoodButton::setPressed, card->getNode()->getCover()},
+        {"action", &CFoodButton::setActionPressed, card->getNode()->getActionCover()},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        (card->*c.press)(true);
+        EXPECT_TRUE(c.cover->isVisible());
+        (card->*c.press)(false);
+        EXPECT_FALSE(c.cover->isVisible());
+    }
+}
+
 } // namespace
