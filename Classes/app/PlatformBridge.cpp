@@ -232,6 +232,21 @@ LinkResult openUrl(const std::string& url)
     return handToDesktop(url, "openUrl");
 }
 
+LinkResult openPage(const std::string& url, const char* page)
+{
+    if (url.empty())
+    {
+        e2d::logInfo("%s: no address in the services settings", page);
+        return LinkResult::NoAddress;
+    }
+    return openUrl(url);
+}
+
+LinkResult openReviewPage()
+{
+    return openPage(CServiceSettings::getInstance()->getReviewUrl(), "the review page");
+}
+
 std::string getAppVersion()
 {
     return ARBOR_APP_VERSION;

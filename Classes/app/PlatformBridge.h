@@ -23,6 +23,11 @@ enum class LinkResult
 // Opens a web page. Anything but http and https is refused (logged); the rest is recorded and,
 // when the settings allow it, handed to the desktop's opener (never through a shell).
 LinkResult openUrl(const std::string& url);
+// Opens the web page at url (openUrl). Without an address (no services settings, the default),
+// NoAddress, noted in the log as information, never as a problem; page names the page there.
+LinkResult openPage(const std::string& url, const char* page);
+// The store's review page of the game, from the services settings (openPage).
+LinkResult openReviewPage();
 // The application's short version text (the build's version).
 std::string getAppVersion();
 // The device's model name: the machine `uname` reports, named by the model table.

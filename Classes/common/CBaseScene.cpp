@@ -285,7 +285,16 @@ void CBaseScene::prepareTutorialArrow()
     reorderChild(mpTutorialArrow, INT_MAX);
 }
 
-void CBaseScene::showTutorialArrow(e2d::Node* target)
+void CBaseScene::showTutorialArrow(const e2d::Vec2& position)
+{
+    prepareTutorialArrow();
+    if (mpTutorialArrow != nullptr)
+    {
+        mpTutorialArrow->pointAt(position);
+    }
+}
+
+void CBaseScene::showTutorialArrowAt(e2d::Node* target)
 {
     prepareTutorialArrow();
     if (mpTutorialArrow != nullptr)

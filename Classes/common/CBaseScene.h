@@ -74,9 +74,11 @@ public:
     // The Director's running scene when it is a game scene; else null.
     static CBaseScene* getRunningBaseScene();
 
+    // A tap hint at the position (CTutorialArrow::pointAt); nothing waits.
+    void showTutorialArrow(const e2d::Vec2& position);
     // Points the hint at the target; the rest of the scene waits until it is tapped
     // (CTutorialArrow::pointAtNode: every other touch is swallowed meanwhile).
-    void showTutorialArrow(e2d::Node* target);
+    void showTutorialArrowAt(e2d::Node* target);
     void showTutorialSwipe(const e2d::Vec2& position);
     void hideTutorialArrow();
     // Pushes button as a tap would, when it shows (with every ancestor) and is enabled; false when it

@@ -656,7 +656,7 @@ void CCookMenuLayer::tutorialControl(CTutorialText::Tutorial tutorial, CBaseScen
     }
     if (scene != nullptr && target != nullptr)
     {
-        scene->showTutorialArrow(target);
+        scene->showTutorialArrowAt(target);
     }
 }
 

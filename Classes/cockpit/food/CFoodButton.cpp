@@ -32,6 +32,17 @@ std::string frameName(const char* pattern, ShopCategory category)
     std::snprintf(name, sizeof name, pattern, category);
     return name;
 }
+
+// Whether the touch lies in the node's rectangle (its origin and content size).
+bool touchInside(const e2d::Node* node, e2d::Touch* touch)
+{
+    if (node == nullptr || touch == nullptr)
+    {
+        return false;
+    }
+    const e2d::Size& size = node->getContentSize();
+    return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(node->convertToNodeSpace(touch->getLocation()));
+}
 } // namespace
 
 // ---- CFoodButtonNode ----
@@ -55,6 +66,15 @@ const CLytBindings<CFoodButtonNode>& CFoodButtonNode::lytBindings()
 void CFoodButtonNode::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
 {
     playNewMarkPulse(mpNewNode);
+}
+
+int CFoodButtonNode::hitTest(e2d::Touch* touch) const
+{
+    if (mpActionLabelNode != nullptr && mpActionLabelNode->isVisible() && touchInside(mpActionCover, touch))
+    {
+        return kHitAction;
+    }
+    return touchInside(mpBackground, touch) ? kHitBody : kHitNone;
 }
 
 void CFoodButtonNode::setup(const CFoodData& dish, CCookMenu::Kind kind)
@@ -263,13 +283,7 @@ bool CFoodButtonPart::reachable(const e2d::Vec2& point) const
 
 bool CFoodButtonPart::touchOnArea(e2d::Touch* touch) const
 {
-    if (area_ == nullptr || touch == nullptr)
-    {
-        return false;
-    }
-    const e2d::Vec2 point = area_->convertToNodeSpace(touch->getLocation());
-    const e2d::Size& size = area_->getContentSize();
-    return e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
+    return touchInside(area_, touch);
 }
 
 bool CFoodButtonPart::onTouchBegan(e2d::Touch* touch, e2d::Event*)
@@ -356,23 +370,28 @@ bool CFoodButton::init()
     return true;
 }
 
-void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind, std::size_t place)
+void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind)
 {
     mpNode->setup(dish, kind);
     mpNode->setOwner(this);
     dish_ = dish;
     kind_ = kind;
-    const std::string name = "dish" + std::to_string(place);
-    setName(name);
     const e2d::Size& frame = mpNode->mpBackground->getContentSize();
     setContentSize(frame);
     mpNode->setPosition(e2d::Vec2(frame.width * 0.5f, frame.height * 0.5f));
     if (e2d::Node* cover = mpNode->mpActionCover)
     {
-        mpAction->setName(name + "-action");
         mpAction->setPosition(convertToNodeSpace(cover->convertToWorldSpace(e2d::Vec2(0.0f, 0.0f))));
         mpAction->setVisible(mpNode->mpActionLabelNode != nullptr && mpNode->mpActionLabelNode->isVisible());
     }
+}
+
+void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind, std::size_t place)
+{
+    setup(dish, kind);
+    const std::string name = "dish" + std::to_string(place);
+    setName(name);
+    mpAction->setName(name + "-action");
 }
 
 void CFoodButton::setSelectable(bool selectable)

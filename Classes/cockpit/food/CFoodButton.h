@@ -27,7 +27,17 @@ public:
     static const CLytBindings<CFoodButtonNode>& lytBindings();
     void onNodeLoaded(e2d::Node* node, layoutreader::NodeLoader* loader) override;
 
+    // What a touch lands on.
+    enum HitArea : int
+    {
+        kHitNone = 0,
+        kHitAction = 1,
+        kHitBody = 2,
+    };
+
     void setup(const CFoodData& dish, CCookMenu::Kind kind);
+    // The action where it shows, else the card's frame, else nothing.
+    int hitTest(e2d::Touch* touch) const;
     // The name and the information line in a light colour over the standing cover (which darkens
     // the card under them), else in their layout colours.
     void setTextsOnCover(bool covered);
@@ -108,11 +118,16 @@ public:
     static CFoodButton* create();
     bool init() override;
 
+    void setup(const CFoodData& dish, CCookMenu::Kind kind);
     // The card's place in the list names it and its action.
     void setup(const CFoodData& dish, CCookMenu::Kind kind, std::size_t place);
     // The cover is shown exactly when the button is not selectable; neither part takes a touch then.
     void setSelectable(bool selectable);
     bool isSelectable() const { return isEnabled(); }
+    // The card's cover and the action's shade as while held down; a touch on the part sets them itself.
+    void setPressed(bool pressed) { setHighlighted(pressed); }
+    void setActionPressed(bool pressed) { mpAction->setHighlighted(pressed); }
+    int hitTest(e2d::Touch* touch) const { return mpNode->hitTest(touch); }
     void hideNewMark();
     // The shade while held, and the cover of a card that cannot be selected.
     void needsLayout() override;

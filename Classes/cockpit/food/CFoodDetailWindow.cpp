@@ -438,7 +438,7 @@ void CFoodDetailWindowLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     {
         if (CBaseScene* scene = CBaseScene::getRunningBaseScene())
         {
-            scene->showTutorialArrow(mpActionButton1);
+            scene->showTutorialArrowAt(mpActionButton1);
         }
     }
 }

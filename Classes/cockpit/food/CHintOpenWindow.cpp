@@ -118,7 +118,7 @@ void CHintOpenWindowLayer::tutorialControl()
     CBaseScene* scene = CBaseScene::getRunningBaseScene();
     if (scene != nullptr && mpOpenButton != nullptr)
     {
-        scene->showTutorialArrow(mpOpenButton);
+        scene->showTutorialArrowAt(mpOpenButton);
     }
 }
 

@@ -173,7 +173,7 @@ void CInformationWindow::onButtonPushed(InformationButton button)
         break;
     case kReviewPage:
         trackEvent("评论", "情报画面的评论按钮", "", 0);
-        openPageAndTell(settings->getReviewUrl(), "the review page");
+        tellOfPage(openReviewPage());
         break;
     }
 }

@@ -131,10 +131,13 @@ bool CTutorialArrow::init()
     if (e2d::EventListenerTouchOneByOne* touches = e2d::EventListenerTouchOneByOne::create())
     {
         touches->setSwallowTouches(true);
-        // A touch on the cursor outside its target is held, and its end taps the target.
+        // A touch on the cursor outside its target is held, and its end taps the target. The tap
+        // made so is never made again: were the target to move off the point shown, each would
+        // make the next, for good.
         touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) { return !letsThrough(touch->getLocation()); };
         touches->onTouchEnded = [this](e2d::Touch* touch, e2d::Event*) {
-            if (waitTarget_ != nullptr && onCursor(touch->getStartLocation()) && onCursor(touch->getLocation()))
+            if (waitTarget_ != nullptr && touch->getId() != kSyntheticTouchId && onCursor(touch->getStartLocation()) &&
+                onCursor(touch->getLocation()))
             {
                 tapTarget();
             }
@@ -166,8 +169,10 @@ void CTutorialArrow::pointAtNode(e2d::Node* target)
         e2d::log("CTutorialArrow: pointAtNode: no target");
         return;
     }
+    // The aim is taken on the screen; the cursor is placed in the arrow's space, which a shake or
+    // a parent's move sets apart from it.
     const Aim aim = aimAt(target);
-    pointAtPoint(aim.point, aim.hang);
+    pointAt(convertToNodeSpace(aim.point), aim.hang);
     waitFor(target);
 }
 
@@ -341,14 +346,14 @@ std::vector<e2d::Rect> CTutorialArrow::handParts(const Aim& aim) const
         float degrees;
     };
     const Pose poses[] = {{e2d::Vec2(0.0f, kLift), 0.0f}, {e2d::Vec2(), kPressTilt * flipX * flipY}};
+    const e2d::Vec2 at = convertToNodeSpace(aim.point);
     std::vector<e2d::Rect> parts;
     for (const Pose& pose : poses)
     {
         // From the fingertip's space (the picture mirrored about it) to the world: placed at the
         // point, lifted or pressed, turned clockwise by the tilt (the transform turns the other way).
         const e2d::AffineTransform place = e2d::AffineTransformRotate(
-            e2d::AffineTransformTranslate(getNodeToWorldAffineTransform(), aim.point.x + pose.offset.x,
-                                          aim.point.y + pose.offset.y),
+            e2d::AffineTransformTranslate(getNodeToWorldAffineTransform(), at.x + pose.offset.x, at.y + pose.offset.y),
             -pose.degrees * e2d::kDegreesToRadians);
         for (const e2d::Rect& share : kHandParts)
         {
@@ -375,14 +380,14 @@ void CTutorialArrow::appear(const e2d::Vec2& position, Hang hang)
     cursor_->runAction(e2d::FadeIn::create(0.2f));
 }
 
-void CTutorialArrow::pointAtPoint(const e2d::Vec2& point, Hang hang)
+void CTutorialArrow::pointAt(const e2d::Vec2& position, Hang hang)
 {
     stopWaiting();
-    appear(point, hang);
+    appear(position, hang);
     pointing_ = true;
-    point_ = point;
+    point_ = position;
     // A hint stands until the player follows it: what plays the game by its window waits for this line.
-    const e2d::Vec2 world = convertToWorldSpace(point);
+    const e2d::Vec2 world = convertToWorldSpace(position);
     e2d::logInfo("CTutorialArrow: points at %.0f, %.0f", world.x, world.y);
     // A mirrored hand tilts the mirrored way.
     const float tilt = kPressTilt * cursor_->getScaleX() * cursor_->getScaleY();

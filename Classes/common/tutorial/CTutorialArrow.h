@@ -51,9 +51,9 @@ public:
     // kept alive until a touch). A tap on the cursor itself is a tap on the target: the player taps
     // the hand as often as what it shows.
     void pointAtNode(e2d::Node* target);
-    // Fades the cursor in at the point (the arrow's space), then lifts it and presses it down for
-    // good. Nothing waits: every touch goes where it would.
-    void pointAtPoint(const e2d::Vec2& point, Hang hang = Hang::DownRight);
+    // The tap hint: fades the cursor in at the position (the arrow's space), then lifts it and
+    // presses it down for good. Nothing waits: every touch goes where it would.
+    void pointAt(const e2d::Vec2& position, Hang hang = Hang::DownRight);
     e2d::Node* getWaitTarget() const { return waitTarget_; }
     // Fades the cursor in 200 points left of the position, then slides it 400 points right for good.
     void swipeFrom(const e2d::Vec2& position);
@@ -61,7 +61,7 @@ public:
     void hide();
 
     e2d::Sprite* getCursor() const { return cursor_; }
-    // Whether a hint shows (from pointAtNode / pointAtPoint / swipeFrom until hide), and the point
+    // Whether a hint shows (from pointAt / pointAtNode / swipeFrom until hide), and the point
     // it shows, in the arrow's own space: scripted runs tap where the game points.
     bool isPointing() const { return pointing_; }
     const e2d::Vec2& getPoint() const { return point_; }
@@ -69,7 +69,7 @@ public:
 private:
     struct Aim
     {
-        e2d::Vec2 point;
+        e2d::Vec2 point; // world space, as the boxes it is taken from
         Hang hang = Hang::DownRight;
     };
     // Where a hint at the target points: a corner of its box, with the hand hanging out of the
@@ -86,7 +86,7 @@ private:
     Aim aimAt(e2d::Node* target) const;
     void appear(const e2d::Vec2& position, Hang hang);
     // The boxes (world space) the hand's finger and palm take, pointing as aimed, lifted and
-    // pressed.
+    // pressed, drawn in the arrow's space wherever the arrow stands.
     std::vector<e2d::Rect> handParts(const Aim& aim) const;
     void waitFor(e2d::Node* target);
     void stopWaiting();

@@ -3,7 +3,6 @@
 #include "common/CBaseScene.h"
 #include "common/window/CInstantMessageWindow.h"
 #include "common/window/CMessageWindow.h"
-#include "core/Log.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -105,17 +104,13 @@ void showPlatformNotice(const PlatformNotice& notice)
     }
 }
 
-bool openPageAndTell(const std::string& url, const char* page)
+bool tellOfPage(LinkResult result)
 {
-    LinkResult result = LinkResult::NoAddress;
-    if (url.empty())
-    {
-        e2d::logInfo("%s: no address in the services settings; said the page is not available", page);
-    }
-    else
-    {
-        result = openUrl(url);
-    }
     showPlatformNotice(pageNotice(result));
     return result == LinkResult::Opened;
+}
+
+bool openPageAndTell(const std::string& url, const char* page)
+{
+    return tellOfPage(openPage(url, page));
 }

@@ -19,8 +19,8 @@ PlatformNotice mailNotice(LinkResult result);
 PlatformNotice shareNotice(const SharedPost& post);
 // Shown over the running scene; nothing without one.
 void showPlatformNotice(const PlatformNotice& notice);
-// Opens the web page at url, then tells the player how that went. Without an address (no services
-// settings, the default) the button still answers: the notice says the page is not available, and
-// the log notes it as information, never as a problem; page names the page in that line. True
-// when the page was opened.
+// Tells the player how opening a page went: without an address the button still answers, the
+// notice saying the page is not available. True when the page was opened.
+bool tellOfPage(LinkResult result);
+// Opens the web page at url (openPage), then tells the player how that went (tellOfPage).
 bool openPageAndTell(const std::string& url, const char* page);

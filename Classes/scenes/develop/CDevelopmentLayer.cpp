@@ -156,7 +156,7 @@ void CDevelopmentLayer::tutorialControl(CTutorialText::Tutorial tutorial)
         target->setEnabled(true);
         if (scene_ != nullptr)
         {
-            scene_->showTutorialArrow(target);
+            scene_->showTutorialArrowAt(target);
         }
     }
 }

@@ -115,7 +115,7 @@ protected:
         e2d::extension::TableViewCell* first = table != nullptr ? table->cellAtIndex(0) : nullptr;
         if (scene != nullptr && first != nullptr)
         {
-            scene->showTutorialArrow(first);
+            scene->showTutorialArrowAt(first);
         }
     }
 

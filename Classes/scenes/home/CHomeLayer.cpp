@@ -233,7 +233,7 @@ void CHomeLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     placeNewMarkOn(mpQuestNew, mpDungeonButton, NewMarkSpot::TopLeft);
     for (e2d::Node* mark : {mpMenuNew, mpQuestNew, mpAdviserNew})
     {
-        playNewMarkPulse(mark);
+        playNewAnimation(mark);
     }
     scheduleCallback([this](float) { talkEnabled_ = true; }, 1.0f, "talk");
 }
@@ -540,7 +540,7 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
         e2d::Node* button = cars_[0].button;
         if (scene != nullptr && button != nullptr)
         {
-            scene->showTutorialArrow(button);
+            scene->showTutorialArrowAt(button);
         }
     }
     else if (tutorial == 14)
@@ -549,7 +549,7 @@ void CHomeLayer::tutorialControl(CTutorialText::Tutorial tutorial)
         setHomeButtonEnabled(dynamic_cast<e2d::extension::ControlButton*>(cars_[0].button), false);
         if (scene != nullptr && mpDungeonButton != nullptr)
         {
-            scene->showTutorialArrow(mpDungeonButton);
+            scene->showTutorialArrowAt(mpDungeonButton);
         }
     }
 }

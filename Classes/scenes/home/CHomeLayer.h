@@ -2,6 +2,7 @@
 
 #include "common/CBaseScene.h"
 #include "common/CommonDefines.h"
+#include "common/NewMark.h"
 #include "common/layer/CLytLayer.h"
 #include "common/tutorial/CTutorialText.h"
 #include "extension/Control.h"
@@ -48,6 +49,8 @@ public:
     void stopVisitorArrival();
     void updateCars();
     void setupNew();
+    // Pulses the NEW mark for good, as every NEW mark does.
+    void playNewAnimation(e2d::Node* node) { playNewMarkPulse(node); }
     void tutorialControl(CTutorialText::Tutorial tutorial);
     // The square's own buttons (quest, cook, main menu) and their NEW marks: what a window over
     // the square hides, as they would peek out round its panel.

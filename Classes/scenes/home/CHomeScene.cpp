@@ -2,7 +2,6 @@
 
 #include "app/Analytics.h"
 #include "app/CRankingManager.h"
-#include "app/CServiceSettings.h"
 #include "app/PlatformBridge.h"
 #include "cockpit/CCockpit.h"
 #include "cockpit/CCockpitWindowParts.h"
@@ -451,7 +450,7 @@ bool CHomeScene::checkReview()
     window->addButton("评分", [] {
         trackEvent("评论", "委托 写", "", 0);
         // The thanks only once the page opened; without one the player is told it cannot show.
-        if (openPageAndTell(CServiceSettings::getInstance()->getReviewUrl(), "the review page"))
+        if (tellOfPage(openReviewPage()))
         {
             CMessageWindow::showMessage("万分感谢", "请继续享受世界树市集吧！");
         }

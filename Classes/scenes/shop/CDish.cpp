@@ -14,6 +14,7 @@
 #include "scene/ParticleSystemQuad.h"
 #include "scene/Sprite.h"
 #include "scenes/quest/dungeon/CDungeonLayer.h"
+#include "scenes/shop/CShopLayer.h"
 #include "text/Label.h"
 
 #include <cstdio>
@@ -178,6 +179,18 @@ void CDish::pop()
     {
         dish_->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(0.075f, 1.2f),
                                                              e2d::ScaleTo::create(0.075f, 1.0f)));
+    }
+}
+
+void CDish::showCPEffect(unsigned n)
+{
+    for (e2d::Node* node = root_; node != nullptr; node = node->getParent())
+    {
+        if (auto* layer = dynamic_cast<CShopLayer*>(node))
+        {
+            showCPEffect(n, layer->getPopupNode());
+            return;
+        }
     }
 }
 

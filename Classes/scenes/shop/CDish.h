@@ -33,6 +33,8 @@ public:
     void pop();
     // "+nCP" rising from the slot in popups (the shop's node for them), clear of the others there.
     void showCPEffect(unsigned n, e2d::Node* popups);
+    // The same in the shop's node for popups of the layer holding the slot; nothing outside one.
+    void showCPEffect(unsigned n);
     // The dish drops onto the table after delay seconds.
     void place(float delay);
 

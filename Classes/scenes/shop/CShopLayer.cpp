@@ -195,7 +195,7 @@ void CShopLayer::setup(const CMainCharacterData& chef)
     placeNewMarkOn(mpMissionNew, mpMissionButton, NewMarkSpot::TopMiddle);
     for (e2d::Node* mark : {mpDevelopNew, mpTalkNew, mpMissionNew})
     {
-        playNewMarkPulse(mark);
+        playNewAnimation(mark);
     }
 }
 
@@ -346,7 +346,7 @@ void CShopLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     const auto pointAt = [scene](e2d::Node* node) {
         if (scene != nullptr && node != nullptr)
         {
-            scene->showTutorialArrow(node);
+            scene->showTutorialArrowAt(node);
         }
     };
     switch (tutorial)

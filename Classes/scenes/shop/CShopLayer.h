@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/NewMark.h"
 #include "common/layer/CLytLayer.h"
 #include "common/tutorial/CTutorialText.h"
 #include "data/CDatabaseMainCharacter.h"
@@ -11,9 +12,8 @@
 #include "scenes/shop/CShopMessageWindow.h"
 #include "scenes/shop/CShopScene.h"
 
-#include <vector>
-
 #include <array>
+#include <vector>
 
 namespace e2d {
 class Sprite;
@@ -48,6 +48,8 @@ public:
     void updateDish(unsigned slot);
     void dismissDishWindow();
     void setupNew();
+    // Pulses the NEW mark for good, as every NEW mark does.
+    void playNewAnimation(e2d::Node* node) { playNewMarkPulse(node); }
     // A line that is not forced waits for none: it is dropped while another is on show.
     void showMessage(const CShopTalkData& line, bool force);
     void updatePicture();

@@ -343,7 +343,7 @@ std::uint32_t CShopScene::collectSlot(unsigned slot)
         e2d::Node* root = dish.getRoot();
         cockpit->popMoneyIcon(money, root->convertToWorldSpace(root->getAnchorPointInPoints()), layer_->getCoinLayer());
     }
-    dish.showCPEffect(pending, layer_->getPopupNode());
+    dish.showCPEffect(pending);
     return money;
 }
 

@@ -103,7 +103,7 @@ void CCongratsLayer::onReviewButtonPushed(e2d::Ref*, e2d::extension::Control::Ev
     {
         scene_->reviewed = true;
     }
-    openPageAndTell(CServiceSettings::getInstance()->getReviewUrl(), "the review page");
+    tellOfPage(openReviewPage());
 }
 
 void CCongratsLayer::onShareButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)

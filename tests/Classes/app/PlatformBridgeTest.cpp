@@ -182,6 +182,20 @@ TEST_F(PlatformBridgeTest, OnlyWebPagesAreOpenedAndOnlyWhenTheSettingsAllow)
     EXPECT_NE(log.find("opening pages and mail is switched off"), std::string::npos) << "nothing reaches the browser";
 }
 
+// The review page is the settings' address; without one nothing is opened, and the log says so
+// as information.
+TEST_F(PlatformBridgeTest, TheReviewPageIsTheSettingsAddress)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(openReviewPage(), LinkResult::NoAddress);
+    EXPECT_TRUE(getOpenedUrls().empty());
+    ASSERT_TRUE(CServiceSettings::getInstance()->loadFromText(R"({"review_url": "https://store.example.org/review"})"));
+    EXPECT_EQ(openReviewPage(), LinkResult::SwitchedOff);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(getOpenedUrls(), std::vector<std::string>{"https://store.example.org/review"});
+    EXPECT_NE(log.find("the review page: no address in the services settings"), std::string::npos) << log;
+}
+
 // The mailto: address keeps the recipient's "@" and encodes all else a mail program could read as
 // a delimiter.
 TEST_F(PlatformBridgeTest, MailtoAddressesEncodeEverythingButTheRecipientsAt)

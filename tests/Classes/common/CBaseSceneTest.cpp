@@ -209,7 +209,7 @@ TEST_F(CBaseSceneTest, TutorialArrowAndShake)
     e2d::Node* button = e2d::Node::create();
     button->setContentSize(e2d::Size(100, 40));
     scene->addChild(button);
-    scene->showTutorialArrow(button);
+    scene->showTutorialArrowAt(button);
     CTutorialArrow* arrow = scene->getTutorialArrow();
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->getLocalZOrder(), INT_MAX);

@@ -924,7 +924,7 @@ void CDungeonLayer::tutorialControl(std::uint32_t tutorial)
     }
     else if (tutorial == kTutorialNext)
     {
-        scene_->showTutorialArrow(mpNextButton);
+        scene_->showTutorialArrowAt(mpNextButton);
     }
 }
 

@@ -221,7 +221,7 @@ void CDungeonTable::showPresentBox(CDungeonBackground::Present kind, std::uint32
     e2d::Action* hint = e2d::Sequence::create(e2d::DelayTime::create(5.0f), e2d::CallFunc::create([this] {
                                                   if (CBaseScene* scene = CBaseScene::getRunningBaseScene())
                                                   {
-                                                      scene->showTutorialArrow(box_);
+                                                      scene->showTutorialArrowAt(box_);
                                                   }
                                               }),
                                               nullptr);

@@ -173,7 +173,7 @@ void CDungeonLevelSelectWindowLayer::tutorialControl()
     }
     if (scene != nullptr)
     {
-        scene->showTutorialArrow(first);
+        scene->showTutorialArrowAt(first);
     }
 }
 

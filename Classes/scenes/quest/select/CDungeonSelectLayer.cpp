@@ -228,7 +228,7 @@ void CDungeonSelectLayer::tutorialControl()
     e2d::Node* bread = mpCharacterNode != nullptr ? mpCharacterNode->getChildByTag(1) : nullptr;
     if (scene_ != nullptr && bread != nullptr)
     {
-        scene_->showTutorialArrow(bread);
+        scene_->showTutorialArrowAt(bread);
     }
     // The hand alone does not say why a chef: the line says it where the hand first shows.
     if (hintLine_ == nullptr)

@@ -256,7 +256,7 @@ void CFoodSelectWindowLayer::tutorialControl(CTutorialText::Tutorial tutorial)
     }
     if (scene != nullptr && target != nullptr)
     {
-        scene->showTutorialArrow(target);
+        scene->showTutorialArrowAt(target);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "Classes/cockpit/food/CookMenuFixture.h"
 #include "ScreenCheck.h"
+#include "core/Director.h"
+#include "core/Touch.h"
 #include "data/CSavedataNeoStuff.h"
 #include "data/CSavedataShop.h"
 #include "scene/Sprite.h"
@@ -192,6 +194,82 @@ TEST_F(CFoodButtonTest, AHeldCardsTextsReadOnItsShadeAndComeBackOnRelease)
     held->setHighlighted(false);
     EXPECT_FALSE(node->getCover()->isVisible());
     EXPECT_EQ(node->getStockLabel()->getColor(), atRest);
+}
+
+// Set up without a place, the card names nothing; pressed by hand, each part shows its cover while
+// pressed and hides it after.
+TEST_F(CFoodButtonTest, ACardSetUpAndPressedByHand)
+{
+    obtain(102);
+    stockIngredients(dish(102), 2);
+    CFoodButton* card = CFoodButton::create();
+    ASSERT_NE(card, nullptr);
+    card->setup(dish(102), Kind::Eat);
+    scene_->addChild(card);
+    card->setSelectable(true);
+    EXPECT_EQ(card->getFoodData().id, dish(102).id);
+    EXPECT_EQ(card->getName(), "");
+    EXPECT_EQ(card->getActionButton()->getName(), "");
+    struct Case
+    {
+        const char* name;
+        void (CFoodButton::*press)(bool);
+        e2d::Node* cover;
+    };
+    const Case kCases[] = {
+        {"card", &CFoodButton::setPressed, card->getNode()->getCover()},
+        {"action", &CFoodButton::setActionPressed, card->getNode()->getActionCover()},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        (card->*c.press)(true);
+        EXPECT_TRUE(c.cover->isVisible());
+        (card->*c.press)(false);
+        EXPECT_FALSE(c.cover->isVisible());
+    }
+}
+
+// A touch lands on the action where it shows (below the frame), else on the card's frame, else on
+// nothing.
+TEST_F(CFoodButtonTest, ATouchHitsTheActionThenTheFrame)
+{
+    obtain(102);
+    stockIngredients(dish(102), 2);
+    CFoodButton* eat = button(dish(102), Kind::Eat);
+    CFoodButton* book = button(dish(102), Kind::Book);
+    ASSERT_NE(eat, nullptr);
+    ASSERT_NE(book, nullptr);
+    book->setPosition(eat->getPosition());
+    const auto middleOf = [](const e2d::Node* node) {
+        const e2d::Size& size = node->getContentSize();
+        return node->convertToWorldSpace(e2d::Vec2(size.width * 0.5f, size.height * 0.5f));
+    };
+    const e2d::Vec2 action = middleOf(eat->getNode()->getActionCover());
+    const e2d::Vec2 frame = eat->getNode()->getBackground()->convertToWorldSpace(e2d::Vec2(4.0f, 4.0f));
+    const e2d::Vec2 off = eat->getNode()->getBackground()->convertToWorldSpace(e2d::Vec2(-4.0f, -4.0f));
+    struct Case
+    {
+        const char* name;
+        CFoodButton* card;
+        e2d::Vec2 at;
+        int hit;
+    };
+    const Case kCases[] = {
+        {"action", eat, action, CFoodButtonNode::kHitAction},
+        {"frame", eat, frame, CFoodButtonNode::kHitBody},
+        {"off the card", eat, off, CFoodButtonNode::kHitNone},
+        {"no action shown there", book, action, CFoodButtonNode::kHitNone},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* touch = new e2d::Touch();
+        const e2d::Vec2 inView = director_->convertToUI(c.at);
+        touch->setTouchInfo(0, inView.x, inView.y);
+        EXPECT_EQ(c.card->hitTest(touch), c.hit);
+        touch->release();
+    }
 }
 
 } // namespace

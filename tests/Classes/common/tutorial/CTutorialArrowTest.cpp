@@ -1,6 +1,7 @@
 #include "common/tutorial/CTutorialArrow.h"
 
 #include "Classes/common/window/WindowFixture.h"
+#include "common/CBaseScene.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Touch.h"
@@ -175,6 +176,24 @@ TEST_F(CTutorialArrowTest, ATapOnTheHandIsATouchOfTheSyntheticId)
     EXPECT_EQ(ids, std::vector<int>{CTutorialArrow::kSyntheticTouchId});
 }
 
+// A target that moved off the point shown after the hint began: a tap on the hand replays once at
+// that point, where the target no longer is, and the hint still waits for the target.
+TEST_F(CTutorialArrowTest, ATapOnTheHandIsReplayedOnceWhenTheTargetMovedAway)
+{
+    int onTarget = 0;
+    e2d::Node* target = touchable(e2d::Rect(100, 100, 120, 60), &onTarget);
+    scene_->reorderChild(arrow_, 100);
+    arrow_->pointAtNode(target);
+    frame();
+    target->setPosition(e2d::Vec2(400, 600));
+    tapPalm();
+    frames(2);
+    EXPECT_EQ(onTarget, 0);
+    EXPECT_EQ(arrow_->getWaitTarget(), target);
+    tapAt(e2d::Vec2(460, 630));
+    EXPECT_EQ(onTarget, 1);
+}
+
 // The hint points at its target's lower right, so the hand leaves the middle, where a button's
 // label stands, in sight, lifted or pressed; and a tap on the hand where it hangs past the target
 // is a tap on the target.
@@ -224,7 +243,7 @@ TEST_F(CTutorialArrowTest, TheHandLeavesTheNextButtonsLabelInSight)
     const e2d::Rect ownText = e2d::worldBox(own);
     const e2d::Rect nextText = e2d::worldBox(next);
     // Hung from the lower right, the lifted hand reaches into the next label.
-    arrow_->pointAtPoint(e2d::Vec2(180, 324));
+    arrow_->pointAt(e2d::Vec2(180, 324));
     wait(0.5f);
     ASSERT_TRUE(e2d::worldBox(cursor_).intersectsRect(nextText));
 
@@ -279,6 +298,55 @@ TEST_F(CTutorialArrowTest, InARowOfButtonsTheHandPointsAtItsTargetsMiddle)
     EXPECT_EQ(onTarget, 1) << "the tap on the hand";
 }
 
+// The aim is taken on the screen and the hand drawn in the arrow's space: with the scene shaken or
+// the arrow moved, the hand points at the same place of its target, from the same corner, and a
+// tap on it still reaches the target.
+TEST_F(CTutorialArrowTest, TheHandPointsAtItsTargetWhereverTheArrowStands)
+{
+    int onTarget = 0;
+    const e2d::Rect box(100, 300, 100, 150);
+    e2d::Node* target = touchable(box, &onTarget);
+    labelled(box, "开发中");
+    // The next button's label, so that the corner is a mirrored one.
+    labelled(e2d::Rect(204, 300, 100, 60), "对话中");
+    scene_->reorderChild(arrow_, 100);
+    frame();
+    const auto onTargetAt = [this, target]() {
+        return target->convertToNodeSpace(arrow_->convertToWorldSpace(arrow_->getPoint()));
+    };
+    arrow_->pointAtNode(target);
+    const e2d::Vec2 still = onTargetAt();
+    const e2d::Vec2 hang(cursor_->getScaleX(), cursor_->getScaleY());
+    ASSERT_LT(hang.x * hang.y, 0.0f) << "a mirrored corner";
+
+    struct Case
+    {
+        const char* name;
+        e2d::Node* moved;
+        e2d::Vec2 by;
+    };
+    const Case kCases[] = {
+        {"scene shaken up", scene_, e2d::Vec2(0, 30)},
+        {"scene shaken down", scene_, e2d::Vec2(0, -30)},
+        {"arrow moved", arrow_, e2d::Vec2(-120, 45)},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        c.moved->setPosition(c.by);
+        arrow_->pointAtNode(target);
+        const e2d::Vec2 at = onTargetAt();
+        EXPECT_NEAR(at.x, still.x, 0.01f);
+        EXPECT_NEAR(at.y, still.y, 0.01f);
+        EXPECT_EQ(e2d::Vec2(cursor_->getScaleX(), cursor_->getScaleY()), hang);
+        wait(0.2f);
+        const int before = onTarget;
+        tapPalm();
+        EXPECT_EQ(onTarget, before + 1) << "the tap on the hand";
+        c.moved->setPosition(e2d::Vec2::ZERO);
+    }
+}
+
 // Alone, or with text wherever the hand could hang, the hand keeps the lower right: inside the
 // target, right of and below its middle, hanging down and right as drawn.
 TEST_F(CTutorialArrowTest, WithNoClearCornerTheHandKeepsTheLowerRight)
@@ -321,7 +389,7 @@ TEST_F(CTutorialArrowTest, ATapHintRestartsADragHintAtItsPoint)
     EXPECT_GT(cursor_->getPositionX(), 100.0f) << "sliding right";
 
     const e2d::Vec2 button(200, 500);
-    arrow_->pointAtPoint(button);
+    arrow_->pointAt(button);
     EXPECT_EQ(cursor_->getOpacity(), 0);
     // Lifted for 0.8 s, then pressed down and tilted for 0.2 s; never sliding.
     wait(0.5f);
@@ -337,14 +405,14 @@ TEST_F(CTutorialArrowTest, ATapHintRestartsADragHintAtItsPoint)
 
 TEST_F(CTutorialArrowTest, HideThenShowFadesInFromTransparent)
 {
-    arrow_->pointAtPoint(e2d::Vec2(200, 500));
+    arrow_->pointAt(e2d::Vec2(200, 500));
     wait(0.5f);
     arrow_->hide();
     wait(0.2f);
     EXPECT_FALSE(cursor_->isVisible());
     EXPECT_EQ(cursor_->getOpacity(), 0);
 
-    arrow_->pointAtPoint(e2d::Vec2(200, 500));
+    arrow_->pointAt(e2d::Vec2(200, 500));
     EXPECT_TRUE(cursor_->isVisible());
     EXPECT_EQ(cursor_->getOpacity(), 0);
     frames(6);
@@ -352,6 +420,62 @@ TEST_F(CTutorialArrowTest, HideThenShowFadesInFromTransparent)
     EXPECT_LT(cursor_->getOpacity(), 255);
     wait(0.2f);
     EXPECT_EQ(cursor_->getOpacity(), 255);
+}
+
+// The hints by position, from the arrow and from the scene: a drag, a tap at the point, a hide.
+// Nothing waits: a touch anywhere goes where it would.
+TEST_F(CTutorialArrowTest, HintsByPositionWaitForNothing)
+{
+    int elsewhere = 0;
+    touchable(e2d::Rect(0, 0, 0, 0), &elsewhere);
+    scene_->reorderChild(arrow_, 100);
+    const e2d::Vec2 button(200, 500);
+    struct Case
+    {
+        const char* name;
+        CTutorialArrow* (*swipe)(CBaseScene* scene, CTutorialArrow* arrow, const e2d::Vec2& from);
+        void (*point)(CBaseScene* scene, CTutorialArrow* arrow, const e2d::Vec2& at);
+        void (*hide)(CBaseScene* scene, CTutorialArrow* arrow);
+    };
+    const Case kCases[] = {
+        {"the arrow's",
+         [](CBaseScene*, CTutorialArrow* arrow, const e2d::Vec2& from) {
+             arrow->swipeFrom(from);
+             return arrow;
+         },
+         [](CBaseScene*, CTutorialArrow* arrow, const e2d::Vec2& at) { arrow->pointAt(at); },
+         [](CBaseScene*, CTutorialArrow* arrow) { arrow->hide(); }},
+        {"the scene's",
+         [](CBaseScene* scene, CTutorialArrow*, const e2d::Vec2& from) {
+             scene->showTutorialSwipe(from);
+             return scene->getTutorialArrow();
+         },
+         [](CBaseScene* scene, CTutorialArrow*, const e2d::Vec2& at) { scene->showTutorialArrow(at); },
+         [](CBaseScene* scene, CTutorialArrow*) { scene->hideTutorialArrow(); }},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        CTutorialArrow* arrow = c.swipe(scene_, arrow_, e2d::Vec2(300, 400));
+        ASSERT_NE(arrow, nullptr);
+        e2d::Sprite* cursor = arrow->getCursor();
+        EXPECT_EQ(cursor->getPosition(), e2d::Vec2(100, 400));
+        wait(0.5f);
+        c.point(scene_, arrow, button);
+        EXPECT_TRUE(arrow->isPointing());
+        EXPECT_EQ(arrow->getPoint(), button);
+        EXPECT_EQ(arrow->getWaitTarget(), nullptr);
+        wait(0.5f);
+        EXPECT_EQ(cursor->getPosition(), button + e2d::Vec2(0, 40)) << "lifted over the point";
+        const int before = elsewhere;
+        tapAt(e2d::Vec2(500, 300));
+        tapAt(button);
+        EXPECT_EQ(elsewhere, before + 2);
+        c.hide(scene_, arrow);
+        wait(0.3f);
+        EXPECT_FALSE(cursor->isVisible());
+        EXPECT_FALSE(arrow->isPointing());
+    }
 }
 
 TEST_F(CTutorialArrowTest, HideBeforeAnyHintDoesNothing)

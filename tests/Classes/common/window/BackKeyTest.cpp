@@ -274,7 +274,7 @@ TEST_F(BackKeyTest, EscapeActsAsTheVisibleCloseOnEachScreen)
              e2d::Node* target = e2d::Node::create();
              target->setContentSize(e2d::Size(100.0f, 100.0f));
              scene->addChild(target);
-             scene->showTutorialArrow(target);
+             scene->showTutorialArrowAt(target);
              return [scene, log] { return log->getParent() != scene; };
          },
          false},
@@ -284,7 +284,7 @@ TEST_F(BackKeyTest, EscapeActsAsTheVisibleCloseOnEachScreen)
              if (log == nullptr)
                  return nullptr;
              auto* scene = static_cast<ProbeScene*>(log->getParent());
-             scene->showTutorialArrow(log->closeControl());
+             scene->showTutorialArrowAt(log->closeControl());
              return [scene, log] { return log->getParent() != scene; };
          }},
         {"the status scene with a hint waiting on its name",
@@ -292,7 +292,7 @@ TEST_F(BackKeyTest, EscapeActsAsTheVisibleCloseOnEachScreen)
              CStatusScene* scene = enterScene(CStatusScene::create());
              if (scene == nullptr)
                  return nullptr;
-             scene->showTutorialArrow(scene->getLayer()->getNameLabel());
+             scene->showTutorialArrowAt(scene->getLayer()->getNameLabel());
              return [scene] { return !scene->isRunning(); };
          },
          false},

@@ -387,7 +387,8 @@ TEST_F(ShopSceneTest, TheChefPointsPopUpOutlinedAndStandOneOverAnother)
     CDish& dish = scene->getLayer()->getDish(0);
     dish.showCPEffect(1, popups);
     frames(6); // 0.1 s: the first has risen 3 points
-    dish.showCPEffect(2, popups);
+    // Without a node named, the layer's own.
+    dish.showCPEffect(2);
     ASSERT_EQ(popups->getChildrenCount(), before + 2);
     auto* first = dynamic_cast<e2d::Label*>(popups->getChildren().at(before));
     auto* second = dynamic_cast<e2d::Label*>(popups->getChildren().back());
@@ -422,6 +423,7 @@ TEST_F(ShopSceneTest, AMissingSlotRootDrawsNothingAndBreaksNothing)
     dish.pop();
     dish.place(0.1f);
     dish.showCPEffect(3, e2d::Node::create());
+    dish.showCPEffect(3);
     EXPECT_EQ(dish.getRoot(), nullptr);
 
     e2d::Node* bare = e2d::Node::create();
