@@ -203,6 +203,11 @@ bool CMainMenuWindow::init()
     return layer_ != nullptr;
 }
 
+e2d::extension::ControlButton* CMainMenuWindow::closeControl() const
+{
+    return layer_->getCloseButton();
+}
+
 void CMainMenuWindow::onTapOutside()
 {
     close();

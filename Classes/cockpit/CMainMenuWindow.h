@@ -43,6 +43,7 @@ public:
     void onButtonPushed(ButtonKind kind);
     // Only while input is enabled: the click, then the layer's dismiss.
     void close();
+    e2d::extension::ControlButton* closeControl() const override;
     // Any touch that reaches the window (outside the panel) closes the menu; the touch is taken.
     void onTapOutside() override;
     // Under any window above it (one it opens, a confirmation, a notice) the whole menu waits out

@@ -49,7 +49,8 @@ bool CBaseScene::init()
     if (e2d::EventListenerKeyboard* keys = e2d::EventListenerKeyboard::create())
     {
         keys->onKeyReleased = [this](e2d::EventKeyboard::KeyCode code, e2d::Event*) {
-            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK && !CWindowBase::takeBackKey(this))
+            if (code == e2d::EventKeyboard::KeyCode::KEY_BACK && !CWindowBase::takeBackKey(this) &&
+                letsBackKeyTo(closeControl()))
             {
                 onBackKey();
             }
@@ -61,7 +62,17 @@ bool CBaseScene::init()
 
 void CBaseScene::onBackKey()
 {
+    if (e2d::extension::ControlButton* back = closeControl())
+    {
+        pushShownButton(back);
+        return;
+    }
     handleBackKey();
+}
+
+bool CBaseScene::letsBackKeyTo(e2d::Node* control)
+{
+    return mpTutorialArrow == nullptr || mpTutorialArrow->letsBackKeyTo(control);
 }
 
 bool CBaseScene::pushShownButton(e2d::extension::ControlButton* button)

@@ -41,10 +41,16 @@ public:
     virtual void onEnterForeground() {}
     // Each second of the cockpit's clock update, once the clock and the cockpit's figures are.
     virtual void onClockTick() {}
+    // The scene's own 返回; null when it has none.
+    virtual e2d::extension::ControlButton* closeControl() const { return nullptr; }
     // The back key (Esc on the desktop) with no window shown (a window takes it first:
-    // CWindowBase::onBackKey). By default the platform's (nothing on the desktop); a scene with a
-    // 返回 of its own acts as it does.
+    // CWindowBase::onBackKey): pushes closeControl as a tap would, and does nothing while it is
+    // hidden or disabled. A scene without one hands the key to the platform (nothing on the desktop).
     virtual void onBackKey();
+    // Whether the back key may act as a tap on control (null: a close without one, a tap outside):
+    // not while the tutorial's hint waits for another target. The hint holds the key as it holds
+    // touches, and a key that passes ends its wait as the tap would.
+    bool letsBackKeyTo(e2d::Node* control);
     // The node that receives the cockpit; null means the scene itself.
     virtual e2d::Node* getCockpitParent() { return nullptr; }
 

@@ -34,6 +34,9 @@ void placeNewMarkOn(e2d::Node* mark, e2d::Node* button, NewMarkSpot spot)
     e2d::Vec2 centre;
     switch (spot)
     {
+    case NewMarkSpot::TopMiddle:
+        centre = e2d::Vec2((low.x + high.x) / 2.0f, high.y + rest.height * 0.4f);
+        break;
     case NewMarkSpot::TopRight:
         centre = e2d::Vec2(high.x - rest.width * 0.2f, high.y + rest.height * 0.4f);
         break;

@@ -8,10 +8,13 @@ class Node;
 // drawn at 1.5 times its picture and pulses up to 1.75 times.
 
 // Where on its button the mark sits. On the top edge a fifth of the mark's width in from the
-// button's right (or left) end, its lower edge a sliver over the face; beside the left end, level
-// with the top edge, touching the face. Each spot leaves the face and its caption showing.
+// button's right (or left) end, or over its middle, its lower edge a sliver over the face; beside
+// the left end, level with the top edge, touching the face. Each spot leaves the face and its
+// caption showing. In a row of buttons closer than the mark's overhang, only the middle leaves no
+// doubt which button the mark is on.
 enum class NewMarkSpot
 {
+    TopMiddle,
     TopRight,
     TopLeft,
     LeftOfTop,

@@ -189,6 +189,24 @@ class StageTest(unittest.TestCase):
             with self.subTest(lines=len(lines)):
                 self.assertEqual(lint.stray_cars(stage_rows(*lines)), stray)
 
+    def test_a_picture_in_the_middle_never_stands_beside_one_on_a_side(self):
+        def line(who, at):
+            return ("", 13, who, at, "喜" if at else "", "……")
+        hide = ("", 14, "", "", "", "")
+        cases = [
+            ("left then middle", [line("尤卡丽", "左"), line("芬涅尔", "中央")], 1),
+            ("middle then right", [line("龙胆", "中央"), line("三叶", "右")], 1),
+            ("left and right", [line("尤卡丽", "左"), line("芬涅尔", "右")], 0),
+            ("the middle one moves to a side", [line("尤卡丽", "左"), line("芬涅尔", "中央"), line("芬涅尔", "右")],
+             1),
+            ("the side taken over in the middle", [line("尤卡丽", "左"), line("尤卡丽", "中央")], 0),
+            ("hidden between", [line("尤卡丽", "左"), hide, line("芬涅尔", "中央")], 0),
+            ("the hero's line between", [line("尤卡丽", "左"), line("主人公", ""), line("芬涅尔", "中央")], 0),
+        ]
+        for name, lines, found in cases:
+            with self.subTest(name):
+                self.assertEqual(len(lint.crowded_pictures(stage_rows(*lines))), found)
+
 
 def chapters(first, last=lint.LAST_CHAPTER):
     return range(first, last + 1)

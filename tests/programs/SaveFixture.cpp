@@ -147,6 +147,17 @@ void presetRankUp(CSavedataUtility& rules)
     setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(3));
 }
 
+// The first market, rank 1 with the opening tutorial done, at rank 1's funds target: the next entry
+// of the home ranks up and plays the rank-2 chapter, where the pastry chef comes back.
+void presetRankUp2(CSavedataUtility& rules)
+{
+    completeTutorials(rules);
+    reachRank(rules, 1);
+    rules.getUser()->setMoney(3000);
+    stockShop(rules, 1, 20);
+    setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(1));
+}
+
 // The first rank-up's lessons still to come: rank 2 with the opening tutorial done but the square's
 // balloon lesson, the balloon list's and the adviser's not yet shown; the bread shop stocked,
 // money for a balloon and the total sales part of the way to rank 2's funds target.
@@ -395,6 +406,8 @@ struct Preset
 const Preset kPresets[] = {
     {"home", "rank 3, tutorials done, shops 1-3 stocked, balloons 1 and 2, one achieved mission", presetHome},
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
+    {"rankup_2", "rank 1, tutorials done, the total sales at rank 1's funds target (the rank-2 chapter next)",
+     presetRankUp2},
     {"lessons", "rank 2, opening tutorial done, the balloon and adviser lessons not yet shown", presetLessons},
     {"pages", "rank 12, tutorials done, rank 12's notice (three pages) not yet seen", presetPages},
     {"cook", "rank 2, tutorials done, bread dishes in every book state, cake 201 obtained", presetCook},

@@ -3,7 +3,7 @@ tables are made of. The names a line gives (dishes, ingredients, places) are the
 names herself as her voice does; a visitor's purchase line names no dish the visitor may not have
 bought; a scene sets out only the cars the market has by then, and all of them when it shows the row;
 no line is written for a visitor who never comes; a speaker on the stage is not hidden behind a car at her
-lines. The rest of a voice is a writer's judgement.
+lines; two chefs' pictures never stand one over the other. The rest of a voice is a writer's judgement.
 
     python3 tools/content/lint.py     # prints every fault and exits 1 if there is one
 """
@@ -254,6 +254,34 @@ def hidden_speakers(rows, art, branch=""):
             share = visible_share(art.figure_box(*figures[r[4]]), [art.car_box(*c) for c in cars.values()])
             if share < LEAST_VISIBLE_SHARE:
                 out.append((r, share))
+    return out
+
+
+PICTURE_SIDES = ("左", "右")
+
+
+def crowded_pictures(rows, branch=""):
+    """[message row] for each message after which a chef's picture stands in the middle beside one on a
+    side: the middle one stands 180 points from each side's, and a picture is wider than that. The
+    screen keeps the pictures as it does: a chef's line with a place and an expression puts her there
+    (from any other place, and in place of whoever stood there); any other line, and hiding the
+    message, takes every picture away."""
+    chefs = {c[1] for c in CHEFS}
+    shown, out = {}, []
+    for r in rows:
+        if branch and r[0] not in ("", branch):
+            continue
+        if r[3] == 14:
+            shown = {}
+        elif r[3] == 13:
+            if r[4] in chefs and r[5] in PICTURE_SIDES + ("中央",) and r[6]:
+                shown = {who: at for who, at in shown.items() if who != r[4] and at != r[5]}
+                shown[r[4]] = r[5]
+            else:
+                shown = {}
+            places = set(shown.values())
+            if "中央" in places and places & set(PICTURE_SIDES):
+                out.append(r)
     return out
 
 
@@ -546,6 +574,10 @@ def event_faults(tables, names):
                     for r, share in hidden_speakers(ev_rows, art, branch):
                         out.append("%s: %s stands %d%% in view as they speak: %s"
                                    % (played, r[4], round(share * 100), r[7]))
+                    for r in crowded_pictures(ev_rows, branch):
+                        out.append("%s: %s's picture stands in the middle beside another: %s" % (played, r[4], r[7])
+                                   if r[5] == "中央" else
+                                   "%s: %s's picture stands beside one in the middle: %s" % (played, r[4], r[7]))
                     for background, cars in stray_cars(ev_rows, branch):
                         out.append("%s: %s stays on %s, away from the market" % (played, " ".join(cars), background))
             at = no if 100 <= no <= 137 else talk_at.get(no)

@@ -95,6 +95,7 @@ public:
     // With the click sound, once the window has opened; nothing before.
     void close();
 
+    e2d::extension::ControlButton* closeControl() const override { return mpLayer->getCloseButton(); }
     void onTapOutside() override;
     // The list under any window opened beside this one above it: a message's panel would leave the
     // rows under its edge peeking out.

@@ -64,6 +64,7 @@ public:
     // With the click sound, once shown.
     void close();
 
+    e2d::extension::ControlButton* closeControl() const override { return mpLayer->getCloseButton(); }
     void onTapOutside() override;
     // Under any window it opens (the dish, ingredient and punyon books) the whole book waits out of
     // sight: its title and close button would peek out round that window.

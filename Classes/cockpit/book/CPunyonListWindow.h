@@ -66,6 +66,7 @@ public:
     // With the click sound, once shown.
     void close();
 
+    e2d::extension::ControlButton* closeControl() const override { return mpLayer->getCloseButton(); }
     void onTapOutside() override;
 
     CPunyonListWindowLayer* getLayer() const { return mpLayer; }

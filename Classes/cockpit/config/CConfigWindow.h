@@ -72,6 +72,7 @@ public:
     void show();
     // Closes with the click sound, once the opening has finished.
     void close();
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     void onTapOutside() override;
 
     CConfigWindowLayer* getLayer() const { return layer_; }

@@ -1045,6 +1045,11 @@ void CCookMenu::runCloseCallback()
     }
 }
 
+e2d::extension::ControlButton* CCookMenu::closeControl() const
+{
+    return mpLayer->getCloseButton();
+}
+
 void CCookMenu::onTapOutside()
 {
     close();

@@ -80,6 +80,7 @@ public:
     // Runs the close callback; the layer calls it as the menu leaves.
     void runCloseCallback();
 
+    e2d::extension::ControlButton* closeControl() const override;
     void onTapOutside() override;
 
     Kind getKind() const { return kind_; }

@@ -300,7 +300,8 @@ void CFoodDetailWindowLayer::setupRecipe(e2d::Node* page)
         }
         const CNeoStuffData stuff = CDatabase::getNeoStuffDatabase()->getDataWithID(stuffIds[slot]);
         const std::uint32_t have = stock->getStock(stuffIds[slot]);
-        fillStuffPanel(panel, stuff.getImageFileName(), kStuffSide, stuff.name, std::to_string(have));
+        // The base ingredient's panel reads its price ("0G"): the "x" tells this number is a count.
+        fillStuffPanel(panel, stuff.getImageFileName(), kStuffSide, stuff.name, "x" + std::to_string(have));
         if (have == 0)
         {
             if (e2d::Label* count = labelOf(panel, 4))
@@ -595,7 +596,7 @@ void CFoodDetailWindow::onTwitterButtonPushed()
 
 void CFoodDetailWindow::onTapOutside()
 {
-    if (CSavedataUtility::getInstance()->isTutorialCompleted() && mpLayer->isInputEnabled())
+    if (mpLayer->isInputEnabled())
     {
         CArborSound::playSe(CArborSound::Se::Click);
         close();

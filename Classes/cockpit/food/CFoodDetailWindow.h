@@ -140,6 +140,7 @@ public:
     // Runs the callback of the button kind (the click first).
     void runButtonAction(CFoodDetailWindowLayer::ButtonKind kind);
 
+    e2d::extension::ControlButton* closeControl() const override { return mpLayer->getCloseButton(); }
     void onTapOutside() override;
 
     void setMakeCallback(std::function<void()> callback) { makeCallback_ = std::move(callback); }

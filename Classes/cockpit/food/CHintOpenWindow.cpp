@@ -216,8 +216,5 @@ void CHintOpenWindow::close()
 
 void CHintOpenWindow::onTapOutside()
 {
-    if (CSavedataUtility::getInstance()->isTutorialCompleted())
-    {
-        close();
-    }
+    close();
 }

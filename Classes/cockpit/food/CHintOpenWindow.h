@@ -79,6 +79,7 @@ public:
     // With the click sound, once shown.
     void close();
 
+    e2d::extension::ControlButton* closeControl() const override { return mpLayer->getCancelButton(); }
     void onTapOutside() override;
 
     CHintOpenWindowLayer* getLayer() const { return mpLayer; }

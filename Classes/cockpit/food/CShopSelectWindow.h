@@ -71,6 +71,7 @@ public:
     // With the click sound, once shown.
     void close();
 
+    e2d::extension::ControlButton* closeControl() const override { return mpLayer->getCloseButton(); }
     void onTapOutside() override;
 
     CShopSelectWindowLayer* getLayer() const { return mpLayer; }

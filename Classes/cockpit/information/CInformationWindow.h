@@ -69,6 +69,7 @@ public:
     bool init() override;
     void show();
     void close();
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     void onTapOutside() override;
     // The four buttons; they do not wait for the opening to finish.
     void onButtonPushed(InformationButton button);

@@ -49,6 +49,7 @@ public:
     bool init() override;
     void show();
     void close();
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     void onTapOutside() override;
 
     CRightsWindowLayer* getLayer() const { return layer_; }

@@ -190,20 +190,42 @@ void CTutorialArrow::stopWaiting()
     }
 }
 
-bool CTutorialArrow::letsThrough(const e2d::Vec2& point)
+bool CTutorialArrow::dropUntappableTarget()
 {
-    if (waitTarget_ == nullptr)
-    {
-        return true;
-    }
-    // A hidden target can never be tapped: waiting for it would lock the game.
     for (e2d::Node* node = waitTarget_; node != nullptr; node = node->getParent())
     {
         if (!node->isVisible() || !node->isRunning())
         {
             stopWaiting();
+            break;
+        }
+    }
+    return waitTarget_ == nullptr;
+}
+
+bool CTutorialArrow::letsBackKeyTo(const e2d::Node* control)
+{
+    if (dropUntappableTarget())
+    {
+        return true;
+    }
+    // The hint may point at the control or at a part of it (its label).
+    for (const e2d::Node* node = waitTarget_; control != nullptr && node != nullptr; node = node->getParentConst())
+    {
+        if (node == control)
+        {
+            stopWaiting();
             return true;
         }
+    }
+    return false;
+}
+
+bool CTutorialArrow::letsThrough(const e2d::Vec2& point)
+{
+    if (dropUntappableTarget())
+    {
+        return true;
     }
     const e2d::Rect box = shownBox(waitTarget_);
     // A target with nothing to tap on cannot be waited for either.
@@ -257,7 +279,8 @@ CTutorialArrow::Aim CTutorialArrow::aimAt(e2d::Node* target) const
         return Aim{target->convertToWorldSpace(target->getAnchorPointInPoints())};
     }
     // Inside the box by a fifth of it across, at most 24 points, and by three tenths of it up or
-    // down, at most 24 points.
+    // down, at most 24 points; on the top edge's middle just inside it, the finger clear of a
+    // caption below.
     const float across = std::min(box.size.width * 0.2f, 24.0f);
     const float upDown = std::min(box.size.height * 0.3f, 24.0f);
     const float right = e2d::Director::getInstance()->getWinSize().width -
@@ -265,6 +288,7 @@ CTutorialArrow::Aim CTutorialArrow::aimAt(e2d::Node* target) const
     const float nearRight = std::max(box.getMinX(), std::min(box.getMaxX() - across, right));
     const Aim aims[] = {
         {e2d::Vec2(nearRight, box.getMinY() + upDown), Hang::DownRight},
+        {e2d::Vec2(box.getMinX() + box.size.width / 2.0f, box.getMaxY() - upDown / 3.0f), Hang::UpRight},
         {e2d::Vec2(box.getMinX() + across, box.getMinY() + upDown), Hang::DownLeft},
         {e2d::Vec2(box.getMaxX() - across, box.getMaxY() - upDown), Hang::UpRight},
         {e2d::Vec2(box.getMinX() + across, box.getMaxY() - upDown), Hang::UpLeft},

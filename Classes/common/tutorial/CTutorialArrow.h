@@ -29,6 +29,9 @@ public:
     static CTutorialArrow* create();
     bool init() override;
     void update(float delta) override;
+    // The back key as a tap on control (null: on no control): the gate holds it, as it holds a touch,
+    // while a hint waits for another target. True when it may act; it then ends the wait.
+    bool letsBackKeyTo(const e2d::Node* control);
 
     ~CTutorialArrow() override;
 
@@ -73,9 +76,10 @@ private:
     // box from there, so the label in the middle stays readable. The lower right, the hand hanging
     // down and right as drawn (never so far right that it leaves the screen), unless the hand there
     // would cover text shown outside the target, such as the next button's label: then the first
-    // of the lower left, upper right and upper left where the hand, mirrored to hang outward,
-    // covers no text, the target's included, and stays on the screen; the lower right when none
-    // is clear. The target's anchor when it shows nothing.
+    // of the top edge's middle (the hand above the target: lifted from a corner of a button in a
+    // row, it would show over the gap to the next one), the lower left, upper right and upper left
+    // where the hand, mirrored to hang outward, covers no text, the target's included, and stays
+    // on the screen; the lower right when none is clear. The target's anchor when it shows nothing.
     // NOTE: the text looked at is every label shown in the scene, not only the target's
     // neighbours: a label added anywhere on the screen can move the hand, and with it the point a
     // scripted tap-arrow taps.
@@ -88,6 +92,9 @@ private:
     void stopWaiting();
     // Whether a touch at the point (world space) is one the hint lets through.
     bool letsThrough(const e2d::Vec2& point);
+    // Lets go of a target that can no longer be tapped (it or a parent hidden or gone): waiting for
+    // it would lock the game. True when there is no target (left).
+    bool dropUntappableTarget();
     // Whether the point (world space) falls on the cursor as it shows now.
     bool onCursor(const e2d::Vec2& point) const;
     // A tap at the point the hint shows, as the player's finger would make it.

@@ -206,6 +206,11 @@ void CMessageWindow::close(bool added)
     release();
 }
 
+e2d::extension::ControlButton* CMessageWindow::closeControl() const
+{
+    return layer_->getCancelButton();
+}
+
 void CMessageWindow::onTapOutside()
 {
     if (layer_->isInputEnabled() && pageIndex_ >= pages_.size())

@@ -50,6 +50,7 @@ public:
     void onCancelButtonPushed();
     void onActionButtonPushed();
 
+    e2d::extension::ControlButton* closeControl() const override;
     // After the last page a tap outside the panel closes the window.
     void onTapOutside() override;
 

@@ -1,6 +1,7 @@
 #include "common/window/CWindowBase.h"
 
 #include "common/CBaseScene.h"
+#include "extension/ControlButton.h"
 
 #include <algorithm>
 #include <new>
@@ -124,10 +125,26 @@ bool CWindowBase::takeBackKey(e2d::Node* scene)
         return false;
     }
     CWindowBase* top = shown.back();
+    auto* gate = dynamic_cast<CBaseScene*>(scene);
+    if (gate != nullptr && !gate->letsBackKeyTo(top->closeControl()))
+    {
+        return true;
+    }
     top->retain();
     top->onBackKey();
     top->release();
     return true;
+}
+
+void CWindowBase::onBackKey()
+{
+    CBaseScene::pushShownButton(closeControl());
+}
+
+bool CWindowBase::isCloseHeld() const
+{
+    const e2d::extension::ControlButton* close = closeControl();
+    return close != nullptr && !close->isEnabled();
 }
 
 void CWindowBase::onEnter()

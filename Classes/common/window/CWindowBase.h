@@ -11,6 +11,10 @@
 #include <functional>
 #include <vector>
 
+namespace e2d::extension {
+class ControlButton;
+}
+
 // What a window hides, the one rule.
 // - A window says what it is once, where it is made: a panel on the screen (the default) or a
 //   picture over the whole screen (a talk's speaker and text), and whether it speaks of the screen
@@ -52,13 +56,19 @@ public:
     void cleanup() override;
 
     // A tap outside the window's panel (its layer's controls take the taps on it): most windows
-    // close so, a modal one keeps waiting. The window takes the tap (unless letsTapsThrough).
+    // close so, a modal one keeps waiting. The window takes the tap (unless letsTapsThrough); while
+    // its close control is disabled (a tutorial's step) the tap does nothing.
     virtual void onTapOutside() {}
     // True while taps outside the panel go on to what lies under the window (one closing).
     virtual bool letsTapsThrough() const { return false; }
-    // The back key (Esc on the desktop) while this window is the top one: a tap outside by default.
-    virtual void onBackKey() { onTapOutside(); }
-    // The back key over scene: its top window takes it (onBackKey). False when the scene shows none.
+    // The control a player closes the window with: its 返回, 取消 or ✕, or the one choice that leads
+    // out of a window without them. Null when it has none.
+    virtual e2d::extension::ControlButton* closeControl() const { return nullptr; }
+    // The back key (Esc on the desktop) while this window is the top one: pushes closeControl as a
+    // tap would, and does nothing while it is hidden or disabled, or when there is none.
+    virtual void onBackKey();
+    // The back key over scene: its top window takes it (onBackKey), unless the tutorial's hint waits
+    // for another control than its close (CBaseScene::letsBackKeyTo). False when the scene shows none.
     static bool takeBackKey(e2d::Node* scene);
 
     Cover getCover() const { return cover_; }
@@ -120,7 +130,10 @@ protected:
                 {
                     return false;
                 }
-                onTapOutside();
+                if (!isCloseHeld())
+                {
+                    onTapOutside();
+                }
                 return true;
             };
             getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
@@ -140,6 +153,9 @@ protected:
     }
 
 private:
+    // Whether closeControl is there but disabled: the window is not to be closed now.
+    bool isCloseHeld() const;
+
     e2d::Vector<e2d::Node*> ownHidden_; // the opener's, kept for each entry
     Hiding hiding_;
     const Cover cover_;

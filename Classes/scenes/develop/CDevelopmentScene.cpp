@@ -33,6 +33,11 @@ CDevelopmentScene* CDevelopmentScene::create()
     return nullptr;
 }
 
+e2d::extension::ControlButton* CDevelopmentScene::closeControl() const
+{
+    return mpLayer != nullptr ? mpLayer->getBackButton() : nullptr;
+}
+
 bool CDevelopmentScene::init()
 {
     if (!CBaseScene::init())

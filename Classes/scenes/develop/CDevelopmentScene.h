@@ -19,6 +19,7 @@ public:
     static CDevelopmentScene* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
+    e2d::extension::ControlButton* closeControl() const override;
     // The hint, make and back buttons, which the development's tutorial speaks of.
     NodesUnderWindows getNodesWindowsWouldHide() override;
 

@@ -40,14 +40,6 @@ public:
         this->release();
     }
 
-    void onTapOutside() override
-    {
-        if (CSavedataUtility::getInstance()->isTutorialCompleted())
-        {
-            this->close();
-        }
-    }
-
 protected:
     CStuffWindowBase() = default;
 

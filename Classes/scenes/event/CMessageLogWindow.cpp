@@ -189,8 +189,3 @@ void CMessageLogWindow::show()
 {
     layer_->show();
 }
-
-void CMessageLogWindow::onBackKey()
-{
-    layer_->onCloseButtonPushed(nullptr, e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
-}

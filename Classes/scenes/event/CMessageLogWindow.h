@@ -77,8 +77,7 @@ public:
 
     void setup(const std::vector<LogUnit>& log);
     void show();
-    // As the close button.
-    void onBackKey() override;
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
 
     CMessageLogWindowLayer* getLayer() const { return layer_; }
 

@@ -83,6 +83,7 @@ public:
     // Replays the ending: the first story of the final rank (logged, nothing changed when there is none).
     static void replayEnding();
 
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     void onTapOutside() override;
 
     CAdviserWindowLayer* getLayer() const { return layer_; }

@@ -40,6 +40,7 @@ public:
     void showButton() { slideCloseButtonIn(mpCloseButton, mpCloseButton->getPositionX()); }
     bool isShown() const { return shown_; }
     bool isOpening() const { return opening_; }
+    e2d::extension::ControlButton* getCloseButton() const { return mpCloseButton; }
 
     void onCloseButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
     {

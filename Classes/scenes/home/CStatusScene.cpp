@@ -63,6 +63,11 @@ void CStatusLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     mpVisitorLabel->setString(formatWithCommas(shop->getTotalVisitorCount()) + "人");
 }
 
+e2d::extension::ControlButton* CStatusScene::closeControl() const
+{
+    return layer_ != nullptr ? layer_->getBackButton() : nullptr;
+}
+
 void CStatusLayer::onBackButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)
 {
     CArborSound::playSe(CArborSound::Se::Click);

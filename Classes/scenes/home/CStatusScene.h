@@ -31,6 +31,7 @@ public:
     e2d::Label* getEatLabel() const { return mpEatLabel; }
     e2d::Label* getSalesLabel() const { return mpSalesLabel; }
     e2d::Label* getVisitorLabel() const { return mpVisitorLabel; }
+    e2d::extension::ControlButton* getBackButton() const { return mpBackButton; }
 
 private:
     CBaseScene* scene_ = nullptr; // not retained; the scene owns the layer
@@ -43,8 +44,7 @@ private:
     e2d::Label* mpEatLabel = nullptr;
     e2d::Label* mpSalesLabel = nullptr;
     e2d::Label* mpVisitorLabel = nullptr;
-    // Bound for its name only: scripted runs tap it by name.
-    e2d::Node* mpBackButton = nullptr;
+    e2d::extension::ControlButton* mpBackButton = nullptr;
 };
 
 // The player's lifetime record: name, rank, maximum stamina and the market's running totals.
@@ -55,6 +55,7 @@ public:
     static CStatusScene* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
+    e2d::extension::ControlButton* closeControl() const override;
 
     CStatusLayer* getLayer() const { return layer_; }
 

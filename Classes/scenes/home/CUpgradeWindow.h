@@ -62,6 +62,7 @@ public:
     // True from show until the window starts closing.
     bool isShown() const;
 
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     void onTapOutside() override;
 
     CUpgradeWindowLayer* getLayer() const { return layer_; }

@@ -411,6 +411,11 @@ void CChefScene::onLeftButtonPushed()
     changeToChef(CSavedataUtility::getInstance()->getPrevShopId(chef_.shopCategory));
 }
 
+e2d::extension::ControlButton* CChefScene::closeControl() const
+{
+    return layer_ != nullptr ? layer_->getBackButton() : nullptr;
+}
+
 void CChefScene::onBackButtonPushed()
 {
     CArborSound::playSe(CArborSound::Se::Click, 1.0f);

@@ -44,6 +44,7 @@ public:
     void onRightButtonPushed();
     void onLeftButtonPushed();
     void onBackButtonPushed();
+    e2d::extension::ControlButton* closeControl() const override;
 
     const CMainCharacterData& getChef() const { return chef_; }
     Kind getKind() const { return kind_; }
@@ -123,6 +124,7 @@ public:
 
     const CMainCharacterData& getChef() const { return chef_; }
     CChefWindow& getChefWindow() { return chefWindow_; }
+    e2d::extension::ControlButton* getBackButton() const { return mpBackButton; }
     std::uint32_t getExpressionCounter() const { return expression_; }
     e2d::Sprite* getBackground() const { return mpBackground; }
     e2d::Sprite* getCharacterImage() const { return mpCharacterImage; }
@@ -148,7 +150,6 @@ private:
     e2d::Sprite* mpBoard = nullptr;
     e2d::extension::ControlButton* mpCarButton = nullptr;
     e2d::extension::ControlButton* mpChefButton = nullptr;
-    // Bound for its name only: scripted runs tap it by name.
     e2d::extension::ControlButton* mpBackButton = nullptr;
 
     CChefScene* scene_ = nullptr; // not retained; the scene owns the layer

@@ -57,6 +57,7 @@ public:
     // The open button: the callback, then the close.
     void open();
 
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     void onTapOutside() override;
 
     CDishOpenWindowLayer* getLayer() const { return layer_; }

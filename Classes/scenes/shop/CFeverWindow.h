@@ -55,6 +55,7 @@ public:
     // The confirmation's button: spends the eggs unless the shop is in fever by now.
     void confirm();
 
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     void onTapOutside() override;
 
     CFeverWindowLayer* getLayer() const { return layer_; }

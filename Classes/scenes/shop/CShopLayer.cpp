@@ -189,9 +189,10 @@ void CShopLayer::setup(const CMainCharacterData& chef)
         }
     }
     setupNew();
-    placeNewMarkOn(mpDevelopNew, mpDevelopmentButton);
-    placeNewMarkOn(mpTalkNew, mpTalkButton);
-    placeNewMarkOn(mpMissionNew, mpMissionButton);
+    // The bottom row's buttons stand closer than a mark's overhang past a button's end.
+    placeNewMarkOn(mpDevelopNew, mpDevelopmentButton, NewMarkSpot::TopMiddle);
+    placeNewMarkOn(mpTalkNew, mpTalkButton, NewMarkSpot::TopMiddle);
+    placeNewMarkOn(mpMissionNew, mpMissionButton, NewMarkSpot::TopMiddle);
     for (e2d::Node* mark : {mpDevelopNew, mpTalkNew, mpMissionNew})
     {
         playNewMarkPulse(mark);

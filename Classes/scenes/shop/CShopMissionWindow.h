@@ -62,6 +62,7 @@ public:
     // The reward: eggs to the player, the targets marked taken.
     void getReward();
 
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     void onTapOutside() override;
     // The whole panel under a window opened above it (the targets' tutorial message): a message's
     // panel is shorter, and the title and close button would peek out cut above it.

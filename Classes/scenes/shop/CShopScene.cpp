@@ -233,18 +233,19 @@ NodesUnderWindows CShopScene::getNodesWindowsWouldHide()
     return {layer_->getNodesWindowsWouldHide(), {}, layer_->getTableCounts()};
 }
 
+e2d::extension::ControlButton* CShopScene::closeControl() const
+{
+    return layer_ != nullptr && layer_->getSelectedSlot() < 0 ? layer_->getBackButton() : nullptr;
+}
+
 void CShopScene::onBackKey()
 {
-    if (layer_ == nullptr)
-    {
-        return;
-    }
-    if (layer_->getSelectedSlot() >= 0)
+    if (layer_ != nullptr && layer_->getSelectedSlot() >= 0)
     {
         layer_->dismissDishWindow();
         return;
     }
-    pushShownButton(layer_->getBackButton());
+    CBaseScene::onBackKey();
 }
 
 void CShopScene::onExit()

@@ -43,8 +43,9 @@ public:
     // Round a panel, CShopLayer::getNodesWindowsWouldHide; under a picture over the whole screen
     // (an event's talk, speaking of the shop) the table's counts, which its speaker would cut.
     NodesUnderWindows getNodesWindowsWouldHide() override;
-    // Closes the dish's panel as a tap beside it does; with none open, as the shop's 返回 when it
-    // shows.
+    // The shop's 返回; none while a dish's panel is open, which a tap beside it closes.
+    e2d::extension::ControlButton* closeControl() const override;
+    // Closes the dish's panel as a tap beside it does; with none open, as the shop's 返回.
     void onBackKey() override;
 
     // The shop of that category; callers set up the scene and then change to it.

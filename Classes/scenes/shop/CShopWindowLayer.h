@@ -207,6 +207,7 @@ public:
     // taps pass to what lies under it, so a quick second tap on a button there is not lost.
     void onTapOutside() override { close(); }
     bool letsTapsThrough() const override { return mpLayer->isClosing(); }
+    e2d::extension::ControlButton* closeControl() const override { return mpLayer->getCloseButton(); }
 
     Layer* getLayer() const { return mpLayer; }
 

@@ -94,6 +94,7 @@ private:
 class CNameEntryWindow : public CWindowBase
 {
 public:
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     static constexpr const char* kConfirmTitle = "确认";
     static constexpr const char* kConfirmText = "就决定是『%s』吗？\n(※此后无法变更)";
 

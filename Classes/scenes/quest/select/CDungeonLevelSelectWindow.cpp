@@ -361,8 +361,5 @@ void CDungeonLevelSelectWindow::close()
 
 void CDungeonLevelSelectWindow::onTapOutside()
 {
-    if (CSavedataUtility::getInstance()->isTutorialCompleted())
-    {
-        close();
-    }
+    close();
 }

@@ -101,6 +101,7 @@ public:
     // With the click sound, only while shown.
     void close();
 
+    e2d::extension::ControlButton* closeControl() const override { return mpLayer->getCloseButton(); }
     void onTapOutside() override;
     // The chef arrows stand out past the panel's sides: a narrower window opened over this one
     // (the heal and food windows of the check) would leave slivers of them.

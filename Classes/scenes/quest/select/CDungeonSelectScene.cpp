@@ -84,12 +84,9 @@ NodesUnderWindows CDungeonSelectScene::getNodesWindowsWouldHide()
     return {layer_->getNodesWindowsWouldHide(), {}, {}};
 }
 
-void CDungeonSelectScene::onBackKey()
+e2d::extension::ControlButton* CDungeonSelectScene::closeControl() const
 {
-    if (layer_ != nullptr)
-    {
-        pushShownButton(layer_->getBackButton());
-    }
+    return layer_ != nullptr ? layer_->getBackButton() : nullptr;
 }
 
 void CDungeonSelectScene::onClockTick()

@@ -20,7 +20,7 @@ public:
     // The road's title and buttons round a panel (CDungeonSelectLayer::getNodesWindowsWouldHide).
     NodesUnderWindows getNodesWindowsWouldHide() override;
     // As the road's 返回, when it shows.
-    void onBackKey() override;
+    e2d::extension::ControlButton* closeControl() const override;
     // Stamina comes back with the clock: the heal button goes once it is back to half.
     void onClockTick() override;
 

@@ -442,10 +442,7 @@ void CFoodSelectWindow::checkTutorial()
 
 void CFoodSelectWindow::onTapOutside()
 {
-    if (CSavedataUtility::getInstance()->isTutorialCompleted())
-    {
-        close();
-    }
+    close();
 }
 
 NodesUnderWindows CFoodSelectWindow::getNodesWindowsWouldHide()

@@ -115,6 +115,7 @@ public:
     // The chosen dish, as the cook menu or the out-of-food talk picks it.
     void selectFood(const CFoodData& food);
 
+    e2d::extension::ControlButton* closeControl() const override { return mpLayer->getCloseButton(); }
     void onTapOutside() override;
     // Under a talk's speaker the food box and the start button wait out of sight: the speaker
     // would cut them.

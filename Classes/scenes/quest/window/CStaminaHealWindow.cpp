@@ -209,6 +209,11 @@ void CStaminaHealWindow::close()
     mpLayer->dismiss();
 }
 
+e2d::extension::ControlButton* CStaminaHealWindow::closeControl() const
+{
+    return mpLayer->getCloseButton();
+}
+
 void CStaminaHealWindow::onTapOutside()
 {
     close();

@@ -46,6 +46,7 @@ public:
     void onMinButtonPushed();
     void close();
 
+    e2d::extension::ControlButton* closeControl() const override;
     void onTapOutside() override;
 
     CStaminaHealWindowLayer* getLayer() const { return mpLayer; }

@@ -51,6 +51,11 @@ void CVideoAdWindow::show()
     mpLayer->show();
 }
 
+e2d::extension::ControlButton* CVideoAdWindow::closeControl() const
+{
+    return mpLayer->getCloseButton();
+}
+
 void CVideoAdWindow::onTapOutside()
 {
     if (mpLayer->canClose())

@@ -25,6 +25,7 @@ public:
     bool init() override;
 
     void show();
+    e2d::extension::ControlButton* closeControl() const override;
     void onTapOutside() override;
 
     // Runs when the video was watched to the end, before the window closes.

@@ -90,6 +90,7 @@ public:
     // With the click sound, only while shown.
     void close();
 
+    e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     void onTapOutside() override;
 
     COrderWindowLayer* getLayer() const { return layer_; }

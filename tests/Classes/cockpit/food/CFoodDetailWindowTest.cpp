@@ -120,6 +120,29 @@ TEST_F(CFoodDetailWindowTest, TheRecipePicturesShowNothingUntilThePageIsFilled)
     }
 }
 
+// The recipe page: the base ingredient's panel reads its price, a gathered ingredient's the
+// player's stock marked as a count, in the red font when there is none.
+TEST_F(CFoodDetailWindowTest, TheRecipeReadsThePriceOfTheBaseAndTheStockOfAGatheredIngredient)
+{
+    obtain(102);
+    for (std::uint32_t have : {99u, 0u})
+    {
+        SCOPED_TRACE(have);
+        stuffs()->subStock(dish(102).stuffIds.first, stuffs()->getStock(dish(102).stuffIds.first));
+        stockIngredients(dish(102), have);
+        CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Book);
+        ASSERT_NE(window, nullptr);
+        e2d::Node* recipe = window->getLayer()->getPageNode()->getChildByTag(static_cast<int>(Page::Recipe));
+        const auto count = [recipe](int panel) {
+            return dynamic_cast<e2d::Label*>(recipe->getChildByTag(panel)->getChildByTag(4));
+        };
+        EXPECT_EQ(count(1)->getString(), "0G");
+        EXPECT_EQ(count(2)->getString(), "x" + std::to_string(have));
+        EXPECT_EQ(count(2)->getBMFontFilePath() == "norascii8x8r.fnt", have == 0);
+        window->removeFromParent();
+    }
+}
+
 // The rarity node stands under the centred name: the stars shown are centred on it, whatever
 // their number.
 TEST_F(CFoodDetailWindowTest, TheRarityStarsAreCentredUnderTheName)
@@ -298,21 +321,30 @@ TEST_F(CFoodDetailWindowTest, ADishOnSaleCannotBeSoldAgainNorOneWithNothingAtHan
     EXPECT_FALSE(openDetail(dish(104), DetailKind::Eat)->getLayer()->getActionButton1()->isEnabled());
 }
 
-TEST_F(CFoodDetailWindowTest, OutsideTouchesCloseOnlyAfterTheOpeningTutorial)
+// The sell tutorial's step holds the window (its close disabled, the hint on the first action):
+// a touch outside does nothing then, and closes the window otherwise.
+TEST_F(CFoodDetailWindowTest, OutsideTouchesCloseUnlessATutorialsStepHoldsTheWindow)
 {
     obtain(102);
-    user()->setTutorialShown(CSavedataUtility::kOpeningTutorialEnd, false);
-    CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Book);
-    ASSERT_NE(window, nullptr);
-    window->retain();
-    tap(320, 20);
-    settle();
-    EXPECT_NE(window->getParent(), nullptr);
-    finishTutorials();
-    tap(320, 20);
-    settle();
-    EXPECT_EQ(window->getParent(), nullptr);
-    window->release();
+    for (const bool held : {true, false})
+    {
+        SCOPED_TRACE(held ? "held" : "free");
+        CFoodDetailWindow* window = openDetail(dish(102), DetailKind::Sell);
+        ASSERT_NE(window, nullptr);
+        window->retain();
+        if (held)
+            window->getLayer()->tutorialControl(12);
+        tap(320, 20);
+        settle();
+        EXPECT_EQ(window->getParent() != nullptr, held);
+        if (held)
+        {
+            CBaseScene::getRunningBaseScene()->hideTutorialArrow();
+            window->close();
+        }
+        settle();
+        window->release();
+    }
 }
 
 TEST_F(CFoodDetailWindowTest, ShareNamesTheDishAndSendsOnlyAFreshPicture)

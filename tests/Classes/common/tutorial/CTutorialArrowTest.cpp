@@ -12,8 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
+// A moment of the hand's press: lifted, or pressed, this long after the one before.
+struct Pose
+{
+    const char* name;
+    float after;
+};
 
 class CTutorialArrowTest : public WindowTest
 {
@@ -222,11 +230,6 @@ TEST_F(CTutorialArrowTest, TheHandLeavesTheNextButtonsLabelInSight)
 
     arrow_->pointAtNode(target);
     EXPECT_TRUE(box.containsPoint(arrow_->getPoint()));
-    struct Pose
-    {
-        const char* name;
-        float after;
-    };
     for (const Pose& pose : {Pose{"lifted", 0.5f}, Pose{"pressed", 0.4f}})
     {
         wait(pose.after);
@@ -237,6 +240,42 @@ TEST_F(CTutorialArrowTest, TheHandLeavesTheNextButtonsLabelInSight)
     }
 
     EXPECT_FALSE(box.containsPoint(tapPalm()));
+    EXPECT_EQ(onTarget, 1) << "the tap on the hand";
+}
+
+// In a row of buttons a little apart (the shop's bottom row), hanging from a corner the hand would
+// show over the gap between two of them: it points at the middle of the target's top edge from
+// above, its fingertip over the target lifted and pressed, and lifted (most of its press) it
+// covers no label.
+TEST_F(CTutorialArrowTest, InARowOfButtonsTheHandPointsAtItsTargetsMiddle)
+{
+    int onTarget = 0;
+    const e2d::Rect box(172, 63, 92, 63);
+    e2d::Node* target = touchable(box, &onTarget);
+    std::vector<const e2d::Label*> labels{labelled(box, "开发")};
+    for (float left : {71.0f, 273.0f, 374.0f})
+    {
+        labels.push_back(labelled(e2d::Rect(left, 63, 92, 63), "对话"));
+    }
+    scene_->reorderChild(arrow_, 100);
+    frame();
+
+    arrow_->pointAtNode(target);
+    EXPECT_TRUE(box.containsPoint(arrow_->getPoint()));
+    for (const Pose& pose : {Pose{"lifted", 0.5f}, Pose{"pressed", 0.4f}})
+    {
+        wait(pose.after);
+        SCOPED_TRACE(pose.name);
+        const e2d::Vec2 tip = cursor_->convertToWorldSpace(cursor_->getAnchorPointInPoints());
+        EXPECT_GT(tip.x, box.getMinX() + box.size.width / 3.0f);
+        EXPECT_LT(tip.x, box.getMaxX() - box.size.width / 3.0f);
+        for (const e2d::Label* label : labels)
+        {
+            const bool lifted = std::string(pose.name) == "lifted";
+            EXPECT_FALSE(lifted && e2d::worldBox(cursor_).intersectsRect(e2d::worldBox(label))) << label->getString();
+        }
+    }
+    tapPalm();
     EXPECT_EQ(onTarget, 1) << "the tap on the hand";
 }
 

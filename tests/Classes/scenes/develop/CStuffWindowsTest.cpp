@@ -95,7 +95,10 @@ TEST_F(CStuffWindowsTest, DuringTheOpeningTutorialTheSecondIngredientIsInertAndT
             EXPECT_FALSE(cell->getNode()->getCover()->isVisible()) << "not covered";
         }
     }
-    window->onTapOutside();
+    // The tutorial's step on the list holds the window: its close disabled, a hint on a row.
+    layer->tutorialControl();
+    touchAt(Touch::Begin, e2d::Vec2(320.0f, 20.0f));
+    touchAt(Touch::End, e2d::Vec2(320.0f, 20.0f));
     settle();
     EXPECT_EQ(window->getParent(), scene_) << "a touch outside does not close it";
     window->close();
