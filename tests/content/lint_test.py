@@ -337,6 +337,10 @@ class ChangeTest(unittest.TestCase):
             ("晚上，远远地看见一棵大树，<br>树梢上闪着一点一点的光的说。", talk(9), "tree shines"),
             ("晚上，远远地看见一棵大树，<br>树下亮着几盏小小的灯的说。", talk(9), None),
             ("树顶亮着灯呢。", story(20), "tree shines"),
+            # A dish's text is read from the first day: a rainbow dish carries the tree's blessing, not its light.
+            ("沾上了世界树光芒的面包。", remark(1), "tree shines"),
+            ("……世界树的光，是甜的。", remark(1), "tree shines"),
+            ("沾上了世界树祝福的面包。", remark(1), None),
             ("大家都看见树顶的光了。", story(25), None),
             ("嗯！那天只有几朵呢。<br>现在整棵树都白白的呢。", talk(20), "green in every picture"),
             ("嗯！那天只开了一朵呢。<br>现在树顶上，又多了好几朵呢。", talk(20), None),

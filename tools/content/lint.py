@@ -436,7 +436,7 @@ def plays_in_any_season(kind):
 def lines_and_when(tables):
     """(where, text, the chapters it can play in, whether in any season, the hour of the picture it plays
     over or None) for each line a player reads in a story chapter, a talk topic, a dungeon remark, a
-    chef's shop line and a visitor's line. A story scene and a talk set their picture; the other lines
+    chef's shop line, a visitor's line and a dish's text. A story scene and a talk set their picture; the other lines
     play over the game's screens, which show no hour."""
     sources = events.table_sources()
     talk_at = talk_chapters()
@@ -468,6 +468,11 @@ def lines_and_when(tables):
     for row in visitor_talk_table()[1]:
         yield ("visitor_talk_list %d" % row[0], row[9], from_chapter(arrival[row[6]] if row[6] else 1), True,
                None)
+    # A dish's text and tasting line are read in the book and after cooking from the first day (a rainbow
+    # dish can come out of any cooking).
+    for f in build_foods():
+        for text in (f["text"], f["tasting"]):
+            yield ("food_list %d" % f["id"], text, from_chapter(1), True, None)
 
 
 def unhoured_pictures(tables, hours):
