@@ -435,7 +435,7 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
     {
         mpScrollView->setContentOffset(mpScrollView->minContainerOffset(), false);
     }
-    if (mpCpNode != nullptr && mpCpNode->isVisible())
+    if (mpCpNode != nullptr && mpCpNode->isWishedVisible())
     {
         const CMainCharacterData chef = CDatabase::getMainCharacterDatabase()->getDataWithShopCategory(category);
         setSpriteFrameWithName(dynamic_cast<e2d::Sprite*>(mpCpNode->getChildByTag(1)), chef.getCategoryIconFileName());
@@ -467,7 +467,7 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
 void CCookMenuLayer::setupButtons(ShopCategory category, CFoodData::Taste taste, CookSort sort)
 {
     using State = e2d::extension::Control::State;
-    if (mpCategoryNode != nullptr && mpCategoryNode->isVisible())
+    if (mpCategoryNode != nullptr && mpCategoryNode->isWishedVisible())
     {
         const std::uint32_t open = CSavedataUtility::getInstance()->getOpenShopCount();
         e2d::Node* marker = mpCategoryNode->getChildByTag(0);

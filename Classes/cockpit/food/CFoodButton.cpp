@@ -371,7 +371,7 @@ void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind, std::size_t
     {
         mpAction->setName(name + "-action");
         mpAction->setPosition(convertToNodeSpace(cover->convertToWorldSpace(e2d::Vec2(0.0f, 0.0f))));
-        mpAction->setVisible(mpNode->mpActionLabelNode != nullptr && mpNode->mpActionLabelNode->isVisible());
+        mpAction->setVisible(mpNode->mpActionLabelNode != nullptr && mpNode->mpActionLabelNode->isWishedVisible());
     }
 }
 
