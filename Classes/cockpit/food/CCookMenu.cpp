@@ -836,9 +836,7 @@ void CCookMenu::onFoodSelected(const CFoodData& dish)
         {
             return;
         }
-        addChild(hint);
-        // Its close button stands where the menu's does, as the detail's: one at a time.
-        hint->hideWhileOpen(mpLayer->getCloseButton());
+        openOver(hint);
         hint->setup(dish);
         hint->setOpenCallback([this, dish] {
             if (ownerScene_ != nullptr)
@@ -916,9 +914,7 @@ void CCookMenu::onAllOpenFoodSelected(const CFoodData& dish)
         e2d::log("CCookMenu: no detail for kind %u", static_cast<unsigned>(kind_));
         return;
     }
-    // The detail's own close button stands where the menu's does: one at a time.
-    detail->hideWhileOpen(mpLayer->getCloseButton());
-    addChild(detail);
+    openOver(detail);
     detail->show();
 }
 
@@ -935,8 +931,7 @@ void CCookMenu::onDevelopmentButtonPushed()
     {
         return;
     }
-    shops->hideWhileOpen(mpLayer->getCloseButton());
-    addChild(shops);
+    openOver(shops);
     shops->setup();
     shops->setSelectCallback([this](ShopCategory shop) { pushDevelopment(shop, CFoodData()); });
     shops->show();
@@ -1061,6 +1056,12 @@ void CCookMenu::pushDevelopment(ShopCategory category, const CFoodData& dish)
     scene->setup(CDatabase::getMainCharacterDatabase()->getDataWithShopCategory(category), dish);
     ownerScene_->pushScene(scene);
     refresh_ = true;
+}
+
+void CCookMenu::openOver(CWindowBase* window)
+{
+    window->hideWhileOpen(mpLayer->getCloseButton());
+    addChild(window);
 }
 
 void CCookMenu::selectAndDismiss(const CFoodData& dish)
