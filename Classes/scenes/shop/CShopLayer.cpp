@@ -120,7 +120,7 @@ void CShopLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     feverGauge_.setRootNode(mpFeverNode);
 }
 
-std::vector<e2d::Node*> CShopLayer::getNodesWindowsWouldHide()
+std::vector<e2d::Node*> CShopLayer::getNodesRoundAPanel()
 {
     std::vector<e2d::Node*> nodes{mpFeverButton, mpMessageWindowNode, mpDevelopNew, mpTalkNew, mpMissionNew};
     const std::vector<e2d::Node*> counts = getTableCounts();

@@ -225,7 +225,7 @@ NodesUnderWindows CShopScene::getNodesWindowsWouldHide()
     {
         return {};
     }
-    return {layer_->getNodesWindowsWouldHide(), {}, layer_->getTableCounts()};
+    return {layer_->getNodesRoundAPanel(), {}, layer_->getTableCounts()};
 }
 
 void CShopScene::onBackKey()
