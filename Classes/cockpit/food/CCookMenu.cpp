@@ -418,6 +418,8 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
             continue;
         }
         button->setup(list[i], kind_, i);
+        // A card takes no touch while the menu comes or goes.
+        button->setMayTakeTouches([this] { return isShown(); });
         const std::uint32_t state = foods->getBookState(list[i].id);
         button->setSelectable(kind_ == CookKind::Book ? state == CSavedataFood::Unit::kBookStateObtained
                                                       : state != CSavedataFood::Unit::kBookStateLocked);

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 namespace {
 constexpr const char* kUnknownName = "？？？？？";
@@ -253,12 +254,13 @@ bool CFoodButtonPart::reachable(const e2d::Vec2& point) const
         {
             return false;
         }
-        if (const auto* menu = dynamic_cast<const CCookMenuLayer*>(node))
-        {
-            return menu->isShown();
-        }
     }
-    return true;
+    return !mayTakeTouches_ || mayTakeTouches_();
+}
+
+void CFoodButtonPart::setMayTakeTouches(std::function<bool()> mayTakeTouches)
+{
+    mayTakeTouches_ = std::move(mayTakeTouches);
 }
 
 bool CFoodButtonPart::touchOnArea(e2d::Touch* touch) const
@@ -379,6 +381,12 @@ void CFoodButton::setSelectable(bool selectable)
 {
     setEnabled(selectable);
     mpAction->setEnabled(selectable);
+}
+
+void CFoodButton::setMayTakeTouches(std::function<bool()> mayTakeTouches)
+{
+    mpAction->setMayTakeTouches(mayTakeTouches);
+    CFoodButtonPart::setMayTakeTouches(std::move(mayTakeTouches));
 }
 
 void CFoodButton::needsLayout()
