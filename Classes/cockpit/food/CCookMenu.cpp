@@ -13,6 +13,7 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
+#include "core/RetainedHandle.h"
 #include "core/Touch.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseGameParameter.h"
@@ -788,9 +789,7 @@ bool CCookMenu::checkTutorial()
     auto control = [layer, scene](CTutorialText::Tutorial tutorial) {
         // The menu may close (the back key) while the tutorial's event plays: the layer is kept
         // until its text is read, and a menu no longer on the screen takes no hint.
-        layer->retain();
-        std::shared_ptr<CCookMenuLayer> kept(layer, [](CCookMenuLayer* held) { held->release(); });
-        return [kept, scene, tutorial] {
+        return [kept = e2d::retainedHandle(layer), scene, tutorial] {
             if (kept->isRunning())
             {
                 kept->tutorialControl(tutorial, scene);
