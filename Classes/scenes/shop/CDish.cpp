@@ -93,7 +93,7 @@ void CDish::setup(const CSavedataShop::Unit::FoodSet& set, ShopCategory shop, un
         if (count_ != nullptr)
         {
             const std::uint32_t count = set.getCookableCount();
-            count_->setBMFontFilePath(count > 0 ? "norascii8x8.fnt" : "norascii8x8r.fnt");
+            count_->setBMFontFilePath(count > 0 ? kNumberFont : kRedNumberFont);
             count_->setString(std::to_string(count));
         }
         startStateEffect(CSavedataUtility::getSavedataFood()->getSaleState(set.foodId));
