@@ -66,7 +66,7 @@ const CLytBindings<CHomeLayer>& CHomeLayer::lytBindings()
          LYT_MEMBER(CHomeLayer, mpBalloonNode), LYT_MEMBER(CHomeLayer, mpMenuNew), LYT_MEMBER(CHomeLayer, mpQuestNew),
          LYT_MEMBER(CHomeLayer, mpAdviserNew), LYT_MEMBER(CHomeLayer, mpMenuButton),
          LYT_MEMBER(CHomeLayer, mpDungeonButton), LYT_MEMBER(CHomeLayer, mpAdviserButton),
-         LYT_MEMBER(CHomeLayer, mpPlayerButton), LYT_MEMBER(CHomeLayer, mpCookButton)},
+         LYT_MEMBER(CHomeLayer, mpPlayerButton)},
         {LYT_CONTROL_HANDLER(CHomeLayer, onShopButtonPushed), LYT_CONTROL_HANDLER(CHomeLayer, onAdviserButtonPushed),
          LYT_CONTROL_HANDLER(CHomeLayer, onPlayerButtonPushed), LYT_CONTROL_HANDLER(CHomeLayer, onMenuButtonPushed),
          LYT_CONTROL_HANDLER(CHomeLayer, onCookButtonPushed), LYT_CONTROL_HANDLER(CHomeLayer, onDungeonButtonPushed)},

@@ -114,8 +114,6 @@ private:
     e2d::Node* mpQuestNew = nullptr;
     e2d::Node* mpAdviserNew = nullptr;
     e2d::extension::ControlButton* mpMenuButton = nullptr;
-    // Bound for its name only: scripted runs tap it by name.
-    e2d::extension::ControlButton* mpCookButton = nullptr;
     e2d::extension::ControlButton* mpDungeonButton = nullptr;
     e2d::extension::ControlButton* mpAdviserButton = nullptr;
     e2d::extension::ControlButton* mpPlayerButton = nullptr;

@@ -126,8 +126,6 @@ private:
     e2d::extension::ControlButton* mpFeverButton = nullptr;
     e2d::extension::ControlButton* mpAutoSetButton = nullptr;
     e2d::extension::ControlButton* mpBackButton = nullptr;
-    // Bound for its name only: scripted runs tap it by name.
-    e2d::extension::ControlButton* mpOrderButton = nullptr;
     e2d::Node* mpDevelopNew = nullptr;
     e2d::Node* mpTalkNew = nullptr;
     e2d::Node* mpMissionNew = nullptr;
