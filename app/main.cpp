@@ -467,6 +467,11 @@ int main(int argc, char** argv)
         soakNoteWindow(name);
         runner.noticeWindowOpened();
     });
+    // The listener holds the runner by reference: it goes before the runner, whichever return leaves.
+    struct OpenedListenerReset
+    {
+        ~OpenedListenerReset() { CWindowBase::setOpenedListener(nullptr); }
+    } openedListenerReset;
     if (!options.script.empty() && (!runner.load(options.script) || runner.empty()))
     {
         fprintf(stderr, "arbor: --script needs a script of one step or more\n");

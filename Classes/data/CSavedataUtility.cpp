@@ -1117,7 +1117,7 @@ void CSavedataUtility::showTutorialText(std::uint32_t tutorial, std::function<vo
     const CTutorialText::Text text = CTutorialText::getText(tutorial);
     if (text.hasText)
     {
-        if (CMessageWindow* window = CMessageWindow::createInRunningScene(true))
+        if (CMessageWindow* window = CMessageWindow::createTutorialText())
         {
             window->setupPages(text.title, text.pages, "OK", std::move(callback));
             window->show(true);

@@ -39,6 +39,7 @@ bool isTablet()
 } // namespace
 
 const char* const kNumberFont = "norascii8x8.fnt";
+const char* const kRedNumberFont = "norascii8x8r.fnt";
 const char* const kOutlinedNumberFont = "norascii8x8o.fnt";
 
 float getScreenWidth()

@@ -48,6 +48,8 @@ e2d::Label* createTTFLabel(const std::string& text, unsigned fontSize);
 e2d::Label* createBitmapFontLabel(const std::string& text, const char* fontFile);
 // The white digits, for the game's numbers on dark grounds or tinted (setColor) on pale ones.
 extern const char* const kNumberFont; // "norascii8x8.fnt"
+// The same digits in red, for a number that falls short (a price not met, a stock of none).
+extern const char* const kRedNumberFont; // "norascii8x8r.fnt"
 // The white digits ringed a font pixel every way in the text brown (the corners too): they read on
 // any ground. Its letters advance as the plain font's, and its box is a font pixel wider on each
 // side, so a centred label's digits stand where the plain font's would.

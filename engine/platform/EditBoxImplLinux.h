@@ -25,7 +25,7 @@ public:
     static constexpr int kLabelZOrder = 9999;
     // The inactive text is cut to the box width less this.
     static constexpr float kInactiveTextMargin = 10.0f;
-    // The labels' left inset.
+    // The labels' left inset, where the open field draws its text too (EditBoxTextField::kInset).
     static constexpr float kLabelInset = 12.0f;
 
     explicit EditBoxImplLinux(EditBox* editBox);

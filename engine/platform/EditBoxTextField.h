@@ -4,6 +4,7 @@
 #include "core/IMEDelegate.h"
 #include "math/Rect.h"
 #include "platform/E2DEAGLView.h"
+#include "platform/EditBoxImplLinux.h"
 #include "platform/KeyboardNotificationCenter.h"
 
 #include <cstddef>
@@ -24,13 +25,12 @@ class Node;
 
 namespace e2d::ui {
 
-class EditBoxImplLinux;
-
 class EditBoxTextField : public IMEDelegate, public E2DTextFieldView
 {
 public:
-    // The drawing is inset this far (design units) from the box on every side.
-    static constexpr float kInset = 12.0f;
+    // The drawing is inset this far (design units) from the box on every side: the inactive labels'
+    // inset, so that the text stays where it stood as the field opens.
+    static constexpr float kInset = EditBoxImplLinux::kLabelInset;
     static constexpr float kCaretWidth = 2.0f;
 
     // frame: in the view's points. The display node is retained until destruction.

@@ -113,6 +113,9 @@ public:
     virtual const Size& getContentSize() const { return contentSize_; }
 
     // The owner's wish. The node draws while it is wished visible and not concealed.
+    // NOTE: an override is handed the wish, also when setConcealed calls it: what it mirrors of the
+    // drawn state (a native view, a restored or copied visibility) must read isVisible() or
+    // isWishedVisible(), never the parameter as "what draws".
     virtual void setVisible(bool visible);
     // Whether the node draws: wished visible and not concealed.
     virtual bool isVisible() const { return visible_; }

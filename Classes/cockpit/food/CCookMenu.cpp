@@ -13,6 +13,7 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListenerTouchOneByOne.h"
 #include "core/Log.h"
+#include "core/RetainedHandle.h"
 #include "core/Touch.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseGameParameter.h"
@@ -418,6 +419,8 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
             continue;
         }
         button->setup(list[i], kind_, i);
+        // A card takes no touch while the menu comes or goes.
+        button->setMayTakeTouches([this] { return isShown(); });
         const std::uint32_t state = foods->getBookState(list[i].id);
         button->setSelectable(kind_ == CookKind::Book ? state == CSavedataFood::Unit::kBookStateObtained
                                                       : state != CSavedataFood::Unit::kBookStateLocked);
@@ -435,7 +438,7 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
     {
         mpScrollView->setContentOffset(mpScrollView->minContainerOffset(), false);
     }
-    if (mpCpNode != nullptr && mpCpNode->isVisible())
+    if (mpCpNode != nullptr && mpCpNode->isWishedVisible())
     {
         const CMainCharacterData chef = CDatabase::getMainCharacterDatabase()->getDataWithShopCategory(category);
         setSpriteFrameWithName(dynamic_cast<e2d::Sprite*>(mpCpNode->getChildByTag(1)), chef.getCategoryIconFileName());
@@ -467,7 +470,7 @@ void CCookMenuLayer::updateContent(ShopCategory category, bool keepOffset)
 void CCookMenuLayer::setupButtons(ShopCategory category, CFoodData::Taste taste, CookSort sort)
 {
     using State = e2d::extension::Control::State;
-    if (mpCategoryNode != nullptr && mpCategoryNode->isVisible())
+    if (mpCategoryNode != nullptr && mpCategoryNode->isWishedVisible())
     {
         const std::uint32_t open = CSavedataUtility::getInstance()->getOpenShopCount();
         e2d::Node* marker = mpCategoryNode->getChildByTag(0);
@@ -786,9 +789,7 @@ bool CCookMenu::checkTutorial()
     auto control = [layer, scene](CTutorialText::Tutorial tutorial) {
         // The menu may close (the back key) while the tutorial's event plays: the layer is kept
         // until its text is read, and a menu no longer on the screen takes no hint.
-        layer->retain();
-        std::shared_ptr<CCookMenuLayer> kept(layer, [](CCookMenuLayer* held) { held->release(); });
-        return [kept, scene, tutorial] {
+        return [kept = e2d::retainedHandle(layer), scene, tutorial] {
             if (kept->isRunning())
             {
                 kept->tutorialControl(tutorial, scene);
@@ -836,9 +837,7 @@ void CCookMenu::onFoodSelected(const CFoodData& dish)
         {
             return;
         }
-        addChild(hint);
-        // Its close button stands where the menu's does, as the detail's: one at a time.
-        hint->hideWhileOpen(mpLayer->getCloseButton());
+        openOver(hint);
         hint->setup(dish);
         hint->setOpenCallback([this, dish] {
             if (ownerScene_ != nullptr)
@@ -916,9 +915,7 @@ void CCookMenu::onAllOpenFoodSelected(const CFoodData& dish)
         e2d::log("CCookMenu: no detail for kind %u", static_cast<unsigned>(kind_));
         return;
     }
-    // The detail's own close button stands where the menu's does: one at a time.
-    detail->hideWhileOpen(mpLayer->getCloseButton());
-    addChild(detail);
+    openOver(detail);
     detail->show();
 }
 
@@ -935,8 +932,7 @@ void CCookMenu::onDevelopmentButtonPushed()
     {
         return;
     }
-    shops->hideWhileOpen(mpLayer->getCloseButton());
-    addChild(shops);
+    openOver(shops);
     shops->setup();
     shops->setSelectCallback([this](ShopCategory shop) { pushDevelopment(shop, CFoodData()); });
     shops->show();
@@ -1066,6 +1062,12 @@ void CCookMenu::pushDevelopment(ShopCategory category, const CFoodData& dish)
     scene->setup(CDatabase::getMainCharacterDatabase()->getDataWithShopCategory(category), dish);
     ownerScene_->pushScene(scene);
     refresh_ = true;
+}
+
+void CCookMenu::openOver(CWindowBase* window)
+{
+    window->hideWhileOpen(mpLayer->getCloseButton());
+    addChild(window);
 }
 
 void CCookMenu::selectAndDismiss(const CFoodData& dish)

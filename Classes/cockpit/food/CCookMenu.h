@@ -95,6 +95,9 @@ private:
 
     void pushDevelopment(ShopCategory category, const CFoodData& dish);
     void selectAndDismiss(const CFoodData& dish);
+    // Adds window over the menu: its own close button stands where the menu's does, which waits out
+    // of sight meanwhile (one close button at a time).
+    void openOver(CWindowBase* window);
 
     CBaseScene* ownerScene_ = nullptr; // not retained
     CCookMenuLayer* mpLayer = nullptr; // a child

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 namespace {
 constexpr const char* kUnknownName = "？？？？？";
@@ -273,12 +274,13 @@ bool CFoodButtonPart::reachable(const e2d::Vec2& point) const
         {
             return false;
         }
-        if (const auto* menu = dynamic_cast<const CCookMenuLayer*>(node))
-        {
-            return menu->isShown();
-        }
     }
-    return true;
+    return !mayTakeTouches_ || mayTakeTouches_();
+}
+
+void CFoodButtonPart::setMayTakeTouches(std::function<bool()> mayTakeTouches)
+{
+    mayTakeTouches_ = std::move(mayTakeTouches);
 }
 
 bool CFoodButtonPart::touchOnArea(e2d::Touch* touch) const
@@ -382,7 +384,7 @@ void CFoodButton::setup(const CFoodData& dish, CCookMenu::Kind kind)
     if (e2d::Node* cover = mpNode->mpActionCover)
     {
         mpAction->setPosition(convertToNodeSpace(cover->convertToWorldSpace(e2d::Vec2(0.0f, 0.0f))));
-        mpAction->setVisible(mpNode->mpActionLabelNode != nullptr && mpNode->mpActionLabelNode->isVisible());
+        mpAction->setVisible(mpNode->mpActionLabelNode != nullptr && mpNode->mpActionLabelNode->isWishedVisible());
     }
 }
 
@@ -398,6 +400,12 @@ void CFoodButton::setSelectable(bool selectable)
 {
     setEnabled(selectable);
     mpAction->setEnabled(selectable);
+}
+
+void CFoodButton::setMayTakeTouches(std::function<bool()> mayTakeTouches)
+{
+    mpAction->setMayTakeTouches(mayTakeTouches);
+    CFoodButtonPart::setMayTakeTouches(std::move(mayTakeTouches));
 }
 
 void CFoodButton::needsLayout()

@@ -8,6 +8,7 @@
 #include "scene/Node.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class CFoodButton;
@@ -92,6 +93,9 @@ public:
     void onTouchEnded(e2d::Touch* touch, e2d::Event* event) override;
     void onTouchCancelled(e2d::Touch* touch, e2d::Event* event) override;
     void needsLayout() override;
+    // What beside the list may keep touches from the part (the menu while it is not shown); with
+    // none set, only the list's view does.
+    virtual void setMayTakeTouches(std::function<bool()> mayTakeTouches);
 
 protected:
     CFoodButtonPart() = default;
@@ -102,10 +106,11 @@ protected:
     e2d::Node* shade_ = nullptr;
 
 private:
-    // Whether the menu and the list let a touch at the point (world space) reach the part.
+    // Whether the list and mayTakeTouches_ let a touch at the point (world space) reach the part.
     bool reachable(const e2d::Vec2& point) const;
     bool touchOnArea(e2d::Touch* touch) const;
-    void letGo();
+
+    std::function<bool()> mayTakeTouches_;
 };
 
 // One dish of the cook menu's grid, a control named after its place in the list ("dish0" the
@@ -131,6 +136,8 @@ public:
     void hideNewMark();
     // The shade while held, and the cover of a card that cannot be selected.
     void needsLayout() override;
+    // For the card and its action.
+    void setMayTakeTouches(std::function<bool()> mayTakeTouches) override;
 
     const CFoodData& getFoodData() const { return dish_; }
     CCookMenu::Kind getKind() const { return kind_; }

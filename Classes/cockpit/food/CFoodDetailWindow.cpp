@@ -306,7 +306,7 @@ void CFoodDetailWindowLayer::setupRecipe(e2d::Node* page)
         {
             if (e2d::Label* count = labelOf(panel, 4))
             {
-                if (!count->setBMFontFilePath("norascii8x8r.fnt"))
+                if (!count->setBMFontFilePath(kRedNumberFont))
                 {
                     e2d::log("CFoodDetailWindowLayer: the count font could not be loaded");
                 }

@@ -44,7 +44,7 @@ void CShopSelectWindowLayer::setup()
     {
         const int tag = button->getTag();
         button->setVisible(tag >= 1 && static_cast<std::uint32_t>(tag) <= open);
-        if (button->isVisible())
+        if (button->isWishedVisible())
         {
             shown.push_back(button);
         }

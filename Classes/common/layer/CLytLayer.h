@@ -178,6 +178,11 @@ public:
         {
             return true;
         }
+        // Scripted runs find a node by its member's name, whether or not the class binds it.
+        if (node->getName().empty())
+        {
+            node->setName(memberName);
+        }
         const CLytBindings<T>& bindings = T::lytBindings();
         for (std::size_t i = 0; i < bindings.members.size(); ++i)
         {
@@ -190,11 +195,6 @@ public:
                 }
                 boundMembers_.resize(bindings.members.size(), false);
                 boundMembers_[i] = true;
-                // Scripted runs find a bound node by its member's name.
-                if (node->getName().empty())
-                {
-                    node->setName(member.name);
-                }
                 break;
             }
         }

@@ -16,12 +16,14 @@ class CMessageWindowLayer;
 class CMessageWindow : public CWindowBase
 {
 public:
-    // Autoreleased; null on failure (the layout cannot be loaded). One that speaks of the screen (a
-    // tutorial's text) leaves the scene's screen in sight round it (CWindowBase.h).
-    static CMessageWindow* create(bool speaksOfScreen = false);
+    // Autoreleased; null on failure (the layout cannot be loaded).
+    static CMessageWindow* create() { return create(false); }
     // A new window added to the running game scene (under its cockpit's window node when it has
     // a cockpit); not yet shown.
-    static CMessageWindow* createInRunningScene(bool speaksOfScreen = false);
+    static CMessageWindow* createInRunningScene() { return createInRunningScene(false); }
+    // As createInRunningScene, for a tutorial's text: it speaks of the screen, which stays in sight
+    // round it (CWindowBase.h).
+    static CMessageWindow* createTutorialText() { return createInRunningScene(true); }
     // A one-page window with the button "OK" in the running scene, shown animated; onClose (may be
     // empty) runs when it closes.
     static void showMessage(const std::string& title, const std::string& text);
@@ -73,6 +75,8 @@ private:
     friend class CMessageWindowLayer;
 
     explicit CMessageWindow(bool speaksOfScreen) : CWindowBase(Cover::Panel, speaksOfScreen) {}
+    static CMessageWindow* create(bool speaksOfScreen);
+    static CMessageWindow* createInRunningScene(bool speaksOfScreen);
 
     // Runs the chosen callback and dismisses the window, once.
     void close(bool added);

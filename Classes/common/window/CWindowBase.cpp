@@ -242,7 +242,11 @@ void CWindowBase::Hiding::hideUnder(CWindowGround& ground, Cover cover, bool spe
     };
     for (const auto& [list, hidden] : lists)
     {
-        for (e2d::Node* node : hidden ? *list : std::vector<e2d::Node*>{})
+        if (!hidden)
+        {
+            continue;
+        }
+        for (e2d::Node* node : *list)
         {
             hide(node);
         }

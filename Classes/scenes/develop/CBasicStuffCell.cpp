@@ -78,7 +78,7 @@ void CBasicStuffNode::setup(const CBasicStuffData& stuff)
     mpTextLabel->setString(stuff.text);
     mpPriceLabel->setString(stuff.getPriceText());
     const bool short_ = CSavedataUtility::getSavedataUser()->getMoney() < stuff.getPrice();
-    mpPriceLabel->setBMFontFilePath(short_ ? "norascii8x8r.fnt" : "norascii8x8.fnt", e2d::Vec2(0.0f, 0.0f));
+    mpPriceLabel->setBMFontFilePath(short_ ? kRedNumberFont : kNumberFont, e2d::Vec2(0.0f, 0.0f));
 }
 
 CBasicStuffCell* CBasicStuffCell::create()

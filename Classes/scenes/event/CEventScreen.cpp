@@ -899,7 +899,7 @@ void CEventScreen::showMessage(const CEventData& row)
         runAction(e2d::CallFunc::create(next));
         return false;
     };
-    if (!talkWindow_->isVisible())
+    if (!talkWindow_->isWishedVisible())
     {
         talkWindow_->setVisible(true);
         talkWindow_->show(true);

@@ -1,7 +1,6 @@
 #include "scenes/home/CCharacterMessagePop.h"
 
 #include "common/CBaseScene.h"
-#include "common/COverlayFollower.h"
 #include "core/Director.h"
 #include "scene/ActionComposite.h"
 #include "scene/ActionEase.h"
@@ -86,15 +85,6 @@ void CCharacterMessagePop::setMessage(const std::string& message)
     }
 }
 
-void CCharacterMessagePop::keepWithSpeaker()
-{
-    if (auto* follower = dynamic_cast<COverlayFollower*>(getParent()))
-    {
-        follower->follow();
-    }
-    keepPanelOnScreen();
-}
-
 void CCharacterMessagePop::keepPanelOnScreen()
 {
     if (balloon_ == nullptr)
@@ -143,8 +133,7 @@ void CCharacterMessagePop::show()
     {
         return;
     }
-    keepWithSpeaker();
-    scheduleCallback([this](float) { keepWithSpeaker(); }, 0.0f, "keep_on_screen");
+    keepPanelOnScreen();
     balloon_->setVisible(true);
     balloon_->setScale(0.0f);
     balloon_->runAction(e2d::EaseBackOut::create(e2d::ScaleTo::create(kPopPopSeconds, 1.0f)));
@@ -160,7 +149,6 @@ void CCharacterMessagePop::hide()
     CCharacterMessageNode* balloon = balloon_;
     balloon->runAction(e2d::Sequence::createWithTwoActions(e2d::ScaleTo::create(kPopHideSeconds, 0.0f),
                                                            e2d::CallFunc::create([this, balloon] {
-                                                               unscheduleCallback("keep_on_screen");
                                                                balloon_ = nullptr;
                                                                balloon->removeFromParent();
                                                            })));

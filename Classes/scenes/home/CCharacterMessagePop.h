@@ -30,8 +30,8 @@ private:
 // 1.5 s and shrinks away (0.1 s). The empty pop stays where it is. Over a character near the
 // screen's edge the panel moves inwards, inside the scene's frame, so that its text is whole; the
 // tail still points at the character. A pop drawn apart from its speaker (over every walker and
-// sign) is the content of an overlay follower, which it moves to the speaker once a frame while
-// its balloon is up.
+// sign) is the content of an overlay follower: the layer that draws them moves each follower to
+// its speaker once a frame and then keeps the pop's panel inside the frame.
 class CCharacterMessagePop : public e2d::Node
 {
 public:
@@ -41,15 +41,14 @@ public:
     void setMessage(const std::string& message);
     void show();
     void hide();
+    // The panel inside the scene's frame from where the pop stands now.
+    void keepPanelOnScreen();
 
     // Null once the balloon has gone.
     CCharacterMessageNode* getBalloon() const { return balloon_; }
 
 private:
     CCharacterMessagePop() = default;
-    // To the speaker (through the follower it is drawn in, if any), then the panel inside the frame.
-    void keepWithSpeaker();
-    void keepPanelOnScreen();
 
     CCharacterMessageNode* balloon_ = nullptr; // a child until hidden
 };

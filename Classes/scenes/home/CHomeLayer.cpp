@@ -1,6 +1,7 @@
 #include "scenes/home/CHomeLayer.h"
 
 #include "common/CBaseScene.h"
+#include "common/COverlayFollower.h"
 #include "common/NewMark.h"
 #include "common/achievement/AchievementChecker.h"
 #include "common/layer/CCustomLoaders.h"
@@ -26,6 +27,7 @@
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
 #include "scene/Sprite.h"
+#include "scenes/home/CCharacterMessagePop.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/home/CLeafDropEffect.h"
 #include "scenes/home/CVisitor.h"
@@ -61,12 +63,13 @@ const CLytBindings<CHomeLayer>& CHomeLayer::lytBindings()
 {
     static const CLytBindings<CHomeLayer> bindings{
         "Classes/scenes/home/CHomeScene",
-        {LYT_MEMBER(CHomeLayer, mpSunNode), LYT_MEMBER(CHomeLayer, mpCarNode), LYT_MEMBER(CHomeLayer, mpCharacterNode),
+        {LYT_MEMBER(CHomeLayer, mpSunNode), LYT_MEMBER(CHomeLayer, mpCarNode),
+         LYT_MEMBER(CHomeLayer, mpVisitorBalloonNode), LYT_MEMBER(CHomeLayer, mpCharacterNode),
          LYT_MEMBER(CHomeLayer, mpControlNode), LYT_MEMBER(CHomeLayer, mpHungryNode),
          LYT_MEMBER(CHomeLayer, mpBalloonNode), LYT_MEMBER(CHomeLayer, mpMenuNew), LYT_MEMBER(CHomeLayer, mpQuestNew),
          LYT_MEMBER(CHomeLayer, mpAdviserNew), LYT_MEMBER(CHomeLayer, mpMenuButton),
          LYT_MEMBER(CHomeLayer, mpDungeonButton), LYT_MEMBER(CHomeLayer, mpAdviserButton),
-         LYT_MEMBER(CHomeLayer, mpPlayerButton), LYT_MEMBER(CHomeLayer, mpCookButton)},
+         LYT_MEMBER(CHomeLayer, mpPlayerButton)},
         {LYT_CONTROL_HANDLER(CHomeLayer, onShopButtonPushed), LYT_CONTROL_HANDLER(CHomeLayer, onAdviserButtonPushed),
          LYT_CONTROL_HANDLER(CHomeLayer, onPlayerButtonPushed), LYT_CONTROL_HANDLER(CHomeLayer, onMenuButtonPushed),
          LYT_CONTROL_HANDLER(CHomeLayer, onCookButtonPushed), LYT_CONTROL_HANDLER(CHomeLayer, onDungeonButtonPushed)},
@@ -236,6 +239,27 @@ void CHomeLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
         playNewAnimation(mark);
     }
     scheduleCallback([this](float) { talkEnabled_ = true; }, 1.0f, "talk");
+    scheduleCallback([this](float) { placeBalloons(mpVisitorBalloonNode); }, 0.0f, "place_balloons");
+}
+
+void CHomeLayer::placeBalloons(e2d::Node* balloons)
+{
+    if (balloons == nullptr)
+    {
+        return;
+    }
+    for (e2d::Node* node : balloons->getChildren())
+    {
+        auto* follower = dynamic_cast<COverlayFollower*>(node);
+        if (follower == nullptr || !follower->follow())
+        {
+            continue;
+        }
+        if (auto* pop = dynamic_cast<CCharacterMessagePop*>(follower->getContent()))
+        {
+            pop->keepPanelOnScreen();
+        }
+    }
 }
 
 // ---- Cars and visitors ----
@@ -328,6 +352,7 @@ void CHomeLayer::onVisitorArrived(CVisitor* visitor)
     {
         visitorManager_->addVisitor(visitor);
     }
+    visitor->balloonLayer = mpVisitorBalloonNode;
     visitor->onBuy = [this](unsigned int shop) { return onVisitorBought(shop); };
     visitor->onLeave = [this](CVisitor* leaving) {
         leaving->retain();

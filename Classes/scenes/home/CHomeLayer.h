@@ -87,6 +87,11 @@ public:
     e2d::Node* getCarNode() const { return mpCarNode; }
     e2d::Node* getControlNode() const { return mpControlNode; }
     e2d::Node* getBalloonNode() const { return mpBalloonNode; }
+    // Where the visitors' balloons are drawn, each in its follower: over every walker and car sign.
+    e2d::Node* getVisitorBalloonNode() const { return mpVisitorBalloonNode; }
+    // The balloons' one pass of the frame over balloons (the node that draws them): each follower to
+    // its visitor, then its panel inside the frame.
+    static void placeBalloons(e2d::Node* balloons);
     e2d::Node* getHungryNode() const { return mpHungryNode; }
     e2d::Node* getMenuNew() const { return mpMenuNew; }
     e2d::Node* getQuestNew() const { return mpQuestNew; }
@@ -109,6 +114,7 @@ private:
 
     e2d::Node* mpSunNode = nullptr;
     e2d::Node* mpCarNode = nullptr;
+    e2d::Node* mpVisitorBalloonNode = nullptr;
     e2d::Node* mpCharacterNode = nullptr;
     e2d::Node* mpControlNode = nullptr;
     e2d::Node* mpHungryNode = nullptr;
@@ -117,8 +123,6 @@ private:
     e2d::Node* mpQuestNew = nullptr;
     e2d::Node* mpAdviserNew = nullptr;
     e2d::extension::ControlButton* mpMenuButton = nullptr;
-    // Bound for its name only: scripted runs tap it by name.
-    e2d::extension::ControlButton* mpCookButton = nullptr;
     e2d::extension::ControlButton* mpDungeonButton = nullptr;
     e2d::extension::ControlButton* mpAdviserButton = nullptr;
     e2d::extension::ControlButton* mpPlayerButton = nullptr;

@@ -112,7 +112,7 @@ void CShopCar::onSell()
 
 void CShopCar::updateParameters()
 {
-    if (rootNode == nullptr || !rootNode->isVisible())
+    if (rootNode == nullptr || !rootNode->isWishedVisible())
     {
         return;
     }

@@ -18,8 +18,6 @@
 #include <new>
 
 namespace {
-constexpr const char* kUpgradeCellCostFont = "norascii8x8.fnt";
-constexpr const char* kUpgradeCellShortCostFont = "norascii8x8r.fnt";
 constexpr std::uint32_t kUpgradeCellAchievementUpgradeLevel = 4;
 constexpr std::uint32_t kUpgradeCellAchievementUpgradeTotal = 5;
 } // namespace
@@ -94,7 +92,7 @@ void CUpgradeNode::setup(const CUpgradeData& data)
         {
             mpLevelUpButton->setEnabled(true);
             matchLabelsToButton(mpLevelUpButton, {mpUpgradeLabel});
-            setCostFont(kUpgradeCellCostFont);
+            setCostFont(kNumberFont);
             return;
         }
     }
@@ -104,7 +102,7 @@ void CUpgradeNode::setup(const CUpgradeData& data)
     }
     mpLevelUpButton->setEnabled(false);
     matchLabelsToButton(mpLevelUpButton, {mpUpgradeLabel});
-    setCostFont(kUpgradeCellShortCostFont);
+    setCostFont(kRedNumberFont);
 }
 
 void CUpgradeNode::onLevelUpButtonPushed(e2d::Ref*, e2d::extension::Control::EventType)

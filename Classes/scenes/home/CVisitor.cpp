@@ -14,14 +14,11 @@
 #include "scene/Sprite.h"
 #include "scenes/home/CCharacterMessagePop.h"
 
-#include <climits>
-
 namespace {
 constexpr int kVisitorEntranceTag = 0;
 constexpr float kVisitorEntranceSpread = 32.0f;
 const e2d::Vec2 kVisitorEmotionPosition(24.0f, 80.0f);
 const e2d::Vec2 kVisitorBalloonPosition(0.0f, 64.0f);
-const char* const kBalloonHolderName = "visitorBalloons";
 constexpr unsigned kVisitorTimingWalk = 1;
 constexpr unsigned kVisitorTimingBought = 2;
 } // namespace
@@ -135,26 +132,6 @@ void CVisitor::moveToExit()
     });
 }
 
-e2d::Node* CVisitor::balloonHolder(e2d::Node* visitors)
-{
-    if (visitors == nullptr)
-    {
-        return nullptr;
-    }
-    e2d::Node* holder = visitors->getChildByName(kBalloonHolderName);
-    if (holder == nullptr)
-    {
-        holder = e2d::Node::create();
-        if (holder == nullptr)
-        {
-            return nullptr;
-        }
-        holder->setName(kBalloonHolderName);
-        visitors->addChildAtZOrder(holder, INT_MAX);
-    }
-    return holder;
-}
-
 void CVisitor::hideBalloons(e2d::Node* visitors, const CVisitor* except)
 {
     if (visitors == nullptr)
@@ -177,7 +154,7 @@ void CVisitor::hideBalloons(e2d::Node* visitors, const CVisitor* except)
 
 void CVisitor::talk(unsigned timing)
 {
-    if (!canTalk || !canTalk())
+    if (balloonLayer == nullptr || !canTalk || !canTalk())
     {
         return;
     }
@@ -193,19 +170,14 @@ void CVisitor::talk(unsigned timing)
     pop_ = pop;
     pop_->retain();
     pop->setMessage(line.message);
-    // Over every walker and car sign of the square; by itself off one.
-    e2d::Node* holder = balloonHolder(getParent());
-    popFollower_ = holder != nullptr ? COverlayFollower::create(this, pop, kVisitorBalloonPosition) : nullptr;
-    if (popFollower_ != nullptr)
+    popFollower_ = COverlayFollower::create(this, pop, kVisitorBalloonPosition);
+    if (popFollower_ == nullptr)
     {
-        popFollower_->retain();
-        holder->addChild(popFollower_);
+        return;
     }
-    else
-    {
-        pop->setPosition(kVisitorBalloonPosition);
-        addChild(pop);
-    }
+    popFollower_->retain();
+    balloonLayer->addChild(popFollower_);
+    popFollower_->follow();
     pop->show();
 }
 

@@ -38,12 +38,14 @@ public:
     std::function<void(CVisitor*)> onLeave;
     std::function<bool()> canTalk;
 
+    // Where its balloons are drawn, over every walker and car sign: the square's layer of them,
+    // which runs their pass. Not retained (a node of the square that holds the visitor); without
+    // one the visitor says nothing.
+    e2d::Node* balloonLayer = nullptr;
+
     static constexpr float kFeverSpeed = 2.0f;
-    // The node of the square that holds the visitors' balloons, drawn over every walker and car
-    // sign; made on first use.
-    static e2d::Node* balloonHolder(e2d::Node* visitors);
-    // The visitor's last pop (in its follower in the holder, or its own child off a square); null
-    // before it speaks and once it has left the stage.
+    // The visitor's last pop, in its follower in the balloon layer; null before it speaks and once
+    // it has left the stage.
     CCharacterMessagePop* getPop() const { return pop_; }
 
     ~CVisitor() override;

@@ -1,5 +1,6 @@
 #include "scenes/shop/CDish.h"
 
+#include "common/SpreadApart.h"
 #include "core/Log.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseFood.h"
@@ -13,7 +14,6 @@
 #include "scene/ActionIntervals.h"
 #include "scene/ParticleSystemQuad.h"
 #include "scene/Sprite.h"
-#include "scenes/quest/dungeon/CDungeonLayer.h"
 #include "scenes/shop/CShopLayer.h"
 #include "text/Label.h"
 
@@ -94,7 +94,7 @@ void CDish::setup(const CSavedataShop::Unit::FoodSet& set, ShopCategory shop, un
         if (count_ != nullptr)
         {
             const std::uint32_t count = set.getCookableCount();
-            count_->setBMFontFilePath(count > 0 ? "norascii8x8.fnt" : "norascii8x8r.fnt");
+            count_->setBMFontFilePath(count > 0 ? kNumberFont : kRedNumberFont);
             count_->setString(std::to_string(count));
         }
         startStateEffect(CSavedataUtility::getSavedataFood()->getSaleState(set.foodId));
@@ -213,7 +213,7 @@ void CDish::showCPEffect(unsigned n, e2d::Node* popups)
     popups->addChild(popup);
     // The fever's sales come faster than a popup rises out of the next one's way: the new one starts
     // at the dish and lifts the others still rising over it until each stands whole.
-    CDungeonLayer::spreadApart(popups->getChildren());
+    spreadApart(popups->getChildren(), [](const e2d::Node* shown) { return shown->getBoundingBox(); });
     popup->runAction(e2d::Sequence::createWithTwoActions(
         e2d::Spawn::createWithTwoActions(
             e2d::MoveBy::create(1.0f, e2d::Vec2(0.0f, 30.0f)),

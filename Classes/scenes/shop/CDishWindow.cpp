@@ -98,7 +98,7 @@ void CDishWindow::setup(const CSavedataShop::Unit::FoodSet& set)
         if (auto* stock = dynamic_cast<e2d::Label*>(entry->getChildByTag(2)))
         {
             const std::uint32_t count = CSavedataUtility::getSavedataNeoStuff()->getStock(stuffId);
-            stock->setBMFontFilePath(count > 0 ? "norascii8x8.fnt" : "norascii8x8r.fnt");
+            stock->setBMFontFilePath(count > 0 ? kNumberFont : kRedNumberFont);
             stock->setString(std::to_string(count));
         }
     }

@@ -83,16 +83,16 @@ const CLytBindings<CShopLayer>& CShopLayer::lytBindings()
 {
     static const CLytBindings<CShopLayer> bindings{
         "Classes/scenes/shop/CShopScene",
-        {LYT_MEMBER(CShopLayer, mpBackground), LYT_MEMBER(CShopLayer, mpCharacterImage),
-         LYT_MEMBER(CShopLayer, mpBoard), LYT_MEMBER(CShopLayer, mpMessageWindowNode),
-         LYT_MEMBER(CShopLayer, mpTableNode), LYT_MEMBER(CShopLayer, mpCoinNode),
-         LYT_MEMBER(CShopLayer, mpPopupNode), LYT_MEMBER(CShopLayer, mpDishWindowNode),
-         LYT_MEMBER(CShopLayer, mpFeverNode), LYT_MEMBER(CShopLayer, mpRightNode), LYT_MEMBER(CShopLayer, mpLeftNode),
-         LYT_MEMBER(CShopLayer, mpDevelopmentButton), LYT_MEMBER(CShopLayer, mpTalkButton),
-         LYT_MEMBER(CShopLayer, mpMissionButton), LYT_MEMBER(CShopLayer, mpFeverButton),
-         LYT_MEMBER(CShopLayer, mpAutoSetButton), LYT_MEMBER(CShopLayer, mpBackButton),
-         LYT_MEMBER(CShopLayer, mpOrderButton),
-         LYT_MEMBER(CShopLayer, mpDevelopNew), LYT_MEMBER(CShopLayer, mpTalkNew), LYT_MEMBER(CShopLayer, mpMissionNew)},
+        {LYT_MEMBER(CShopLayer, mpBackground),  LYT_MEMBER(CShopLayer, mpCharacterImage),
+         LYT_MEMBER(CShopLayer, mpBoard),       LYT_MEMBER(CShopLayer, mpMessageWindowNode),
+         LYT_MEMBER(CShopLayer, mpTableNode),   LYT_MEMBER(CShopLayer, mpCoinNode),
+         LYT_MEMBER(CShopLayer, mpPopupNode),   LYT_MEMBER(CShopLayer, mpDishWindowNode),
+         LYT_MEMBER(CShopLayer, mpFeverNode),   LYT_MEMBER(CShopLayer, mpRightNode),
+         LYT_MEMBER(CShopLayer, mpLeftNode),    LYT_MEMBER(CShopLayer, mpDevelopmentButton),
+         LYT_MEMBER(CShopLayer, mpTalkButton),  LYT_MEMBER(CShopLayer, mpMissionButton),
+         LYT_MEMBER(CShopLayer, mpFeverButton), LYT_MEMBER(CShopLayer, mpAutoSetButton),
+         LYT_MEMBER(CShopLayer, mpBackButton),  LYT_MEMBER(CShopLayer, mpDevelopNew),
+         LYT_MEMBER(CShopLayer, mpTalkNew),     LYT_MEMBER(CShopLayer, mpMissionNew)},
         {LYT_CONTROL_HANDLER(CShopLayer, onDishButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onChangeButtonPushed),
          LYT_CONTROL_HANDLER(CShopLayer, onRemoveButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onFeverButtonPushed),
          LYT_CONTROL_HANDLER(CShopLayer, onAutoSetButtonPushed), LYT_CONTROL_HANDLER(CShopLayer, onTalkButtonPushed),
@@ -120,7 +120,7 @@ void CShopLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     feverGauge_.setRootNode(mpFeverNode);
 }
 
-std::vector<e2d::Node*> CShopLayer::getNodesWindowsWouldHide()
+std::vector<e2d::Node*> CShopLayer::getNodesRoundAPanel()
 {
     std::vector<e2d::Node*> nodes{mpFeverButton, mpMessageWindowNode, mpDevelopNew, mpTalkNew, mpMissionNew};
     const std::vector<e2d::Node*> counts = getTableCounts();

@@ -99,7 +99,7 @@ public:
     // What a window over the shop hides: the fever button, the chef's balloon (it shrinks away on
     // its own, so showing it again shows nothing), the bar's NEW marks (one would peek out under
     // the window's edge) and the table's counts on their tags (a panel's edge would cut one in two).
-    std::vector<e2d::Node*> getNodesWindowsWouldHide();
+    std::vector<e2d::Node*> getNodesRoundAPanel();
     // The table's counts on their tags.
     std::vector<e2d::Node*> getTableCounts();
     // Where the sale coins fly (a layout node): over the table, under the sign, the dish panel and
@@ -128,8 +128,6 @@ private:
     e2d::extension::ControlButton* mpFeverButton = nullptr;
     e2d::extension::ControlButton* mpAutoSetButton = nullptr;
     e2d::extension::ControlButton* mpBackButton = nullptr;
-    // Bound for its name only: scripted runs tap it by name.
-    e2d::extension::ControlButton* mpOrderButton = nullptr;
     e2d::Node* mpDevelopNew = nullptr;
     e2d::Node* mpTalkNew = nullptr;
     e2d::Node* mpMissionNew = nullptr;

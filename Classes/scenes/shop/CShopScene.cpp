@@ -230,7 +230,7 @@ NodesUnderWindows CShopScene::getNodesWindowsWouldHide()
     {
         return {};
     }
-    return {layer_->getNodesWindowsWouldHide(), {}, layer_->getTableCounts()};
+    return {layer_->getNodesRoundAPanel(), {}, layer_->getTableCounts()};
 }
 
 e2d::extension::ControlButton* CShopScene::closeControl() const
@@ -819,9 +819,9 @@ void CShopScene::onOrderButtonPushed()
                 giveDish(order, dish.id, *window);
                 list->setup(COrderListWindow::Kind::Open, shop);
             });
-            // The order and its list wait out of sight under the menu: their tops and close
-            // buttons would show, dead, above its panel.
-            menu->hideWhileOpen(window);
+            // The list's top and close button would show, dead, above the menu's panel. The list
+            // cannot name itself for every window: it frames its own order window, which it must
+            // stay in sight round.
             menu->hideWhileOpen(list);
             addWindow(menu);
             menu->show();

@@ -40,7 +40,7 @@ public:
     void update(float dt) override;
     void onEnterBackground() override;
     void onEnterForeground() override;
-    // Round a panel, CShopLayer::getNodesWindowsWouldHide; under a picture over the whole screen
+    // Round a panel, CShopLayer::getNodesRoundAPanel; under a picture over the whole screen
     // (an event's talk, speaking of the shop) the table's counts, which its speaker would cut.
     NodesUnderWindows getNodesWindowsWouldHide() override;
     // The shop's 返回; none while a dish's panel is open, which a tap beside it closes.

@@ -31,7 +31,7 @@ const CLytBindings<CCongratsLayer>& CCongratsLayer::lytBindings()
 {
     using L = CCongratsLayer;
     static const CLytBindings<L> bindings{"Classes/scenes/story/CCongratsScene",
-                                          {LYT_MEMBER(L, mpCharacterNode), LYT_MEMBER(L, mpReplayButton)},
+                                          {LYT_MEMBER(L, mpCharacterNode)},
                                           {LYT_CONTROL_HANDLER(L, onNextButtonPushed),
                                            LYT_CONTROL_HANDLER(L, onReviewButtonPushed),
                                            LYT_CONTROL_HANDLER(L, onShareButtonPushed)},

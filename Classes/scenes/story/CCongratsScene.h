@@ -38,8 +38,6 @@ private:
     CCongratsScene* scene_ = nullptr; // not retained; the scene owns the layer
     CCharacter* hero_ = nullptr;      // a child of the placeholder's parent
     e2d::Node* mpCharacterNode = nullptr;
-    // Bound for its name only: scripted runs tap it by name.
-    e2d::Node* mpReplayButton = nullptr;
 };
 
 // Shown once the story's ending has played: the hero poses, and the buttons lead on to the replay

@@ -2,6 +2,7 @@
 
 #include "cockpit/CCockpitWindowParts.h"
 #include "common/CommonDefines.h"
+#include "common/label/CTextLabel.h"
 #include "common/layer/CCustomLoaders.h"
 #include "common/sound/CArborSound.h"
 #include "common/window/CMessageWindow.h"
@@ -96,10 +97,6 @@ void CNameEntryWindowLayer::onNodeLoaded(e2d::Node*, layoutreader::NodeLoader*)
     mpCloseButton->setTitleForState("OK", e2d::extension::Control::State::NORMAL);
 
     limitNote_ = dynamic_cast<e2d::Label*>(mpWindowLayer->getChildByTag(kLimitNoteTag));
-    if (limitNote_ != nullptr)
-    {
-        limitNoteColour_ = limitNote_->getColor();
-    }
     // The name an empty field gives, in view before the player confirms it.
     defaultNote_ = dynamic_cast<e2d::Label*>(mpWindowLayer->getChildByTag(kDefaultNoteTag));
     if (defaultNote_ != nullptr)
@@ -132,7 +129,7 @@ void CNameEntryWindowLayer::editBoxTextChanged(e2d::ui::EditBox* editBox, const 
     const bool wasFull = full_;
     full_ = full;
     // Once full, the note turns the cream panel's red.
-    limitNote_->setColor(full ? kPanelTextRed : limitNoteColour_);
+    limitNote_->setColor(full ? kPanelTextRed : layoutColourOf(limitNote_));
     if (full && (!wasFull || cut))
     {
         limitNote_->stopActionByTag(kPulseTag);

@@ -76,7 +76,6 @@ private:
     e2d::ui::EditBox* editBox_ = nullptr;                // a child of the panel
     e2d::Label* limitNote_ = nullptr;                    // of the layout
     e2d::Label* defaultNote_ = nullptr;                  // of the layout
-    e2d::Color3B limitNoteColour_;
     bool full_ = false; // the field held six characters at the last change
     bool shown_ = false;
     std::string name_;

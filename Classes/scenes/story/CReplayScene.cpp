@@ -19,8 +19,7 @@ const CLytBindings<CReplayLayer>& CReplayLayer::lytBindings()
 {
     using L = CReplayLayer;
     static const CLytBindings<L> bindings{"Classes/scenes/story/CReplayScene",
-                                          {LYT_MEMBER(L, mpAdviserNode), LYT_MEMBER(L, mpCharacterNode),
-                                           LYT_MEMBER(L, mpHomeButton)},
+                                          {LYT_MEMBER(L, mpAdviserNode), LYT_MEMBER(L, mpCharacterNode)},
                                           {LYT_CONTROL_HANDLER(L, onNextButtonPushed)},
                                           {}};
     return bindings;

@@ -24,8 +24,6 @@ private:
     CBaseScene* scene_ = nullptr; // not retained; the scene owns the layer
     e2d::Node* mpAdviserNode = nullptr;
     e2d::Node* mpCharacterNode = nullptr;
-    // Bound for its name only: scripted runs tap it by name.
-    e2d::Node* mpHomeButton = nullptr;
 };
 
 // The still picture after the congratulations: Julie's true form among the six chefs, and the way

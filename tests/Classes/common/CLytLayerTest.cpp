@@ -140,6 +140,9 @@ TEST_F(CLytLayerTest, BindsKnownMembersAndHandlersByNameAndIgnoresTheRest)
     EXPECT_EQ(layer->mpTitleLabel, layer->getChildren().at(0));
     EXPECT_EQ(layer->mpAnyNode, layer->getChildren().at(1)); // a plain node member takes any node
     EXPECT_EQ(layer->mpIcon, layer->getChildren().at(2));
+    // Scripts find a node by its member's name, bound or not.
+    EXPECT_EQ(layer->mpIcon->getName(), "mpIcon");
+    EXPECT_EQ(layer->getChildren().at(3)->getName(), "mpUnknown");
     EXPECT_EQ(layer->loaded, 1);
     // The layer is transparent and the window's size.
     EXPECT_EQ(layer->getOpacity(), 0);

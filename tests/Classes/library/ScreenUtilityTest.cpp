@@ -63,7 +63,7 @@ TEST_F(ScreenUtilityTest, LabelFactoriesUseTheGameFonts)
     ASSERT_NE(text, nullptr) << "the body font is missing from the bundle";
     EXPECT_EQ(text->getTTFConfig().fontFilePath, "TsukuBRdGothicStd-D.otf");
     EXPECT_FLOAT_EQ(text->getLineHeight(), 24.0f);
-    for (const char* font : {kNumberFont, "norascii8x8r.fnt", kOutlinedNumberFont})
+    for (const char* font : {kNumberFont, kRedNumberFont, kOutlinedNumberFont})
     {
         e2d::Label* number = createBitmapFontLabel("1234", font);
         ASSERT_NE(number, nullptr) << font << " is missing from the bundle";

@@ -3,14 +3,17 @@
 #include "core/AutoreleasePool.h"
 #include "core/Director.h"
 #include "scene/ActionInterval.h"
+#include "scene/ActionIntervals.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "support/MathPrinters.h"
+#include "ui/Widget.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -478,6 +481,126 @@ TEST_F(NodeTest, VisitLeavesTheMatrixStackBalanced)
     parent->addChild(Node::create());
     parent->visitDefault();
     EXPECT_EQ(director->getMatrix(e2d::Director::MatrixStackType::MODELVIEW), before);
+}
+
+// --- Concealment -------------------------------------------------------------------------------
+
+// A node that mirrors what draws into a record, as a native edit box does, and keeps what its
+// setVisible override was handed.
+class MirroringNode : public Node
+{
+public:
+    static MirroringNode* make()
+    {
+        auto* node = new MirroringNode;
+        node->autorelease();
+        return node;
+    }
+    void setVisible(bool visible) override
+    {
+        Node::setVisible(visible);
+        handed.push_back(visible);
+        mirrored = isVisible();
+    }
+
+    std::vector<bool> handed;
+    bool mirrored = true;
+};
+
+// What covers a node keeps it from drawing; whatever its owner sets meanwhile is the wish that
+// shows once the cover goes.
+TEST_F(NodeTest, ConcealedNodeDrawsItsOwnersLatestWishOnceUncovered)
+{
+    struct Case
+    {
+        const char* name;
+        bool wish;
+        std::optional<bool> setWhileConcealed;
+        bool drawnAfter;
+    };
+    const Case kCases[] = {
+        {"shown, covered", true, std::nullopt, true},
+        {"hidden, covered", false, std::nullopt, false},
+        {"shown, then hidden while covered", true, false, false},
+        {"hidden, then shown while covered", false, true, true},
+        {"shown, then set shown again while covered", true, true, true},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        NodeProbe* node = NodeProbe::make(log_, "node");
+        node->setVisible(c.wish);
+        node->setConcealed(true);
+        if (c.setWhileConcealed)
+            node->setVisible(*c.setWhileConcealed);
+        EXPECT_FALSE(node->isVisible());
+        EXPECT_EQ(node->isWishedVisible(), c.setWhileConcealed.value_or(c.wish));
+        log_.clear();
+        node->visit(nullptr, Mat4::IDENTITY, 0);
+        EXPECT_TRUE(log_.empty()) << "a concealed node draws nothing";
+
+        node->setConcealed(false);
+        EXPECT_EQ(node->isVisible(), c.drawnAfter);
+        log_.clear();
+        node->visit(nullptr, Mat4::IDENTITY, 0);
+        EXPECT_EQ(log_ == Log{"node.draw"}, c.drawnAfter);
+    }
+}
+
+// An override is handed the wish, both from the owner and as the cover comes and goes: what it
+// mirrors must be read from isVisible().
+TEST_F(NodeTest, SetVisibleOverrideIsHandedTheWishUnderACover)
+{
+    MirroringNode* node = MirroringNode::make();
+    node->setConcealed(true);
+    EXPECT_FALSE(node->mirrored);
+    node->setVisible(true); // the owner, under a window
+    EXPECT_FALSE(node->mirrored);
+    node->setConcealed(false);
+    EXPECT_TRUE(node->mirrored);
+    EXPECT_EQ(node->handed, (std::vector<bool>{true, true, true}));
+}
+
+// What restores or copies a visibility takes the wish, so that a blink or a copy made under a
+// window does not keep the window's hiding.
+TEST_F(NodeTest, BlinkAndWidgetCloneUnderACoverKeepTheWish)
+{
+    struct Case
+    {
+        const char* name;
+        bool wish;
+        // Acts on the covered node, uncovers it and gives the node to judge.
+        std::function<Node*(e2d::ui::Widget*)> act;
+    };
+    const auto blink = [](e2d::ui::Widget* node) -> Node* {
+        e2d::Blink* action = e2d::Blink::create(1.0f, 2);
+        action->startWithTarget(node);
+        action->update(0.1f); // in a hidden half
+        action->stop();
+        node->setConcealed(false);
+        return node;
+    };
+    const auto clone = [](e2d::ui::Widget* node) -> Node* {
+        e2d::ui::Widget* copy = node->clone();
+        node->setConcealed(false);
+        return copy;
+    };
+    const Case kCases[] = {
+        {"a blink ends on a shown node", true, blink},
+        {"a blink ends on a hidden node", false, blink},
+        {"a clone of a shown widget", true, clone},
+        {"a clone of a hidden widget", false, clone},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        e2d::ui::Widget* node = e2d::ui::Widget::create();
+        node->setVisible(c.wish);
+        node->setConcealed(true);
+        Node* judged = c.act(node);
+        ASSERT_NE(judged, nullptr);
+        EXPECT_EQ(judged->isVisible(), c.wish);
+    }
 }
 
 // --- Misuse ------------------------------------------------------------------------------------

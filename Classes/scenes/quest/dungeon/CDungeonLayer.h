@@ -104,10 +104,6 @@ public:
     // Where the piles' counts are drawn, each in its follower: over every punyon and the
     // foreground, under the buttons.
     e2d::Node* getCountNode() const { return mpCountNode; }
-    // Steps overlapping labels apart (the piles' counts, the shop's +CP popups): of nodes in one
-    // parent, each lying over a lower one is lifted until it stands clear. A node's box is its own,
-    // or for a bare holder its children's; hidden and empty nodes are left where they are.
-    static void spreadApart(const e2d::Vector<e2d::Node*>& nodes);
     // The counts' one pass of the frame over counts (the node that draws them): each follower to
     // its pile, then apart.
     static void placeCounts(e2d::Node* counts);

@@ -163,6 +163,12 @@ void CDungeonStuff::stack()
 
 void CDungeonStuff::liftCount(e2d::Node* over)
 {
+    liftedOver_ = over;
+    placeCount(over);
+}
+
+void CDungeonStuff::placeCount(e2d::Node* over)
+{
     if (countLabel_ == nullptr || (over == nullptr && countFollower_ == nullptr))
     {
         return;
@@ -216,10 +222,20 @@ bool CDungeonStuff::isCountOnLeft() const
     return countFollower_ != nullptr && countFollower_->getPoint().x < 0.0f;
 }
 
+void CDungeonStuff::onEnter()
+{
+    e2d::Node::onEnter();
+    // Lifted before it first enters, the count is already over the crowd.
+    if (liftedOver_ != nullptr && countFollower_ == nullptr)
+    {
+        placeCount(liftedOver_);
+    }
+}
+
 void CDungeonStuff::onExit()
 {
     // The count leaves the stage with its pile, not later from another subtree.
-    liftCount(nullptr);
+    placeCount(nullptr);
     e2d::Node::onExit();
 }
 

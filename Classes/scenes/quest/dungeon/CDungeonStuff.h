@@ -14,7 +14,8 @@ class Sprite;
 
 // The pile of ingredients a punyon carries: one sprite per item on a stack node, with the count
 // beside it from two items on. The stack and the sprites are children; the count is one too until
-// it is lifted over the crowd, and comes back when the pile leaves the stage.
+// it is lifted over the crowd, comes back while the pile is off the stage and is lifted again as
+// the pile comes back (a scene pushed over the dungeon and popped).
 class CDungeonStuff : public e2d::Node
 {
 public:
@@ -42,6 +43,7 @@ public:
     // at their right, where it starts.
     void setCountOnLeft(bool left);
     bool isCountOnLeft() const;
+    void onEnter() override;
     void onExit() override;
     void cleanup() override;
 
@@ -53,10 +55,14 @@ public:
 
 private:
     CDungeonStuff() = default;
+    // Draws the count in over, or in the pile for null.
+    void placeCount(e2d::Node* over);
 
     e2d::Node* stackNode_ = nullptr;   // a child
     std::vector<e2d::Sprite*> items_;  // children of the stack node; not retained
     e2d::Label* countLabel_ = nullptr; // a child, or countFollower_'s; null below two items
     COverlayFollower* countFollower_ = nullptr; // retained while lifted; it retains the pile
+    // Where liftCount last put the count; not retained (a node of the layer that holds the pile).
+    e2d::Node* liftedOver_ = nullptr;
     float squeeze_ = 1.0f;             // the pile's spacing and hops, against their full size
 };

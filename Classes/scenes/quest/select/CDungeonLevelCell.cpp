@@ -48,7 +48,7 @@ void CStuffIcon::setup(const CNeoStuffData& stuff)
         {
             stockLabel->setVisible(true);
             stockLabel->setString(std::to_string(stock));
-            stockLabel->setBMFontFilePath(stock != 0 ? "norascii8x8.fnt" : "norascii8x8r.fnt", e2d::Vec2(0.0f, 0.0f));
+            stockLabel->setBMFontFilePath(stock != 0 ? kNumberFont : kRedNumberFont, e2d::Vec2(0.0f, 0.0f));
         }
         if (picture != nullptr)
         {

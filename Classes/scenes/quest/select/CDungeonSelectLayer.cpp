@@ -135,7 +135,7 @@ void CDungeonSelectLayer::refreshButtons()
                                             user->getStamina() < user->getStaminaMax() / 2);
 }
 
-std::vector<e2d::Node*> CDungeonSelectLayer::getNodesWindowsWouldHide() const
+std::vector<e2d::Node*> CDungeonSelectLayer::getNodesRoundAPanel() const
 {
     return {mpTitleFrame, mpTitleLabel, mpBackButton, mpStaminaHealButtonNode};
 }

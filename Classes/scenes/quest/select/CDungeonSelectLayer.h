@@ -49,7 +49,7 @@ public:
     // What a window over the road hides: the road's title, whose frame a window's top edge would cut
     // through, and the back and heal buttons, which a window reaches down over (a 返回 half under a
     // window, beside the window's own close button, would only mislead).
-    std::vector<e2d::Node*> getNodesWindowsWouldHide() const;
+    std::vector<e2d::Node*> getNodesRoundAPanel() const;
 
     // A random open shop's chef plays its action.
     void doCharacterAction();

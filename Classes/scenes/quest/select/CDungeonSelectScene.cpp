@@ -81,7 +81,7 @@ NodesUnderWindows CDungeonSelectScene::getNodesWindowsWouldHide()
     {
         return {};
     }
-    return {layer_->getNodesWindowsWouldHide(), {}, {}};
+    return {layer_->getNodesRoundAPanel(), {}, {}};
 }
 
 e2d::extension::ControlButton* CDungeonSelectScene::closeControl() const

@@ -17,7 +17,7 @@ public:
     static CDungeonSelectScene* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
-    // The road's title and buttons round a panel (CDungeonSelectLayer::getNodesWindowsWouldHide).
+    // The road's title and buttons round a panel (CDungeonSelectLayer::getNodesRoundAPanel).
     NodesUnderWindows getNodesWindowsWouldHide() override;
     // As the road's 返回, when it shows.
     e2d::extension::ControlButton* closeControl() const override;

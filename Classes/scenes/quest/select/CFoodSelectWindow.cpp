@@ -194,7 +194,7 @@ void CFoodSelectWindowLayer::setFood(const CFoodData& food)
     }
     if (mpCategoryBonusLabel != nullptr && mpTasteBonusLabel != nullptr)
     {
-        const bool both = mpCategoryBonusLabel->isVisible() && mpTasteBonusLabel->isVisible();
+        const bool both = mpCategoryBonusLabel->isWishedVisible() && mpTasteBonusLabel->isWishedVisible();
         const float middle = (categoryBonusX_ + tasteBonusX_) * 0.5f;
         mpCategoryBonusLabel->setPositionX(both ? categoryBonusX_ : middle);
         mpTasteBonusLabel->setPositionX(both ? tasteBonusX_ : middle);

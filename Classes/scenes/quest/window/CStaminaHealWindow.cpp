@@ -6,6 +6,7 @@
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
 #include "extension/ControlButton.h"
+#include "library/ScreenUtility.h"
 #include "scenes/quest/window/QuestWindowParts.h"
 #include "text/Label.h"
 
@@ -35,7 +36,7 @@ void setCostFont(e2d::Label* label, std::uint32_t eggs, std::uint32_t cost)
 {
     if (label != nullptr)
     {
-        label->setBMFontFilePath(eggs < cost ? "norascii8x8r.fnt" : "norascii8x8.fnt", e2d::Vec2(0.0f, 0.0f));
+        label->setBMFontFilePath(eggs < cost ? kRedNumberFont : kNumberFont, e2d::Vec2(0.0f, 0.0f));
     }
 }
 } // namespace

@@ -271,3 +271,8 @@ void COrderWindow::onTapOutside()
 {
     close();
 }
+
+NodesUnderWindows COrderWindow::getNodesWindowsWouldHide()
+{
+    return {{this}, {}, {}};
+}

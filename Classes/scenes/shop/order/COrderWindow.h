@@ -92,6 +92,9 @@ public:
 
     e2d::extension::ControlButton* closeControl() const override { return layer_->getCloseButton(); }
     void onTapOutside() override;
+    // Under a window it opens (the cook menu for the dish to give) the whole order waits out of
+    // sight: its top and close button would show, dead, above that window's panel.
+    NodesUnderWindows getNodesWindowsWouldHide() override;
 
     COrderWindowLayer* getLayer() const { return layer_; }
     const COrderData& getOrder() const { return order_; }

@@ -261,12 +261,13 @@ TEST_F(CCookMenuTest, ACardAndItsActionAreFoundByNameAndTappedThere)
         const char* name;
         Kind kind;
         const char* node;
+        std::size_t place; // of the card in the list
         bool opensDetail;
         bool selects;
     };
     const Case cases[] = {
-        {"the second card opens its detail", Kind::Cook, "dish1", true, false},
-        {"the first card's action sells it", Kind::Sell, "dish0-action", false, true},
+        {"the second card opens its detail", Kind::Cook, "dish1", 1, true, false},
+        {"the first card's action sells it", Kind::Sell, "dish0-action", 0, false, true},
     };
     for (const Case& c : cases)
     {
@@ -283,17 +284,16 @@ TEST_F(CCookMenuTest, ACardAndItsActionAreFoundByNameAndTappedThere)
         ASSERT_NE(found, nullptr);
         ASSERT_NE(dynamic_cast<e2d::extension::Control*>(found), nullptr);
         const std::vector<CFoodButton*> cards = menu->getLayer()->getFoodButtons();
-        const std::size_t place = c.node[4] - '0';
-        ASSERT_LT(place, cards.size());
+        ASSERT_LT(c.place, cards.size());
         const e2d::Rect box = ScreenCheck::worldBox(found);
         tap(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
         CFoodDetailWindow* detail = childOf<CFoodDetailWindow>(menu);
         EXPECT_EQ(detail != nullptr, c.opensDetail);
         if (detail != nullptr)
         {
-            EXPECT_EQ(detail->getFoodData().id, cards[place]->getFoodData().id);
+            EXPECT_EQ(detail->getFoodData().id, cards[c.place]->getFoodData().id);
         }
-        EXPECT_EQ(selected, c.selects ? std::vector<std::uint32_t>{cards[place]->getFoodData().id}
+        EXPECT_EQ(selected, c.selects ? std::vector<std::uint32_t>{cards[c.place]->getFoodData().id}
                                       : std::vector<std::uint32_t>{});
         settle();
         if (CCookMenu* open = childOf<CCookMenu>(scene_))

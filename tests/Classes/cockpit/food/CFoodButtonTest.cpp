@@ -107,16 +107,34 @@ TEST_F(CFoodButtonTest, ADishThatCannotBeServedOrIsOnSale)
     EXPECT_EQ(unmakable(button(dish(1), Kind::Eat)), "无法制作");
 }
 
+// A tap on the action's spot presses it; before the opening tutorial ends the spot shows no action
+// and has nothing to press.
 TEST_F(CFoodButtonTest, BeforeTheOpeningTutorialEndsThereIsNoActionArea)
 {
     obtain(102);
     stockIngredients(dish(102), 1);
-    user()->setTutorialShown(CSavedataUtility::kOpeningTutorialEnd, false);
-    CFoodButton* b = button(dish(102), Kind::Sell);
-    EXPECT_EQ(action(b), "出售");
-    EXPECT_FALSE(actionArea(b));
-    // Nothing to press where the action would be.
-    EXPECT_FALSE(b->getActionButton()->isVisible());
+    struct Pressed : e2d::Ref
+    {
+        int count = 0;
+        void onPushed(e2d::Ref*, e2d::extension::Control::EventType) { ++count; }
+    };
+    for (const bool tutorialEnded : {true, false})
+    {
+        SCOPED_TRACE(tutorialEnded);
+        user()->setTutorialShown(CSavedataUtility::kOpeningTutorialEnd, tutorialEnded);
+        CFoodButton* b = button(dish(102), Kind::Sell);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(action(b), "出售");
+        EXPECT_EQ(actionArea(b), tutorialEnded);
+        Pressed pressed;
+        b->getActionButton()->addTargetWithActionForControlEvents(
+            &pressed, static_cast<e2d::extension::Control::Handler>(&Pressed::onPushed),
+            e2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+        const e2d::Vec2 spot = centreOf(b->getNode()->getActionCover());
+        drag(spot, spot);
+        EXPECT_EQ(pressed.count, tutorialEnded ? 1 : 0);
+        b->removeFromParent();
+    }
 }
 
 TEST_F(CFoodButtonTest, ALockedDishInTheBookIsCoveredWithItsNumber)

@@ -171,7 +171,7 @@ TEST_F(CCookingResultSceneTest, TheDishsCardWaitsOutOfSightUnderTheSharesNotice)
     // The notice's panel is shorter than the card: the text's last line would peek out cut.
     expectHiddenUnderAMessage(scene->getLayer()->getDetailNode());
     // A message that speaks of the screen, as a tutorial's does, leaves the card in sight.
-    CMessageWindow* guide = CMessageWindow::createInRunningScene(true);
+    CMessageWindow* guide = CMessageWindow::createTutorialText();
     ASSERT_NE(guide, nullptr);
     guide->setup("【料理】", "…", "OK", nullptr);
     guide->show(false);

@@ -2,10 +2,12 @@
 
 #include "Classes/scenes/home/HomeFixture.h"
 #include "common/CBaseScene.h"
+#include "common/COverlayFollower.h"
 #include "core/Director.h"
 #include "data/CDatabase.h"
 #include "data/CDatabaseVisitorTalk.h"
 #include "scene/Sprite.h"
+#include "scenes/home/CHomeLayer.h"
 #include "text/Label.h"
 #include "ui/Scale9Sprite.h"
 
@@ -102,6 +104,9 @@ TEST_F(CCharacterMessagePopTest, OverACharacterAtTheEdgeThePanelMovesInsideTheFr
         float x;
         float panelLeft; // expected world x of the panel's left side, or < 0 when it stays centred
     };
+    // The square's balloon layer, over the characters, whose pass the test runs as the square does.
+    e2d::Node* balloons = e2d::Node::create();
+    scene->addChild(balloons);
     for (const Case& c :
          {Case{width - 10.0f, width - border - 280.0f}, Case{10.0f, border}, Case{width / 2, -1.0f}})
     {
@@ -112,7 +117,10 @@ TEST_F(CCharacterMessagePopTest, OverACharacterAtTheEdgeThePanelMovesInsideTheFr
         CCharacterMessagePop* pop = CCharacterMessagePop::create();
         ASSERT_NE(pop, nullptr);
         pop->setMessage("年纪大了，也还是爱逛市场呢");
-        character->addChild(pop);
+        COverlayFollower* follower = COverlayFollower::create(character, pop, e2d::Vec2::ZERO);
+        ASSERT_NE(follower, nullptr);
+        balloons->addChild(follower);
+        follower->follow();
         pop->show();
         seconds(0.3f);
         ASSERT_NE(pop->getBalloon(), nullptr);
@@ -138,8 +146,9 @@ TEST_F(CCharacterMessagePopTest, OverACharacterAtTheEdgeThePanelMovesInsideTheFr
             EXPECT_FLOAT_EQ(panelX - 140.0f, c.panelLeft);
         // A character that walks on to the centre takes its panel back over the tail.
         character->setPositionX(width / 2);
-        frame();
+        CHomeLayer::placeBalloons(balloons);
         EXPECT_FLOAT_EQ(layer->convertToWorldSpace(panel->getPosition()).x, width / 2);
+        follower->leave();
         character->removeFromParent();
     }
 }

@@ -8,6 +8,7 @@
 #include "scenes/home/CVisitorManager.h"
 #include "scenes/home/CVisitorSelector.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,18 +208,16 @@ TEST_F(CVisitorTest, ABalloonIsDrawnOverEveryWalkerAndSignAndMovesWithItsSpeaker
     ASSERT_NE(pop, nullptr);
     ASSERT_NE(pop->getBalloon(), nullptr);
     e2d::Node* square = layer_->getCarNode();
-    // The pop rides in its follower, in the square's holder.
+    // The pop rides in its follower, in the square's balloon layer, drawn after the walkers and cars.
     ASSERT_NE(pop->getParent(), nullptr);
     e2d::Node* holder = pop->getParent()->getParent();
     ASSERT_NE(holder, nullptr);
-    EXPECT_EQ(holder->getParent(), square);
-    for (const e2d::Node* other : square->getChildren())
-    {
-        if (other != holder)
-        {
-            EXPECT_LT(other->getLocalZOrder(), holder->getLocalZOrder()) << "a walker or car over the balloon";
-        }
-    }
+    EXPECT_EQ(holder, layer_->getVisitorBalloonNode());
+    ASSERT_EQ(holder->getParent(), square->getParent());
+    EXPECT_EQ(holder->getLocalZOrder(), square->getLocalZOrder());
+    const auto& drawn = square->getParent()->getChildren();
+    EXPECT_GT(std::find(drawn.begin(), drawn.end(), holder), std::find(drawn.begin(), drawn.end(), square))
+        << "a walker or car over the balloon";
     const e2d::Vec2 head = speaker->convertToWorldSpace(e2d::Vec2(0.0f, 64.0f));
     EXPECT_EQ(pop->convertToWorldSpace(e2d::Vec2::ZERO), head);
     speaker->setPosition(speaker->getPosition() + e2d::Vec2(30.0f, 0.0f));

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -68,6 +69,32 @@ protected:
                 return home();
             },
             60.0f);
+    }
+    // A run whose piles hold two or more from the start, so nearly every one has its count; null
+    // when it cannot start.
+    CDungeonScene* startDoubledRun()
+    {
+        user()->setStaminaMax(99);
+        user()->setStamina(40);
+        CDungeonScene* scene = startRun(1, kLeaf);
+        if (scene != nullptr)
+            scene->getLayer()->setDoubled(true);
+        return scene;
+    }
+    // Whether the formation's piles have counts and every count passes check.
+    static bool everyCount(const CDungeonLayer* layer, const std::function<bool(const e2d::Label*)>& check)
+    {
+        int labels = 0;
+        bool all = true;
+        for (const CDungeonPunyon* p : layer->getFollowing())
+        {
+            const CDungeonStuff* item = p->getItem();
+            if (item == nullptr || item->getCountLabel() == nullptr)
+                continue;
+            ++labels;
+            all = all && check(item->getCountLabel());
+        }
+        return labels > 0 && all;
     }
     static std::uint32_t panelTotal(CDungeonLayer* layer)
     {
@@ -264,29 +291,12 @@ TEST_F(CDungeonSceneTest, ThePilesCountsWaitWhileATalkIsUp)
     for (std::uint32_t t : {CDungeonLayer::kTutorialNext, CDungeonLayer::kTutorialCollect,
                             CSavedataUtility::kOpeningTutorialEnd})
         user()->setTutorialShown(t, false);
-    user()->setStaminaMax(99);
-    user()->setStamina(40);
-    CDungeonScene* scene = startRun(1, kLeaf);
+    CDungeonScene* scene = startDoubledRun();
     ASSERT_NE(scene, nullptr);
     CDungeonLayer* layer = scene->getLayer();
-    // Piles of two or more from now on, so nearly every one has its count.
-    layer->setDoubled(true);
     // The formation's counts all shown, or all hidden.
     auto countsShown = [layer](bool shown) {
-        int labels = 0;
-        bool all = true;
-        for (const CDungeonPunyon* p : layer->getFollowing())
-        {
-            CDungeonStuff* item = p->getItem();
-            if (item == nullptr)
-                continue;
-            if (const e2d::Label* count = item->getCountLabel())
-            {
-                ++labels;
-                all = all && count->isVisible() == shown;
-            }
-        }
-        return labels > 0 && all;
+        return everyCount(layer, [shown](const e2d::Label* count) { return count->isVisible() == shown; });
     };
     // On the road the counts show.
     ASSERT_TRUE(runUntil([&countsShown] { return countsShown(true); }));
@@ -319,6 +329,28 @@ TEST_F(CDungeonSceneTest, ThePilesCountsWaitWhileATalkIsUp)
     answerTutorial();
     ASSERT_TRUE(runUntil([&talking] { return !talking(); }));
     EXPECT_TRUE(countsShown(true));
+}
+
+// A scene pushed over the dungeon and popped: each count goes back into its pile as the dungeon
+// leaves the stage, and is lifted over the crowd again as it comes back.
+TEST_F(CDungeonSceneTest, ASceneOverTheDungeonLeavesTheCountsLiftedOnceItGoes)
+{
+    CDungeonScene* scene = startDoubledRun();
+    ASSERT_NE(scene, nullptr);
+    CDungeonLayer* layer = scene->getLayer();
+    const auto lifted = [layer] {
+        return everyCount(layer, [layer](const e2d::Label* count) {
+            const e2d::Node* follower = count->getParentConst();
+            return follower != nullptr && follower->getParentConst() == layer->getCountNode();
+        });
+    };
+    ASSERT_TRUE(runUntil(lifted));
+    director_->pushScene(e2d::Scene::create());
+    frames(2);
+    EXPECT_FALSE(lifted()) << "taken back into the piles while the dungeon is off the stage";
+    director_->popScene();
+    frames(2);
+    EXPECT_TRUE(lifted());
 }
 
 TEST_F(CDungeonSceneTest, TooLittleStaminaOpensTheHealWindowAndPaysNothing)
