@@ -84,8 +84,6 @@ public:
     static std::string nodePath(const e2d::Node* node);
     // The class name of an object as source code writes it, namespaces dropped.
     static std::string className(const std::type_info& type);
-    // The node's box in design points.
-    static e2d::Rect worldBox(const e2d::Node* node);
 
 private:
     struct Exception

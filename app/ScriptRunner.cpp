@@ -123,7 +123,7 @@ std::string tapNode(e2d::Director* director, e2d::Node* node)
         if (!reached && instead.empty())
             instead = taker != nullptr ? ScreenCheck::nodePath(taker) : "a listener of no node";
     });
-    const e2d::Rect box = ScriptRunner::worldBox(node);
+    const e2d::Rect box = tapTarget(node);
     const float x = box.origin.x + box.size.width / 2;
     const float y = box.origin.y + box.size.height / 2;
     touch(director, 0, x, y);
@@ -137,30 +137,6 @@ std::string tapNode(e2d::Director* director, e2d::Node* node)
         return "";
     return instead.empty() ? "nothing" : instead;
 }
-
-} // namespace
-
-e2d::Rect ScriptRunner::worldBox(const e2d::Node* node)
-{
-    // A list's row has no size of its own: the list gives it, and shows the part inside its view.
-    auto* row = dynamic_cast<e2d::extension::TableViewCell*>(const_cast<e2d::Node*>(node));
-    e2d::Node* container = row != nullptr ? row->getParent() : nullptr;
-    auto* list = container != nullptr ? dynamic_cast<e2d::extension::TableView*>(container->getParent()) : nullptr;
-    if (list == nullptr || list->getDataSource() == nullptr)
-        return ScreenCheck::worldBox(node);
-    const e2d::Size size = list->getDataSource()->tableCellSizeForIndex(list, row->getIndex());
-    const e2d::Rect box = e2d::worldBox(row, e2d::Rect(0.0f, 0.0f, size.width, size.height));
-    const e2d::Rect view = ScreenCheck::worldBox(list);
-    const float left = std::max(box.getMinX(), view.getMinX());
-    const float bottom = std::max(box.getMinY(), view.getMinY());
-    const float right = std::min(box.getMaxX(), view.getMaxX());
-    const float top = std::min(box.getMaxY(), view.getMaxY());
-    if (right <= left || top <= bottom)
-        return box;
-    return e2d::Rect(left, bottom, right - left, top - bottom);
-}
-
-namespace {
 
 // The last match in draw order under node, descending only through visible nodes.
 void findLastShown(e2d::Node* node, const std::string& name, e2d::Node** found)
@@ -469,7 +445,7 @@ e2d::Node* ScriptRunner::findShownNode(const std::string& path)
     const e2d::Vec2 origin = director->getVisibleOrigin();
     const e2d::Size size = director->getVisibleSize();
     const e2d::Rect screen(origin.x, origin.y, size.width, size.height);
-    return screen.intersectsRect(worldBox(found)) ? found : nullptr;
+    return screen.intersectsRect(tapTarget(found)) ? found : nullptr;
 }
 
 bool ScriptRunner::offRoute(const Step& step, const std::string& message)
@@ -1087,7 +1063,7 @@ bool ScriptRunner::waitNode(const Step& step, bool* advance)
     *advance = false;
     if (e2d::Node* node = findShownNode(step.text))
     {
-        const e2d::Rect box = worldBox(node);
+        const e2d::Rect box = tapTarget(node);
         const float now[4] = {box.origin.x, box.origin.y, box.size.width, box.size.height};
         if (std::memcmp(now, lastBox_, sizeof now) == 0)
             ++steadyFrames_;
@@ -1132,7 +1108,7 @@ bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance
     {
         if (e2d::Node* next = findShownNode("mpNextButton"))
         {
-            tapCentre(director, worldBox(next));
+            tapCentre(director, tapTarget(next));
         }
         else if (windows && !hasNodeOf<CEventScreen>(scene))
         {
@@ -1142,9 +1118,9 @@ bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance
             e2d::Node* panel = window->getLayer()->getPanel();
             e2d::Node* close = window->getLayer()->getCancelButton();
             if (hasPagesToCome(window) && panel != nullptr)
-                tapCentre(director, worldBox(panel));
+                tapCentre(director, tapTarget(panel));
             else if (close != nullptr && close->isVisible())
-                tapCentre(director, worldBox(close));
+                tapCentre(director, tapTarget(close));
             else
                 tapAt(director, director->getVisibleSize().width / 2, 40);
         }
@@ -1204,7 +1180,7 @@ bool ScriptRunner::follow(e2d::Director* director, const Step& step, bool* advan
         if (waited_ % kWaitTapFrames == 0)
         {
             if (e2d::Node* next = findShownNode("mpNextButton"))
-                tapCentre(director, worldBox(next));
+                tapCentre(director, tapTarget(next));
             else if (hasNodeOf<CEventScreen>(scene))
                 tapAt(director, director->getVisibleSize().width / 2, director->getVisibleSize().height / 2);
             else

@@ -158,9 +158,6 @@ public:
     // their frames. True when the run is over.
     bool drawPendingShot(e2d::Director* director);
 
-    // The node's box in design points (a list's row: the part of it inside the list's view).
-    static e2d::Rect worldBox(const e2d::Node* node);
-
 private:
     bool fail(const Step& step, const std::string& message);
     // The route's own expectation not met: a failure, but under a soak the segment's end.

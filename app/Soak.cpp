@@ -93,7 +93,7 @@ bool tappable(e2d::Node* node)
 // Whether the centre of node shows in the window of the list it is in (true outside lists).
 bool shownInList(e2d::Node* node)
 {
-    const e2d::Rect box = ScreenCheck::worldBox(node);
+    const e2d::Rect box = tapTarget(node);
     const e2d::Vec2 centre(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
     for (e2d::Node* up = node->getParent(); up != nullptr; up = up->getParent())
     {
@@ -161,7 +161,7 @@ std::vector<Offer> offeredNodes(e2d::Director* director, const ScreenMotion& mot
         const bool covered = std::any_of(windows.begin(), windows.end(), [node, i](const auto& window) {
             return window.second <= i ? false : !isAncestor(window.first, node);
         });
-        const e2d::Rect box = ScreenCheck::worldBox(node);
+        const e2d::Rect box = tapTarget(node);
         if (covered || !screen.intersectsRect(box))
             continue;
         offered.push_back(found[i]);
@@ -589,7 +589,7 @@ std::string SoakPlayer::play(e2d::Director* director, const Event& event)
         if (!offers.empty())
         {
             const Offer& offer = offers[event.pick % offers.size()];
-            const e2d::Rect box = ScreenCheck::worldBox(offer.node);
+            const e2d::Rect box = tapTarget(offer.node);
             const float cx = box.origin.x + box.size.width / 2;
             const float cy = box.origin.y + box.size.height / 2;
             tapAt(director, cx, cy);

@@ -4,6 +4,7 @@
 #include "common/COverlayFollower.h"
 #include "scenes/quest/dungeon/CDungeonPunyon.h"
 #include "scenes/quest/dungeon/CDungeonStuff.h"
+#include "scene/WorldBox.h"
 #include "support/MathPrinters.h"
 #include "text/Label.h"
 
@@ -42,14 +43,6 @@ e2d::Node* addBox(e2d::Node* parent, bool holder, const Box& b)
     node->setVisible(b.shown);
     parent->addChild(node);
     return node;
-}
-
-e2d::Rect drawnBox(const e2d::Node* node)
-{
-    if (node->getChildrenCount() == 0)
-        return node->getBoundingBox();
-    return e2d::RectApplyTransform(node->getChildrenConst().front()->getBoundingBox(),
-                                   node->getNodeToParentTransform());
 }
 
 // Labels brought together step apart: the lowest stays, each over a lower one is lifted just
@@ -99,7 +92,7 @@ TEST(CDungeonLayerSpreadTest, OverlappingLabelsStepApartUpwards)
                 for (std::size_t j = 0; j < nodes.size(); ++j)
                     resting = resting ||
                               (j != i && c.boxes[j].shown &&
-                               std::abs(drawnBox(nodes[i]).getMinY() - drawnBox(nodes[j]).getMaxY() - 1.0f) < 0.01f);
+                               std::abs(e2d::shownBox(nodes[i]).getMinY() - e2d::shownBox(nodes[j]).getMaxY() - 1.0f) < 0.01f);
                 EXPECT_TRUE(resting);
             }
             else
@@ -110,7 +103,7 @@ TEST(CDungeonLayerSpreadTest, OverlappingLabelsStepApartUpwards)
             {
                 if (b.shown && c.boxes[j].shown)
                 {
-                    EXPECT_FALSE(drawnBox(nodes[i]).intersectsRect(drawnBox(nodes[j]))) << i << " over " << j;
+                    EXPECT_FALSE(e2d::shownBox(nodes[i]).intersectsRect(e2d::shownBox(nodes[j]))) << i << " over " << j;
                 }
             }
         }
@@ -143,11 +136,6 @@ protected:
         pile->liftCount(counts_);
         return pile;
     }
-    static e2d::Rect screenBox(const e2d::Node* node)
-    {
-        return e2d::RectApplyTransform(node->getBoundingBox(), node->getParentConst()->getNodeToWorldTransform());
-    }
-
     e2d::Node* characters_ = nullptr;
     e2d::Node* counts_ = nullptr;
 };
@@ -167,7 +155,7 @@ TEST_F(CDungeonLayerCountsTest, APileThatStopsWhileTheSpreadGoesOnKeepsItsCountI
         pile->pause();
     }
     CDungeonLayer::placeCounts(counts_);
-    const e2d::Rect first[] = {screenBox(low->getCountLabel()), screenBox(high->getCountLabel())};
+    const e2d::Rect first[] = {e2d::worldBox(low->getCountLabel()), e2d::worldBox(high->getCountLabel())};
     EXPECT_FALSE(first[0].intersectsRect(first[1]));
     for (int i = 0; i < 30; ++i)
     {
@@ -176,8 +164,8 @@ TEST_F(CDungeonLayerCountsTest, APileThatStopsWhileTheSpreadGoesOnKeepsItsCountI
         CDungeonLayer::placeCounts(counts_);
         CDungeonLayer::placeCounts(counts_);
     }
-    EXPECT_TRUE(screenBox(low->getCountLabel()).equals(first[0]));
-    EXPECT_TRUE(screenBox(high->getCountLabel()).equals(first[1]));
+    EXPECT_TRUE(e2d::worldBox(low->getCountLabel()).equals(first[0]));
+    EXPECT_TRUE(e2d::worldBox(high->getCountLabel()).equals(first[1]));
 }
 
 // A count that would lie over a neighbour's items goes to the other side of its own pile when
@@ -188,27 +176,27 @@ TEST_F(CDungeonLayerCountsTest, ACountKeepsOffItsNeighboursItemsWhereItCan)
     ASSERT_NE(pile->getCountLabel(), nullptr);
     pile->stopAllActions();
     CDungeonLayer::placeCounts(counts_);
-    const e2d::Rect right = screenBox(pile->getCountLabel());
-    const e2d::Rect items = screenBox(pile->getItems().front());
+    const e2d::Rect right = e2d::worldBox(pile->getCountLabel());
+    const e2d::Rect items = e2d::worldBox(pile->getItems().front());
     EXPECT_GT(right.getMinX(), items.getMinX()) << "at first at the items' right";
     // A neighbour whose items stand where the count is.
     const float step = (right.getMinX() + right.getMaxX() - items.getMinX() - items.getMaxX()) / 2.0f;
     CDungeonStuff* neighbour = pileAt({300.0f + step, 300.0f});
     neighbour->stopAllActions();
     CDungeonLayer::placeCounts(counts_);
-    const e2d::Rect moved = screenBox(pile->getCountLabel());
-    EXPECT_FALSE(moved.intersectsRect(screenBox(neighbour->getItems().front())));
+    const e2d::Rect moved = e2d::worldBox(pile->getCountLabel());
+    EXPECT_FALSE(moved.intersectsRect(e2d::worldBox(neighbour->getItems().front())));
     EXPECT_LT(moved.getMaxX(), (items.getMinX() + items.getMaxX()) / 2.0f) << "left of its own items";
     EXPECT_NEAR(moved.getMinY(), right.getMinY(), 0.01f);
     CDungeonLayer::placeCounts(counts_);
-    EXPECT_TRUE(screenBox(pile->getCountLabel()).equals(moved)) << "and stays there";
+    EXPECT_TRUE(e2d::worldBox(pile->getCountLabel()).equals(moved)) << "and stays there";
 
     // Taken on both sides: back at the right, the side it starts on.
     CDungeonStuff* other = pileAt({300.0f - step, 300.0f});
     other->stopAllActions();
     pile->setCountOnLeft(false);
     CDungeonLayer::placeCounts(counts_);
-    EXPECT_GT(screenBox(pile->getCountLabel()).getMinX(), items.getMinX());
+    EXPECT_GT(e2d::worldBox(pile->getCountLabel()).getMinX(), items.getMinX());
 }
 
 } // namespace
