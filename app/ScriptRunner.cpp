@@ -129,9 +129,10 @@ std::string tapNode(e2d::Director* director, e2d::Node* node)
     touch(director, 0, x, y);
     dispatcher->setTouchClaimObserver(nullptr);
     touch(director, 2, x, y);
-    // A disabled control takes no touch: the tap is lost on it, as a player's would be.
+    // A disabled control takes no touch: the tap is lost on it, as a player's would be, when
+    // nothing under it took the touch instead (a window's cover, a list's row would act on it).
     auto* control = dynamic_cast<e2d::extension::Control*>(node);
-    reached = reached || (control != nullptr && !control->isEnabled());
+    reached = reached || (control != nullptr && !control->isEnabled() && instead.empty());
     node->release();
     if (reached)
         return "";

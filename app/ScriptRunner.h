@@ -29,9 +29,10 @@ class SoakPlayer;
 //                            child of that tag, or a list's row of that index; NAME/TAG/TAG that
 //                            child's; NAME/TAG/NAME the node of that name under it); tap-node
 //                            fails when the touch goes to another node than NAME or a child of it
-//                            (a node drawn over NAME, a window's cover), naming what took it. A menu's item and a list's row count
-//                            as taking the touches their menu or list takes for them; a disabled
-//                            control takes none, and a tap on it is lost without a failure
+//                            (a node drawn over NAME, a window's cover), naming what took it. A
+//                            menu's item and a list's row count as taking the touches their menu
+//                            or list takes for them; a disabled control takes none, and a tap on
+//                            it is lost without a failure when nothing under it takes the touch
 //   swipe X1 Y1 X2 Y2        a touch dragged from one point to the other
 //   type TEXT                text into the focused edit box, then Return
 //   escape                   the Escape key pressed and released
