@@ -204,6 +204,8 @@ public:
     std::vector<Verdict> step(e2d::Director* director, long frame);
     // The faults still held (a run that ends before they rest leaves them unjudged).
     std::vector<Verdict> held() const;
+    // What moved, as noted at the last look or step.
+    const ScreenMotion& motion() const { return motion_; }
 
 private:
     struct Held

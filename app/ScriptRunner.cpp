@@ -563,8 +563,10 @@ bool ScriptRunner::runFrame(e2d::Director* director)
     {
         // Off the route the events go on from where it was left; a fault names that step.
         const Step& at = steps_[soak_->isOffRoute() ? leftAt_ : next_];
+        if (!readyScreenCheck())
+            return true;
         std::string problem;
-        const SoakPlayer::Turn turn = soak_->frame(director, entered, &problem);
+        const SoakPlayer::Turn turn = soak_->frame(director, entered, verdicts_->motion(), &problem);
         if (turn == SoakPlayer::Turn::FAILED)
             return fail(at, "soak: " + problem);
         if (e2d::logProblemCount() > 0)
@@ -1006,12 +1008,14 @@ bool ScriptRunner::watchScreen(e2d::Director* director)
 {
     if (stopFrames_ >= 0 && frame_ >= stopFrames_)
         return stopForReplay(director);
-    if (!screenCheck_ || frame_ == 0 || inBackground_ || runningSceneName().empty())
+    if ((!screenCheck_ && soak_ == nullptr) || frame_ == 0 || inBackground_ || runningSceneName().empty())
         return false;
-    // Every frame, held fault or none: a look sees motion against the frame before.
+    // Every frame, held fault or none: a look sees motion against the frame before, and the soak's
+    // presses wait for what the screen offers to rest by the same motion. With the check off no
+    // fault is held, and the step only notes the motion.
     if (!readyScreenCheck() || reportVerdicts(verdicts_->step(director, frame_)))
         return true;
-    if (unaskedFrames_ <= 0 || frame_ < nextUnasked_)
+    if (!screenCheck_ || unaskedFrames_ <= 0 || frame_ < nextUnasked_)
         return false;
     nextUnasked_ = frame_ + unaskedFrames_;
     return reportVerdicts(verdicts_->look(director, "unasked, " + whereNow() + ", scene " + runningSceneName(), frame_));

@@ -183,7 +183,10 @@ private:
     // Between frames: the verdicts on held faults, an unasked look when one is due, the frame a
     // replay stops at. True when the run is over.
     bool watchScreen(e2d::Director* director);
-    // Notes the moments an unasked look is due after (a scene entered, a panel shown).
+    // Notes the moments an unasked look is due after (a scene entered, a panel shown). Windows and
+    // scenes say when they come (the opened listener, the scene's name); a panel shown in place (a
+    // layer made visible, a dish's detail) has no such event, so the labels shown are counted every
+    // kPanelCountFrames instead: a poll, but the only sign such a panel gives.
     void noticeUnaskedMoments(e2d::Director* director, const std::string& entered);
     // Prints the verdicts (each fault once a run) and fails the run on one that no exception or
     // report mode lets pass. True when the run failed.
