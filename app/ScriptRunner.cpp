@@ -638,7 +638,8 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
 {
     const std::string& c = step.command;
     if (inBackground_ && c != "clock" && c != "foreground" && c != "checkpoint" && c != "check-save")
-        return fail(step, "the application is in the background (only clock, checkpoint, check-save and foreground run there)");
+        return fail(
+            step, "the application is in the background (only clock, checkpoint, check-save and foreground run there)");
     if (c == "frames")
     {
         *advance = ++waited_ > step.count;
@@ -785,7 +786,8 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         else
         {
             if (left <= 0)
-                return offRoute(opening, opening.text + (opening.command == "until-node" ? " still not shown" : " still shows") +
+                return offRoute(opening, opening.text +
+                                             (opening.command == "until-node" ? " still not shown" : " still shows") +
                                              " after " + std::to_string(opening.count) + " rounds");
             next_ = step.partner + 1;
         }
@@ -859,8 +861,8 @@ e2d::Image* ScriptRunner::drawShot(e2d::Director* director) const
 {
     e2d::Scene* scene = director->getRunningScene();
     // Sizes in points are pixels here: the game draws at a content scale of 1.
-    e2d::RenderTexture* texture = e2d::RenderTexture::create(shotWidth_, shotHeight_, e2d::Texture2D::PixelFormat::RGB888,
-                                                             e2d::E2DES2Renderer::kDepth24Stencil8);
+    e2d::RenderTexture* texture = e2d::RenderTexture::create(
+        shotWidth_, shotHeight_, e2d::Texture2D::PixelFormat::RGB888, e2d::E2DES2Renderer::kDepth24Stencil8);
     if (scene == nullptr || texture == nullptr)
         return nullptr;
     // The scene's own projection over the whole texture: the full screen, scaled to the shot.
@@ -1018,7 +1020,8 @@ bool ScriptRunner::watchScreen(e2d::Director* director)
     if (!screenCheck_ || unaskedFrames_ <= 0 || frame_ < nextUnasked_)
         return false;
     nextUnasked_ = frame_ + unaskedFrames_;
-    return reportVerdicts(verdicts_->look(director, "unasked, " + whereNow() + ", scene " + runningSceneName(), frame_));
+    return reportVerdicts(
+        verdicts_->look(director, "unasked, " + whereNow() + ", scene " + runningSceneName(), frame_));
 }
 
 bool ScriptRunner::stopForReplay(e2d::Director* director)
@@ -1086,7 +1089,8 @@ bool ScriptRunner::waitNode(const Step& step, bool* advance)
         steadyFrames_ = 0;
     }
     if (++waited_ > step.count)
-        return offRoute(step, "no node " + step.text + " at rest on screen within " + std::to_string(step.count) + " frames");
+        return offRoute(step,
+                        "no node " + step.text + " at rest on screen within " + std::to_string(step.count) + " frames");
     return false;
 }
 
