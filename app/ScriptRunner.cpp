@@ -115,13 +115,21 @@ std::string tapNode(e2d::Director* director, e2d::Node* node)
     node->retain();
     bool reached = false;
     std::string instead;
+    bool panel = false;
     e2d::EventDispatcher* dispatcher = director->getEventDispatcher();
-    dispatcher->setTouchClaimObserver([node, &reached, &instead](const e2d::Touch*, e2d::Node* claimer) {
+    dispatcher->setTouchClaimObserver([node, &reached, &instead, &panel](const e2d::Touch*, e2d::Node* claimer) {
         e2d::Node* taker = touchTaker(claimer);
         for (e2d::Node* up = taker; up != nullptr && !reached; up = up->getParent())
             reached = up == node;
-        if (!reached && instead.empty())
-            instead = taker != nullptr ? ScreenCheck::nodePath(taker) : "a listener of no node";
+        if (reached || !instead.empty())
+            return;
+        instead = taker != nullptr ? ScreenCheck::nodePath(taker) : "a listener of no node";
+        // A panel holding the node: a layer of its window that keeps touches from what lies below.
+        // The window itself (its cover) and a list's row act on a tap, and are no panel.
+        for (e2d::Node* up = node->getParent(); up != nullptr && !panel; up = up->getParent())
+            panel = up == taker;
+        panel = panel && dynamic_cast<CWindowBase*>(taker) == nullptr &&
+                dynamic_cast<e2d::extension::TableViewCell*>(taker) == nullptr;
     });
     const e2d::Rect box = tapTarget(node);
     const float x = box.origin.x + box.size.width / 2;
@@ -130,9 +138,11 @@ std::string tapNode(e2d::Director* director, e2d::Node* node)
     dispatcher->setTouchClaimObserver(nullptr);
     touch(director, 2, x, y);
     // A disabled control takes no touch: the tap is lost on it, as a player's would be, when
-    // nothing under it took the touch instead (a window's cover, a list's row would act on it).
+    // nothing under it acts on the touch instead: nothing took it, or only a panel holding the
+    // control did. A window's cover (it closes the window), a list's row, a hint's gate or any
+    // other node fails the tap, naming it.
     auto* control = dynamic_cast<e2d::extension::Control*>(node);
-    reached = reached || (control != nullptr && !control->isEnabled() && instead.empty());
+    reached = reached || (control != nullptr && !control->isEnabled() && (instead.empty() || panel));
     node->release();
     if (reached)
         return "";
