@@ -15,9 +15,9 @@
 #include "data/CSavedataUpgrade.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
-#include "library/JsonText.h"
 #include "extension/TableView.h"
 #include "extension/TableViewCell.h"
+#include "library/JsonText.h"
 #include "platform/GLView.h"
 #include "scene/WorldBox.h"
 

@@ -69,8 +69,7 @@ public:
     // runner's screen verdicts noted it at the last frame drawn (one walk of the scene a frame serves
     // both), so what the screen offers is pressed once at rest. On FAILED, *problem says what. A
     // scene entered while the soak has the frames (its events led there) gets its share.
-    Turn frame(e2d::Director* director, const std::string& entered, const ScreenMotion& motion,
-               std::string* problem);
+    Turn frame(e2d::Director* director, const std::string& entered, const ScreenMotion& motion, std::string* problem);
     // The route has reached the scene it waited for: its share of events comes before the route's
     // next steps. True when there are events to play.
     bool arrived();

@@ -102,10 +102,7 @@ TEST_F(PlayingTest, ANodeIsTappedAtWhatItShows)
     };
     const Case cases[] = {
         {"a node of its own size", Size(80, 40), {{Rect(0, 0, 10, 10), true}}, Rect(100, 100, 80, 40)},
-        {"a bare holder",
-         Size(),
-         {{Rect(10, 20, 30, 10), true}, {Rect(60, 0, 10, 50), true}},
-         Rect(110, 100, 60, 50)},
+        {"a bare holder", Size(), {{Rect(10, 20, 30, 10), true}, {Rect(60, 0, 10, 50), true}}, Rect(110, 100, 60, 50)},
         {"a bare holder, a part hidden",
          Size(),
          {{Rect(10, 20, 30, 10), true}, {Rect(60, 0, 10, 50), false}},

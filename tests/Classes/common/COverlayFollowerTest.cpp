@@ -109,7 +109,8 @@ TEST_F(COverlayFollowerTest, KeepsToItsOwnersPointScaleAndVisibility)
             const e2d::Vec2 expected =
                 owner_->convertToWorldSpace(e2d::Vec2(7.0f, 3.0f)) - e2d::Vec2(0.0f, 10.0f * scale);
             EXPECT_TRUE(e2d::worldBox(content_).origin.fuzzyEquals(expected, 0.01f))
-                << testing::PrintToString(e2d::worldBox(content_).origin) << " for " << testing::PrintToString(expected);
+                << testing::PrintToString(e2d::worldBox(content_).origin) << " for "
+                << testing::PrintToString(expected);
             EXPECT_FLOAT_EQ(e2d::worldBox(content_).size.height, 20.0f * scale) << "drawn at the owner's scale";
         }
         // Back as it was for the next case.

@@ -2,9 +2,9 @@
 
 #include "Classes/scenes/quest/dungeon/DungeonFixture.h"
 #include "common/COverlayFollower.h"
+#include "scene/WorldBox.h"
 #include "scenes/quest/dungeon/CDungeonPunyon.h"
 #include "scenes/quest/dungeon/CDungeonStuff.h"
-#include "scene/WorldBox.h"
 #include "support/MathPrinters.h"
 #include "text/Label.h"
 
@@ -90,9 +90,9 @@ TEST(CDungeonLayerSpreadTest, OverlappingLabelsStepApartUpwards)
                 // Just clear: it rests on another, a point above it.
                 bool resting = false;
                 for (std::size_t j = 0; j < nodes.size(); ++j)
-                    resting = resting ||
-                              (j != i && c.boxes[j].shown &&
-                               std::abs(e2d::shownBox(nodes[i]).getMinY() - e2d::shownBox(nodes[j]).getMaxY() - 1.0f) < 0.01f);
+                    resting = resting || (j != i && c.boxes[j].shown &&
+                                          std::abs(e2d::shownBox(nodes[i]).getMinY() -
+                                                   e2d::shownBox(nodes[j]).getMaxY() - 1.0f) < 0.01f);
                 EXPECT_TRUE(resting);
             }
             else
