@@ -108,6 +108,15 @@ e2d::Node* touchTaker(e2d::Node* claimer)
     return claimer;
 }
 
+// Whether the node is a list's row whose list answers a tap on it.
+bool answersTaps(e2d::Node* node)
+{
+    if (dynamic_cast<e2d::extension::TableViewCell*>(node) == nullptr || node->getParent() == nullptr)
+        return false;
+    auto* list = dynamic_cast<e2d::extension::TableView*>(node->getParent()->getParent());
+    return list != nullptr && list->getDelegate() != nullptr;
+}
+
 // A tap at the centre of the node's box; "" when the node or one of its children took the touch,
 // else what took it instead.
 std::string tapNode(e2d::Director* director, e2d::Node* node)
@@ -124,12 +133,12 @@ std::string tapNode(e2d::Director* director, e2d::Node* node)
         if (reached || !instead.empty())
             return;
         instead = taker != nullptr ? ScreenCheck::nodePath(taker) : "a listener of no node";
-        // A panel holding the node: a layer of its window that keeps touches from what lies below.
-        // The window itself (its cover) and a list's row act on a tap, and are no panel.
+        // A panel holding the node: a layer of its window that keeps touches from what lies below,
+        // or a row of a list that answers no tap. The window itself (its cover closes it) and a
+        // row whose list answers taps act on the tap, and are no panel.
         for (e2d::Node* up = node->getParent(); up != nullptr && !panel; up = up->getParent())
             panel = up == taker;
-        panel = panel && dynamic_cast<CWindowBase*>(taker) == nullptr &&
-                dynamic_cast<e2d::extension::TableViewCell*>(taker) == nullptr;
+        panel = panel && dynamic_cast<CWindowBase*>(taker) == nullptr && !answersTaps(taker);
     });
     const e2d::Rect box = tapTarget(node);
     const float x = box.origin.x + box.size.width / 2;

@@ -33,7 +33,8 @@ class SoakPlayer;
 //                            menu's item and a list's row count as taking the touches their menu
 //                            or list takes for them; a disabled control takes none, and a tap on
 //                            it is lost without a failure when nothing under it takes the touch
-//                            but a panel holding it (not its window's cover, nor a list's row)
+//                            but a panel holding it (not its window's cover, nor a row whose
+//                            list answers taps)
 //   swipe X1 Y1 X2 Y2        a touch dragged from one point to the other
 //   type TEXT                text into the focused edit box, then Return
 //   escape                   the Escape key pressed and released
