@@ -148,8 +148,8 @@ std::string tapNode(e2d::Director* director, e2d::Node* node)
     touch(director, 2, x, y);
     // A disabled control takes no touch: the tap is lost on it, as a player's would be, when
     // nothing under it acts on the touch instead: nothing took it, or only a panel holding the
-    // control did. A window's cover (it closes the window), a list's row, a hint's gate or any
-    // other node fails the tap, naming it.
+    // control did. A window's cover (it closes the window), a row whose list answers taps, a
+    // hint's gate or any other node fails the tap, naming it.
     auto* control = dynamic_cast<e2d::extension::Control*>(node);
     reached = reached || (control != nullptr && !control->isEnabled() && (instead.empty() || panel));
     node->release();
