@@ -15,13 +15,36 @@
 #include "data/CSavedataUpgrade.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
+#include "extension/TableView.h"
+#include "extension/TableViewCell.h"
 #include "library/JsonText.h"
 #include "platform/GLView.h"
+#include "scene/WorldBox.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <utility>
+
+e2d::Rect tapTarget(const e2d::Node* node)
+{
+    const auto* row = dynamic_cast<const e2d::extension::TableViewCell*>(node);
+    const e2d::Node* container = row != nullptr ? row->getParentConst() : nullptr;
+    const auto* list =
+        container != nullptr ? dynamic_cast<const e2d::extension::TableView*>(container->getParentConst()) : nullptr;
+    if (list == nullptr)
+        return e2d::shownBox(node);
+    const e2d::Size& size = row->getRowSize();
+    const e2d::Rect box = e2d::worldBox(row, e2d::Rect(0.0f, 0.0f, size.width, size.height));
+    const e2d::Rect view = list->getViewRectInWorld();
+    const float left = std::max(box.getMinX(), view.getMinX());
+    const float bottom = std::max(box.getMinY(), view.getMinY());
+    const float right = std::min(box.getMaxX(), view.getMaxX());
+    const float top = std::min(box.getMaxY(), view.getMaxY());
+    if (right <= left || top <= bottom)
+        return box;
+    return e2d::Rect(left, bottom, right - left, top - bottom);
+}
 
 void touch(e2d::Director* director, int phase, float x, float y)
 {

@@ -117,11 +117,6 @@ std::string ScreenCheck::className(const std::type_info& type)
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-e2d::Rect ScreenCheck::worldBox(const e2d::Node* node)
-{
-    return e2d::worldBox(node);
-}
-
 // The window clipping what is drawn under a node: none, a list's window or a clipping box.
 struct ScreenCheck::Clip
 {
@@ -393,7 +388,7 @@ std::vector<ScreenCheck::Fault> ScreenCheck::checkTargets(e2d::Director* directo
     float top = 0;
     for (const Target& target : targets)
     {
-        const e2d::Rect box = worldBox(target.node);
+        const e2d::Rect box = e2d::worldBox(target.node);
         left = std::min(left, box.getMinX());
         bottom = std::min(bottom, box.getMinY());
         right = std::max(right, box.getMaxX());
@@ -448,7 +443,7 @@ struct ScreenCheck::Measure
 void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, const Pixels& frame,
                               std::vector<Fault>* faults)
 {
-    const e2d::Rect box = worldBox(target.node);
+    const e2d::Rect box = e2d::worldBox(target.node);
     const e2d::Rect screen(0, 0, static_cast<float>(width_), static_cast<float>(height_));
     // Scrolled out of its window or off the screen: not drawn.
     if (!box.intersectsRect(screen) || (target.clip.any && !box.intersectsRect(target.clip.rect)))
@@ -727,7 +722,7 @@ std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::look(e2d::Director* directo
     for (const ScreenCheck::Fault& fault : check_->check(director))
     {
         Verdict verdict{fault, where, frame, frame};
-        if (!motion_.meets(ScreenCheck::worldBox(fault.node)))
+        if (!motion_.meets(e2d::worldBox(fault.node)))
         {
             verdicts.push_back(verdict);
             continue;
@@ -763,7 +758,7 @@ std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::step(e2d::Director* directo
             due[i] = Due::GONE;
             continue;
         }
-        if (!motion_.meets(ScreenCheck::worldBox(node)))
+        if (!motion_.meets(e2d::worldBox(node)))
             due[i] = Due::LAST;
         else if (frame - held.verdict.foundAt >= kBoundFrames)
             due[i] = held.atEveryLook ? Due::LAST : Due::GONE;

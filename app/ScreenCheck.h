@@ -84,8 +84,6 @@ public:
     static std::string nodePath(const e2d::Node* node);
     // The class name of an object as source code writes it, namespaces dropped.
     static std::string className(const std::type_info& type);
-    // The node's box in design points.
-    static e2d::Rect worldBox(const e2d::Node* node);
 
 private:
     struct Exception
@@ -206,6 +204,8 @@ public:
     std::vector<Verdict> step(e2d::Director* director, long frame);
     // The faults still held (a run that ends before they rest leaves them unjudged).
     std::vector<Verdict> held() const;
+    // What moved, as noted at the last look or step.
+    const ScreenMotion& motion() const { return motion_; }
 
 private:
     struct Held

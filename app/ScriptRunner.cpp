@@ -108,6 +108,15 @@ e2d::Node* touchTaker(e2d::Node* claimer)
     return claimer;
 }
 
+// Whether the node is a list's row whose list answers a tap on it.
+bool answersTaps(e2d::Node* node)
+{
+    if (dynamic_cast<e2d::extension::TableViewCell*>(node) == nullptr || node->getParent() == nullptr)
+        return false;
+    auto* list = dynamic_cast<e2d::extension::TableView*>(node->getParent()->getParent());
+    return list != nullptr && list->getDelegate() != nullptr;
+}
+
 // A tap at the centre of the node's box; "" when the node or one of its children took the touch,
 // else what took it instead.
 std::string tapNode(e2d::Director* director, e2d::Node* node)
@@ -115,52 +124,39 @@ std::string tapNode(e2d::Director* director, e2d::Node* node)
     node->retain();
     bool reached = false;
     std::string instead;
+    bool panel = false;
     e2d::EventDispatcher* dispatcher = director->getEventDispatcher();
-    dispatcher->setTouchClaimObserver([node, &reached, &instead](const e2d::Touch*, e2d::Node* claimer) {
+    dispatcher->setTouchClaimObserver([node, &reached, &instead, &panel](const e2d::Touch*, e2d::Node* claimer) {
         e2d::Node* taker = touchTaker(claimer);
         for (e2d::Node* up = taker; up != nullptr && !reached; up = up->getParent())
             reached = up == node;
-        if (!reached && instead.empty())
-            instead = taker != nullptr ? ScreenCheck::nodePath(taker) : "a listener of no node";
+        if (reached || !instead.empty())
+            return;
+        instead = taker != nullptr ? ScreenCheck::nodePath(taker) : "a listener of no node";
+        // A panel holding the node: a layer of its window that keeps touches from what lies below,
+        // or a row of a list that answers no tap. The window itself (its cover closes it) and a
+        // row whose list answers taps act on the tap, and are no panel.
+        for (e2d::Node* up = node->getParent(); up != nullptr && !panel; up = up->getParent())
+            panel = up == taker;
+        panel = panel && dynamic_cast<CWindowBase*>(taker) == nullptr && !answersTaps(taker);
     });
-    const e2d::Rect box = ScriptRunner::worldBox(node);
+    const e2d::Rect box = tapTarget(node);
     const float x = box.origin.x + box.size.width / 2;
     const float y = box.origin.y + box.size.height / 2;
     touch(director, 0, x, y);
     dispatcher->setTouchClaimObserver(nullptr);
     touch(director, 2, x, y);
-    // A disabled control takes no touch: the tap is lost on it, as a player's would be.
+    // A disabled control takes no touch: the tap is lost on it, as a player's would be, when
+    // nothing under it acts on the touch instead: nothing took it, or only a panel holding the
+    // control did. A window's cover (it closes the window), a row whose list answers taps, a
+    // hint's gate or any other node fails the tap, naming it.
     auto* control = dynamic_cast<e2d::extension::Control*>(node);
-    reached = reached || (control != nullptr && !control->isEnabled());
+    reached = reached || (control != nullptr && !control->isEnabled() && (instead.empty() || panel));
     node->release();
     if (reached)
         return "";
     return instead.empty() ? "nothing" : instead;
 }
-
-} // namespace
-
-e2d::Rect ScriptRunner::worldBox(const e2d::Node* node)
-{
-    // A list's row has no size of its own: the list gives it, and shows the part inside its view.
-    auto* row = dynamic_cast<e2d::extension::TableViewCell*>(const_cast<e2d::Node*>(node));
-    e2d::Node* container = row != nullptr ? row->getParent() : nullptr;
-    auto* list = container != nullptr ? dynamic_cast<e2d::extension::TableView*>(container->getParent()) : nullptr;
-    if (list == nullptr || list->getDataSource() == nullptr)
-        return ScreenCheck::worldBox(node);
-    const e2d::Size size = list->getDataSource()->tableCellSizeForIndex(list, row->getIndex());
-    const e2d::Rect box = e2d::worldBox(row, e2d::Rect(0.0f, 0.0f, size.width, size.height));
-    const e2d::Rect view = ScreenCheck::worldBox(list);
-    const float left = std::max(box.getMinX(), view.getMinX());
-    const float bottom = std::max(box.getMinY(), view.getMinY());
-    const float right = std::min(box.getMaxX(), view.getMaxX());
-    const float top = std::min(box.getMaxY(), view.getMaxY());
-    if (right <= left || top <= bottom)
-        return box;
-    return e2d::Rect(left, bottom, right - left, top - bottom);
-}
-
-namespace {
 
 // The last match in draw order under node, descending only through visible nodes.
 void findLastShown(e2d::Node* node, const std::string& name, e2d::Node** found)
@@ -469,7 +465,7 @@ e2d::Node* ScriptRunner::findShownNode(const std::string& path)
     const e2d::Vec2 origin = director->getVisibleOrigin();
     const e2d::Size size = director->getVisibleSize();
     const e2d::Rect screen(origin.x, origin.y, size.width, size.height);
-    return screen.intersectsRect(worldBox(found)) ? found : nullptr;
+    return screen.intersectsRect(tapTarget(found)) ? found : nullptr;
 }
 
 bool ScriptRunner::offRoute(const Step& step, const std::string& message)
@@ -586,8 +582,10 @@ bool ScriptRunner::runFrame(e2d::Director* director)
     {
         // Off the route the events go on from where it was left; a fault names that step.
         const Step& at = steps_[soak_->isOffRoute() ? leftAt_ : next_];
+        if (!readyScreenCheck())
+            return true;
         std::string problem;
-        const SoakPlayer::Turn turn = soak_->frame(director, entered, &problem);
+        const SoakPlayer::Turn turn = soak_->frame(director, entered, verdicts_->motion(), &problem);
         if (turn == SoakPlayer::Turn::FAILED)
             return fail(at, "soak: " + problem);
         if (e2d::logProblemCount() > 0)
@@ -659,7 +657,8 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
 {
     const std::string& c = step.command;
     if (inBackground_ && c != "clock" && c != "foreground" && c != "checkpoint" && c != "check-save")
-        return fail(step, "the application is in the background (only clock, checkpoint, check-save and foreground run there)");
+        return fail(
+            step, "the application is in the background (only clock, checkpoint, check-save and foreground run there)");
     if (c == "frames")
     {
         *advance = ++waited_ > step.count;
@@ -806,7 +805,8 @@ bool ScriptRunner::runStep(e2d::Director* director, const Step& step, bool* adva
         else
         {
             if (left <= 0)
-                return offRoute(opening, opening.text + (opening.command == "until-node" ? " still not shown" : " still shows") +
+                return offRoute(opening, opening.text +
+                                             (opening.command == "until-node" ? " still not shown" : " still shows") +
                                              " after " + std::to_string(opening.count) + " rounds");
             next_ = step.partner + 1;
         }
@@ -880,8 +880,8 @@ e2d::Image* ScriptRunner::drawShot(e2d::Director* director) const
 {
     e2d::Scene* scene = director->getRunningScene();
     // Sizes in points are pixels here: the game draws at a content scale of 1.
-    e2d::RenderTexture* texture = e2d::RenderTexture::create(shotWidth_, shotHeight_, e2d::Texture2D::PixelFormat::RGB888,
-                                                             e2d::E2DES2Renderer::kDepth24Stencil8);
+    e2d::RenderTexture* texture = e2d::RenderTexture::create(
+        shotWidth_, shotHeight_, e2d::Texture2D::PixelFormat::RGB888, e2d::E2DES2Renderer::kDepth24Stencil8);
     if (scene == nullptr || texture == nullptr)
         return nullptr;
     // The scene's own projection over the whole texture: the full screen, scaled to the shot.
@@ -1029,15 +1029,18 @@ bool ScriptRunner::watchScreen(e2d::Director* director)
 {
     if (stopFrames_ >= 0 && frame_ >= stopFrames_)
         return stopForReplay(director);
-    if (!screenCheck_ || frame_ == 0 || inBackground_ || runningSceneName().empty())
+    if ((!screenCheck_ && soak_ == nullptr) || frame_ == 0 || inBackground_ || runningSceneName().empty())
         return false;
-    // Every frame, held fault or none: a look sees motion against the frame before.
+    // Every frame, held fault or none: a look sees motion against the frame before, and the soak's
+    // presses wait for what the screen offers to rest by the same motion. With the check off no
+    // fault is held, and the step only notes the motion.
     if (!readyScreenCheck() || reportVerdicts(verdicts_->step(director, frame_)))
         return true;
-    if (unaskedFrames_ <= 0 || frame_ < nextUnasked_)
+    if (!screenCheck_ || unaskedFrames_ <= 0 || frame_ < nextUnasked_)
         return false;
     nextUnasked_ = frame_ + unaskedFrames_;
-    return reportVerdicts(verdicts_->look(director, "unasked, " + whereNow() + ", scene " + runningSceneName(), frame_));
+    return reportVerdicts(
+        verdicts_->look(director, "unasked, " + whereNow() + ", scene " + runningSceneName(), frame_));
 }
 
 bool ScriptRunner::stopForReplay(e2d::Director* director)
@@ -1087,7 +1090,7 @@ bool ScriptRunner::waitNode(const Step& step, bool* advance)
     *advance = false;
     if (e2d::Node* node = findShownNode(step.text))
     {
-        const e2d::Rect box = worldBox(node);
+        const e2d::Rect box = tapTarget(node);
         const float now[4] = {box.origin.x, box.origin.y, box.size.width, box.size.height};
         if (std::memcmp(now, lastBox_, sizeof now) == 0)
             ++steadyFrames_;
@@ -1105,7 +1108,8 @@ bool ScriptRunner::waitNode(const Step& step, bool* advance)
         steadyFrames_ = 0;
     }
     if (++waited_ > step.count)
-        return offRoute(step, "no node " + step.text + " at rest on screen within " + std::to_string(step.count) + " frames");
+        return offRoute(step,
+                        "no node " + step.text + " at rest on screen within " + std::to_string(step.count) + " frames");
     return false;
 }
 
@@ -1132,7 +1136,7 @@ bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance
     {
         if (e2d::Node* next = findShownNode("mpNextButton"))
         {
-            tapCentre(director, worldBox(next));
+            tapCentre(director, tapTarget(next));
         }
         else if (windows && !hasNodeOf<CEventScreen>(scene))
         {
@@ -1142,9 +1146,9 @@ bool ScriptRunner::talk(e2d::Director* director, const Step& step, bool* advance
             e2d::Node* panel = window->getLayer()->getPanel();
             e2d::Node* close = window->getLayer()->getCancelButton();
             if (hasPagesToCome(window) && panel != nullptr)
-                tapCentre(director, worldBox(panel));
+                tapCentre(director, tapTarget(panel));
             else if (close != nullptr && close->isVisible())
-                tapCentre(director, worldBox(close));
+                tapCentre(director, tapTarget(close));
             else
                 tapAt(director, director->getVisibleSize().width / 2, 40);
         }
@@ -1204,7 +1208,7 @@ bool ScriptRunner::follow(e2d::Director* director, const Step& step, bool* advan
         if (waited_ % kWaitTapFrames == 0)
         {
             if (e2d::Node* next = findShownNode("mpNextButton"))
-                tapCentre(director, worldBox(next));
+                tapCentre(director, tapTarget(next));
             else if (hasNodeOf<CEventScreen>(scene))
                 tapAt(director, director->getVisibleSize().width / 2, director->getVisibleSize().height / 2);
             else

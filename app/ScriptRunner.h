@@ -29,9 +29,12 @@ class SoakPlayer;
 //                            child of that tag, or a list's row of that index; NAME/TAG/TAG that
 //                            child's; NAME/TAG/NAME the node of that name under it); tap-node
 //                            fails when the touch goes to another node than NAME or a child of it
-//                            (a node drawn over NAME, a window's cover), naming what took it. A menu's item and a list's row count
-//                            as taking the touches their menu or list takes for them; a disabled
-//                            control takes none, and a tap on it is lost without a failure
+//                            (a node drawn over NAME, a window's cover), naming what took it. A
+//                            menu's item and a list's row count as taking the touches their menu
+//                            or list takes for them; a disabled control takes none, and a tap on
+//                            it is lost without a failure when nothing under it takes the touch
+//                            but a panel holding it (not its window's cover, nor a row whose
+//                            list answers taps)
 //   swipe X1 Y1 X2 Y2        a touch dragged from one point to the other
 //   type TEXT                text into the focused edit box, then Return
 //   escape                   the Escape key pressed and released
@@ -158,9 +161,6 @@ public:
     // their frames. True when the run is over.
     bool drawPendingShot(e2d::Director* director);
 
-    // The node's box in design points (a list's row: the part of it inside the list's view).
-    static e2d::Rect worldBox(const e2d::Node* node);
-
 private:
     bool fail(const Step& step, const std::string& message);
     // The route's own expectation not met: a failure, but under a soak the segment's end.
@@ -185,7 +185,10 @@ private:
     // Between frames: the verdicts on held faults, an unasked look when one is due, the frame a
     // replay stops at. True when the run is over.
     bool watchScreen(e2d::Director* director);
-    // Notes the moments an unasked look is due after (a scene entered, a panel shown).
+    // Notes the moments an unasked look is due after (a scene entered, a panel shown). Windows and
+    // scenes say when they come (the opened listener, the scene's name); a panel shown in place (a
+    // layer made visible, a dish's detail) has no such event, so the labels shown are counted every
+    // kPanelCountFrames instead: a poll, but the only sign such a panel gives.
     void noticeUnaskedMoments(e2d::Director* director, const std::string& entered);
     // Prints the verdicts (each fault once a run) and fails the run on one that no exception or
     // report mode lets pass. True when the run failed.

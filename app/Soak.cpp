@@ -93,7 +93,7 @@ bool tappable(e2d::Node* node)
 // Whether the centre of node shows in the window of the list it is in (true outside lists).
 bool shownInList(e2d::Node* node)
 {
-    const e2d::Rect box = ScreenCheck::worldBox(node);
+    const e2d::Rect box = tapTarget(node);
     const e2d::Vec2 centre(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
     for (e2d::Node* up = node->getParent(); up != nullptr; up = up->getParent())
     {
@@ -161,7 +161,7 @@ std::vector<Offer> offeredNodes(e2d::Director* director, const ScreenMotion& mot
         const bool covered = std::any_of(windows.begin(), windows.end(), [node, i](const auto& window) {
             return window.second <= i ? false : !isAncestor(window.first, node);
         });
-        const e2d::Rect box = ScreenCheck::worldBox(node);
+        const e2d::Rect box = tapTarget(node);
         if (covered || !screen.intersectsRect(box))
             continue;
         offered.push_back(found[i]);
@@ -442,9 +442,9 @@ SoakPlayer::SoakPlayer(long events, std::uint32_t seed, const std::string& segme
     random_.seed(sequence);
 }
 
-SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& entered, std::string* problem)
+SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& entered, const ScreenMotion& motion,
+                                   std::string* problem)
 {
-    ++frames_;
     if (!entered.empty())
     {
         ++scenesEntered_[entered];
@@ -488,15 +488,13 @@ SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& e
         }
         return Turn::DONE;
     }
-    // Every frame while events wait, so that what moves is seen against the frame before.
-    motion_.note(director->getRunningScene(), frames_);
     if (++gap_ < kEventGap)
         return Turn::HOLD;
     // What the screen offers comes to rest first (a window sliding or popping in, a list gliding),
     // for a while: a press on it as it moves lands where it no longer is, or on nothing.
     if (restWait_ < kRestFrames)
     {
-        const std::vector<Offer> offers = offeredNodes(director, motion_);
+        const std::vector<Offer> offers = offeredNodes(director, motion);
         if (std::any_of(offers.begin(), offers.end(), [](const Offer& offer) { return offer.moving; }))
         {
             ++restWait_;
@@ -506,7 +504,7 @@ SoakPlayer::Turn SoakPlayer::frame(e2d::Director* director, const std::string& e
     gap_ = 0;
     restWait_ = 0;
     const Event event = nextEvent();
-    const std::string text = play(director, event);
+    const std::string text = play(director, motion, event);
     --pending_;
     ++played_;
     settle_ = kSettleAfterEvents;
@@ -574,7 +572,7 @@ SoakPlayer::Event SoakPlayer::nextEvent()
     return event;
 }
 
-std::string SoakPlayer::play(e2d::Director* director, const Event& event)
+std::string SoakPlayer::play(e2d::Director* director, const ScreenMotion& motion, const Event& event)
 {
     const e2d::Vec2 origin = director->getVisibleOrigin();
     const e2d::Size size = director->getVisibleSize();
@@ -585,11 +583,11 @@ std::string SoakPlayer::play(e2d::Director* director, const Event& event)
     {
     case Kind::TAP_NODE:
     {
-        const std::vector<Offer> offers = offeredNodes(director, motion_);
+        const std::vector<Offer> offers = offeredNodes(director, motion);
         if (!offers.empty())
         {
             const Offer& offer = offers[event.pick % offers.size()];
-            const e2d::Rect box = ScreenCheck::worldBox(offer.node);
+            const e2d::Rect box = tapTarget(offer.node);
             const float cx = box.origin.x + box.size.width / 2;
             const float cy = box.origin.y + box.size.height / 2;
             tapAt(director, cx, cy);

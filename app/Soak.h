@@ -65,9 +65,11 @@ public:
         DONE,  // off the route, every event played: the segment is over
         FAILED,
     };
-    // entered: the scene class entered this frame, "" when none. On FAILED, *problem says what.
-    // A scene entered while the soak has the frames (its events led there) gets its share.
-    Turn frame(e2d::Director* director, const std::string& entered, std::string* problem);
+    // entered: the scene class entered this frame, "" when none; motion: what moved, as the
+    // runner's screen verdicts noted it at the last frame drawn (one walk of the scene a frame serves
+    // both), so what the screen offers is pressed once at rest. On FAILED, *problem says what. A
+    // scene entered while the soak has the frames (its events led there) gets its share.
+    Turn frame(e2d::Director* director, const std::string& entered, const ScreenMotion& motion, std::string* problem);
     // The route has reached the scene it waited for: its share of events comes before the route's
     // next steps. True when there are events to play.
     bool arrived();
@@ -99,7 +101,7 @@ private:
         std::size_t pick = 0; // which of the tappable nodes, modulo their number
     };
     Event nextEvent();
-    std::string play(e2d::Director* director, const Event& event);
+    std::string play(e2d::Director* director, const ScreenMotion& motion, const Event& event);
     std::string measureAtHome();
 
     long budget_;
@@ -113,9 +115,6 @@ private:
     std::mt19937 random_;
     std::string segment_;
     std::map<std::string, long> scenesEntered_;
-    // Frames played, and what moved at the last one noted (the screen check's motion).
-    long frames_ = 0;
-    ScreenMotion motion_;
     int gap_ = 0;
     int restWait_ = 0;
     int settle_ = 0;

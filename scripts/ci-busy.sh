@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Proves that CI's verdict does not depend on the machine's load: runs on the given cores with as
-# many busy processes as cores spinning on the same cores, so that every test gets about half a
-# core, and prints the verdict and the time.
+# Checks, over a few runs, that CI's verdict does not hang on the machine's load: runs on the given
+# cores with as many busy processes as cores spinning on the same cores, so that every test gets
+# about half a core, and prints the verdict and the time.
 #
 #   scripts/ci-busy.sh [CORES]
 #       runs scripts/ci-cost.sh on those cores under the load: .ci/run from a clean clone of the

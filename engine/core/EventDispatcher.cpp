@@ -769,11 +769,14 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
                 {
                     if (const auto began = listener->onTouchBegan)
                     {
+                        // Its node as it stood: a listener may let go of its node as it claims
+                        // (a box that opens and stops listening).
+                        Node* claimer = listener->getAssociatedNode();
                         isClaimed = began(touch, event);
                         if (isClaimed && listener->isRegistered())
                             listener->getClaimedTouches().push_back(touch);
                         if (isClaimed && touchClaimObserver_)
-                            touchClaimObserver_(touch, listener->getAssociatedNode());
+                            touchClaimObserver_(touch, claimer);
                     }
                 }
                 else if (std::find(claimed.begin(), claimed.end(), touch) != claimed.end())

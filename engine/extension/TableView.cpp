@@ -185,6 +185,7 @@ void TableView::placeCell(TableViewCell* cell, int64_t index)
     cell->setAnchorPoint(Vec2(0.0f, 0.0f));
     cell->setPosition(cellOriginForIndex(index));
     cell->setIndex(index);
+    cell->setRowSize(dataSource_->tableCellSizeForIndex(this, index));
 }
 
 void TableView::attachCell(TableViewCell* cell, int64_t index)

@@ -11,5 +11,10 @@ class Node;
 Rect worldBox(const Node* node, const Rect& local);
 // The same for the node's content box (its size from its own origin).
 Rect worldBox(const Node* node);
+// The box in world space of what the node shows: its content box; but a bare holder (a node of no
+// size of its own) and a node that fills the screen (a layout's root) only hold what they show, and
+// theirs is the bounds of their visible children's shown boxes (Rect::ZERO for a bare holder with
+// none; the screen-filling node's own when none shows).
+Rect shownBox(const Node* node);
 
 } // namespace e2d

@@ -196,8 +196,11 @@ wait_until "the hero's line under the signed name" 60 true hero_named
 cp look.png signed.png
 echo "play_in_window: signed $signature; the hero's plate shows $(dark_pixels signed.png 140x28+85+721 35%) dark pixels"
 # What stands until the player clicks: a message window (the game logs its opening and its
-# closing) and a talk window (its name plate and panel). A click is repeated only once the screen
-# has shown no change for 3 s, so that no click meant for a window reaches what lies under it.
+# closing) and a talk window (its name plate and panel). A message's click waits for its closing
+# line. A talk's click waits at most 3 s for the screen to differ from before it, which it does at
+# once (the talk's next-arrow jumps, the square's visitors walk): a talk is clicked again about
+# every poll, and an extra click only skips a line. The run does not count on how many pages a
+# click turned, only on the states waited for after.
 messages_open() { [ "$(logged "arbor: opened CMessageWindow")" -gt "$(logged "CMessageWindow: closed")" ]; }
 story_talk() {
     shot look.png

@@ -33,41 +33,6 @@ const e2d::Rect kHandParts[] = {e2d::Rect(0.16f, 0.62f, 0.3f, 0.28f), e2d::Rect(
 // Text whose box the hand overlaps by no more than this, at a glyph box's empty edge, stays readable.
 constexpr float kTextMargin = 4.0f;
 
-// The node's box on screen. A node of no size of its own, or one the size of the screen (a
-// layout's root), only holds pictures: its box is that of what it holds.
-e2d::Rect shownBox(e2d::Node* node)
-{
-    const e2d::Size& size = node->getContentSize();
-    const e2d::Size screen = e2d::Director::getInstance()->getWinSize();
-    if (size.width > 0.0f && size.height > 0.0f && (size.width < screen.width || size.height < screen.height))
-    {
-        return e2d::worldBox(node);
-    }
-    e2d::Rect box;
-    for (e2d::Node* child : node->getChildren())
-    {
-        if (!child->isVisible())
-        {
-            continue;
-        }
-        const e2d::Rect part = shownBox(child);
-        if (part.size.width <= 0.0f || part.size.height <= 0.0f)
-        {
-            continue;
-        }
-        if (box.size.width <= 0.0f)
-        {
-            box = part;
-            continue;
-        }
-        const float left = std::min(box.getMinX(), part.getMinX());
-        const float bottom = std::min(box.getMinY(), part.getMinY());
-        box.setRect(left, bottom, std::max(box.getMaxX(), part.getMaxX()) - left,
-                    std::max(box.getMaxY(), part.getMaxY()) - bottom);
-    }
-    return box;
-}
-
 // The boxes of the text shown in the tree under the node, less the margin, the skipped node's
 // own tree left out.
 void collectText(const e2d::Node* node, const e2d::Node* skip, std::vector<e2d::Rect>* boxes)
@@ -232,7 +197,7 @@ bool CTutorialArrow::letsThrough(const e2d::Vec2& point)
     {
         return true;
     }
-    const e2d::Rect box = shownBox(waitTarget_);
+    const e2d::Rect box = e2d::shownBox(waitTarget_);
     // A target with nothing to tap on cannot be waited for either.
     if (box.size.width > 0.0f && box.size.height > 0.0f && !box.containsPoint(point))
     {
@@ -278,7 +243,7 @@ void CTutorialArrow::tapTarget()
 
 CTutorialArrow::Aim CTutorialArrow::aimAt(e2d::Node* target) const
 {
-    const e2d::Rect box = shownBox(target);
+    const e2d::Rect box = e2d::shownBox(target);
     if (box.size.width <= 0.0f || box.size.height <= 0.0f)
     {
         return Aim{target->convertToWorldSpace(target->getAnchorPointInPoints())};

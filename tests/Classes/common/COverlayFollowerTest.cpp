@@ -1,6 +1,7 @@
 #include "common/COverlayFollower.h"
 
 #include "Classes/common/window/WindowFixture.h"
+#include "scene/WorldBox.h"
 #include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>
@@ -66,13 +67,6 @@ protected:
         follower->release();
     }
 
-    // The content's drawn box on the screen.
-    e2d::Rect screenBox() const
-    {
-        return e2d::RectApplyTransform(content_->getBoundingBox(),
-                                       content_->getParentConst()->getNodeToWorldTransform());
-    }
-
     e2d::Node* group_ = nullptr;
     e2d::Node* owner_ = nullptr;
     e2d::Node* overlay_ = nullptr;
@@ -114,9 +108,10 @@ TEST_F(COverlayFollowerTest, KeepsToItsOwnersPointScaleAndVisibility)
             const float scale = group_->getScale();
             const e2d::Vec2 expected =
                 owner_->convertToWorldSpace(e2d::Vec2(7.0f, 3.0f)) - e2d::Vec2(0.0f, 10.0f * scale);
-            EXPECT_TRUE(screenBox().origin.fuzzyEquals(expected, 0.01f))
-                << testing::PrintToString(screenBox().origin) << " for " << testing::PrintToString(expected);
-            EXPECT_FLOAT_EQ(screenBox().size.height, 20.0f * scale) << "drawn at the owner's scale";
+            EXPECT_TRUE(e2d::worldBox(content_).origin.fuzzyEquals(expected, 0.01f))
+                << testing::PrintToString(e2d::worldBox(content_).origin) << " for "
+                << testing::PrintToString(expected);
+            EXPECT_FLOAT_EQ(e2d::worldBox(content_).size.height, 20.0f * scale) << "drawn at the owner's scale";
         }
         // Back as it was for the next case.
         if (owner_->getParent() == nullptr)
@@ -184,7 +179,7 @@ TEST_F(COverlayFollowerTest, StaysInsideItsAreaWhileTheOwnerIsOnTheScreen)
         ASSERT_NE(follower, nullptr);
         follower->keepInside(area);
         EXPECT_TRUE(follower->follow());
-        const e2d::Rect box = screenBox();
+        const e2d::Rect box = e2d::worldBox(content_);
         const e2d::Vec2 at = owner_->convertToWorldSpace(e2d::Vec2::ZERO);
         if (c.inside)
         {

@@ -1,6 +1,7 @@
 #include "common/SpreadApart.h"
 
 #include "scene/Node.h"
+#include "scene/WorldBox.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +41,6 @@ e2d::Node* addBox(e2d::Node* parent, bool holder, const Box& b)
     return node;
 }
 
-// The box the spreader is handed: the label's, through its holder when it has one.
-e2d::Rect drawnBox(const e2d::Node* node)
-{
-    if (node->getChildrenCount() == 0)
-        return node->getBoundingBox();
-    return e2d::RectApplyTransform(node->getChildrenConst().front()->getBoundingBox(),
-                                   node->getNodeToParentTransform());
-}
-
 // Labels brought together step apart: the lowest stays, each over a lower one is lifted just
 // clear of it, never sideways; one already clear and one hidden are left where they are.
 TEST(SpreadApartTest, OverlappingLabelsStepApartUpwards)
@@ -81,7 +73,7 @@ TEST(SpreadApartTest, OverlappingLabelsStepApartUpwards)
         for (const Box& b : c.boxes)
             nodes.push_back(addBox(parent, c.holders, b));
 
-        spreadApart(parent->getChildren(), drawnBox);
+        spreadApart(parent->getChildren(), e2d::shownBox);
 
         for (std::size_t i = 0; i < nodes.size(); ++i)
         {
@@ -96,7 +88,7 @@ TEST(SpreadApartTest, OverlappingLabelsStepApartUpwards)
                 for (std::size_t j = 0; j < nodes.size(); ++j)
                     resting = resting ||
                               (j != i && c.boxes[j].shown &&
-                               std::abs(drawnBox(nodes[i]).getMinY() - drawnBox(nodes[j]).getMaxY() - 1.0f) < 0.01f);
+                               std::abs(e2d::shownBox(nodes[i]).getMinY() - e2d::shownBox(nodes[j]).getMaxY() - 1.0f) < 0.01f);
                 EXPECT_TRUE(resting);
             }
             else
@@ -107,7 +99,7 @@ TEST(SpreadApartTest, OverlappingLabelsStepApartUpwards)
             {
                 if (b.shown && c.boxes[j].shown)
                 {
-                    EXPECT_FALSE(drawnBox(nodes[i]).intersectsRect(drawnBox(nodes[j]))) << i << " over " << j;
+                    EXPECT_FALSE(e2d::shownBox(nodes[i]).intersectsRect(e2d::shownBox(nodes[j]))) << i << " over " << j;
                 }
             }
         }

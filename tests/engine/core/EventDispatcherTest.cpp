@@ -276,6 +276,26 @@ TEST_F(EventDispatcherTest, ClaimObserverHearsEachClaimOfABeginningTouch)
     EXPECT_EQ(claims.size(), 2u);
 }
 
+// A listener that lets go of its node as it claims (a box that opens and listens no more) is
+// heard as its node's claim, not as one of no node.
+TEST_F(EventDispatcherTest, ClaimObserverHearsTheNodeOfAListenerThatLetsGoAsItClaims)
+{
+    touch1_.setTouchInfo(1, 10.0f, 10.0f);
+    Node* box = addNode();
+    EventListenerTouchOneByOne* listener = oneByOne(box, "box", {1}, true);
+    const auto began = listener->onTouchBegan;
+    listener->onTouchBegan = [this, box, began](Touch* touch, Event* event) {
+        const bool claimed = began(touch, event);
+        dispatcher_->removeEventListenersForTarget(box);
+        return claimed;
+    };
+    std::vector<Node*> claimers;
+    dispatcher_->setTouchClaimObserver([&claimers](const Touch*, Node* claimer) { claimers.push_back(claimer); });
+    touch(EventTouch::EventCode::BEGAN, {&touch1_});
+    dispatcher_->setTouchClaimObserver(nullptr);
+    EXPECT_EQ(claimers, std::vector<Node*>{box});
+}
+
 TEST_F(EventDispatcherTest, ListenerAddedDuringDispatchHearsFromTheNextOne)
 {
     Node* node = addNode();

@@ -24,6 +24,7 @@
 #include "scene/ActionInstants.h"
 #include "scene/ActionIntervals.h"
 #include "scene/Sprite.h"
+#include "scene/WorldBox.h"
 #include "scenes/event/CEventScreen.h"
 #include "scenes/quest/dungeon/CDungeonBackground.h"
 #include "scenes/quest/dungeon/CDungeonBonusEvent.h"
@@ -49,23 +50,12 @@ constexpr std::uint32_t kAchievementBonusEvents = 13;
 constexpr std::uint32_t kPresentEgg = 1;
 constexpr std::uint32_t kPresentCP = 2;
 
-// A node's drawn box in its parent's space: its own, or a bare holder's children's together.
+// A node's shown box (e2d::shownBox: a bare holder's is its children's) in its parent's space.
 e2d::Rect boxInParent(const e2d::Node* node)
 {
-    const e2d::Size size = node->getContentSize();
-    if (size.width > 0.0f && size.height > 0.0f)
-    {
-        return node->getBoundingBox();
-    }
-    e2d::Vec2 low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-    e2d::Vec2 high(-low.x, -low.y);
-    for (const e2d::Node* child : node->getChildrenConst())
-    {
-        const e2d::Rect box = e2d::RectApplyTransform(child->getBoundingBox(), node->getNodeToParentTransform());
-        low.set(std::min(low.x, box.getMinX()), std::min(low.y, box.getMinY()));
-        high.set(std::max(high.x, box.getMaxX()), std::max(high.y, box.getMaxY()));
-    }
-    return low.x <= high.x ? e2d::Rect(low, e2d::Size(high.x - low.x, high.y - low.y)) : e2d::Rect::ZERO;
+    const e2d::Node* parent = node->getParentConst();
+    const e2d::Rect box = e2d::shownBox(node);
+    return parent != nullptr ? e2d::RectApplyAffineTransform(box, parent->getWorldToNodeAffineTransform()) : box;
 }
 } // namespace
 

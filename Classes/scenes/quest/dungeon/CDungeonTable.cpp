@@ -188,6 +188,7 @@ void CDungeonTable::showPresentBox(CDungeonBackground::Present kind, std::uint32
         e2d::log("CDungeonTable: no present box picture");
         return;
     }
+    box_->setName(kBoxName);
     box_->setScale(kBoxScale);
     box_->setOpacity(0);
     box_->setAnchorPoint(e2d::Vec2(0.5f, 0.0f));
@@ -207,7 +208,8 @@ void CDungeonTable::showPresentBox(CDungeonBackground::Present kind, std::uint32
                                               touches->setSwallowTouches(true);
                                               touches->onTouchBegan = [this](e2d::Touch* touch, e2d::Event*) {
                                                   const e2d::Vec2 at = box_->convertToNodeSpace(touch->getLocation());
-                                                  if (at.length() <= kBoxTouchRadius)
+                                                  const e2d::Size& size = box_->getContentSize();
+                                                  if (e2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(at))
                                                   {
                                                       openPresentBox();
                                                   }

@@ -11,15 +11,16 @@ class Sprite;
 }
 
 // The table at the end of a dungeon run: it scrolls in, takes the dish, smokes while the punyons
-// bring their ingredients and then holds the present box, opened by a tap. Sprites are children
+// bring their ingredients and then holds the present box, opened by a tap on it (while it shows,
+// every other touch is used up: the box is what the table waits for). Sprites are children
 // (the smoke puffs are the dungeon layer's).
 class CDungeonTable : public e2d::Node
 {
 public:
     static constexpr int kHintTag = 101;
     static constexpr int kSmokeCount = 40;
-    // A touch this close to the box's origin opens it.
-    static constexpr float kBoxTouchRadius = 50.0f;
+    // The present box's name, for whatever finds it on the screen.
+    static constexpr const char* kBoxName = "presentBox";
 
     static CDungeonTable* create();
     ~CDungeonTable() override;

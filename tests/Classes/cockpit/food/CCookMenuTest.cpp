@@ -1,7 +1,7 @@
 #include "cockpit/food/CCookMenu.h"
 
 #include "Classes/cockpit/food/CookMenuFixture.h"
-#include "ScreenCheck.h"
+#include "Playing.h"
 #include "cockpit/food/CFoodDetailWindow.h"
 #include "cockpit/food/CHintOpenWindow.h"
 #include "cockpit/food/CShopSelectWindow.h"
@@ -12,6 +12,7 @@
 #include "data/CSavedataShop.h"
 #include "extension/ControlButton.h"
 #include "extension/ScrollView.h"
+#include "scene/WorldBox.h"
 #include "scenes/develop/CDevelopmentScene.h"
 #include "scenes/event/CEventScreen.h"
 #include "text/Label.h"
@@ -285,7 +286,7 @@ TEST_F(CCookMenuTest, ACardAndItsActionAreFoundByNameAndTappedThere)
         ASSERT_NE(dynamic_cast<e2d::extension::Control*>(found), nullptr);
         const std::vector<CFoodButton*> cards = menu->getLayer()->getFoodButtons();
         ASSERT_LT(c.place, cards.size());
-        const e2d::Rect box = ScreenCheck::worldBox(found);
+        const e2d::Rect box = tapTarget(found);
         tap(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
         CFoodDetailWindow* detail = childOf<CFoodDetailWindow>(menu);
         EXPECT_EQ(detail != nullptr, c.opensDetail);
@@ -314,7 +315,7 @@ TEST_F(CCookMenuTest, ADragBegunOnACardScrollsTheList)
     const std::vector<CFoodButton*> cards = menu->getLayer()->getFoodButtons();
     ASSERT_GE(cards.size(), 12u);
     ASSERT_TRUE(cards[0]->isSelectable());
-    const e2d::Rect first = ScreenCheck::worldBox(cards[0]);
+    const e2d::Rect first = e2d::worldBox(cards[0]);
     const float top = grid->getPositionY();
     // The first step past 10 points only anchors the drag (far enough past them on the small
     // surface the tests draw, where a point is a quarter pixel); the last, at the same point,
@@ -328,7 +329,7 @@ TEST_F(CCookMenuTest, ADragBegunOnACardScrollsTheList)
     EXPECT_NEAR(grid->getPositionY(), top + 200.0f, 4.0f);
     EXPECT_EQ(childOf<CFoodDetailWindow>(menu), nullptr);
     // The first card now reaches above the list's window: a tap on it there reaches no card.
-    const e2d::Rect card = ScreenCheck::worldBox(cards[0]);
+    const e2d::Rect card = e2d::worldBox(cards[0]);
     const float above = menu->getLayer()->getScrollView()->getViewRectInWorld().getMaxY() + 5.0f;
     ASSERT_LT(above, card.getMaxY());
     const float middle = card.origin.x + card.size.width / 2;

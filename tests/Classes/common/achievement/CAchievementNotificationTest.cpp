@@ -6,6 +6,7 @@
 #include "common/layer/CCustomLoaders.h"
 #include "data/CDatabase.h"
 #include "scene/ClippingRectangleNode.h"
+#include "scene/WorldBox.h"
 #include "text/Label.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +157,7 @@ TEST_F(CAchievementNotificationTest, NothingOfTheBannerShowsPastTheScreensFrameA
         EXPECT_NEAR(cut.getMaxX(), inside.getMaxX(), 0.01f);
         EXPECT_NEAR(cut.getMinY(), inside.getMinY(), 0.01f);
         EXPECT_NEAR(cut.getMaxY(), inside.getMaxY(), 0.01f);
-        if (!within(ScreenCheck::worldBox(node->getLayer())))
+        if (!within(e2d::worldBox(node->getLayer())))
             crossing.push_back(banner->getState());
         // Its text goes with its panel, cut where the panel is: never blanked as it slides.
         EXPECT_TRUE(node->getNameLabel()->isVisible());
@@ -164,7 +165,7 @@ TEST_F(CAchievementNotificationTest, NothingOfTheBannerShowsPastTheScreensFrameA
         if (banner->getState() == CAchievementNotification::kStateHolding)
         {
             ++held;
-            EXPECT_TRUE(within(ScreenCheck::worldBox(node->getLayer())));
+            EXPECT_TRUE(within(e2d::worldBox(node->getLayer())));
         }
     }
     EXPECT_GT(held, 60);

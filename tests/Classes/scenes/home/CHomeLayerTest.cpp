@@ -1,5 +1,4 @@
 #include "Classes/scenes/home/HomeFixture.h"
-#include "ScreenCheck.h"
 #include "cockpit/CCockpit.h"
 #include "cockpit/CMainMenuWindow.h"
 #include "common/tutorial/CTutorialArrow.h"
@@ -10,6 +9,7 @@
 #include "extension/ControlButton.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
+#include "scene/WorldBox.h"
 #include "scenes/home/CVisitorManager.h"
 #include "scenes/home/CVisitorSelector.h"
 
@@ -105,10 +105,10 @@ TEST_F(CHomeLayerTest, TheNewMarksTouchTheirButtonsInsideTheFrameBelowTheStatusB
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.mark, nullptr);
         ASSERT_NE(c.button, nullptr);
-        const e2d::Rect button = ScreenCheck::worldBox(c.button);
+        const e2d::Rect button = e2d::worldBox(c.button);
         // At the top of its pulse, 1.75 times its picture against 1.5 at rest.
         const e2d::Rect mark =
-            scaledAbout(ScreenCheck::worldBox(c.mark), c.mark->convertToWorldSpace(c.mark->getAnchorPointInPoints()),
+            scaledAbout(e2d::worldBox(c.mark), c.mark->convertToWorldSpace(c.mark->getAnchorPointInPoints()),
                         1.75f / c.mark->getScaleX());
         EXPECT_LT(overlapArea(mark, button), 0.1f * button.size.width * button.size.height)
             << "a corner over the button's face, no more";
@@ -133,8 +133,8 @@ TEST_F(CHomeLayerTest, TheQuestTutorialsHandPointsAtTheButtonBesideItsCaption)
     CTutorialArrow* arrow = home->getTutorialArrow();
     ASSERT_NE(arrow, nullptr);
     const e2d::Vec2 target = arrow->getPoint();
-    EXPECT_TRUE(ScreenCheck::worldBox(button).containsPoint(target)) << "the tap the hand asks for lands on the button";
-    const e2d::Rect caption = ScreenCheck::worldBox(button->getTitleLabel());
+    EXPECT_TRUE(e2d::worldBox(button).containsPoint(target)) << "the tap the hand asks for lands on the button";
+    const e2d::Rect caption = e2d::worldBox(button->getTitleLabel());
     // Pressed at the point and lifted 40 points above it: the hand's picture clears the caption.
     for (const float lift : {0.0f, 40.0f})
     {
@@ -142,7 +142,7 @@ TEST_F(CHomeLayerTest, TheQuestTutorialsHandPointsAtTheButtonBesideItsCaption)
         arrow->getCursor()->stopAllActions();
         arrow->getCursor()->setPosition(target + e2d::Vec2(0.0f, lift));
         arrow->getCursor()->setRotation(0.0f);
-        EXPECT_EQ(overlapArea(ScreenCheck::worldBox(arrow->getCursor()), caption), 0.0f);
+        EXPECT_EQ(overlapArea(e2d::worldBox(arrow->getCursor()), caption), 0.0f);
     }
 }
 

@@ -379,7 +379,7 @@ TEST_F(CDungeonActorsTest, TheFloorTilesTwiceTheScreenAndResumesWhereItStopped)
     bg->removeFromParentAndCleanup(true);
 }
 
-TEST_F(CDungeonActorsTest, ThePresentBoxOpensOnceByATapNearItAndHintsAfterFiveSeconds)
+TEST_F(CDungeonActorsTest, ThePresentBoxOpensOnceByATapOnItAndHintsAfterFiveSeconds)
 {
     e2d::Node* layer = nullptr;
     CDungeonBackground* bg = restedTable(&layer);
@@ -390,9 +390,10 @@ TEST_F(CDungeonActorsTest, ThePresentBoxOpensOnceByATapNearItAndHintsAfterFiveSe
     bg->showPresentBox(CDungeonBackground::Present::CP, 10, [&opened] { ++opened; });
     EXPECT_TRUE(table->getSmokes().empty());
     seconds(0.3f);
-    // Distances are the box's own points, from its origin.
+    // Just past its right edge, in the box's own points, and its middle.
     e2d::Sprite* box = table->getBox();
-    const e2d::Vec2 far = box->convertToWorldSpace(e2d::Vec2(51.0f, 0.0f));
+    EXPECT_EQ(box->getName(), CDungeonTable::kBoxName);
+    const e2d::Vec2 far = box->convertToWorldSpace(e2d::Vec2(box->getContentSize().width + 1.0f, 0.0f));
     const e2d::Vec2 middle =
         box->convertToWorldSpace(e2d::Vec2(box->getContentSize().width / 2.0f, box->getContentSize().height / 2.0f));
     tap(far.x, far.y);

@@ -2,6 +2,7 @@
 
 #include "Classes/scenes/quest/dungeon/DungeonFixture.h"
 #include "common/COverlayFollower.h"
+#include "scene/WorldBox.h"
 #include "scenes/quest/dungeon/CDungeonPunyon.h"
 #include "scenes/quest/dungeon/CDungeonStuff.h"
 #include "support/MathPrinters.h"
@@ -40,11 +41,6 @@ protected:
         pile->liftCount(counts_);
         return pile;
     }
-    static e2d::Rect screenBox(const e2d::Node* node)
-    {
-        return e2d::RectApplyTransform(node->getBoundingBox(), node->getParentConst()->getNodeToWorldTransform());
-    }
-
     e2d::Node* characters_ = nullptr;
     e2d::Node* counts_ = nullptr;
 };
@@ -64,7 +60,7 @@ TEST_F(CDungeonLayerCountsTest, APileThatStopsWhileTheSpreadGoesOnKeepsItsCountI
         pile->pause();
     }
     CDungeonLayer::placeCounts(counts_);
-    const e2d::Rect first[] = {screenBox(low->getCountLabel()), screenBox(high->getCountLabel())};
+    const e2d::Rect first[] = {e2d::worldBox(low->getCountLabel()), e2d::worldBox(high->getCountLabel())};
     EXPECT_FALSE(first[0].intersectsRect(first[1]));
     for (int i = 0; i < 30; ++i)
     {
@@ -73,8 +69,8 @@ TEST_F(CDungeonLayerCountsTest, APileThatStopsWhileTheSpreadGoesOnKeepsItsCountI
         CDungeonLayer::placeCounts(counts_);
         CDungeonLayer::placeCounts(counts_);
     }
-    EXPECT_TRUE(screenBox(low->getCountLabel()).equals(first[0]));
-    EXPECT_TRUE(screenBox(high->getCountLabel()).equals(first[1]));
+    EXPECT_TRUE(e2d::worldBox(low->getCountLabel()).equals(first[0]));
+    EXPECT_TRUE(e2d::worldBox(high->getCountLabel()).equals(first[1]));
 }
 
 // A count that would lie over a neighbour's items goes to the other side of its own pile when
@@ -85,27 +81,27 @@ TEST_F(CDungeonLayerCountsTest, ACountKeepsOffItsNeighboursItemsWhereItCan)
     ASSERT_NE(pile->getCountLabel(), nullptr);
     pile->stopAllActions();
     CDungeonLayer::placeCounts(counts_);
-    const e2d::Rect right = screenBox(pile->getCountLabel());
-    const e2d::Rect items = screenBox(pile->getItems().front());
+    const e2d::Rect right = e2d::worldBox(pile->getCountLabel());
+    const e2d::Rect items = e2d::worldBox(pile->getItems().front());
     EXPECT_GT(right.getMinX(), items.getMinX()) << "at first at the items' right";
     // A neighbour whose items stand where the count is.
     const float step = (right.getMinX() + right.getMaxX() - items.getMinX() - items.getMaxX()) / 2.0f;
     CDungeonStuff* neighbour = pileAt({300.0f + step, 300.0f});
     neighbour->stopAllActions();
     CDungeonLayer::placeCounts(counts_);
-    const e2d::Rect moved = screenBox(pile->getCountLabel());
-    EXPECT_FALSE(moved.intersectsRect(screenBox(neighbour->getItems().front())));
+    const e2d::Rect moved = e2d::worldBox(pile->getCountLabel());
+    EXPECT_FALSE(moved.intersectsRect(e2d::worldBox(neighbour->getItems().front())));
     EXPECT_LT(moved.getMaxX(), (items.getMinX() + items.getMaxX()) / 2.0f) << "left of its own items";
     EXPECT_NEAR(moved.getMinY(), right.getMinY(), 0.01f);
     CDungeonLayer::placeCounts(counts_);
-    EXPECT_TRUE(screenBox(pile->getCountLabel()).equals(moved)) << "and stays there";
+    EXPECT_TRUE(e2d::worldBox(pile->getCountLabel()).equals(moved)) << "and stays there";
 
     // Taken on both sides: back at the right, the side it starts on.
     CDungeonStuff* other = pileAt({300.0f - step, 300.0f});
     other->stopAllActions();
     pile->setCountOnLeft(false);
     CDungeonLayer::placeCounts(counts_);
-    EXPECT_GT(screenBox(pile->getCountLabel()).getMinX(), items.getMinX());
+    EXPECT_GT(e2d::worldBox(pile->getCountLabel()).getMinX(), items.getMinX());
 }
 
 } // namespace
