@@ -422,6 +422,13 @@ void Label::recordPlaceholderInfo(int index)
     limitShowCount_ = std::max(limitShowCount_, index + 1);
 }
 
+int Label::laidOutIndexOf(int textIndex) const
+{
+    if (textIndex < 0 || laidOutIndex_.empty())
+        return textIndex;
+    return static_cast<size_t>(textIndex) < laidOutIndex_.size() ? laidOutIndex_[static_cast<size_t>(textIndex)] : -1;
+}
+
 std::vector<Sprite*> Label::letterSprites() const
 {
     std::vector<Sprite*> sprites;
@@ -455,6 +462,7 @@ bool Label::alignText()
     }
 
     limitShowCount_ = 0;
+    laidOutIndex_.clear();
     if (!LabelLayout::placeLetters(this))
         return false;
     if (maxLineWidth_ > 0 && labelContentSize_.width > maxLineWidth_ && LabelLayout::wrapLines(this))
@@ -493,8 +501,11 @@ bool Label::alignText()
 
     for (Sprite* sprite : sprites)
     {
-        const int index = sprite->getTag();
-        const bool kept = index < limitShowCount_ && lettersInfo_[static_cast<size_t>(index)].def.validDefinition &&
+        // Tagged with its position in the string as set: the new layout may have moved it.
+        const int tag = sprite->getTag();
+        const int index = laidOutIndexOf(tag);
+        const bool kept = index >= 0 && index < limitShowCount_ &&
+                          lettersInfo_[static_cast<size_t>(index)].def.validDefinition &&
                           lettersInfo_[static_cast<size_t>(index)].def.width > 0;
         if (kept)
         {
@@ -505,7 +516,7 @@ bool Label::alignText()
                                        info.contentSize);
             sprite->setPosition(
                 Vec2(info.position.x + info.contentSize.width / 2, info.position.y - info.contentSize.height / 2));
-            node->addSpriteWithoutQuad(sprite, info.atlasIndex, index);
+            node->addSpriteWithoutQuad(sprite, info.atlasIndex, tag);
         }
         else
         {
@@ -674,9 +685,10 @@ Sprite* Label::getLetter(int letterIndex)
         return nullptr;
     if (contentDirty_)
         updateContent();
-    if (textSprite_ || letterIndex < 0 || letterIndex >= limitShowCount_)
+    const int index = laidOutIndexOf(letterIndex);
+    if (textSprite_ || index < 0 || index >= limitShowCount_)
         return nullptr;
-    const LetterInfo& info = lettersInfo_[static_cast<size_t>(letterIndex)];
+    const LetterInfo& info = lettersInfo_[static_cast<size_t>(index)];
     if (!info.def.validDefinition || info.def.width <= 0 || info.def.height <= 0)
         return nullptr;
     for (Sprite* sprite : letterSprites())
