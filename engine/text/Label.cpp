@@ -331,6 +331,7 @@ void Label::setString(const std::string& text)
     std::u16string utf16;
     if (StringUtils::UTF8ToUTF16(text, utf16))
         currentUTF16String_ = utf16;
+    laidOutIndex_.clear();
 }
 
 void Label::setTextColor(const Color4B& color)
@@ -462,7 +463,6 @@ bool Label::alignText()
     }
 
     limitShowCount_ = 0;
-    laidOutIndex_.clear();
     if (!LabelLayout::placeLetters(this))
         return false;
     if (maxLineWidth_ > 0 && labelContentSize_.width > maxLineWidth_ && LabelLayout::wrapLines(this))
@@ -563,6 +563,7 @@ void Label::updateContent()
         std::u16string utf16;
         if (StringUtils::UTF8ToUTF16(originalUTF8String_, utf16))
             currentUTF16String_ = utf16;
+        laidOutIndex_.clear();
         computeStringNumLines();
         computeHorizontalKernings(currentUTF16String_);
         alignText();

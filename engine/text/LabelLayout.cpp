@@ -456,15 +456,22 @@ bool LabelLayout::wrapLines(Label* label)
     lengthenLastLines(output, fits);
 
     // Each unit of the text as set finds its letter again, whatever the wrapping put in before it
-    // or dropped (a colour range over the text lands on its own glyphs).
+    // or dropped (a colour range over the text lands on its own glyphs); a text laid out again
+    // after an earlier wrapping (a label that widens its lines) maps through both.
     std::vector<int> laidOut(text.size(), -1);
     const std::vector<int> moved = sourcesOf(output, text, n);
     for (size_t o = 0; o < output.size(); ++o)
         if (moved[o] >= 0)
             laidOut[static_cast<size_t>(moved[o])] = static_cast<int>(o);
     std::replace(output.begin(), output.end(), kWrapBreak, u'\n');
+    std::vector<int>& mapped = label->laidOutIndex_;
+    if (mapped.empty())
+        mapped = std::move(laidOut);
+    else
+        for (int& index : mapped)
+            index =
+                index >= 0 && static_cast<size_t>(index) < laidOut.size() ? laidOut[static_cast<size_t>(index)] : -1;
 
-    label->laidOutIndex_ = std::move(laidOut);
     label->currentUTF16String_ = output;
     label->computeStringNumLines();
     label->computeHorizontalKernings(label->currentUTF16String_);

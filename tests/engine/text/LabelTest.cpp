@@ -168,19 +168,25 @@ TEST_F(LabelTest, AStretchOfTheTextAsSetReachesItsOwnGlyphsAfterWrapping)
             asked.push_back(label->getLetter(i));
         label->setMaxLineWidth(c.width);
         label->layout();
-        Sprite* first = label->getLetter(0);
-        ASSERT_NE(first, nullptr);
-        for (int i = c.start; i < end; ++i)
+        // Then the laid-out text laid out again, as a label that widens its lines does.
+        for (const char* pass : {"laid out", "laid out again"})
         {
-            SCOPED_TRACE(i);
-            Sprite* letter = label->getLetter(i);
-            ASSERT_NE(letter, nullptr);
-            EXPECT_EQ(letter, asked[static_cast<size_t>(i - c.start)]) << "the sprite asked for follows its letter";
-            FontLetterDefinition def;
-            ASSERT_TRUE(label->getFontAtlas()->getLetterDefinition(text[static_cast<size_t>(i)], def));
-            EXPECT_EQ(letter->getTextureRect().origin, Vec2(def.U, def.V)) << "another letter's glyph";
-            const float lines = (first->getPosition().y - letter->getPosition().y) / label->lineHeight();
-            EXPECT_EQ(static_cast<int>(std::lround(lines)), c.lines[static_cast<size_t>(i - c.start)] - '0');
+            SCOPED_TRACE(pass);
+            Sprite* first = label->getLetter(0);
+            ASSERT_NE(first, nullptr);
+            for (int i = c.start; i < end; ++i)
+            {
+                SCOPED_TRACE(i);
+                Sprite* letter = label->getLetter(i);
+                ASSERT_NE(letter, nullptr);
+                EXPECT_EQ(letter, asked[static_cast<size_t>(i - c.start)]) << "the sprite asked for follows its letter";
+                FontLetterDefinition def;
+                ASSERT_TRUE(label->getFontAtlas()->getLetterDefinition(text[static_cast<size_t>(i)], def));
+                EXPECT_EQ(letter->getTextureRect().origin, Vec2(def.U, def.V)) << "another letter's glyph";
+                const float lines = (first->getPosition().y - letter->getPosition().y) / label->lineHeight();
+                EXPECT_EQ(static_cast<int>(std::lround(lines)), c.lines[static_cast<size_t>(i - c.start)] - '0');
+            }
+            label->alignText();
         }
     }
 }

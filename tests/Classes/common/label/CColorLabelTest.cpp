@@ -110,6 +110,9 @@ TEST_F(CColorLabelTest, AHighlightAfterAWrappedLineLightsItsOwnLetters)
     {
         SCOPED_TRACE(c.marked);
         label->setDimensions(c.width, 0);
+        // Tighter than the font's own: the label lays its lines out again, wider apart (as the
+        // message window's does).
+        label->setLineHeight(20);
         label->setString(c.marked);
         EXPECT_EQ(label->getStringNumLines(), c.lines);
         EXPECT_EQ(letterColours(label, label->getPlainLength()), c.colours);
