@@ -38,7 +38,8 @@ class RenderTexture;
 //            not there (a label under a window is not met by the window's labels); the fault is
 //            the label drawn later's, and names the other.
 // Three draws of the node's box give the figures: the scene without the node, the same with the
-// node drawn alone on top, and the node alone; the frame itself is drawn once.
+// node drawn alone on top, and the node alone; the frame itself is drawn once, and the scene without
+// two labels where both draw (an overlap's fourth).
 // The check measures the frame as it stands; what a player sees at rest is ScreenVerdicts' (below).
 class ScreenCheck
 {
