@@ -103,6 +103,15 @@ bool isBlank(const std::string& text)
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+// The text on one line, whatever its breaks.
+std::string oneLine(const std::string& text)
+{
+    std::string shown;
+    for (const char c : text)
+        shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return shown;
+}
+
 } // namespace
 
 #include "screen_check_exceptions.inc"
@@ -134,6 +143,8 @@ struct ScreenCheck::Target
     std::string text;
     e2d::Rect box;
     Clip clip;
+    // Drawn only to tell whether a node checked lies on it: its own faults are not asked for.
+    bool partner = false;
 };
 
 // A box of pixels in design points (one pixel a point, y up), four bytes each, rows from the bottom.
@@ -153,11 +164,7 @@ struct ScreenCheck::Pixels
 
 std::string ScreenCheck::Fault::line() const
 {
-    // One line, whatever the text's breaks.
-    std::string shown;
-    for (const char c : text)
-        shown += c == '\n' ? std::string("\\n") : std::string(1, c);
-    return kind + ": " + path + " \"" + shown + "\": " + figures;
+    return kind + ": " + path + " \"" + oneLine(text) + "\": " + figures;
 }
 
 ScreenCheck::ScreenCheck()
@@ -212,7 +219,7 @@ bool ScreenCheck::setExceptions(const std::string& text, std::string* error)
             words >> exception.kind;
         }
         const bool kind = exception.kind == "*" || exception.kind == "inside" || exception.kind == "shown" ||
-                          exception.kind == "readable" || exception.kind == "small";
+                          exception.kind == "readable" || exception.kind == "small" || exception.kind == "overlap";
         if (!kind || !(words >> exception.pattern >> dashes) || dashes != "--" || !(words >> reason))
         {
             *error = "line " + std::to_string(number) + ": \"" + line + "\" is not KIND PATTERN -- REASON";
@@ -347,9 +354,29 @@ std::vector<ScreenCheck::Fault> ScreenCheck::check(e2d::Director* director, cons
     if (director->getRunningScene() != nullptr)
         collect(director->getRunningScene(), Clip(), &targets);
     const std::unordered_set<const e2d::Node*> wanted(only.begin(), only.end());
-    targets.erase(std::remove_if(targets.begin(), targets.end(),
-                                 [&wanted](const Target& target) { return wanted.count(target.node) == 0; }),
-                  targets.end());
+    // The labels a wanted label may lie on or under (glyphs reach a margin past their boxes).
+    std::vector<e2d::Rect> near;
+    for (const Target& target : targets)
+    {
+        if (target.label && wanted.count(target.node) != 0)
+        {
+            const e2d::Rect box = e2d::worldBox(target.node);
+            near.emplace_back(box.getMinX() - 2 * kMargin, box.getMinY() - 2 * kMargin, box.size.width + 4 * kMargin,
+                              box.size.height + 4 * kMargin);
+        }
+    }
+    for (Target& target : targets)
+    {
+        if (wanted.count(target.node) != 0 || !target.label)
+            continue;
+        const e2d::Rect box = e2d::worldBox(target.node);
+        target.partner =
+            std::any_of(near.begin(), near.end(), [&box](const e2d::Rect& r) { return r.intersectsRect(box); });
+    }
+    targets.erase(
+        std::remove_if(targets.begin(), targets.end(),
+                       [&wanted](const Target& target) { return wanted.count(target.node) == 0 && !target.partner; }),
+        targets.end());
     return checkTargets(director, std::move(targets));
 }
 
@@ -401,8 +428,10 @@ std::vector<ScreenCheck::Fault> ScreenCheck::checkTargets(e2d::Director* directo
     frame.h = std::min(height, static_cast<int>(std::ceil(top)) + kMargin) - frame.y;
     if (frame.w > 0 && frame.h > 0)
         drawBox(director, frame, true, clearColour, [scene] { scene->visitDefault(); }, &frame);
+    std::vector<Inked> inked;
     for (const Target& target : targets)
-        checkTarget(director, target, frame, &faults);
+        checkTarget(director, target, frame, &faults, &inked);
+    checkOverlaps(director, inked, &faults);
 
     view->setFrameSize(frameSize.width, frameSize.height);
     view->setDesignResolutionSize(design.width, design.height, policy);
@@ -425,8 +454,9 @@ std::vector<ScreenCheck::Fault> ScreenCheck::checkTargets(e2d::Director* directo
 struct ScreenCheck::Measure
 {
     const Pixels* frame = nullptr;
-    // The scene drawn without the node.
+    // The scene drawn without the node, and the node alone on nothing.
     Pixels without;
+    Pixels only;
     int drawn = 0;
     int minX = 0;
     int minY = 0;
@@ -440,9 +470,23 @@ struct ScreenCheck::Measure
     std::vector<double> tones;
 };
 
-void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, const Pixels& frame,
-                              std::vector<Fault>* faults)
+// A label on the screen as its check drew it: alone, and the scene without it.
+struct ScreenCheck::Inked
 {
+    const Target* target = nullptr;
+    Pixels only;
+    Pixels without;
+    int minX = 0;
+    int minY = 0;
+    int maxX = -1;
+    int maxY = -1;
+};
+
+void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, const Pixels& frame,
+                              std::vector<Fault>* checked, std::vector<Inked>* inked)
+{
+    std::vector<Fault> notAsked;
+    std::vector<Fault>* faults = target.partner ? &notAsked : checked;
     const e2d::Rect box = e2d::worldBox(target.node);
     const e2d::Rect screen(0, 0, static_cast<float>(width_), static_cast<float>(height_));
     // Scrolled out of its window or off the screen: not drawn.
@@ -460,6 +504,8 @@ void ScreenCheck::checkTarget(e2d::Director* director, const Target& target, con
         return;
     checkReadable(target, measured, faults);
     checkSize(target, faults);
+    inked->push_back(Inked{&target, std::move(measured.only), std::move(measured.without), measured.minX, measured.minY,
+                           measured.maxX, measured.maxY});
 }
 
 namespace {
@@ -514,8 +560,8 @@ bool ScreenCheck::measure(e2d::Director* director, const Target& target, const e
     const float clearColour[4] = {clear.r, clear.g, clear.b, 1.0f};
     const float transparent[4] = {0, 0, 0, 0};
     Pixels& without = out->without;
+    Pixels& only = out->only;
     Pixels over;
-    Pixels only;
     // The base class's flag alone: a class's own setVisible may do more than hide it.
     node->e2d::Node::setVisible(false);
     drawBox(director, area, true, clearColour, [scene] { scene->visitDefault(); }, &without);
@@ -655,6 +701,75 @@ void ScreenCheck::checkSize(const Target& target, std::vector<Fault>* faults) co
                                                 size * scale, size, scale, floor)));
 }
 
+void ScreenCheck::checkOverlaps(e2d::Director* director, const std::vector<Inked>& inked, std::vector<Fault>* faults)
+{
+    e2d::Scene* scene = director->getRunningScene();
+    const e2d::Color4F& clear = director->getRenderer()->getClearColor();
+    const float clearColour[4] = {clear.r, clear.g, clear.b, 1.0f};
+    for (std::size_t j = 0; j < inked.size(); ++j)
+    {
+        for (std::size_t i = 0; i < j; ++i)
+        {
+            const Inked& under = inked[i];
+            const Inked& over = inked[j];
+            if (under.target->partner && over.target->partner)
+                continue;
+            // The pixels both draw.
+            std::vector<std::pair<int, int>> both;
+            Pixels box;
+            int right = -1;
+            int top = -1;
+            box.x = width_;
+            box.y = height_;
+            for (int y = std::max(under.minY, over.minY); y <= std::min(under.maxY, over.maxY); ++y)
+            {
+                for (int x = std::max(under.minX, over.minX); x <= std::min(under.maxX, over.maxX); ++x)
+                {
+                    if (under.only.at(x, y)[3] < kDrawn || over.only.at(x, y)[3] < kDrawn)
+                        continue;
+                    both.emplace_back(x, y);
+                    box.x = std::min(box.x, x);
+                    box.y = std::min(box.y, y);
+                    right = std::max(right, x);
+                    top = std::max(top, y);
+                }
+            }
+            if (static_cast<int>(both.size()) < kFewest)
+                continue;
+            box.w = right - box.x + 1;
+            box.h = top - box.y + 1;
+            // Each label there as seen were the other not there: a window between them hides the
+            // lower one, a clip cuts it.
+            Pixels neither;
+            e2d::Node* lower = under.target->node;
+            e2d::Node* upper = over.target->node;
+            lower->e2d::Node::setVisible(false);
+            upper->e2d::Node::setVisible(false);
+            drawBox(
+                director, box, true, clearColour, [scene] { scene->visitDefault(); }, &neither);
+            lower->e2d::Node::setVisible(true);
+            upper->e2d::Node::setVisible(true);
+            int meet = 0;
+            for (const auto& [x, y] : both)
+            {
+                if (coloursDiffer(over.without.at(x, y), neither.at(x, y)) &&
+                    coloursDiffer(under.without.at(x, y), neither.at(x, y)))
+                    ++meet;
+            }
+            if (meet < kFewest)
+                continue;
+            Fault fault =
+                faultOf(upper, over.target->text, "overlap",
+                        formatFigures("%.0f of its glyph pixels (within x %.0f..%.0f, y %.0f..%.0f) meet those of ",
+                                      meet, box.x, right, box.y, top) +
+                            nodePath(lower) + " \"" + oneLine(under.target->text) + "\"");
+            fault.other = lower;
+            if (!over.target->partner)
+                faults->push_back(fault);
+        }
+    }
+}
+
 namespace {
 
 bool sameBox(const e2d::Rect& a, const e2d::Rect& b)
@@ -715,6 +830,19 @@ bool ScreenMotion::meets(const e2d::Rect& box) const
                        [&box](const e2d::Rect& moving) { return moving.intersectsRect(box); });
 }
 
+namespace {
+
+// Whether anything in motion meets the fault's node or, for an overlap, the label it lies on (read
+// only while it is shown: it is not retained).
+bool inMotion(const ScreenMotion& motion, const ScreenCheck::Fault& fault)
+{
+    if (motion.meets(e2d::worldBox(fault.node)))
+        return true;
+    return fault.other != nullptr && motion.shows(fault.other) && motion.meets(e2d::worldBox(fault.other));
+}
+
+} // namespace
+
 std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::look(e2d::Director* director, const std::string& where, long frame)
 {
     motion_.note(director->getRunningScene(), frame);
@@ -722,7 +850,7 @@ std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::look(e2d::Director* directo
     for (const ScreenCheck::Fault& fault : check_->check(director))
     {
         Verdict verdict{fault, where, frame, frame};
-        if (!motion_.meets(e2d::worldBox(fault.node)))
+        if (!inMotion(motion_, fault))
         {
             verdicts.push_back(verdict);
             continue;
@@ -758,7 +886,7 @@ std::vector<ScreenVerdicts::Verdict> ScreenVerdicts::step(e2d::Director* directo
             due[i] = Due::GONE;
             continue;
         }
-        if (!motion_.meets(e2d::worldBox(node)))
+        if (!inMotion(motion_, held.verdict.fault))
             due[i] = Due::LAST;
         else if (frame - held.verdict.foundAt >= kBoundFrames)
             due[i] = held.atEveryLook ? Due::LAST : Due::GONE;

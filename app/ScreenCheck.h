@@ -33,9 +33,13 @@ class RenderTexture;
 //            any backdrop);
 //   not small its font size times its scale at least 16 points, or at least what the label asks
 //            (the size the layout gave it, kept as its system size when the code sets a font
-//            file; else its font's size) when that is smaller.
+//            file; else its font's size) when that is smaller;
+//   apart    none of its glyph pixels on another label's glyph pixels, each as seen were the other
+//            not there (a label under a window is not met by the window's labels); the fault is
+//            the label drawn later's, and names the other.
 // Three draws of the node's box give the figures: the scene without the node, the same with the
-// node drawn alone on top, and the node alone; the frame itself is drawn once.
+// node drawn alone on top, and the node alone; the frame itself is drawn once, and the scene without
+// two labels where both draw (an overlap's fourth).
 // The check measures the frame as it stands; what a player sees at rest is ScreenVerdicts' (below).
 class ScreenCheck
 {
@@ -47,13 +51,15 @@ public:
 
     struct Fault
     {
-        // "inside", "shown", "readable" or "small".
+        // "inside", "shown", "readable", "small" or "overlap".
         std::string kind;
         std::string path;
         std::string text;
         std::string figures;
         // The node, for as long as it stays in the scene (it is not retained).
         const e2d::Node* node = nullptr;
+        // For an overlap, the label it lies on, the same way.
+        const e2d::Node* other = nullptr;
         // Excused until a screen is mended: reported, but no failure.
         bool pending = false;
         // kind, path, text and figures on one line.
@@ -76,7 +82,8 @@ public:
 
     // Checks the running scene as it stands; the faults no exception excuses.
     std::vector<Fault> check(e2d::Director* director);
-    // The same for these nodes of the running scene only (those no longer in it are left out).
+    // The same for these nodes of the running scene only (those no longer in it are left out); the
+    // labels whose boxes meet theirs are drawn too, to tell an overlap.
     std::vector<Fault> check(e2d::Director* director, const std::vector<const e2d::Node*>& only);
 
     // The node's path from the scene: each node's class, ":name" when it has one, "#tag" when it
@@ -95,14 +102,18 @@ private:
     struct Target;
     struct Pixels;
     struct Measure;
+    struct Inked;
 
     // The exception that matches the fault; null for none.
     const Exception* exceptionFor(const Fault& fault) const;
     struct Clip;
     void collect(e2d::Node* node, const Clip& clip, std::vector<Target>* out) const;
     std::vector<Fault> checkTargets(e2d::Director* director, std::vector<Target> targets);
-    void checkTarget(e2d::Director* director, const Target& target, const Pixels& frame,
-                     std::vector<Fault>* faults);
+    // Keeps a label's drawn pixels in inked when it is on the screen.
+    void checkTarget(e2d::Director* director, const Target& target, const Pixels& frame, std::vector<Fault>* faults,
+                     std::vector<Inked>* inked);
+    // Labels whose glyph pixels meet (one more draw, without both, for each pair that may).
+    void checkOverlaps(e2d::Director* director, const std::vector<Inked>& inked, std::vector<Fault>* faults);
     // The node's box cut by its clip (a fault) or half scrolled into its list (none).
     void checkClip(const Target& target, const e2d::Rect& box, std::vector<Fault>* faults) const;
     // Draws the node's area three ways and counts its pixels; false when it draws nothing there.

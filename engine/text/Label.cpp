@@ -331,6 +331,7 @@ void Label::setString(const std::string& text)
     std::u16string utf16;
     if (StringUtils::UTF8ToUTF16(text, utf16))
         currentUTF16String_ = utf16;
+    laidOutIndex_.clear();
 }
 
 void Label::setTextColor(const Color4B& color)
@@ -422,6 +423,13 @@ void Label::recordPlaceholderInfo(int index)
     limitShowCount_ = std::max(limitShowCount_, index + 1);
 }
 
+int Label::laidOutIndexOf(int textIndex) const
+{
+    if (textIndex < 0 || laidOutIndex_.empty())
+        return textIndex;
+    return static_cast<size_t>(textIndex) < laidOutIndex_.size() ? laidOutIndex_[static_cast<size_t>(textIndex)] : -1;
+}
+
 std::vector<Sprite*> Label::letterSprites() const
 {
     std::vector<Sprite*> sprites;
@@ -493,8 +501,11 @@ bool Label::alignText()
 
     for (Sprite* sprite : sprites)
     {
-        const int index = sprite->getTag();
-        const bool kept = index < limitShowCount_ && lettersInfo_[static_cast<size_t>(index)].def.validDefinition &&
+        // Tagged with its position in the string as set: the new layout may have moved it.
+        const int tag = sprite->getTag();
+        const int index = laidOutIndexOf(tag);
+        const bool kept = index >= 0 && index < limitShowCount_ &&
+                          lettersInfo_[static_cast<size_t>(index)].def.validDefinition &&
                           lettersInfo_[static_cast<size_t>(index)].def.width > 0;
         if (kept)
         {
@@ -505,7 +516,7 @@ bool Label::alignText()
                                        info.contentSize);
             sprite->setPosition(
                 Vec2(info.position.x + info.contentSize.width / 2, info.position.y - info.contentSize.height / 2));
-            node->addSpriteWithoutQuad(sprite, info.atlasIndex, index);
+            node->addSpriteWithoutQuad(sprite, info.atlasIndex, tag);
         }
         else
         {
@@ -552,6 +563,7 @@ void Label::updateContent()
         std::u16string utf16;
         if (StringUtils::UTF8ToUTF16(originalUTF8String_, utf16))
             currentUTF16String_ = utf16;
+        laidOutIndex_.clear();
         computeStringNumLines();
         computeHorizontalKernings(currentUTF16String_);
         alignText();
@@ -674,9 +686,10 @@ Sprite* Label::getLetter(int letterIndex)
         return nullptr;
     if (contentDirty_)
         updateContent();
-    if (textSprite_ || letterIndex < 0 || letterIndex >= limitShowCount_)
+    const int index = laidOutIndexOf(letterIndex);
+    if (textSprite_ || index < 0 || index >= limitShowCount_)
         return nullptr;
-    const LetterInfo& info = lettersInfo_[static_cast<size_t>(letterIndex)];
+    const LetterInfo& info = lettersInfo_[static_cast<size_t>(index)];
     if (!info.def.validDefinition || info.def.width <= 0 || info.def.height <= 0)
         return nullptr;
     for (Sprite* sprite : letterSprites())

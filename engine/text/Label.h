@@ -101,8 +101,10 @@ public:
     LabelEffect getLabelEffectType() const { return currLabelEffect_; }
 
     virtual void updateContent();
-    // The sprite of one laid-out letter (made on first ask, kept as a child of its page node);
-    // null for system-font labels, indices past the laid-out letters and letters without glyph.
+    // The sprite of one letter (made on first ask, kept as a child of its page node), by its UTF-16
+    // position in the string as set: the line feeds the wrapping puts in and the spaces it drops do
+    // not count. Null for system-font labels, positions past the laid-out letters and letters
+    // without glyph.
     virtual Sprite* getLetter(int letterIndex);
     virtual void setFontDefinition(const FontDefinition& definition);
     virtual void setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled = false, bool useA8Shader = false);
@@ -173,6 +175,8 @@ protected:
     void computeHorizontalKernings(const std::u16string& text);
     void recordLetterInfo(const Vec2& point, const FontLetterDefinition& def, int index);
     void recordPlaceholderInfo(int index);
+    // The index in the laid-out text of a position in the string as set; -1 for none.
+    int laidOutIndexOf(int textIndex) const;
     // Letter sprites handed out by getLetter, on every page node.
     std::vector<Sprite*> letterSprites() const;
     void drawAtlases();
@@ -199,6 +203,9 @@ protected:
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
     int limitShowCount_ = 0;
     std::vector<LetterInfo> lettersInfo_;
+    // Per UTF-16 unit of the string as set, its index in the laid-out text, -1 for a unit the
+    // wrapping dropped or left out of the box; empty while the laid-out text is the string as set.
+    std::vector<int> laidOutIndex_;
     std::vector<int> horizontalKernings_;
     Sprite* reusedLetter_ = nullptr; // retained
     Size labelContentSize_;          // what layout computed

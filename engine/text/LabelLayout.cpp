@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace e2d {
@@ -189,7 +190,23 @@ void lengthenLastLines(std::u16string& text, const Fits& fits)
         lineBefore = std::u16string::npos;
         lineStart = i + 1;
     }
-    std::replace(text.begin(), text.end(), kWrapBreak, u'\n');
+}
+
+// Where each unit of the wrapped output came from in text[0, n): -1 for a break the wrapping put
+// in. The wrapping only adds breaks and drops spaces, so each unit is the next one like it.
+std::vector<int> sourcesOf(const std::u16string& output, const std::u16string& text, int n)
+{
+    std::vector<int> source(output.size(), -1);
+    for (size_t o = 0, t = 0; o < output.size(); ++o)
+    {
+        if (output[o] == kWrapBreak)
+            continue;
+        while (t < static_cast<size_t>(n) && text[t] != output[o])
+            ++t;
+        if (t < static_cast<size_t>(n))
+            source[o] = static_cast<int>(t++);
+    }
+    return source;
 }
 
 } // namespace
@@ -419,18 +436,7 @@ bool LabelLayout::wrapLines(Label* label)
     }
     output += word;
 
-    // Where each letter of the output came from in the text: the wrapping only adds breaks and
-    // drops spaces at a line's end.
-    std::vector<int> source(output.size(), -1);
-    for (size_t o = 0, t = 0; o < output.size(); ++o)
-    {
-        if (output[o] == kWrapBreak)
-            continue;
-        while (t < static_cast<size_t>(n) && text[t] != output[o])
-            ++t;
-        if (t < static_cast<size_t>(n))
-            source[o] = static_cast<int>(t++);
-    }
+    const std::vector<int> source = sourcesOf(output, text, n);
     auto fits = [&](size_t from, size_t to) {
         int first = -1;
         int last = -1;
@@ -448,6 +454,23 @@ bool LabelLayout::wrapLines(Label* label)
         return letters[last].position.x + letters[last].contentSize.width - lineStartAt(first) <= maxWidth;
     };
     lengthenLastLines(output, fits);
+
+    // Each unit of the text as set finds its letter again, whatever the wrapping put in before it
+    // or dropped (a colour range over the text lands on its own glyphs); a text laid out again
+    // after an earlier wrapping (a label that widens its lines) maps through both.
+    std::vector<int> laidOut(text.size(), -1);
+    const std::vector<int> moved = sourcesOf(output, text, n);
+    for (size_t o = 0; o < output.size(); ++o)
+        if (moved[o] >= 0)
+            laidOut[static_cast<size_t>(moved[o])] = static_cast<int>(o);
+    std::replace(output.begin(), output.end(), kWrapBreak, u'\n');
+    std::vector<int>& mapped = label->laidOutIndex_;
+    if (mapped.empty())
+        mapped = std::move(laidOut);
+    else
+        for (int& index : mapped)
+            index =
+                index >= 0 && static_cast<size_t>(index) < laidOut.size() ? laidOut[static_cast<size_t>(index)] : -1;
 
     label->currentUTF16String_ = output;
     label->computeStringNumLines();

@@ -193,13 +193,73 @@ TEST_F(ScreenCheckTest, WhatIsHiddenWhollyIsBehindWhatIsHiddenInPartIsAFault)
     EXPECT_EQ(faults(scene), Faults({"shown Label:peeking"}));
 }
 
+// A label whose glyphs lie on another's: the chef's long name over 「亲密度」.
+TEST_F(ScreenCheckTest, LabelsWhoseGlyphsMeetOverlap)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Scene*)> build;
+        Faults expected;
+    };
+    const Case cases[] = {
+        {"a long name run over the label beside it",
+         [](Scene* s) {
+             label(s, "name", "布凯贾尔尼", Vec2(56, 700), kBrown, 32);
+             label(s, "caption", "亲密度", Vec2(170, 700));
+         },
+         {"overlap Label:caption"}},
+        {"boxes that touch, glyphs apart",
+         [](Scene* s) {
+             Label* name = label(s, "name", "尤卡丽", Vec2(56, 700), kBrown, 32);
+             label(s, "caption", "亲密度", Vec2(56 + name->getContentSize().width, 700));
+         },
+         {}},
+        {"lines of one text block that touch",
+         [](Scene* s) {
+             Label* first = label(s, "first", "青花鱼", Vec2(56, 700));
+             label(s, "second", "背上有花纹", Vec2(56, 700 - first->getContentSize().height));
+         },
+         {}},
+        // The window's label meets the scene's label only where the window hides it.
+        {"a window's label over a label the window covers in part",
+         [](Scene* s) {
+             label(s, "behind", "进货进货进货", Vec2(100, 500));
+             auto* panel = LayerColor::createWithColorAndSize(Color4B(0xf2, 0x8a, 0x2e, 255), 80, 60);
+             panel->setPosition(Vec2(230, 480));
+             s->addChild(panel);
+             label(panel, "onPanel", "关闭", Vec2(10, 20));
+         },
+         {"shown Label:behind"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        lines_.clear();
+        Scene* scene = screen();
+        c.build(scene);
+        EXPECT_EQ(faults(scene), c.expected);
+    }
+    // The figures: how many pixels meet, and the label met, by its path and text.
+    ASSERT_FALSE(lines_.empty());
+    lines_.clear();
+    Scene* scene = screen();
+    cases[0].build(scene);
+    faults(scene);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("overlap: Scene/Label:caption \"亲密度\": "), std::string::npos) << lines_[0];
+    EXPECT_NE(lines_[0].find(" of its glyph pixels (within x "), std::string::npos) << lines_[0];
+    EXPECT_NE(lines_[0].find("meet those of Scene/Label:name \"布凯贾尔尼\""), std::string::npos) << lines_[0];
+}
+
 TEST_F(ScreenCheckTest, ExceptionsExcuseTheirKindAndPathOnly)
 {
     ScreenCheck check;
     std::string error;
     ASSERT_TRUE(check.setExceptions("# faded on purpose\n"
                                     "readable */Label:disabled -- a disabled button's label, faded on purpose\n"
-                                    "pending readable */Label:mending -- pale until its screen is mended\n",
+                                    "pending readable */Label:mending -- pale until its screen is mended\n"
+                                    "overlap */Label:stamp -- a stamp set over the text on purpose\n",
                                     &error))
         << error;
     Scene* scene = screen();
@@ -207,6 +267,8 @@ TEST_F(ScreenCheckTest, ExceptionsExcuseTheirKindAndPathOnly)
     label(scene, "other", "开放", Vec2(300, 300), Color4B(0xf0, 0xe8, 0xd8, 255));
     label(scene, "disabled", "开放", Vec2(2, 100));
     label(scene, "mending", "饱腹中", Vec2(300, 700), Color4B(0xf0, 0xe8, 0xd8, 255));
+    label(scene, "sold", "售完", Vec2(300, 850));
+    label(scene, "stamp", "售完", Vec2(338, 850));
     EXPECT_EQ(faults(scene, check),
               Faults({"readable Label:other", "inside Label:disabled", "pending readable Label:mending"}));
 
@@ -384,6 +446,26 @@ TEST_F(ScreenVerdictsTest, WhatStandsAtRestIsAFaultWhatPassesIsNot)
              s->addChild(glide);
          },
          {}},
+        {"a label slid by update() across another and off the screen",
+         [](Scene* s) {
+             label(s, "line", "任务达成", Vec2(300, 500));
+             Glide* glide = Glide::create(Vec2(280, 500), Vec2(700, 500), 0.5f);
+             label(glide, "name", "布凯贾尔尼", Vec2());
+             s->addChild(glide);
+         },
+         {}},
+        // The label met moves, the fault's own label stands still: held all the same.
+        {"a label slid by update() under another, at rest under it",
+         [](Scene* s) {
+             Label* name = label(s, "name", "布凯贾尔尼", Vec2(300, 500));
+             // Drawn over the glide, which comes to rest over its last few points.
+             name->setLocalZOrder(1);
+             const float end = 300 + name->getContentSize().width;
+             Glide* glide = Glide::create(Vec2(end - 6, 500), Vec2(end - 16, 500), 0.5f);
+             label(glide, "line", "任务达成", Vec2());
+             s->addChild(glide);
+         },
+         {"overlap Label:name"}},
     };
     for (const Case& c : cases)
     {

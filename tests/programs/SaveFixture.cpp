@@ -139,6 +139,18 @@ void presetHome(CSavedataUtility& rules)
     setTotalSales(rules, CDatabase::getGameParameterDatabase()->getTargetMoney(2));
 }
 
+// The home preset with the tutorials whose texts mark words in colour not yet shown: the
+// development's and the level list's, the eat list's, the achievements', the shop's hint, its
+// targets' and its chef's auto-set, the free development's.
+void presetHighlights(CSavedataUtility& rules)
+{
+    presetHome(rules);
+    for (const std::uint32_t tutorial : {4u, 16u, 29u, 30u, 31u, 33u, 34u, 35u})
+    {
+        rules.getUser()->setTutorialShown(tutorial, false);
+    }
+}
+
 // The home preset with the total sales at rank 3's funds target: the next entry of the home
 // ranks up and plays the rank-up effect.
 void presetRankUp(CSavedataUtility& rules)
@@ -408,6 +420,8 @@ const Preset kPresets[] = {
     {"rankup", "the home preset with the total sales at rank 3's funds target", presetRankUp},
     {"rankup_2", "rank 1, tutorials done, the total sales at rank 1's funds target (the rank-2 chapter next)",
      presetRankUp2},
+    {"highlights", "the home preset with the tutorials whose texts mark words in colour not yet shown",
+     presetHighlights},
     {"lessons", "rank 2, opening tutorial done, the balloon and adviser lessons not yet shown", presetLessons},
     {"pages", "rank 12, tutorials done, rank 12's notice (three pages) not yet seen", presetPages},
     {"cook", "rank 2, tutorials done, bread dishes in every book state, cake 201 obtained", presetCook},

@@ -115,8 +115,8 @@ void CColorLabel::showCharacters(std::uint32_t count)
         shown.clear();
     }
     e2d::Label::setString(shown);
-    // NOTE: the label's letter indices are the text's own UTF-16 positions (a line feed, a blank
-    // or a letter without glyph keeps its index and has no sprite), so position i is letter i.
+    // The label finds a letter by its UTF-16 position in the text as set, whatever line feeds its
+    // wrapping puts in (a line feed, a blank or a letter without glyph has no sprite).
     const e2d::Color3B own = getColor();
     for (std::uint32_t i = 0; i < count; ++i)
     {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,65 @@ TEST_F(LabelTest, WrapsBetweenIdeographsAndAfterSpacedWordsKeepingMarksWithTheir
         label->layout();
         EXPECT_EQ(lines(label->laidOutText()), c.expected);
         EXPECT_EQ(label->getStringNumLines(), static_cast<int>(c.expected.size()));
+    }
+}
+
+// A stretch of the text as set (a highlight) reaches the letters it names, on the line the layout
+// gave them: whatever line feeds the wrapping put in before it, spaces it dropped, breaks it moved,
+// and the text's own line feeds. Sprites asked for before the wrapping follow their letters.
+TEST_F(LabelTest, AStretchOfTheTextAsSetReachesItsOwnGlyphsAfterWrapping)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        float width;
+        int start;         // the stretch, in UTF-16 units of the text as set
+        std::string lines; // the line each of its letters stands on, counted from 0
+    };
+    const Case cases[] = {
+        {"after a wrapped line", "卖出一定量的指定料理的话，能够获得金蛋。", 320, 17, "11"},
+        {"after two wrapped lines", "一二三四五六七八九十甲乙", 100, 9, "22"},
+        {"after a line feed of the text", "一二\n三四", 0, 3, "11"},
+        {"after a wrapped line and a line feed", "一二三四五六\n七八", 100, 7, "22"},
+        {"after a space dropped before a line feed", "abc def ghi \njk", 60, 13, "33"},
+        {"on a last line the wrapping lengthened", "如果方便的话能否为本游戏评分？", 320, 12, "11"},
+        {"across a wrapped break", "一二三四五六七八", 100, 3, "01"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProbeLabel* label = ProbeLabel::create(c.text, kMicroHei, 24);
+        ASSERT_NE(label, nullptr);
+        std::u16string text;
+        ASSERT_TRUE(StringUtils::UTF8ToUTF16(c.text, text));
+        const int end = c.start + static_cast<int>(c.lines.size());
+        // Asked for while the text stands on one line.
+        std::vector<Sprite*> asked;
+        for (int i = c.start; i < end; ++i)
+            asked.push_back(label->getLetter(i));
+        label->setMaxLineWidth(c.width);
+        label->layout();
+        // Then the laid-out text laid out again, as a label that widens its lines does.
+        for (const char* pass : {"laid out", "laid out again"})
+        {
+            SCOPED_TRACE(pass);
+            Sprite* first = label->getLetter(0);
+            ASSERT_NE(first, nullptr);
+            for (int i = c.start; i < end; ++i)
+            {
+                SCOPED_TRACE(i);
+                Sprite* letter = label->getLetter(i);
+                ASSERT_NE(letter, nullptr);
+                EXPECT_EQ(letter, asked[static_cast<size_t>(i - c.start)]) << "the sprite asked for follows its letter";
+                FontLetterDefinition def;
+                ASSERT_TRUE(label->getFontAtlas()->getLetterDefinition(text[static_cast<size_t>(i)], def));
+                EXPECT_EQ(letter->getTextureRect().origin, Vec2(def.U, def.V)) << "another letter's glyph";
+                const float lines = (first->getPosition().y - letter->getPosition().y) / label->lineHeight();
+                EXPECT_EQ(static_cast<int>(std::lround(lines)), c.lines[static_cast<size_t>(i - c.start)] - '0');
+            }
+            label->alignText();
+        }
     }
 }
 
@@ -408,9 +468,10 @@ TEST_F(LabelTest, ACharacterMapLabelWrapsAtSpaces)
     label->setString("01 23");
     EXPECT_EQ(label->getContentSize().height, 32.0f);
     EXPECT_EQ(label->getStringNumLines(), 2);
-    // "23" starts the second line at the left edge (after the line feed the wrap inserted).
-    ASSERT_NE(label->getLetter(4), nullptr);
-    EXPECT_EQ(label->getLetter(4)->getPosition(), Vec2(8, 8));
+    // "23" starts the second line at the left edge (after the line feed the wrap inserted, which
+    // letter positions do not count).
+    ASSERT_NE(label->getLetter(3), nullptr);
+    EXPECT_EQ(label->getLetter(3)->getPosition(), Vec2(8, 8));
 }
 
 TEST_F(LabelTest, EffectsThatDoNotApplyChangeNothing)

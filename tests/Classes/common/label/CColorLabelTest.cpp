@@ -87,6 +87,38 @@ TEST_F(CColorLabelTest, MarksBecomeRangesOfThePlainText)
     }
 }
 
+// The label's wrapping puts line feeds in and drops spaces; the highlight stays on its own letters
+// (【今日的贩卖目标】 once lit 「得金」 for 「金蛋」).
+TEST_F(CColorLabelTest, AHighlightAfterAWrappedLineLightsItsOwnLetters)
+{
+    struct Case
+    {
+        const char* marked;
+        float width;
+        int lines;
+        const char* colours;
+    };
+    const Case cases[] = {
+        {"卖出一定量的指定料理的话，能够获得<c>金蛋<c>。", 340, 2, "-----------------oo-"},
+        {"卖出一定量的指定料理的话，\n能够获得<c>金蛋<c>。", 340, 2, "------------- ----oo-"},
+        // The wrapping drops the blank before a line feed.
+        {"one two three \n<c>four<c>", 100, 3, "--- --- -----  oooo"},
+    };
+    CColorLabel* label = makeLabel();
+    ASSERT_NE(label, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.marked);
+        label->setDimensions(c.width, 0);
+        // Tighter than the font's own: the label lays its lines out again, wider apart (as the
+        // message window's does).
+        label->setLineHeight(20);
+        label->setString(c.marked);
+        EXPECT_EQ(label->getStringNumLines(), c.lines);
+        EXPECT_EQ(letterColours(label, label->getPlainLength()), c.colours);
+    }
+}
+
 TEST_F(CColorLabelTest, PrepareShowsNothingAndCountsRevealUnits)
 {
     CColorLabel* label = makeLabel();
