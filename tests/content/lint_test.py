@@ -343,7 +343,14 @@ class ChangeTest(unittest.TestCase):
             ("沾上了世界树祝福的面包。", remark(1), None),
             ("大家都看见树顶的光了。", story(25), None),
             ("嗯！那天只有几朵呢。<br>现在整棵树都白白的呢。", talk(20), "green in every picture"),
-            ("嗯！那天只开了一朵呢。<br>现在树顶上，又多了好几朵呢。", talk(20), None),
+            # The tree's one flower is 朱莉's word of chapter 14, out of every picture: told after, never there now.
+            ("嗯！那天只开了一朵呢。<br>现在树顶上，又多了好几朵呢。", talk(20), "one white flower"),
+            ("丰收的果实那天以后，<br>世界树开花了呢。", talk(14), "one white flower"),
+            ("丰收的果实那天，朱莉说，<br>世界树开了一朵花呢。", talk(14), None),
+            ("世界树……开花了。", [14], None),
+            # The last chef comes in 15: a talk that can play after it waits for no new friend.
+            ("以后还会有新的朋友来吧～", talk(10), "more chefs to come"),
+            ("大家的事，一下子说不完～<br>下次再慢慢说给你听～", talk(10), None),
             # A talk, a trip remark or a shop line plays in any season: weather and a season's sight not as now.
             ("太阳……直直地晒在车上……<br>主人公：今天太阳真大。", talk(3), "waits for no season"),
             ("要是太阳直直地晒在车上……<br>主人公：那热的日子怎么办？", talk(3), None),
@@ -357,6 +364,16 @@ class ChangeTest(unittest.TestCase):
             ("峡谷的风，比这里大多了！", remark(6), None),
             ("今天天气真好。", remark(1), "waits for no season"),
             ("在这里吃东西，心情真好。", remark(1), None),
+            ("主人公：天上一朵云也没有啊。", talk(9), "waits for no season"),
+            ("海鸟飞得很低的日子，<br>就算天上没有云，下午也常常下雨的说。", talk(9), None),
+            ("是的。<br>晴天，适合晾茶叶。", talk(15), "waits for no season"),
+            ("是的。<br>晴天的茶，和雨天的茶，分开放。", talk(15), None),
+            ("你看，满天都是☆<br>像打翻了一罐砂糖☆", talk(9, "night"), "waits for no season"),
+            ("晴天的晚上，星星多得<br>像打翻了一罐砂糖☆", talk(9, "night"), None),
+            ("布凯贾尔尼说，<br>过两天要下雨。", talk(6), "waits for no season"),
+            ("布凯贾尔尼说，<br>海鸟飞得低的时候，雨就快来了。", talk(6), None),
+            ("仔细听哦。<br>青蛙在唱歌，风吹着芦苇呢。", talk(12, "dusk"), "waits for no season"),
+            ("仔细听哦。<br>风吹着芦苇，沙沙的呢。<br>到了夏天，青蛙还会一起唱呢。", talk(12, "dusk"), None),
             ("啊，你看那朵云，<br>是不是很像一个圆面包～？", talk(2), "waits for no season"),
             ("啊，对了～<br>有时候天上的云，<br>会像一个圆面包～", talk(2), None),
             # The night picture hides its moon behind the crown: no shape for tonight's.
