@@ -82,22 +82,22 @@ ORDER_TEXTS = [
      "老爷爷说，刚好可以边走边吃～", "老爷爷说，想要的不是这个呢～"),
     ("农夫大叔说，他家孩子<br>想吃刷了蜂蜜的小面包～",
      "大叔说，孩子一定会很高兴～", "大叔说，孩子想要的不是这个呢～"),
-    ("卖花的姑娘说，想找一天<br>去平原野餐～<br>午餐要带点像样的～",
-     "她说，野餐就带它了～", "她说，野餐的话，<br>想要再特别一点的～"),
+    ("卖花的姑娘说，想找一天<br>去平原野餐～<br>午餐要有满满的平原味道～",
+     "她说，野餐就带它了～", "她说，野餐的话，<br>想要再有平原味道一点的～"),
     ("木匠大叔说，工作好累～<br>想要能打起精神的东西～",
      "大叔说，精神一下子就来了～", "大叔说，还差一点精神呢～"),
-    ("有个小妹妹说，<br>等奶奶过生日的时候～<br>想送奶奶喜欢的面包～",
+    ("有个小妹妹说，<br>等奶奶过生日的时候～<br>想送奶奶清清爽爽的面包～",
      "小妹妹说，奶奶一定会很开心～", "小妹妹说，<br>奶奶好像吃不惯这个～"),
     ("邮差先生说，下雨天送信～<br>最想吃点暖和的～",
      "邮差先生说，身体暖起来了～", "邮差先生说，还是有点冷呢～"),
-    ("村长说，等森林那边的朋友来了～<br>想请朋友吃点特别的～",
+    ("村长说，等森林那边的朋友来了～<br>想请朋友吃点甜甜的、特别的～",
      "村长说，朋友也赞不绝口～", "村长说，朋友好像不太感兴趣～"),
-    ("女仆小姐说，主人家<br>要开个小小的茶会～",
+    ("女仆小姐说，主人家<br>要开个小小的茶会～<br>想要能配红茶的、酸酸甜甜的～",
      "女仆小姐说，茶会一定很成功～", "女仆小姐说，和茶好像不太搭～"),
-    ("背书包的男孩说，明天要考试了～<br>需要补充能量～",
-     "男孩说，感觉能考满分了～", "男孩说，能量好像不够呢～"),
-    ("老园丁说，星期天的早上，<br>想要一份又甜又香的早餐～",
-     "老园丁说，这就是星期天早上的幸福～<br>外面脆里面软，太棒了～",
+    ("背书包的男孩说，明天要考试了～<br>今晚要熬夜，<br>想吃点辣辣的赶走瞌睡～",
+     "男孩说，感觉能考满分了～", "男孩说，还是好困呢～"),
+    ("老园丁说，难得不用干活的早上，<br>想要一份又甜又香的早餐～",
+     "老园丁说，这就是悠闲早上的幸福～<br>外面脆里面软，太棒了～",
      "老园丁说，早餐的话，<br>还想要更甜更香一点的～"),
     ("戴草帽的小姑娘问～<br>森林里捡来的栗子，<br>能做成面包吗～？",
      "小姑娘说，真的是栗子的味道～<br>香香甜甜的～", "小姑娘说，<br>这里面好像没有栗子呢～"),
@@ -107,9 +107,9 @@ ORDER_TEXTS = [
      "骑士先生说，有肉就有力气～<br>精神十足地出发了哦～", "骑士先生说，这个好像<br>不够带去冒险呢～"),
     ("卖杂货的货郎说，<br>最近总是睡不好～",
      "货郎说，今晚能睡个好觉了～", "货郎说，好像还是睡不着呢～"),
-    ("面包师学徒说，想给<br>一直照顾他的师傅送点谢礼～",
+    ("面包师学徒说，等他出师那天～<br>想给一直照顾他的师傅<br>送点像样的谢礼～",
      "学徒说，心意一定能传达到～", "学徒说，谢礼的话好像还差一点～"),
-    ("有客人问，我这里有没有<br>卷着肉桂的面包～？",
+    ("有客人说，哪天这里有了<br>卷着肉桂的面包～<br>一定要告诉他～",
      "客人说，就是这个～<br>肉桂香香的～", "客人说，这个没有肉桂呢～"),
 ]
 # What the order list and the order window show above each murmur: the asker's situation.
@@ -117,13 +117,17 @@ ORDER_TEXTS = [
 ACHIEVEMENT_TALKS = (229, 328, 429, 531, 629, 731)
 
 ORDER_TITLES = ["软软的早餐", "散步的点心", "孩子的心愿", "平原野餐", "加油的面包", "奶奶的生日",
-                "雨天的温暖", "远方的朋友", "小小茶会", "考试前夜", "星期天的早餐", "捡来的栗子",
+                "雨天的温暖", "远方的朋友", "小小茶会", "考试前夜", "悠闲的早餐", "捡来的栗子",
                 "满满的奶油", "冒险的午餐", "睡不着的夜晚", "一份谢礼", "肉桂的香味"]
 ORDER_PRECEDING = [0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6]
-# The bread dish each order wants, fitting its murmur: soft, eaten walking, sweet for a child, a
-# picnic lunch, a pick-me-up, grandmother's favourite, something warm, something special, tea,
-# exam energy, then 11-14 as given, sleep, a thank-you gift and the rolled cinnamon bread.
-ORDER_ANSWERS = [101, 104, 103, 122, 115, 120, 118, 127, 121, 124, 111, 112, 113, 114, 106, 130, 126]
+# The bread dish each order wants, fitting its murmur: soft, eaten walking, sweet for a child, the
+# plain's picnic lunch, a pick-me-up, something fresh for grandmother, something warm, something sweet
+# for a forest friend, jam for tea, something hot to keep awake, then 11-14 as given, sleep, a
+# thank-you gift and the rolled cinnamon bread. Orders open by the chain alone, an hour after the order
+# before: an order n steps down the chain wants a dish the market can make by rank n (the first two
+# rank 1), so it can be served when it comes in; the two that want a late dish (16, 17) tell a wish
+# for a day to come, not a need of today.
+ORDER_ANSWERS = [101, 104, 103, 108, 107, 105, 109, 110, 102, 115, 111, 112, 113, 114, 106, 130, 126]
 
 
 def order(foods):
