@@ -358,6 +358,17 @@ class ChangeTest(unittest.TestCase):
             ("对呢！到了萤火虫的季节，<br>这样伸着手，它就会停上来呢。", talk(12), None),
             ("……云变厚了呢。<br>好像要下雨了呢。", remark(12), "waits for no season"),
             ("湿原的云一变厚，<br>雨就快来了呢。", remark(12), None),
+            # A trip remark plays on any trip: the wind's feel, a season's smell, a sight not as now.
+            ("呼～平原的风，今天也好舒服～", remark(2), "waits for no season"),
+            ("呼～走在平原上，<br>心情就好起来了～", remark(2), None),
+            ("海风真舒服的说。", remark(9), "waits for no season"),
+            ("本魔王，最喜欢走海边的说。", remark(9), None),
+            ("湿原的风，凉凉的呢。", remark(12), "waits for no season"),
+            ("湿原的风，总是带着水的味道呢。", remark(12), None),
+            ("风里有青草和麦子的味道～", remark(2), "waits for no season"),
+            ("奶奶说，平原吹来的风，<br>会帮面团发起来哦～", remark(2), None),
+            ("……海滩那一头的渔船，<br>船头都挂着彩色的旗子的说。", remark(9), "waits for no season"),
+            ("……海滩那一头的渔船，<br>有时候船头会挂彩色的旗子的说。", remark(9), None),
             ("萤火虫也跟着三叶来了呢～<br>你看，萤火虫来了呢。", story(21, "night"), None),
             # A shop or visitor line plays on any day; a talk's sky is the same every day.
             ("今天风大，像峡谷一样！", remark(6), "waits for no season"),

@@ -167,8 +167,10 @@ TEST(MasterContent, QuotedRowsAreAsFixed)
     }
 
     const std::vector<std::uint32_t> preceding = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6};
-    const std::vector<std::uint32_t> answers = {101, 104, 103, 122, 115, 120, 118, 127, 121,
-                                                124, 111, 112, 113, 114, 106, 130, 126};
+    const std::vector<std::uint32_t> answers = {101, 104, 103, 108, 107, 105, 109, 110, 102,
+                                                115, 111, 112, 113, 114, 106, 130, 126};
+    // The orders that tell a wish for a day to come, so they may want a dish of a later rank.
+    const std::set<std::uint32_t> wishes = {16, 17};
     for (const auto& o : CDatabase::getOrderDatabase()->getAllData())
     {
         SCOPED_TRACE(o.id);
@@ -179,7 +181,19 @@ TEST(MasterContent, QuotedRowsAreAsFixed)
         EXPECT_EQ(o.precedingOrderId, preceding[o.id - 1]);
         // Every order wants a bread dish of its own, so each can be completed and the chain opens.
         EXPECT_EQ(o.answerFoodId, answers[o.id - 1]);
-        EXPECT_EQ(CDatabase::getFoodDatabase()->getDataWithID(o.answerFoodId).shopCategory, 1u);
+        const auto answer = CDatabase::getFoodDatabase()->getDataWithID(o.answerFoodId);
+        EXPECT_EQ(answer.shopCategory, 1u);
+        // An order opens by the chain alone, an hour after the one before it: one n steps down the chain
+        // wants a dish the market makes by rank n, so it can be served when it comes in.
+        std::uint32_t steps = 0;
+        for (std::uint32_t p = o.precedingOrderId; p != 0; p = preceding[p - 1])
+        {
+            ++steps;
+        }
+        if (wishes.count(o.id) == 0)
+        {
+            EXPECT_LE(answer.unlockRank, std::max(steps, 1u));
+        }
     }
 
     const auto missions = CDatabase::getMissionDatabase();
