@@ -25,6 +25,9 @@
 namespace {
 // The hint's press: the hand lifted this far above the point, then pressed on it, tilted.
 constexpr float kLift = 40.0f;
+// A hand hung from above rests lifted by this much only, so that its fingertip stays on the target's
+// edge: lifted by the whole 40 it would float clear of the button it points at.
+constexpr float kLiftFromAbove = 10.0f;
 constexpr float kPressTilt = -10.0f;
 // The hand's picture in fractions of its box from the lower left: the finger, whose tip is the
 // anchor, and the palm and cuff below and right of it. The box's corners beside the finger are
@@ -277,13 +280,14 @@ CTutorialArrow::Aim CTutorialArrow::aimAt(e2d::Node* target) const
     for (const Aim& aim : aims)
     {
         // The lower right leaves the target's own label readable as it is; another corner is
-        // taken only where it does too, with the hand wholly on the screen.
+        // taken only where it does too. Each is taken only with the hand wholly on the screen: a
+        // target at the screen's foot would cut the usual hand off at its edge.
         const bool usual = &aim == &aims[0];
         bool clear = true;
         for (const e2d::Rect& part : handParts(aim))
         {
-            const bool shown = usual || (onScreen.containsPoint(part.origin) &&
-                                         onScreen.containsPoint(e2d::Vec2(part.getMaxX(), part.getMaxY())));
+            const bool shown = onScreen.containsPoint(part.origin) &&
+                               onScreen.containsPoint(e2d::Vec2(part.getMaxX(), part.getMaxY()));
             const auto overlaps = [&part, &box, usual](const e2d::Rect& t) {
                 const bool own = box.containsPoint(t.origin + e2d::Vec2(t.size.width, t.size.height) * 0.5f);
                 return (!usual || !own) && t.intersectsRect(part);
@@ -310,7 +314,8 @@ std::vector<e2d::Rect> CTutorialArrow::handParts(const Aim& aim) const
         e2d::Vec2 offset;
         float degrees;
     };
-    const Pose poses[] = {{e2d::Vec2(0.0f, kLift), 0.0f}, {e2d::Vec2(), kPressTilt * flipX * flipY}};
+    const float lift = flipY < 0.0f ? kLiftFromAbove : kLift;
+    const Pose poses[] = {{e2d::Vec2(0.0f, lift), 0.0f}, {e2d::Vec2(), kPressTilt * flipX * flipY}};
     const e2d::Vec2 at = convertToNodeSpace(aim.point);
     std::vector<e2d::Rect> parts;
     for (const Pose& pose : poses)
@@ -356,10 +361,11 @@ void CTutorialArrow::pointAt(const e2d::Vec2& position, Hang hang)
     e2d::logInfo("CTutorialArrow: points at %.0f, %.0f", world.x, world.y);
     // A mirrored hand tilts the mirrored way.
     const float tilt = kPressTilt * cursor_->getScaleX() * cursor_->getScaleY();
+    const float by = cursor_->getScaleY() < 0.0f ? kLiftFromAbove : kLift;
     auto* lift = e2d::Spawn::createWithTwoActions(e2d::RotateTo::create(0.0f, 0.0f),
-                                                  e2d::MoveBy::create(0.0f, e2d::Vec2(0.0f, kLift)));
+                                                  e2d::MoveBy::create(0.0f, e2d::Vec2(0.0f, by)));
     auto* press = e2d::Spawn::createWithTwoActions(e2d::RotateTo::create(0.0f, tilt),
-                                                   e2d::MoveBy::create(0.0f, e2d::Vec2(0.0f, -kLift)));
+                                                   e2d::MoveBy::create(0.0f, e2d::Vec2(0.0f, -by)));
     cursor_->runAction(e2d::RepeatForever::create(
         e2d::Sequence::create(lift, e2d::DelayTime::create(0.8f), press, e2d::DelayTime::create(0.2f), nullptr)));
 }

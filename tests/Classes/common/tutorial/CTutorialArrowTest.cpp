@@ -347,6 +347,29 @@ TEST_F(CTutorialArrowTest, TheHandPointsAtItsTargetWhereverTheArrowStands)
     }
 }
 
+// A target at the screen's foot (a list's ✕): the hand hangs where it shows whole, and a hand hung
+// from above rests with its fingertip on the target's edge, not floating clear of it.
+TEST_F(CTutorialArrowTest, AtTheScreensFootTheHandShowsWholeAndRestsOnItsTarget)
+{
+    int onTarget = 0;
+    const e2d::Rect box(20, 10, 60, 60);
+    e2d::Node* target = touchable(box, &onTarget);
+    frame();
+    arrow_->pointAtNode(target);
+    EXPECT_TRUE(box.containsPoint(arrow_->getPoint()));
+    for (const Pose& pose : {Pose{"lifted", 0.5f}, Pose{"pressed", 0.4f}})
+    {
+        wait(pose.after);
+        SCOPED_TRACE(pose.name);
+        EXPECT_GE(e2d::worldBox(cursor_).getMinY(), 0.0f);
+        const e2d::Vec2 tip = cursor_->convertToWorldSpace(cursor_->getAnchorPointInPoints());
+        EXPECT_TRUE(e2d::Rect(box.getMinX(), box.getMinY(), box.size.width, box.size.height + 12.0f).containsPoint(tip))
+            << tip.x << ", " << tip.y;
+    }
+    tapPalm();
+    EXPECT_EQ(onTarget, 1) << "the tap on the hand";
+}
+
 // Alone, or with text wherever the hand could hang, the hand keeps the lower right: inside the
 // target, right of and below its middle, hanging down and right as drawn.
 TEST_F(CTutorialArrowTest, WithNoClearCornerTheHandKeepsTheLowerRight)
@@ -368,10 +391,10 @@ TEST_F(CTutorialArrowTest, WithNoClearCornerTheHandKeepsTheLowerRight)
         expectLowerRight();
     }
 
-    // Lower buttons beside it, taller ones above.
+    // Lower buttons beside it and above it, their labels close to its edges.
     for (const e2d::Rect& other : {e2d::Rect(96, 400, 100, 60), e2d::Rect(304, 400, 100, 60),
-                                   e2d::Rect(96, 554, 100, 150), e2d::Rect(200, 554, 100, 150),
-                                   e2d::Rect(304, 554, 100, 150)})
+                                   e2d::Rect(96, 554, 100, 60), e2d::Rect(200, 554, 100, 60),
+                                   e2d::Rect(304, 554, 100, 60)})
     {
         labelled(other, "对话中");
     }
