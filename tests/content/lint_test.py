@@ -348,6 +348,8 @@ class ChangeTest(unittest.TestCase):
             ("丰收的果实那天以后，<br>世界树开花了呢。", talk(14), "one white flower"),
             ("丰收的果实那天，朱莉说，<br>世界树开了一朵花呢。", talk(14), None),
             ("世界树……开花了。", [14], None),
+            ("晒米的时候，总能闻到世界树的花香呢。", talk(14), "one white flower"),
+            ("晒米的时候，总会想起那天呢。", talk(14), None),
             # The last chef comes in 15: a talk that can play after it waits for no new friend.
             ("以后还会有新的朋友来吧～", talk(10), "more chefs to come"),
             ("大家的事，一下子说不完～<br>下次再慢慢说给你听～", talk(10), None),
@@ -391,6 +393,8 @@ class ChangeTest(unittest.TestCase):
             ("是的。<br>今晚的月亮，很圆。", talk(16, "night"), "crescent moon"),
             ("是的。<br>今晚的月亮，躲在叶子后面。", talk(16, "night"), None),
             ("……在山上，月亮最圆的晚上，<br>我和师傅会赏月。", talk(18), None),
+            ("今晚是月亮最圆的那一晚。<br>请坐，我准备了团子。", talk(16, "night"), "crescent moon"),
+            ("今晚不是那一晚。<br>可是，我想先和你练习一次。", talk(16, "night"), None),
             # The hour as now is the picture's; a line over the game's screens has none.
             ("<username>，萤火虫出来了呢。", story(14), "fireflies out"),
             ("<username>，萤火虫出来了呢。", story(14, "dusk"), None),

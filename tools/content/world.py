@@ -26,7 +26,7 @@ FOOD_WORDS = {
     1: dict(everyday="面包", menu="面包", kind="面包", collection="面包"),
     2: dict(everyday="甜点", menu="西点", kind="西点", collection="西点"),
     3: dict(everyday="肉", menu="烤肉", kind="肉料理", collection="肉料理"),
-    4: dict(everyday="鱼", menu="鱼料理", kind="鱼料理", collection="鱼料理"),
+    4: dict(everyday="海鲜", menu="鱼料理", kind="鱼料理", collection="鱼料理"),
     5: dict(everyday="米饭", menu="饭团", kind="米料理", collection="米饭"),
     6: dict(everyday="和果子", menu="和果子", kind="和点心", collection="和果子"),
 }
