@@ -40,10 +40,10 @@ add_test(NAME arbor_mend_shop_hand_pixels
          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 set_tests_properties(arbor_mend_shop_hand_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_shop_hand_shots)
 # 芬涅尔's right pigtail pink, then the ground past its outline inside the frame (it ended in the
-# frame's straight cut); the tree's trunk between the two pictures (the second stood in the middle,
-# over the first).
+# frame's straight cut); the tree's trunk between the two pictures, above 芬涅尔's car (the second
+# stood in the middle, over the first).
 add_test(NAME arbor_mend_story_portraits_pixels
-         COMMAND arbor_shot_pixels mend_story_portraits.png 612,670=e86f9a 624,675=e9cfa3 320,470=8a5a33 330,520=8a5a33
+         COMMAND arbor_shot_pixels mend_story_portraits.png 612,670=e86f9a 624,675=e9cfa3 320,470=8a5a33 290,440=8a5a33
          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 set_tests_properties(arbor_mend_story_portraits_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_story_portraits_shots)
 # The minus of the money cost and of the stamina cost, each the same orange-brown.
