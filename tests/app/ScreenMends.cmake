@@ -30,32 +30,21 @@ endforeach()
 # Each mark red over its button's middle (开发, 对话, 目标), the wood bare above the gaps between
 # them and above 返回 and 订单; the hand's fingertip white over 开发's middle, the wood bare above
 # the gap between 开发 and 对话.
-add_test(NAME arbor_mend_shop_marks_pixels
-         COMMAND arbor_shot_pixels mend_shop_marks.png 216,790=ea4a3a 318,790=ea4a3a 419,790=ea4a3a 268,790=ae7140
-                 369,790=ae7140 116,790=ae7140 520,790=ae7140
-         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-set_tests_properties(arbor_mend_shop_marks_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_shop_marks_shots)
-add_test(NAME arbor_mend_shop_hand_pixels
-         COMMAND arbor_shot_pixels mend_shop_hand.png 222,795=ffffff 268,785=af7240
-         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-set_tests_properties(arbor_mend_shop_hand_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_shop_hand_shots)
+arbor_shot_pixels_test(arbor_mend_shop_marks_pixels mend_shop_marks.png arbor_mend_shop_marks_shots 216,790=ea4a3a
+                       318,790=ea4a3a 419,790=ea4a3a 268,790=ae7140 369,790=ae7140 116,790=ae7140 520,790=ae7140)
+arbor_shot_pixels_test(arbor_mend_shop_hand_pixels mend_shop_hand.png arbor_mend_shop_hand_shots 235,790=ffffff
+                       268,785=af7240)
 # 芬涅尔's right pigtail pink, then the ground past its outline inside the frame (it ended in the
 # frame's straight cut); the tree's trunk between the two pictures, above 芬涅尔's car (the second
 # stood in the middle, over the first).
-add_test(NAME arbor_mend_story_portraits_pixels
-         COMMAND arbor_shot_pixels mend_story_portraits.png 612,670=e86f9a 624,675=e9cfa3 320,470=8a5a33 290,440=8a5a33
-         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-set_tests_properties(arbor_mend_story_portraits_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_story_portraits_shots)
+arbor_shot_pixels_test(arbor_mend_story_portraits_pixels mend_story_portraits.png arbor_mend_story_portraits_shots
+                       612,670=e86f9a 624,675=e9cfa3 320,470=8a5a33 290,440=8a5a33)
 # The minus of the money cost and of the stamina cost, each the same orange-brown.
-add_test(NAME arbor_mend_level_costs_pixels
-         COMMAND arbor_shot_pixels mend_level_costs.png 487,435=c85a1e 487,471=c85a1e
-         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-set_tests_properties(arbor_mend_level_costs_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_level_costs_shots)
+arbor_shot_pixels_test(arbor_mend_level_costs_pixels mend_level_costs.png arbor_mend_level_costs_shots 487,435=c85a1e
+                       487,471=c85a1e)
 # The panel bare right of the music slider's knob at its end, where the knob lay on the border.
-add_test(NAME arbor_mend_slider_ends_pixels
-         COMMAND arbor_shot_pixels mend_slider_ends.png 570,330=fff6e3 575,335=fff6e3
-         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-set_tests_properties(arbor_mend_slider_ends_pixels PROPERTIES FIXTURES_REQUIRED arbor_mend_slider_ends_shots)
+arbor_shot_pixels_test(arbor_mend_slider_ends_pixels mend_slider_ends.png arbor_mend_slider_ends_shots 570,330=fff6e3
+                       575,335=fff6e3)
 # Every chef's and the hero's talk picture draws nothing right of x 305 above the talk window's top
 # (y 370 of the picture): a picture stands 180 points either side of the middle (mirrored on the
 # left), where the screen's frame clips it at 625 in a straight cut.
