@@ -11,6 +11,7 @@
 #include "data/CSavedataShop.h"
 #include "data/CSavedataUser.h"
 #include "data/CSavedataUtility.h"
+#include "extension/ControlButton.h"
 #include "library/StringUtility.h"
 #include "scenes/home/CHomeScene.h"
 #include "scenes/home/HomeWindowParts.h"
